@@ -1,0 +1,218 @@
+// The client-side dataset: fields over an in-memory recordset, a cursor with browse, edit and
+// insert states, events that can refuse an action, filters, sorting, locate, bookmarks and
+// per-record update status. TTvADODataSet adds the command that fills it.
+#pragma once
+
+#include "dbtypes.h"
+#include "field.h"
+#include "filterexpression.h"
+#include "recordstore.h"
+
+#include <QHash>
+#include <QObject>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+enum TLocateOption { loCaseInsensitive = 1, loPartialKey = 2 };
+using TLocateOptions = int;
+
+enum TFilterGroup { fgNone, fgPendingRecords };
+
+using TBookmark = int;   // the stored row; -1 for none
+
+// The rows and their update status, shared by a dataset and its clones.
+struct SharedRecordset {
+    RecordStore store;
+    std::vector<uint8_t> status;                              // TUpdateStatus, or Discarded
+    std::unordered_map<int, std::vector<QVariant>> originals;  // values before the first edit
+    uint64_t version = 0;                                     // bumped on every change of rows
+    static constexpr uint8_t Discarded = 4;                   // an insert that was cancelled
+};
+
+class TDataSet : public QObject {
+    Q_OBJECT
+public:
+    using TDataSetNotifyEvent = std::function<void(TDataSet&)>;
+
+    explicit TDataSet(QObject* parent = nullptr);
+    ~TDataSet() override;
+
+    // Events, as the screens bind them. A handler refuses the action by throwing (Abort()).
+    TDataSetNotifyEvent BeforeOpen, AfterOpen, BeforeClose, AfterClose;
+    TDataSetNotifyEvent BeforeInsert, AfterInsert, BeforeEdit, AfterEdit;
+    TDataSetNotifyEvent BeforePost, AfterPost, BeforeCancel, AfterCancel;
+    TDataSetNotifyEvent BeforeDelete, AfterDelete, BeforeScroll, AfterScroll;
+    TDataSetNotifyEvent OnNewRecord, OnCalcFields, BeforeRefresh, AfterRefresh;
+
+    // Fields. Declared fields are the dataset's persistent fields; a dataset that declares no
+    // data field gets one for every column its command returns.
+    TField& addField(const QString& name, TFieldType type, int size = 0);
+    TField& addCalculatedField(const QString& name, TFieldType type, int size = 0);
+    TField& addLookupField(const QString& name, TFieldType type, int size, const QString& keyFields,
+                           TDataSet* lookupDataSet, const QString& lookupKeyFields,
+                           const QString& lookupResultField);
+    TField& FieldByName(const QString& name) const;   // throws TDbError for an unknown name
+    TField* FindField(const QString& name) const;
+    int fieldCount() const { return int(m_fields.size()); }
+    TField& field(int index) const { return *m_fields[index]; }
+    QStringList fieldNames() const;
+
+    // Opening and closing.
+    void Open();
+    void Close();
+    bool Active() const { return m_state != dsInactive; }
+    void setActive(bool active) { active ? Open() : Close(); }
+    // An in-memory dataset of the declared fields, open and empty.
+    void CreateDataSet();
+    // Runs the command again; the cursor goes back to the first record.
+    void Requery();
+    void Refresh() { Requery(); }
+
+    TDataSetState State() const { return m_state; }
+    bool Modified() const { return m_modified; }
+
+    // Navigation.
+    void First();
+    void Last();
+    void Next();
+    void Prior();
+    void MoveBy(int distance);
+    bool Bof() const { return m_bof; }
+    bool Eof() const { return m_eof; }
+    bool IsEmpty() const { return m_view.empty(); }
+    int RecordCount() const { return int(m_view.size()); }
+    int RecNo() const { return m_pos < 0 ? 0 : m_pos + 1; }   // 1-based; 0 when empty
+    void setRecNo(int recNo);
+
+    // Editing.
+    void Append();
+    void Insert();
+    void Edit();
+    void Post();
+    void Cancel();
+    void Delete();
+    void CheckBrowseMode();   // posts a pending edit or insert
+
+    // Batch-optimistic bookkeeping.
+    TLockType LockType() const { return m_lockType; }
+    void setLockType(TLockType type) { m_lockType = type; }
+    TUpdateStatus UpdateStatus() const;
+    void UpdateBatch();   // the pending records count as written
+    void CancelBatch();   // every pending change is undone
+    int pendingCount() const;
+
+    // Filtering and sorting of the in-memory rows.
+    const QString& Filter() const { return m_filterText; }
+    void setFilter(const QString& text);   // throws TDbError when it does not parse
+    bool Filtered() const { return m_filtered; }
+    void setFiltered(bool on);
+    TFilterGroup FilterGroup() const { return m_filterGroup; }
+    void setFilterGroup(TFilterGroup group);
+    const QString& Sort() const { return m_sort; }
+    void setSort(const QString& sort);     // "F", "F DESC", "F1, F2 DESC"
+
+    bool Locate(const QString& keyFields, const QVariant& keyValues, TLocateOptions options = 0);
+    QVariant Lookup(const QString& keyFields, const QVariant& keyValues, const QString& resultFields);
+
+    TBookmark GetBookmark() const { return activeRow(); }
+    bool BookmarkValid(TBookmark bookmark) const { return viewIndexOf(bookmark) >= 0; }
+    void GotoBookmark(TBookmark bookmark);
+
+    // Another dataset over the same rows, with its own cursor, filter and sort.
+    void Clone(TDataSet& source, TLockType lockType = ltUnspecified);
+
+    void DisableControls();
+    void EnableControls();
+    bool ControlsDisabled() const { return m_disableCount > 0; }
+
+    int Tag = 0;
+
+    // For grids: rows by their place in the current order, without moving the cursor.
+    int storeRowAt(int viewIndex) const { return int(m_view[size_t(viewIndex)]); }
+    int currentIndex() const { return m_pos; }
+    // The stored row the fields read: the current record, or the row being calculated.
+    int activeRow() const;
+    const SharedRecordset* recordset() const { return m_data.get(); }
+    uint64_t version() const { return m_data ? m_data->version : 0; }
+
+Q_SIGNALS:
+    void datasetReset();                 // opened, closed, refiltered, resorted, requeried
+    void rowChanged(int viewIndex);
+    void rowInserted(int viewIndex);
+    void rowRemoved(int viewIndex);
+    void currentChanged(int viewIndex);
+    void stateChanged(TDataSetState state);
+
+protected:
+    // The steps a descendant may extend; each fires its event.
+    virtual void DoBeforeOpen();
+    virtual void DoAfterOpen();
+    virtual void DoBeforeInsert();
+    virtual void DoBeforeEdit();
+    virtual void DoBeforeDelete();
+    virtual void DoBeforeScroll();
+    virtual void DoAfterScroll();
+    // Fills the store with the rows; the base dataset has none of its own.
+    virtual void fetchRows(RecordStore& store);
+    // Refuses edits where the lock type says the rows are read-only.
+    virtual void checkCanModify() const;
+    QString errorPrefix() const;
+
+private:
+    friend class TField;
+    TField& addFieldOfKind(const QString& name, TFieldType type, int size, TFieldKind kind);
+    void bindFields();
+    void rebuildView();
+    void applySort();
+    void setPosition(int pos, bool events = true);
+    void setState(TDataSetState state);
+    void recalcRow(int row);
+    void recalcAll();
+    void fieldWritten(TField& field);
+    void notifyReset();
+    void notifyRow(int viewIndex);
+    int viewIndexOf(int storeRow) const;
+    void checkActive() const;
+    void checkEditing(const TField& field) const;
+    void beginInsert(bool append);
+    int lookupRow(const QString& keyFields, const QVariant& keyValues, TLocateOptions options,
+                  int fromView);
+
+    std::vector<std::unique_ptr<TField>> m_fields;
+    std::shared_ptr<SharedRecordset> m_data;
+    std::vector<uint32_t> m_view;
+    int m_pos = -1;
+    bool m_bof = true;
+    bool m_eof = true;
+    TDataSetState m_state = dsInactive;
+    TLockType m_lockType = ltOptimistic;
+    bool m_modified = false;
+    std::vector<QVariant> m_editBuffer;   // the row as it was when editing began
+    int m_editRow = -1;
+    int m_calcRow = -1;
+    bool m_hasCalcFields = false;
+    QString m_filterText;
+    FilterExpression m_filter;
+    bool m_filtered = false;
+    TFilterGroup m_filterGroup = fgNone;
+    QString m_sort;
+    int m_disableCount = 0;
+    bool m_resetPending = false;
+    bool m_defaultFields = false;        // fields made from the command's columns
+
+    // Lookup fields of other datasets read this dataset through a key index.
+    struct KeyIndex {
+        uint64_t version = ~uint64_t(0);
+        int viewSize = -1;
+        QString keyFields;
+        QHash<QString, int> rows;
+    };
+    mutable std::vector<KeyIndex> m_keyIndexes;
+    friend QVariant lookupFieldValue(const TField& field, int storeRow);
+};
+
+// The value a lookup field shows for a stored row of its own dataset.
+QVariant lookupFieldValue(const TField& field, int storeRow);

@@ -1,0 +1,1249 @@
+#include "localprovider.h"
+#include "dberror.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+#include <sqlite3.h>
+
+#include <climits>
+#include <cmath>
+#include <map>
+#include <unordered_map>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+
+// ---------------------------------------------------------------------------------------------
+// Procedure files
+
+namespace LocalProcedureFile {
+namespace {
+bool isBlank(QChar c)
+{
+    return c == u' ' || c == u'\t' || c == u'\r' || c == u'\f' || c == u'\v';
+}
+
+QStringView trimmedView(QStringView text)
+{
+    qsizetype begin = 0, end = text.size();
+    while (begin < end && isBlank(text[begin]))
+        ++begin;
+    while (end > begin && isBlank(text[end - 1]))
+        --end;
+    return text.sliced(begin, end - begin);
+}
+
+bool isNameChar(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9')
+        || u == u'_';
+}
+
+// A header is any comment line whose first word is "procedure"; a bad one is an error rather
+// than a comment, so a typo cannot quietly fold one procedure into the one above it.
+bool headerName(QStringView line, QStringView& name)
+{
+    QStringView rest = trimmedView(line);
+    if (!rest.startsWith(u"--"))
+        return false;
+    rest = trimmedView(rest.sliced(2));
+    constexpr QStringView word = u"procedure";
+    if (!rest.startsWith(word, Qt::CaseInsensitive))
+        return false;
+    if (rest.size() > word.size() && !isBlank(rest[word.size()]))
+        return false;
+    name = trimmedView(rest.sliced(word.size()));
+    return true;
+}
+} // namespace
+
+QString key(QStringView name)
+{
+    name = trimmedView(name);
+    const qsizetype semicolon = name.indexOf(u';');
+    const QStringView base = semicolon < 0 ? name : name.first(semicolon);
+    if (base.isEmpty())
+        return {};
+    for (QChar c : base)
+        if (!isNameChar(c))
+            return {};
+    int group = 1;
+    if (semicolon >= 0) {
+        const QStringView digits = name.sliced(semicolon + 1);
+        if (digits.isEmpty() || digits.size() > 9)
+            return {};
+        group = 0;
+        for (QChar c : digits) {
+            if (c < u'0' || c > u'9')
+                return {};
+            group = group * 10 + (c.unicode() - u'0');
+        }
+    }
+    QString result = base.toString().toLower();
+    if (group != 1)
+        result += u';' + QString::number(group);
+    return result;
+}
+
+QList<LocalProcedureBlock> parse(const QString& text, const QString& fileName)
+{
+    QList<LocalProcedureBlock> blocks;
+    qsizetype bodyStart = -1;
+    qsizetype pos = text.startsWith(QChar(0xFEFF)) ? 1 : 0;
+    int lineNumber = 0;
+    const auto endBlock = [&](qsizetype end) {
+        if (!blocks.isEmpty() && bodyStart >= 0)
+            blocks.last().body = text.sliced(bodyStart, end - bodyStart);
+    };
+    while (pos < text.size()) {
+        ++lineNumber;
+        qsizetype end = text.indexOf(u'\n', pos);
+        if (end < 0)
+            end = text.size();
+        const QStringView line = QStringView(text).sliced(pos, end - pos);
+        QStringView name;
+        if (headerName(line, name)) {
+            const QString k = key(name);
+            if (k.isEmpty())
+                throw TDbError(u"Malformed procedure header \"%1\" (%2, line %3)"_s
+                                   .arg(trimmedView(line).toString(), fileName)
+                                   .arg(lineNumber));
+            endBlock(pos);
+            blocks.append({name.toString(), k, QString(), lineNumber});
+            bodyStart = end < text.size() ? end + 1 : end;
+        } else if (blocks.isEmpty()) {
+            const QStringView t = trimmedView(line);
+            if (!t.isEmpty() && !t.startsWith(u"--"))
+                throw TDbError(u"Text before the first procedure header (%1, line %2)"_s
+                                   .arg(fileName)
+                                   .arg(lineNumber));
+        }
+        pos = end + 1;
+    }
+    endBlock(text.size());
+    return blocks;
+}
+} // namespace LocalProcedureFile
+
+// ---------------------------------------------------------------------------------------------
+// SQLite helpers
+
+namespace {
+
+QString s_dataFolder;
+QStringList s_schemaFolders;
+QStringList s_procedureFolders;
+
+constexpr int progressSteps = 1000;   // VM instructions between time-out checks
+
+struct StmtDeleter {
+    void operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
+};
+using StmtPtr = std::unique_ptr<sqlite3_stmt, StmtDeleter>;
+
+struct Statement {
+    StmtPtr stmt;
+    std::vector<QString> bindNames;     // per bind index - 1, without "@", ":" or "$"
+    std::vector<QString> outputNames;   // output statements: column names without "@"
+    bool output = false;                // every column is named "@..."
+    bool returnsRows = false;
+    int line = 0;
+};
+
+struct Procedure {
+    QString name;
+    QString file;
+    int line = 0;
+    std::vector<Statement> statements;
+    int resultStatement = -1;           // the last statement giving a result set
+    bool readOnly = true;
+};
+
+// A failure while preparing or running SQL text, before it is put into the caller's terms.
+struct SqlFailure {
+    QString message;
+    int line = 0;
+    int code = SQLITE_ERROR;
+};
+
+QString errorText(sqlite3* db)
+{
+    return QString::fromUtf8(sqlite3_errmsg(db));
+}
+
+int lineAt(const char* begin, const char* at, int firstLine)
+{
+    int line = firstLine;
+    for (const char* p = begin; p < at; ++p)
+        if (*p == '\n')
+            ++line;
+    return line;
+}
+
+const char* skipSpaceAndComments(const char* p, const char* end)
+{
+    while (p < end) {
+        if (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r' || *p == '\f' || *p == '\v') {
+            ++p;
+        } else if (p + 1 < end && p[0] == '-' && p[1] == '-') {
+            while (p < end && *p != '\n')
+                ++p;
+        } else if (p + 1 < end && p[0] == '/' && p[1] == '*') {
+            p += 2;
+            while (p + 1 < end && !(p[0] == '*' && p[1] == '/'))
+                ++p;
+            p = p + 1 < end ? p + 2 : end;
+        } else {
+            break;
+        }
+    }
+    return p;
+}
+
+QByteArray firstKeyword(const char* p, const char* end)
+{
+    QByteArray word;
+    for (; p < end && ((*p >= 'a' && *p <= 'z') || (*p >= 'A' && *p <= 'Z')); ++p)
+        word += char(*p & ~0x20);
+    return word;
+}
+
+bool isTransactionControl(const QByteArray& keyword)
+{
+    return keyword == "BEGIN" || keyword == "COMMIT" || keyword == "END" || keyword == "ROLLBACK"
+        || keyword == "SAVEPOINT" || keyword == "RELEASE";
+}
+
+bool isSchemaChange(const QByteArray& keyword)
+{
+    return keyword == "CREATE" || keyword == "DROP" || keyword == "ALTER";
+}
+
+// Prepares the statement at `tail` and moves `tail` past it. False at the end of the text.
+// With `runSchemaChanges` a CREATE/DROP/ALTER is also run, so that later statements of the
+// same block can be prepared against the tables it makes (the caller rolls it back).
+bool prepareNext(sqlite3* db, const char* begin, const char*& tail, const char* end, int firstLine,
+                 unsigned flags, bool runSchemaChanges, Statement& out)
+{
+    for (;;) {
+        const char* start = skipSpaceAndComments(tail, end);
+        if (start >= end)
+            return false;
+        sqlite3_stmt* raw = nullptr;
+        const char* next = nullptr;
+        const int rc = sqlite3_prepare_v3(db, start, int(end - start), flags, &raw, &next);
+        if (rc != SQLITE_OK) {
+            const int offset = sqlite3_error_offset(db);
+            const char* at = offset >= 0 && offset < end - start ? start + offset : start;
+            throw SqlFailure{errorText(db), lineAt(begin, at, firstLine), sqlite3_extended_errcode(db)};
+        }
+        if (!raw) {
+            if (next <= start)   // an embedded NUL ends what SQLite reads
+                throw SqlFailure{u"Unexpected character in SQL text"_s, lineAt(begin, start, firstLine)};
+            tail = next;
+            continue;
+        }
+        out = Statement();
+        out.stmt.reset(raw);
+        out.line = lineAt(begin, start, firstLine);
+        tail = next;
+
+        const QByteArray keyword = firstKeyword(start, end);
+        if (isTransactionControl(keyword))
+            throw SqlFailure{u"A procedure may not begin or end transactions"_s, out.line};
+
+        const int binds = sqlite3_bind_parameter_count(raw);
+        out.bindNames.reserve(size_t(binds));
+        for (int i = 1; i <= binds; ++i) {
+            const char* name = sqlite3_bind_parameter_name(raw, i);
+            if (!name || name[0] == '?')
+                throw SqlFailure{u"Parameters are bound by name: write @Name, not ?"_s, out.line};
+            out.bindNames.push_back(QString::fromUtf8(name + 1));
+        }
+
+        const int columns = sqlite3_column_count(raw);
+        out.returnsRows = columns > 0;
+        out.output = columns > 0;
+        for (int i = 0; i < columns && out.output; ++i) {
+            const char* name = sqlite3_column_name(raw, i);
+            if (!name || name[0] != '@')
+                out.output = false;
+            else
+                out.outputNames.push_back(QString::fromUtf8(name + 1));
+        }
+        if (!out.output)
+            out.outputNames.clear();
+
+        if (runSchemaChanges && isSchemaChange(keyword)) {
+            sqlite3_step(raw);
+            sqlite3_reset(raw);
+        }
+        return true;
+    }
+}
+
+void exec(sqlite3* db, const char* sql)
+{
+    char* message = nullptr;
+    if (sqlite3_exec(db, sql, nullptr, nullptr, &message) != SQLITE_OK) {
+        const QString text = message ? QString::fromUtf8(message) : errorText(db);
+        sqlite3_free(message);
+        throw TDbError(text, {}, sqlite3_extended_errcode(db));
+    }
+}
+
+int userVersion(sqlite3* db)
+{
+    sqlite3_stmt* raw = nullptr;
+    sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &raw, nullptr);
+    StmtPtr stmt(raw);
+    if (!stmt || sqlite3_step(raw) != SQLITE_ROW)
+        throw TDbError(errorText(db), {}, sqlite3_extended_errcode(db));
+    return sqlite3_column_int(raw, 0);
+}
+
+QString readTextFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw TDbError(u"Cannot read %1: %2"_s.arg(path, file.errorString()));
+    return QString::fromUtf8(file.readAll());
+}
+
+QStringList sqlFiles(const QString& folder)
+{
+    const QDir dir(folder);
+    QStringList paths;
+    for (const QString& name : dir.entryList({u"*.sql"_s}, QDir::Files, QDir::Name))
+        paths.append(dir.filePath(name));
+    return paths;
+}
+
+void raiseError(sqlite3_context* context, int argc, sqlite3_value** argv)
+{
+    const unsigned char* text = argc > 0 ? sqlite3_value_text(argv[0]) : nullptr;
+    if (text && *text)
+        sqlite3_result_error(context, reinterpret_cast<const char*>(text), sqlite3_value_bytes(argv[0]));
+    else
+        sqlite3_result_error(context, "raise_error was called without a text", -1);
+}
+
+// Resets a statement and drops its bound values (they may hold a password) when a step ends.
+struct ResetGuard {
+    sqlite3_stmt* stmt;
+    ~ResetGuard()
+    {
+        sqlite3_reset(stmt);
+        sqlite3_clear_bindings(stmt);
+    }
+};
+
+bool isOutputDirection(TParameterDirection direction)
+{
+    return direction == pdOutput || direction == pdInputOutput || direction == pdReturnValue;
+}
+
+void bindValue(sqlite3_stmt* stmt, int index, const DbParam& param)
+{
+    QVariant value = param.value;
+    if (!value.isNull() && param.type != ftUnknown)
+        value = convertValue(value, param.type, param.name);
+    if (!value.isValid() || value.isNull()) {
+        sqlite3_bind_null(stmt, index);
+        return;
+    }
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+        sqlite3_bind_int64(stmt, index, value.toBool() ? 1 : 0);
+        return;
+    case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
+    case QMetaType::Short: case QMetaType::UShort: case QMetaType::Long: case QMetaType::ULong:
+    case QMetaType::Char: case QMetaType::SChar: case QMetaType::UChar:
+        sqlite3_bind_int64(stmt, index, value.toLongLong());
+        return;
+    case QMetaType::Double: case QMetaType::Float:
+        sqlite3_bind_double(stmt, index, value.toDouble());
+        return;
+    case QMetaType::QByteArray: {
+        const QByteArray bytes = value.toByteArray();
+        sqlite3_bind_blob64(stmt, index, bytes.constData(), sqlite3_uint64(bytes.size()), SQLITE_TRANSIENT);
+        return;
+    }
+    case QMetaType::QDateTime:
+        value = DbDateTime::format(DbDateTime::fromDateTime(value.toDateTime()));
+        break;
+    case QMetaType::QDate:
+        value = DbDateTime::format(DbDateTime::fromDate(value.toDate()));
+        break;
+    case QMetaType::QTime:
+        value = value.toTime().toString(u"HH:mm:ss"_s);
+        break;
+    default:
+        break;
+    }
+    const QByteArray utf8 = value.toString().toUtf8();
+    sqlite3_bind_text64(stmt, index, utf8.constData(), sqlite3_uint64(utf8.size()), SQLITE_TRANSIENT,
+                        SQLITE_UTF8);
+}
+
+QVariant columnVariant(sqlite3_stmt* stmt, int column)
+{
+    switch (sqlite3_column_type(stmt, column)) {
+    case SQLITE_INTEGER: {
+        const qlonglong v = sqlite3_column_int64(stmt, column);
+        return v >= INT_MIN && v <= INT_MAX ? QVariant(int(v)) : QVariant(v);
+    }
+    case SQLITE_FLOAT:
+        return sqlite3_column_double(stmt, column);
+    case SQLITE_TEXT:
+        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, column)),
+                                 sqlite3_column_bytes(stmt, column));
+    case SQLITE_BLOB: {
+        const char* data = static_cast<const char*>(sqlite3_column_blob(stmt, column));
+        return QByteArray(data ? data : "", sqlite3_column_bytes(stmt, column));
+    }
+    default:
+        return {};
+    }
+}
+
+// The field type of a declared column type, SQL Server names included.
+std::pair<TFieldType, int> typeOfDeclared(const char* declared)
+{
+    QByteArray text = QByteArray(declared).trimmed().toUpper();
+    int size = 0;
+    const qsizetype paren = text.indexOf('(');
+    if (paren >= 0) {
+        const qsizetype close = text.indexOf(')', paren);
+        size = text.mid(paren + 1, close < 0 ? -1 : close - paren - 1).trimmed().toInt();
+        text = text.left(paren).trimmed();
+    }
+    static const std::map<QByteArray, TFieldType> types = {
+        {"INTEGER", ftInteger}, {"INT", ftInteger}, {"SMALLINT", ftInteger}, {"TINYINT", ftInteger},
+        {"BIGINT", ftLargeint},
+        {"REAL", ftFloat}, {"FLOAT", ftFloat}, {"DOUBLE", ftFloat}, {"DOUBLE PRECISION", ftFloat},
+        {"MONEY", ftFloat}, {"SMALLMONEY", ftFloat}, {"NUMERIC", ftFloat}, {"DECIMAL", ftFloat},
+        {"DATETIME", ftDateTime}, {"DATETIME2", ftDateTime}, {"DATE", ftDateTime},
+        {"SMALLDATETIME", ftDateTime},
+        {"BIT", ftBoolean}, {"BOOLEAN", ftBoolean}, {"BOOL", ftBoolean},
+        {"BLOB", ftBlob}, {"IMAGE", ftBlob}, {"VARBINARY", ftBlob}, {"BINARY", ftBlob},
+    };
+    const auto it = types.find(text);
+    if (it == types.end())
+        return {ftWideString, size};   // TEXT, VARCHAR(n), NVARCHAR(n), CHAR(n) and the unknown
+    return {it->second, it->second == ftWideString ? size : 0};
+}
+
+// One result column on its way into the store.
+struct ColumnPlan {
+    QString name;
+    int target = -1;       // column in the scratch store; -1 until a value decides its type
+    bool added = false;    // a column the caller's store did not have
+    bool widen = false;    // an added integer column met a value beyond 32 bits
+    StorageKind kind = StorageKind::Text;
+};
+
+bool parseBool(const char* text, int length, bool& value)
+{
+    const QByteArray t = QByteArray::fromRawData(text, length).trimmed();
+    if (t == "1" || t.compare("true", Qt::CaseInsensitive) == 0)
+        value = true;
+    else if (t == "0" || t.compare("false", Qt::CaseInsensitive) == 0)
+        value = false;
+    else
+        return false;
+    return true;
+}
+
+// Stores one non-null cell converted to the column's kind. A value that does not convert
+// (text in a number column, a non-date in a date column) is left null: SQLite lets any value
+// into any column, and one odd cell must not make the whole list unreadable.
+// `value` comes from sqlite3_column_value: the connection runs without a mutex, so it may be
+// read directly, which spares the per-call checks of the sqlite3_column_* functions.
+inline void writeCell(RecordStore& store, ColumnPlan& plan, sqlite3_value* value, int type, int row)
+{
+    const int c = plan.target;
+    const auto text = [value] { return reinterpret_cast<const char*>(sqlite3_value_text(value)); };
+    switch (plan.kind) {
+    case StorageKind::Text: {
+        const char* t = text();
+        store.setTextUtf8(c, row, t, sqlite3_value_bytes(value));
+        return;
+    }
+    case StorageKind::Int:
+        if (type == SQLITE_INTEGER) {
+            const int64_t v = sqlite3_value_int64(value);
+            if (v < INT_MIN || v > INT_MAX)
+                plan.widen = true;
+            store.setInt(c, row, v);
+        } else if (type == SQLITE_FLOAT) {
+            const double d = sqlite3_value_double(value);
+            if (d == std::trunc(d) && std::fabs(d) < 9.2e18)
+                store.setInt(c, row, int64_t(d));
+        } else if (type == SQLITE_TEXT) {
+            bool ok = false;
+            const char* t = text();
+            const qlonglong v = QByteArray::fromRawData(t, sqlite3_value_bytes(value)).trimmed().toLongLong(&ok);
+            if (ok) {
+                if (v < INT_MIN || v > INT_MAX)
+                    plan.widen = true;
+                store.setInt(c, row, v);
+            }
+        }
+        return;
+    case StorageKind::Float:
+        if (type == SQLITE_INTEGER || type == SQLITE_FLOAT) {
+            store.setFloat(c, row, sqlite3_value_double(value));
+        } else if (type == SQLITE_TEXT) {
+            bool ok = false;
+            const char* t = text();
+            const double v = QByteArray::fromRawData(t, sqlite3_value_bytes(value)).toDouble(&ok);
+            if (ok)
+                store.setFloat(c, row, v);
+        }
+        return;
+    case StorageKind::Bool:
+        if (type == SQLITE_INTEGER || type == SQLITE_FLOAT) {
+            store.setInt(c, row, sqlite3_value_double(value) != 0);
+        } else if (type == SQLITE_TEXT) {
+            bool v;
+            const char* t = text();
+            if (parseBool(t, sqlite3_value_bytes(value), v))
+                store.setInt(c, row, v);
+        }
+        return;
+    case StorageKind::DateTime:
+        if (type == SQLITE_TEXT) {
+            int64_t msecs;
+            const char* t = text();
+            if (DbDateTime::parse(t, sqlite3_value_bytes(value), msecs))
+                store.setInt(c, row, msecs);
+        }
+        return;
+    case StorageKind::Blob: {
+        const char* data = static_cast<const char*>(sqlite3_value_blob(value));
+        store.setBlob(c, row, QByteArray(data ? data : "", sqlite3_value_bytes(value)));
+        return;
+    }
+    }
+}
+
+// Copies every row of `from` to the end of `to`; map[c] is the column of `from` for column c
+// of `to`, or -1.
+void appendRows(const RecordStore& from, RecordStore& to, const std::vector<int>& map)
+{
+    to.reserve(to.rowCount() + from.rowCount());
+    for (int r = 0; r < from.rowCount(); ++r) {
+        const int row = to.appendRow();
+        for (int c = 0; c < int(map.size()); ++c) {
+            const int f = map[size_t(c)];
+            if (f < 0 || from.isNull(f, r))
+                continue;
+            const StorageKind kind = storageKindOf(to.columnInfo(c).type);
+            if (kind != storageKindOf(from.columnInfo(f).type)) {
+                to.setValue(c, row, from.value(f, r));
+                continue;
+            }
+            switch (kind) {
+            case StorageKind::Int: case StorageKind::Bool: case StorageKind::DateTime:
+                to.setInt(c, row, from.intAt(f, r)); break;
+            case StorageKind::Float: to.setFloat(c, row, from.floatAt(f, r)); break;
+            case StorageKind::Text: to.setText(c, row, from.textAt(f, r)); break;
+            case StorageKind::Blob: to.setBlob(c, row, from.blobAt(f, r)); break;
+            }
+        }
+    }
+}
+
+// Rows read from one result set, kept apart from the caller's store until the call commits.
+struct ResultRows {
+    RecordStore rows;
+    std::vector<ColumnPlan> plans;
+    int existing = 0;   // leading columns copied from the caller's store
+
+    // Reads the statement's rows shaped by the caller's store; returns the last step's code.
+    int read(sqlite3_stmt* stmt, const RecordStore& shape)
+    {
+        for (int c = 0; c < shape.columnCount(); ++c) {
+            const RecordStore::ColumnInfo& info = shape.columnInfo(c);
+            rows.addColumn(info.name, info.type, info.size);
+        }
+        existing = shape.columnCount();
+        const int columns = sqlite3_column_count(stmt);
+        plans.resize(size_t(columns));
+        QStringList seen;
+        for (int i = 0; i < columns; ++i) {
+            ColumnPlan& plan = plans[size_t(i)];
+            const QString base = QString::fromUtf8(sqlite3_column_name(stmt, i));
+            plan.name = base;
+            for (int n = 1; seen.contains(plan.name, Qt::CaseInsensitive); ++n)
+                plan.name = base + u'_' + QString::number(n);
+            seen.append(plan.name);
+            const int column = rows.columnIndex(plan.name);
+            if (column >= 0 && column < existing) {
+                plan.target = column;
+            } else if (const char* declared = sqlite3_column_decltype(stmt, i)) {
+                const auto [type, size] = typeOfDeclared(declared);
+                plan.target = rows.addColumn(plan.name, type, size);
+                plan.added = true;
+            } else {
+                plan.added = true;   // typed by its first value
+                continue;
+            }
+            plan.kind = storageKindOf(rows.columnInfo(plan.target).type);
+        }
+        ColumnPlan* const plan = plans.data();
+        int rc;
+        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+            const int row = rows.appendRow();
+            for (int i = 0; i < columns; ++i) {
+                sqlite3_value* value = sqlite3_column_value(stmt, i);
+                const int type = sqlite3_value_type(value);
+                if (type == SQLITE_NULL)
+                    continue;
+                if (plan[i].target < 0) {
+                    TFieldType fieldType = ftWideString;
+                    if (type == SQLITE_INTEGER) {
+                        const int64_t v = sqlite3_value_int64(value);
+                        fieldType = v < INT_MIN || v > INT_MAX ? ftLargeint : ftInteger;
+                    } else if (type == SQLITE_FLOAT) {
+                        fieldType = ftFloat;
+                    } else if (type == SQLITE_BLOB) {
+                        fieldType = ftBlob;
+                    }
+                    plan[i].target = rows.addColumn(plan[i].name, fieldType);
+                    plan[i].kind = storageKindOf(fieldType);
+                }
+                writeCell(rows, plan[i], value, type, row);
+            }
+        }
+        for (ColumnPlan& p : plans) {
+            if (p.target < 0) {
+                p.target = rows.addColumn(p.name, ftWideString);
+                p.kind = StorageKind::Text;
+            }
+            // Only an added integer column grows to 64 bits; a declared one keeps its type.
+            if (!p.added)
+                p.widen = false;
+        }
+        return rc;
+    }
+
+    // Moves the rows into `result`: whole when the store was empty and its layout matches,
+    // otherwise column by column.
+    void deliver(RecordStore& result)
+    {
+        bool inOrder = result.rowCount() == 0;
+        int expected = existing;
+        for (const ColumnPlan& plan : plans) {
+            if (!plan.added)
+                continue;
+            if (plan.target != expected++ || (plan.widen && plan.kind == StorageKind::Int
+                                              && rows.columnInfo(plan.target).type == ftInteger))
+                inOrder = false;
+        }
+        if (inOrder) {
+            result = std::move(rows);
+            return;
+        }
+        std::vector<int> map(size_t(result.columnCount()), -1);
+        for (int c = 0; c < existing; ++c)
+            map[size_t(c)] = c;
+        for (const ColumnPlan& plan : plans) {
+            if (!plan.added)
+                continue;
+            const RecordStore::ColumnInfo& info = rows.columnInfo(plan.target);
+            const TFieldType type = plan.widen && info.type == ftInteger ? ftLargeint : info.type;
+            result.addColumn(plan.name, type, info.size);
+            map.push_back(plan.target);
+        }
+        appendRows(rows, result, map);
+    }
+};
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+
+struct LocalProvider::Impl {
+    sqlite3* db = nullptr;
+    QString path;
+    int version = 0;
+    bool inTransaction = false;
+    std::unordered_map<QString, std::unique_ptr<Procedure>> procedures;
+    StmtPtr beginDeferred, beginImmediate, commit, rollback, savepoint, release, rollbackTo;
+    QDeadlineTimer deadline;
+    bool timedOut = false;
+
+    ~Impl() { close(); }
+
+    void close()
+    {
+        procedures.clear();
+        for (StmtPtr* s : {&beginDeferred, &beginImmediate, &commit, &rollback, &savepoint, &release, &rollbackTo})
+            s->reset();
+        if (db)
+            sqlite3_close_v2(db);
+        db = nullptr;
+        inTransaction = false;
+        version = 0;
+    }
+
+    TDbError failure(int rc, const QString& what) const
+    {
+        if ((rc & 0xff) == SQLITE_INTERRUPT && timedOut)
+            return TDbError(u"Query timeout expired"_s, what, rc);
+        return TDbError(errorText(db), what, sqlite3_extended_errcode(db));
+    }
+
+    StmtPtr prepareControl(const char* sql)
+    {
+        sqlite3_stmt* raw = nullptr;
+        if (sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &raw, nullptr) != SQLITE_OK)
+            throw TDbError(errorText(db), {}, sqlite3_extended_errcode(db));
+        return StmtPtr(raw);
+    }
+
+    int runControl(const StmtPtr& stmt)
+    {
+        const int rc = sqlite3_step(stmt.get());
+        sqlite3_reset(stmt.get());
+        return rc;
+    }
+
+    void control(const StmtPtr& stmt, const QString& what = {})
+    {
+        const int rc = sqlite3_step(stmt.get());
+        if (rc != SQLITE_DONE) {
+            TDbError error = failure(rc, what);
+            sqlite3_reset(stmt.get());
+            throw error;
+        }
+        sqlite3_reset(stmt.get());
+    }
+
+    static int onProgress(void* data)
+    {
+        auto* d = static_cast<Impl*>(data);
+        if (!d->deadline.hasExpired())
+            return 0;
+        d->timedOut = true;
+        return 1;
+    }
+
+    void applyMigrations();
+    void loadProcedures();
+    bool run(Procedure* procedure, const QByteArray* text, const QString& what,
+             QList<DbParam>& params, RecordStore* result, int timeoutSeconds);
+    void startCall(bool readOnly, const QString& what);
+    void endCall(const QString& what);
+    void undoCall();
+};
+
+void LocalProvider::Impl::applyMigrations()
+{
+    std::map<int, QString> files;
+    for (const QString& folder : LocalProvider::schemaFolders()) {
+        for (const QString& file : sqlFiles(folder)) {
+            const QString name = QFileInfo(file).fileName();
+            qsizetype digits = 0;
+            while (digits < name.size() && name[digits].isDigit() && name[digits].unicode() < 128)
+                ++digits;
+            if (digits == 0)
+                continue;
+            bool ok = false;
+            const int number = name.first(digits).toInt(&ok);
+            if (!ok || number <= 0)
+                throw TDbError(u"Migration %1 needs a number from 1 to %2"_s.arg(file).arg(INT_MAX));
+            const auto [it, inserted] = files.emplace(number, file);
+            if (!inserted)
+                throw TDbError(u"Migrations %1 and %2 have the same number %3"_s
+                                   .arg(it->second, file)
+                                   .arg(number));
+        }
+    }
+    version = userVersion(db);
+    for (const auto& [number, file] : files) {
+        if (number <= version)
+            continue;
+        const QByteArray sql = readTextFile(file).toUtf8();
+        exec(db, "BEGIN IMMEDIATE");
+        try {
+            // Read again under the write lock: another program may have upgraded meanwhile.
+            version = userVersion(db);
+            if (number > version) {
+                const char* begin = sql.constData();
+                const char* tail = begin;
+                const char* end = begin + sql.size();
+                Statement st;
+                try {
+                    while (prepareNext(db, begin, tail, end, 1, 0, false, st)) {
+                        int rc;
+                        while ((rc = sqlite3_step(st.stmt.get())) == SQLITE_ROW) {
+                        }
+                        if (rc != SQLITE_DONE)
+                            throw SqlFailure{errorText(db), st.line, sqlite3_extended_errcode(db)};
+                        st.stmt.reset();
+                    }
+                } catch (const SqlFailure& f) {
+                    throw TDbError(u"Migration %1 failed at line %2: %3"_s.arg(file).arg(f.line).arg(f.message),
+                                   {}, f.code);
+                }
+                st.stmt.reset();
+                // user_version takes no bound value; the number is an int parsed from the file name.
+                exec(db, QByteArray("PRAGMA user_version = " + QByteArray::number(number)).constData());
+            }
+            exec(db, "COMMIT");
+        } catch (...) {
+            if (!sqlite3_get_autocommit(db))
+                sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+            throw;
+        }
+        version = std::max(version, number);
+    }
+}
+
+void LocalProvider::Impl::loadProcedures()
+{
+    std::unordered_map<QString, std::unique_ptr<Procedure>> loaded;
+    for (const QString& folder : LocalProvider::procedureFolders()) {
+        for (const QString& file : sqlFiles(folder)) {
+            const QList<LocalProcedureBlock> blocks = LocalProcedureFile::parse(readTextFile(file), file);
+            for (const LocalProcedureBlock& block : blocks) {
+                auto& slot = loaded[block.key];
+                if (slot)
+                    throw TDbError(u"Procedure %1 is defined twice: %2 line %3 and %4 line %5"_s
+                                       .arg(block.name, slot->file)
+                                       .arg(slot->line)
+                                       .arg(file)
+                                       .arg(block.line),
+                                   block.name);
+                slot = std::make_unique<Procedure>();
+                Procedure& proc = *slot;
+                proc.name = block.name;
+                proc.file = file;
+                proc.line = block.line;
+
+                // Prepared inside a savepoint that is rolled back, so that a block's own
+                // CREATE TEMP TABLE is seen by its later statements and then undone.
+                const QByteArray sql = block.body.toUtf8();
+                const char* begin = sql.constData();
+                const char* tail = begin;
+                const char* end = begin + sql.size();
+                exec(db, "SAVEPOINT vorn_check");
+                try {
+                    Statement st;
+                    while (prepareNext(db, begin, tail, end, block.line + 1, SQLITE_PREPARE_PERSISTENT, true, st))
+                        proc.statements.push_back(std::move(st));
+                } catch (const SqlFailure& f) {
+                    sqlite3_exec(db, "ROLLBACK TO vorn_check; RELEASE vorn_check", nullptr, nullptr, nullptr);
+                    throw TDbError(u"%1 (%2, line %3)"_s.arg(f.message, file).arg(f.line), block.name, f.code);
+                }
+                exec(db, "ROLLBACK TO vorn_check; RELEASE vorn_check");
+                if (proc.statements.empty())
+                    throw TDbError(u"The procedure has no statements (%1, line %2)"_s.arg(file).arg(block.line),
+                                   block.name);
+                for (size_t i = 0; i < proc.statements.size(); ++i) {
+                    const Statement& st = proc.statements[i];
+                    if (st.returnsRows && !st.output)
+                        proc.resultStatement = int(i);
+                    if (!sqlite3_stmt_readonly(st.stmt.get()))
+                        proc.readOnly = false;
+                }
+            }
+        }
+    }
+    procedures = std::move(loaded);
+}
+
+void LocalProvider::Impl::startCall(bool readOnly, const QString& what)
+{
+    if (inTransaction)
+        control(savepoint, what);
+    else
+        control(readOnly ? beginDeferred : beginImmediate, what);
+}
+
+void LocalProvider::Impl::endCall(const QString& what)
+{
+    if (inTransaction) {
+        control(release, what);
+        return;
+    }
+    const int rc = sqlite3_step(commit.get());
+    if (rc != SQLITE_DONE) {
+        TDbError error = failure(rc, what);
+        sqlite3_reset(commit.get());
+        undoCall();
+        throw error;
+    }
+    sqlite3_reset(commit.get());
+}
+
+void LocalProvider::Impl::undoCall()
+{
+    // Some errors (an interrupt, a full disk) end the whole transaction by themselves.
+    if (sqlite3_get_autocommit(db))
+        return;
+    if (inTransaction) {
+        runControl(rollbackTo);
+        runControl(release);
+    } else {
+        runControl(rollback);
+    }
+}
+
+bool LocalProvider::Impl::run(Procedure* procedure, const QByteArray* text, const QString& what,
+                              QList<DbParam>& params, RecordStore* result, int timeoutSeconds)
+{
+    if (inTransaction && sqlite3_get_autocommit(db))
+        throw TDbError(u"The transaction was ended by an earlier error; roll it back first"_s, what);
+
+    // As on the server: an output-only parameter starts null inside the procedure.
+    for (DbParam& p : params)
+        if (p.direction == pdOutput || p.direction == pdReturnValue)
+            p.value = QVariant();
+    std::vector<QStringView> keys;
+    keys.reserve(size_t(params.size()));
+    for (const DbParam& p : params)
+        keys.push_back(p.name.startsWith(u'@') ? QStringView(p.name).sliced(1) : QStringView(p.name));
+    const auto findParam = [&](QStringView name, bool outputOnly) {
+        for (size_t i = 0; i < keys.size(); ++i)
+            if ((!outputOnly || isOutputDirection(params[qsizetype(i)].direction))
+                && keys[i].compare(name, Qt::CaseInsensitive) == 0)
+                return int(i);
+        return -1;
+    };
+
+    // Text commands are prepared one statement at a time, so that a statement can use a table
+    // an earlier one created.
+    Statement textStatement;
+    const char* textBegin = text ? text->constData() : nullptr;
+    const char* textTail = textBegin;
+    const char* textEnd = text ? textBegin + text->size() : nullptr;
+    bool readOnly = procedure ? procedure->readOnly : false;
+    bool havePrepared = false;
+    if (text) {
+        try {
+            havePrepared = prepareNext(db, textBegin, textTail, textEnd, 1, 0, false, textStatement);
+        } catch (const SqlFailure& f) {
+            throw TDbError(f.message, what, f.code);
+        }
+        readOnly = havePrepared && sqlite3_stmt_readonly(textStatement.stmt.get())
+            && skipSpaceAndComments(textTail, textEnd) >= textEnd;
+    }
+
+    struct TimeoutGuard {
+        Impl* d;
+        TimeoutGuard(Impl* impl, int seconds) : d(impl)
+        {
+            d->timedOut = false;
+            if (seconds > 0) {
+                d->deadline.setRemainingTime(qint64(seconds) * 1000);
+                sqlite3_progress_handler(d->db, progressSteps, onProgress, d);
+            }
+        }
+        ~TimeoutGuard() { sqlite3_progress_handler(d->db, 0, nullptr, nullptr); }
+    } timeout(this, timeoutSeconds);
+
+    startCall(readOnly, what);
+    std::unique_ptr<ResultRows> rows;
+    bool returnSet = false;
+    bool gaveResult = false;
+    QString refusal;
+    bool refusalReceived = false;
+    try {
+        for (size_t index = 0;; ++index) {
+            Statement* st;
+            if (procedure) {
+                if (index >= procedure->statements.size())
+                    break;
+                st = &procedure->statements[index];
+            } else {
+                if (index > 0) {
+                    try {
+                        if (!prepareNext(db, textBegin, textTail, textEnd, 1, 0, false, textStatement))
+                            break;
+                    } catch (const SqlFailure& f) {
+                        throw TDbError(f.message, what, f.code);
+                    }
+                } else if (!havePrepared) {
+                    break;
+                }
+                st = &textStatement;
+            }
+            sqlite3_stmt* stmt = st->stmt.get();
+            ResetGuard reset{stmt};
+
+            for (size_t b = 0; b < st->bindNames.size(); ++b) {
+                const int p = findParam(st->bindNames[b], false);
+                if (p < 0)
+                    sqlite3_bind_null(stmt, int(b) + 1);
+                else
+                    bindValue(stmt, int(b) + 1, params[p]);
+            }
+
+            if (st->output) {
+                const int rc = sqlite3_step(stmt);
+                if (rc == SQLITE_ROW) {
+                    for (size_t c = 0; c < st->outputNames.size(); ++c) {
+                        const QString& name = st->outputNames[c];
+                        int p = findParam(name, true);
+                        if (p < 0 && name.compare(u"RETURN_VALUE"_s, Qt::CaseInsensitive) == 0)
+                            for (qsizetype i = 0; i < params.size() && p < 0; ++i)
+                                if (params[i].direction == pdReturnValue)
+                                    p = int(i);
+                        const QVariant value = columnVariant(stmt, int(c));
+                        if (p >= 0) {
+                            DbParam& param = params[p];
+                            param.value = param.type == ftUnknown ? value : convertValue(value, param.type, param.name);
+                            if (param.direction == pdReturnValue)
+                                returnSet = true;
+                        }
+                        if (name.compare(u"PError"_s, Qt::CaseInsensitive) == 0 && !value.isNull()
+                            && !value.toString().isEmpty()) {
+                            refusal = value.toString();
+                            refusalReceived = p >= 0;
+                        }
+                    }
+                } else if (rc != SQLITE_DONE) {
+                    throw failure(rc, what);
+                }
+                if (!refusal.isEmpty())
+                    break;
+            } else if (result && st->returnsRows
+                       && (!procedure || int(index) == procedure->resultStatement)) {
+                rows = std::make_unique<ResultRows>();
+                gaveResult = true;
+                const int rc = rows->read(stmt, *result);
+                if (rc != SQLITE_DONE)
+                    throw failure(rc, what);
+            } else {
+                if (st->returnsRows && (!procedure || int(index) == procedure->resultStatement))
+                    gaveResult = true;
+                int rc;
+                while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+                }
+                if (rc != SQLITE_DONE)
+                    throw failure(rc, what);
+            }
+        }
+        if (refusal.isEmpty())
+            endCall(what);
+        else
+            undoCall();
+    } catch (const TDbError& e) {
+        undoCall();
+        if (e.procedure().isEmpty())
+            throw TDbError(e.text(), what, e.code());
+        throw;
+    } catch (...) {
+        undoCall();
+        throw;
+    }
+
+    if (!returnSet)
+        for (DbParam& p : params)
+            if (p.direction == pdReturnValue)
+                p.value = 0;
+    if (!refusal.isEmpty()) {
+        if (!refusalReceived)   // no parameter to carry it: the caller would never see it
+            throw TDbError(refusal, what);
+        return false;
+    }
+    if (rows && result)
+        rows->deliver(*result);
+    return gaveResult;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+LocalProvider::LocalProvider() : d(std::make_unique<Impl>()) {}
+
+LocalProvider::~LocalProvider() = default;
+
+QString LocalProvider::name() const
+{
+    return u"local"_s;
+}
+
+void LocalProvider::setDataFolder(const QString& folder)
+{
+    s_dataFolder = folder;
+}
+
+QString LocalProvider::dataFolder()
+{
+    if (!s_dataFolder.isEmpty())
+        return s_dataFolder;
+    const QString env = qEnvironmentVariable("VORN_DATA_DIR");
+    if (!env.isEmpty())
+        return env;
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+}
+
+void LocalProvider::setSourceFolders(const QStringList& schemaFolders, const QStringList& procedureFolders)
+{
+    s_schemaFolders = schemaFolders;
+    s_procedureFolders = procedureFolders;
+}
+
+QStringList LocalProvider::schemaFolders()
+{
+    if (!s_schemaFolders.isEmpty())
+        return s_schemaFolders;
+    return {u":/local_server/schema/"_s, u":/local_server/seed/"_s};
+}
+
+QStringList LocalProvider::procedureFolders()
+{
+    if (!s_procedureFolders.isEmpty())
+        return s_procedureFolders;
+    return {u":/local_server/procedures/"_s};
+}
+
+QString LocalProvider::databasePath(const ConnectionString& settings)
+{
+    const QString file = settings.value(u"Local File"_s).trimmed();
+    if (!file.isEmpty())
+        return file;
+    QString catalog = settings.value(u"Initial Catalog"_s).trimmed();
+    if (catalog.isEmpty())
+        catalog = u"Vorn"_s;
+    if (catalog.contains(u'/') || catalog.contains(u'\\') || catalog.startsWith(u'.'))
+        throw TDbError(u"Initial Catalog '%1' is not a valid database name"_s.arg(catalog));
+    return QDir(dataFolder()).filePath(catalog + u".sqlite"_s);
+}
+
+void LocalProvider::open(const ConnectionString& settings, int connectTimeoutSeconds)
+{
+    close();
+    const QString path = databasePath(settings);
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!QDir().mkpath(folder))
+        throw TDbError(u"Cannot create the folder %1"_s.arg(folder));
+
+    // One connection is used by one thread at a time: SQLite's own mutex is not needed.
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &d->db, flags, nullptr) != SQLITE_OK) {
+        const QString text = d->db ? errorText(d->db) : u"out of memory"_s;
+        d->close();
+        throw TDbError(u"Cannot open %1: %2"_s.arg(path, text));
+    }
+    try {
+        sqlite3_extended_result_codes(d->db, 1);
+        sqlite3_busy_timeout(d->db, connectTimeoutSeconds > 0 ? connectTimeoutSeconds * 1000 : INT_MAX);
+        exec(d->db, "PRAGMA foreign_keys = ON");
+        exec(d->db, "PRAGMA journal_mode = WAL");
+        if (sqlite3_create_function_v2(d->db, "raise_error", 1, SQLITE_UTF8, nullptr, raiseError,
+                                       nullptr, nullptr, nullptr) != SQLITE_OK)
+            throw TDbError(errorText(d->db), {}, sqlite3_extended_errcode(d->db));
+        d->beginDeferred = d->prepareControl("BEGIN");
+        d->beginImmediate = d->prepareControl("BEGIN IMMEDIATE");
+        d->commit = d->prepareControl("COMMIT");
+        d->rollback = d->prepareControl("ROLLBACK");
+        d->savepoint = d->prepareControl("SAVEPOINT vorn_call");
+        d->release = d->prepareControl("RELEASE vorn_call");
+        d->rollbackTo = d->prepareControl("ROLLBACK TO vorn_call");
+        d->applyMigrations();
+        d->loadProcedures();
+    } catch (...) {
+        d->close();
+        throw;
+    }
+    d->path = path;
+}
+
+void LocalProvider::close()
+{
+    d->close();
+}
+
+bool LocalProvider::isOpen() const
+{
+    return d->db != nullptr;
+}
+
+QString LocalProvider::fileName() const
+{
+    return d->db ? d->path : QString();
+}
+
+int LocalProvider::schemaVersion() const
+{
+    return d->version;
+}
+
+bool LocalProvider::hasProcedure(const QString& name) const
+{
+    return d->procedures.count(LocalProcedureFile::key(name)) != 0;
+}
+
+sqlite3* LocalProvider::handle() const
+{
+    return d->db;
+}
+
+bool LocalProvider::execute(const DbCommand& command, QList<DbParam>& params, RecordStore* result)
+{
+    if (!d->db)
+        throw TDbError(u"The connection is not open"_s, command.text);
+    if (command.kind == cmdStoredProc) {
+        const auto it = d->procedures.find(LocalProcedureFile::key(command.text));
+        if (it == d->procedures.end())
+            throw TDbError(u"Could not find stored procedure '%1'."_s.arg(command.text), command.text);
+        return d->run(it->second.get(), nullptr, it->second->name, params, result, command.timeoutSeconds);
+    }
+    if (command.kind == cmdText) {
+        QString what = command.text.simplified();
+        if (what.size() > 80)
+            what = what.left(77) + u"..."_s;
+        const QByteArray sql = command.text.toUtf8();
+        return d->run(nullptr, &sql, what, params, result, command.timeoutSeconds);
+    }
+    throw TDbError(u"The local database runs procedures and SQL text only"_s, command.text);
+}
+
+void LocalProvider::beginTransaction()
+{
+    if (!d->db)
+        throw TDbError(u"The connection is not open"_s);
+    if (d->inTransaction)
+        throw TDbError(u"A transaction is already open"_s);
+    d->control(d->beginImmediate);
+    d->inTransaction = true;
+}
+
+void LocalProvider::commitTransaction()
+{
+    if (!d->db || !d->inTransaction)
+        throw TDbError(u"No transaction is open"_s);
+    if (sqlite3_get_autocommit(d->db)) {
+        d->inTransaction = false;
+        throw TDbError(u"The transaction was rolled back by an earlier error"_s);
+    }
+    const int rc = sqlite3_step(d->commit.get());
+    if (rc != SQLITE_DONE) {
+        TDbError error = d->failure(rc, {});
+        sqlite3_reset(d->commit.get());
+        if (sqlite3_get_autocommit(d->db))
+            d->inTransaction = false;
+        throw error;
+    }
+    sqlite3_reset(d->commit.get());
+    d->inTransaction = false;
+}
+
+void LocalProvider::rollbackTransaction()
+{
+    if (!d->db || !d->inTransaction)
+        throw TDbError(u"No transaction is open"_s);
+    d->inTransaction = false;
+    if (!sqlite3_get_autocommit(d->db))
+        d->control(d->rollback);
+}

@@ -1,0 +1,65 @@
+// The embedded local database: one SQLite file, its schema brought up to date from numbered
+// migration files, and "stored procedures" that are SQL blocks read from procedure files.
+#pragma once
+
+#include "provider.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+struct sqlite3;
+
+// One block of a procedure file, headed by a line "-- procedure NAME;1".
+struct LocalProcedureBlock {
+    QString name;   // as the header writes it
+    QString key;    // what look-up compares (see LocalProcedureFile::key)
+    QString body;   // the text after the header line up to the next header
+    int line = 0;   // 1-based line of the header
+};
+
+namespace LocalProcedureFile {
+// Splits a procedure file into its blocks; throws TDbError naming the file and line for text
+// before the first header or a malformed header. Needs no database.
+QList<LocalProcedureBlock> parse(const QString& text, const QString& fileName);
+// The look-up form of a procedure name: case folded, a ";1" group number dropped, so that
+// "SP4_NewsURL" and "sp4_newsurl;1" meet. Empty when the name is not a valid one.
+QString key(QStringView name);
+} // namespace LocalProcedureFile
+
+class LocalProvider : public DbProvider {
+public:
+    LocalProvider();
+    ~LocalProvider() override;
+
+    QString name() const override;
+    void open(const ConnectionString& settings, int connectTimeoutSeconds) override;
+    void close() override;
+    bool isOpen() const override;
+    bool execute(const DbCommand& command, QList<DbParam>& params, RecordStore* result) override;
+    void beginTransaction() override;
+    void commitTransaction() override;
+    void rollbackTransaction() override;
+
+    // Where "<Initial Catalog>.sqlite" lives when the connection string names no "Local File".
+    // Empty: $VORN_DATA_DIR, else the application data folder.
+    static void setDataFolder(const QString& folder);
+    static QString dataFolder();
+    // Folders of migration files and of procedure files; an empty list means the compiled-in
+    // defaults (":/local_server/schema/" and ":/local_server/seed/"; ":/local_server/procedures/").
+    static void setSourceFolders(const QStringList& schemaFolders, const QStringList& procedureFolders);
+    static QStringList schemaFolders();
+    static QStringList procedureFolders();
+    // The file a connection string opens.
+    static QString databasePath(const ConnectionString& settings);
+
+    QString fileName() const;        // of the open database
+    int schemaVersion() const;       // the database's user_version after open
+    bool hasProcedure(const QString& name) const;
+    sqlite3* handle() const;         // for tools and tests; null while closed
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};

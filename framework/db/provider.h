@@ -1,0 +1,63 @@
+// What a database engine gives the connection: open, close, transactions, and one call that
+// runs a stored procedure or a text command with typed, bound parameters.
+#pragma once
+
+#include "dbtypes.h"
+#include "recordstore.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <functional>
+#include <memory>
+
+// One parameter of a call as the provider sees it; output values are written back into it.
+struct DbParam {
+    QString name;                          // with its "@", e.g. "@PUser"
+    TFieldType type = ftUnknown;
+    TParameterDirection direction = pdInput;
+    int size = 0;
+    QVariant value;                        // a null QVariant is NULL
+};
+
+struct DbCommand {
+    TCommandType kind = cmdStoredProc;
+    QString text;                          // the procedure name (";1" group number allowed) or SQL
+    int timeoutSeconds = 30;               // 0: wait for ever
+};
+
+// The connection string parsed into its keys (names matched without regard to case).
+class ConnectionString {
+public:
+    static ConnectionString parse(const QString& text);   // throws TDbError on a malformed text
+    QString value(const QString& key) const;
+    bool contains(const QString& key) const;
+    const QList<std::pair<QString, QString>>& items() const { return m_items; }
+
+private:
+    QList<std::pair<QString, QString>> m_items;
+};
+
+class DbProvider {
+public:
+    virtual ~DbProvider() = default;
+
+    virtual QString name() const = 0;
+    // Throws TDbError when the server cannot be reached or refuses the login.
+    virtual void open(const ConnectionString& settings, int connectTimeoutSeconds) = 0;
+    virtual void close() = 0;
+    virtual bool isOpen() const = 0;
+
+    // Runs the command. Output, in/out and return-value parameters receive their values. When
+    // `result` is given and the command returns rows, they are appended to it: a result column
+    // whose name the store already has fills that column, converted to its type (declared
+    // fields win); any other result column is added with the type the engine reports.
+    // Returns true when the command gave a result set.
+    virtual bool execute(const DbCommand& command, QList<DbParam>& params, RecordStore* result) = 0;
+
+    virtual void beginTransaction() = 0;
+    virtual void commitTransaction() = 0;
+    virtual void rollbackTransaction() = 0;
+};
+
+using DbProviderFactory = std::function<std::unique_ptr<DbProvider>()>;

@@ -1,0 +1,49 @@
+// The one seam every modal question, message and dialog passes through, so tests can answer
+// them without a modal loop.
+#pragma once
+
+#include <QString>
+#include <functional>
+
+class QDialog;
+
+enum TMsgDlgType { mtWarning, mtError, mtInformation, mtConfirmation, mtCustom };
+
+enum TMsgDlgBtn {
+    mbYes = 0x1, mbNo = 0x2, mbOK = 0x4, mbCancel = 0x8, mbAbort = 0x10, mbRetry = 0x20,
+    mbIgnore = 0x40, mbAll = 0x80, mbNoToAll = 0x100, mbYesToAll = 0x200, mbHelp = 0x400,
+};
+using TMsgDlgButtons = int;
+
+enum TModalResult {
+    mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry = 4, mrIgnore = 5, mrYes = 6,
+    mrNo = 7, mrAll = 8, mrNoToAll = 9, mrYesToAll = 10,
+};
+
+struct Question {
+    TMsgDlgType type = mtConfirmation;
+    QString text;
+    TMsgDlgButtons buttons = mbYes | mbNo;
+    int defaultButton = 0;   // a TMsgDlgBtn, 0 for the first
+    QString caption;
+};
+
+class QuestionSeam {
+public:
+    virtual ~QuestionSeam() = default;
+    // A message box; gives the TModalResult of the button chosen.
+    virtual int ask(const Question& question) = 0;
+    // The platform's error box.
+    virtual void showError(const QString& text, const QString& details = {}) = 0;
+    // Every modal dialog of the program is shown through here.
+    virtual int execDialog(QDialog& dialog) = 0;
+};
+
+// The seam in force: message boxes on screen unless a test installed its own.
+QuestionSeam& questions();
+// Installs a seam (not owned); nullptr restores the on-screen one.
+void setQuestions(QuestionSeam* seam);
+
+// Runs an action at an event boundary: a silent abort ends it quietly, any other error is
+// shown in the error box. Gives false when the action did not finish.
+bool runGuarded(const std::function<void()>& action);

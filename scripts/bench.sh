@@ -1,0 +1,7 @@
+#!/usr/bin/env bash
+# Builds and runs the benchmarks on a generated large account (measured, never asserted).
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+"$root/scripts/setup.sh"
+"$root/scripts/build.sh"
+QT_QPA_PLATFORM=offscreen "$root/build/bin/dataset_bench" "$@"
