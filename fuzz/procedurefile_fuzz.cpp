@@ -1,7 +1,7 @@
 // The procedure-file reader on arbitrary bytes: it returns blocks or throws TDbError, and what
 // it returns holds together (valid keys, rising lines, bodies free of headers).
-#include "dberror.h"
-#include "localprovider.h"
+#include "framework/db/dberror.h"
+#include "framework/db/localprovider.h"
 
 #include <cstddef>
 #include <cstdint>

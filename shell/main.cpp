@@ -1,18 +1,24 @@
-// The program's entry.
+// The program's entry: the data module first, the main window second, then the event loop.
+#include "mainfrm.h"
+
+#include "framework/data/dm.h"
+#include "framework/session/globals.h"
+
 #include <QApplication>
-#include <QMainWindow>
 
 using namespace Qt::StringLiterals;
 
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(u"Vorn-online"_s);
+    // Right-to-left before any window exists; the main window settles the language's own.
     QApplication::setLayoutDirection(Qt::RightToLeft);
-    QMainWindow window;
-    window.setObjectName(u"MainFrm"_s);
-    window.setWindowTitle(u"Vorn-online"_s);
-    window.resize(1024, 700);
-    window.show();
-    return app.exec();
+    QApplication::setApplicationName(u"Vorn-online"_s);
+    Data = new TData(&app);
+    TMainFrm mainFrm;
+    MainFrm = &mainFrm;
+    mainFrm.show();
+    const int result = app.exec();
+    MainFrm = nullptr;
+    return result;
 }

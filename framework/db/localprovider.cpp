@@ -9,6 +9,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <map>
@@ -634,6 +635,15 @@ struct ResultRows {
         return rc;
     }
 
+    // A column the caller's store declared that the result set does not have, if any.
+    QString missingColumn() const
+    {
+        for (int c = 0; c < existing; ++c)
+            if (std::none_of(plans.begin(), plans.end(), [c](const ColumnPlan& p) { return !p.added && p.target == c; }))
+                return rows.columnInfo(c).name;
+        return {};
+    }
+
     // Moves the rows into `result`: whole when the store was empty and its layout matches,
     // otherwise column by column.
     void deliver(RecordStore& result)
@@ -1032,6 +1042,12 @@ bool LocalProvider::Impl::run(Procedure* procedure, const QByteArray* text, cons
                 if (rc != SQLITE_DONE)
                     throw failure(rc, what);
             }
+        }
+        // As ADO does on open: a declared field needs its column.
+        if (rows && refusal.isEmpty()) {
+            const QString missing = rows->missingColumn();
+            if (!missing.isEmpty())
+                throw TDbError(u"Field '%1' not found"_s.arg(missing), what);
         }
         if (refusal.isEmpty())
             endCall(what);

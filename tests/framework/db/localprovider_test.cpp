@@ -1,5 +1,5 @@
-#include "dberror.h"
-#include "localprovider.h"
+#include "framework/db/dberror.h"
+#include "framework/db/localprovider.h"
 
 #include <gtest/gtest.h>
 
@@ -313,9 +313,9 @@ TEST(LocalProvider, ProcedureFileErrorsFailOpen)
         QStringList fragments;  // in the error's details
     };
     const Case cases[] = {
-        {"syntax error", u"-- comment\n\n-- procedure SP_Bad;1\nSELECT 1;\nSELEC 2;\n"_s,
-         {u"SP_Bad;1"_s, u"b.sql"_s, u"line 5"_s, u"syntax error"_s}},
-        {"unknown table", u"-- procedure SP_Bad;1\nSELECT 1;\n\nSELECT x FROM Nowhere;\n"_s,
+        {"syntax error", u"-- comment\n\n-- procedure SP_Bad;1\nSELECT 1;\nSELECT 1,\n  2 3;\n"_s,
+         {u"SP_Bad;1"_s, u"b.sql"_s, u"line 6"_s, u"syntax error"_s}},
+        {"unknown table", u"-- procedure SP_Bad;1\nSELECT 1;\n\nSELECT x\n  FROM Nowhere;\n"_s,
          {u"SP_Bad;1"_s, u"line 4"_s, u"no such table: Nowhere"_s}},
         {"duplicate", u"-- procedure sp_good;1\nSELECT 2;\n"_s, {u"a.sql"_s, u"b.sql"_s, u"twice"_s}},
         {"transaction", u"-- procedure SP_Bad;1\nCOMMIT;\n"_s, {u"SP_Bad;1"_s, u"transactions"_s}},
@@ -455,16 +455,15 @@ INSERT INTO T VALUES (5, '12', '2024-01-02 03:04:05', 'true', 'n1'), (6, 'many',
     auto db = local.open();
     RecordStore rows;
     rows.addColumn(u"code"_s, ftWideString, 10);
-    rows.addColumn(u"Extra"_s, ftInteger);
     rows.addColumn(u"Qty"_s, ftInteger);
     rows.addColumn(u"Stamp"_s, ftDateTime);
     rows.addColumn(u"Flag"_s, ftBoolean);
     call(*db, u"SP_T"_s, {param(u"@PFrom"_s, 6)}, &rows);
     call(*db, u"SP_T"_s, {param(u"@PFrom"_s, 0)}, &rows);
 
-    ASSERT_EQ(rows.columnCount(), 6);
+    ASSERT_EQ(rows.columnCount(), 5);
     EXPECT_EQ(rows.columnInfo(0).type, ftWideString);
-    EXPECT_EQ(rows.columnInfo(5).name, u"Note"_s);
+    EXPECT_EQ(rows.columnInfo(4).name, u"Note"_s);
     ASSERT_EQ(rows.rowCount(), 3);
     struct Row { QVariant code, qty, stamp, flag, note; };
     const Row expected[] = {
@@ -475,12 +474,22 @@ INSERT INTO T VALUES (5, '12', '2024-01-02 03:04:05', 'true', 'n1'), (6, 'many',
     for (int r = 0; r < 3; ++r) {
         SCOPED_TRACE(r);
         EXPECT_EQ(rows.value(0, r), expected[r].code);
-        EXPECT_TRUE(rows.isNull(1, r));
-        EXPECT_EQ(rows.value(2, r), expected[r].qty);
-        EXPECT_EQ(rows.value(3, r), expected[r].stamp);
-        EXPECT_EQ(rows.value(4, r), expected[r].flag);
-        EXPECT_EQ(rows.value(5, r), expected[r].note);
+        EXPECT_EQ(rows.value(1, r), expected[r].qty);
+        EXPECT_EQ(rows.value(2, r), expected[r].stamp);
+        EXPECT_EQ(rows.value(3, r), expected[r].flag);
+        EXPECT_EQ(rows.value(4, r), expected[r].note);
     }
+
+    // A declared column the result set lacks fails the open, as a persistent field does.
+    RecordStore missing;
+    missing.addColumn(u"Extra"_s, ftInteger);
+    try {
+        call(*db, u"SP_T"_s, {}, &missing);
+        ADD_FAILURE() << "no error";
+    } catch (const TDbError& e) {
+        EXPECT_EQ(e.text(), u"Field 'Extra' not found"_s);
+    }
+    EXPECT_EQ(missing.columnCount(), 1);
 }
 
 TEST(LocalProvider, LastResultSetWins)

@@ -1,0 +1,43 @@
+#include "globals.h"
+#include "../settings/registry.h"
+#include "../texts/langstrings.h"
+#include "settingskeys.h"
+
+using namespace Qt::StringLiterals;
+
+int Lang = 0;
+bool IsRightToLeft = true;
+bool ReadOnlyUser = false;
+bool SuperUserMode = false;
+bool SuperUserListLoading = false;
+bool AsyncExecute = false;
+QStringList StatusTexts;
+QString XmlFolder;
+QString TmpFolder;
+QPointer<QWidget> DesktopAlert;
+TMainFrmBase* MainFrm = nullptr;
+
+QString StatusText(int number)
+{
+    if (number < kFirstStatusText || number > kLastStatusText)
+        return {};
+    // Until start-up loads the user's language the texts are the Hebrew ones.
+    if (StatusTexts.isEmpty())
+        return LoadLangString(10000 + number);
+    return StatusTexts.value(number - kFirstStatusText);
+}
+
+void InitLanguage()
+{
+    const QString stored = RegReadString(RegRoot::CurrentUser, kVornKey, u"Lang"_s).trimmed();
+    Lang = stored == u"2"_s ? 2 : stored == u"3"_s ? 3 : 1;
+    IsRightToLeft = LoadLangString(Lang * 10000 + kDirectionText) == u"RTL"_s;
+    StatusTexts.clear();
+    for (int n = kFirstStatusText; n <= kLastStatusText; ++n)
+        StatusTexts << LoadLangString(Lang * 10000 + n);
+}
+
+QString InstallPath()
+{
+    return RegReadString(RegRoot::LocalMachine, kVornKey, u"Path"_s);
+}

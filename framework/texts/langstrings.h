@@ -1,0 +1,15 @@
+// The string table: every text that changes with the language, by number. A text number is
+// the language × 10000 + the message number (1 Hebrew, 2 English, 3 the third language).
+#pragma once
+
+#include <QString>
+
+// The text of entry Id, cut to 255 characters; empty for 0 and for a missing entry.
+QString LoadLangString(int id);
+// The current language's text of a message number.
+QString LangText(int messageNumber);
+
+// Message numbers every language holds.
+constexpr int kLanguageNameText = 0;
+constexpr int kTitleText = 9998;
+constexpr int kDirectionText = 9999;

@@ -1,0 +1,16 @@
+#include "commalist.h"
+
+using namespace Qt::StringLiterals;
+
+bool IsInCommaList(const QString& code, const QString& list)
+{
+    return list == code || list.startsWith(code + u',') || list.contains(u',' + code + u',')
+        || list.endsWith(u',' + code);
+}
+
+QStringList SplitCommaList(const QString& text)
+{
+    if (text.isEmpty())
+        return {};
+    return text.split(u',');
+}

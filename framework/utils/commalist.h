@@ -1,0 +1,10 @@
+// Comma lists: codes joined by "," without blanks, as screens pass selections to procedures.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// True when `code` is one whole item of `list`.
+bool IsInCommaList(const QString& code, const QString& list);
+// The items in order; empty items are kept, also after a final comma. Empty for an empty text.
+QStringList SplitCommaList(const QString& text);

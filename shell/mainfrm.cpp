@@ -1,0 +1,68 @@
+#include "mainfrm.h"
+
+#include "framework/session/globals.h"
+#include "framework/session/settingskeys.h"
+#include "framework/settings/registry.h"
+#include "framework/texts/langstrings.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QNetworkAccessManager>
+#include <QStatusBar>
+
+TMainFrm::TMainFrm(QWidget* parent) : QMainWindow(parent)
+{
+    setObjectName(u"MainFrm"_s);
+    auto* bar = new QStatusBar(this);
+    bar->setObjectName(u"StatusBar1"_s);
+    setStatusBar(bar);
+    for (size_t i = 0; i < m_panels.size(); ++i) {
+        m_panels[i] = new QLabel(bar);
+        m_panels[i]->setObjectName(u"StatusPanel%1"_s.arg(i));
+        bar->addWidget(m_panels[i], i == 2 ? 1 : 0);
+    }
+    resize(1024, 700);
+    FormCreate();
+}
+
+void TMainFrm::FormCreate()
+{
+    InitLanguage();
+    QApplication::setLayoutDirection(IsRightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
+    setWindowTitle(LangText(kTitleText));
+    XmlHttp = new QNetworkAccessManager(this);
+
+    const QString install = InstallPath();
+    XmlFolder = install + u"/xml"_s;
+    TmpFolder = install + u"/tmp"_s;
+    if (!install.isEmpty()) {
+        QDir().mkpath(XmlFolder);
+        QDir().mkpath(TmpFolder);
+    }
+
+    // The stored login profile; the connect itself waits for the user.
+    const bool hasKey = RegKeyExists(RegRoot::CurrentUser, kVornKey);
+    bool ok = false;
+    const int user = RegReadString(RegRoot::CurrentUser, kVornKey, u"UserCode"_s).toInt(&ok);
+    UserCode = ok ? user : -1;
+    UserId = RegReadString(RegRoot::CurrentUser, kVornKey, u"UserId"_s);
+    const int season = RegReadString(RegRoot::CurrentUser, kVornKey, u"AYear"_s).toInt(&ok);
+    AYear = ok ? season : -1;
+    LoginProfile = 1;
+    ChosenSeason = 0;
+    ScreenNameSuffix.clear();
+
+    SetStatusText(0, StatusText(582));
+    SetStatusText(2, StatusText(hasKey ? 584 : 581));
+}
+
+void TMainFrm::SetStatusText(int index, const QString& text)
+{
+    if (index >= 0 && index < int(m_panels.size()))
+        m_panels[size_t(index)]->setText(text);
+}
+
+QString TMainFrm::statusText(int index) const
+{
+    return index >= 0 && index < int(m_panels.size()) ? m_panels[size_t(index)]->text() : QString();
+}

@@ -1,0 +1,17 @@
+// Both settings stores in a temp folder for the test's lifetime.
+#pragma once
+
+#include "framework/settings/registry.h"
+
+#include <QTemporaryDir>
+
+class TempSettings {
+public:
+    TempSettings() { setSettingsFolders(m_dir.filePath(QStringLiteral("user")), m_dir.filePath(QStringLiteral("machine"))); }
+    ~TempSettings() { setSettingsFolders({}, {}); }
+    QString userFolder() const { return m_dir.filePath(QStringLiteral("user")); }
+    QString machineFolder() const { return m_dir.filePath(QStringLiteral("machine")); }
+
+private:
+    QTemporaryDir m_dir;
+};
