@@ -13,6 +13,7 @@
 #include <climits>
 #include <cmath>
 #include <map>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -177,15 +178,6 @@ QString errorText(sqlite3* db)
     return QString::fromUtf8(sqlite3_errmsg(db));
 }
 
-int lineAt(const char* begin, const char* at, int firstLine)
-{
-    int line = firstLine;
-    for (const char* p = begin; p < at; ++p)
-        if (*p == '\n')
-            ++line;
-    return line;
-}
-
 const char* skipSpaceAndComments(const char* p, const char* end)
 {
     while (p < end) {
@@ -225,38 +217,69 @@ bool isSchemaChange(const QByteArray& keyword)
     return keyword == "CREATE" || keyword == "DROP" || keyword == "ALTER";
 }
 
-// Prepares the statement at `tail` and moves `tail` past it. False at the end of the text.
+// SQL text being prepared statement by statement, with a line count that moves forward
+// with it (a seed file can hold thousands of statements).
+struct SqlText {
+    const char* begin;
+    const char* end;
+    const char* tail;
+    int firstLine;
+    const char* counted;
+    int line;
+
+    SqlText(const QByteArray& sql, int first)
+        : begin(sql.constData()), end(begin + sql.size()), tail(begin), firstLine(first),
+          counted(begin), line(first)
+    {
+    }
+    int lineAt(const char* at)
+    {
+        if (at < counted) {
+            counted = begin;
+            line = firstLine;
+        }
+        for (; counted < at; ++counted)
+            if (*counted == '\n')
+                ++line;
+        return line;
+    }
+};
+
+// Prepares the statement at the text's tail and moves the tail past it. False at the end.
 // With `runSchemaChanges` a CREATE/DROP/ALTER is also run, so that later statements of the
 // same block can be prepared against the tables it makes (the caller rolls it back).
-bool prepareNext(sqlite3* db, const char* begin, const char*& tail, const char* end, int firstLine,
-                 unsigned flags, bool runSchemaChanges, Statement& out)
+bool prepareNext(sqlite3* db, SqlText& text, unsigned flags, bool runSchemaChanges, Statement& out)
 {
+    const char* const end = text.end;
     for (;;) {
-        const char* start = skipSpaceAndComments(tail, end);
+        const char* start = skipSpaceAndComments(text.tail, end);
         if (start >= end)
             return false;
         sqlite3_stmt* raw = nullptr;
         const char* next = nullptr;
-        const int rc = sqlite3_prepare_v3(db, start, int(end - start), flags, &raw, &next);
+        // The length counts the QByteArray's terminating NUL: without it SQLite copies the
+        // whole rest of the text for every statement.
+        const int rc = sqlite3_prepare_v3(db, start, int(end - start) + 1, flags, &raw, &next);
         if (rc != SQLITE_OK) {
             const int offset = sqlite3_error_offset(db);
             const char* at = offset >= 0 && offset < end - start ? start + offset : start;
-            throw SqlFailure{errorText(db), lineAt(begin, at, firstLine), sqlite3_extended_errcode(db)};
+            throw SqlFailure{errorText(db), text.lineAt(at), sqlite3_extended_errcode(db)};
         }
         if (!raw) {
             if (next <= start)   // an embedded NUL ends what SQLite reads
-                throw SqlFailure{u"Unexpected character in SQL text"_s, lineAt(begin, start, firstLine)};
-            tail = next;
+                throw SqlFailure{u"Unexpected character in SQL text"_s, text.lineAt(start)};
+            text.tail = next;
             continue;
         }
         out = Statement();
         out.stmt.reset(raw);
-        out.line = lineAt(begin, start, firstLine);
-        tail = next;
+        out.line = text.lineAt(start);
+        text.tail = next;
 
         const QByteArray keyword = firstKeyword(start, end);
         if (isTransactionControl(keyword))
-            throw SqlFailure{u"A procedure may not begin or end transactions"_s, out.line};
+            throw SqlFailure{u"Transaction statements are not allowed: the call runs in its own transaction"_s,
+                             out.line};
 
         const int binds = sqlite3_bind_parameter_count(raw);
         out.bindNames.reserve(size_t(binds));
@@ -787,12 +810,10 @@ void LocalProvider::Impl::applyMigrations()
             // Read again under the write lock: another program may have upgraded meanwhile.
             version = userVersion(db);
             if (number > version) {
-                const char* begin = sql.constData();
-                const char* tail = begin;
-                const char* end = begin + sql.size();
+                SqlText text(sql, 1);
                 Statement st;
                 try {
-                    while (prepareNext(db, begin, tail, end, 1, 0, false, st)) {
+                    while (prepareNext(db, text, 0, false, st)) {
                         int rc;
                         while ((rc = sqlite3_step(st.stmt.get())) == SQLITE_ROW) {
                         }
@@ -842,13 +863,11 @@ void LocalProvider::Impl::loadProcedures()
                 // Prepared inside a savepoint that is rolled back, so that a block's own
                 // CREATE TEMP TABLE is seen by its later statements and then undone.
                 const QByteArray sql = block.body.toUtf8();
-                const char* begin = sql.constData();
-                const char* tail = begin;
-                const char* end = begin + sql.size();
+                SqlText text(sql, block.line + 1);
                 exec(db, "SAVEPOINT vorn_check");
                 try {
                     Statement st;
-                    while (prepareNext(db, begin, tail, end, block.line + 1, SQLITE_PREPARE_PERSISTENT, true, st))
+                    while (prepareNext(db, text, SQLITE_PREPARE_PERSISTENT, true, st))
                         proc.statements.push_back(std::move(st));
                 } catch (const SqlFailure& f) {
                     sqlite3_exec(db, "ROLLBACK TO vorn_check; RELEASE vorn_check", nullptr, nullptr, nullptr);
@@ -933,19 +952,18 @@ bool LocalProvider::Impl::run(Procedure* procedure, const QByteArray* text, cons
     // Text commands are prepared one statement at a time, so that a statement can use a table
     // an earlier one created.
     Statement textStatement;
-    const char* textBegin = text ? text->constData() : nullptr;
-    const char* textTail = textBegin;
-    const char* textEnd = text ? textBegin + text->size() : nullptr;
+    std::optional<SqlText> sqlText;
     bool readOnly = procedure ? procedure->readOnly : false;
     bool havePrepared = false;
     if (text) {
+        sqlText.emplace(*text, 1);
         try {
-            havePrepared = prepareNext(db, textBegin, textTail, textEnd, 1, 0, false, textStatement);
+            havePrepared = prepareNext(db, *sqlText, 0, false, textStatement);
         } catch (const SqlFailure& f) {
             throw TDbError(f.message, what, f.code);
         }
         readOnly = havePrepared && sqlite3_stmt_readonly(textStatement.stmt.get())
-            && skipSpaceAndComments(textTail, textEnd) >= textEnd;
+            && skipSpaceAndComments(sqlText->tail, sqlText->end) >= sqlText->end;
     }
 
     struct TimeoutGuard {
@@ -977,7 +995,7 @@ bool LocalProvider::Impl::run(Procedure* procedure, const QByteArray* text, cons
             } else {
                 if (index > 0) {
                     try {
-                        if (!prepareNext(db, textBegin, textTail, textEnd, 1, 0, false, textStatement))
+                        if (!prepareNext(db, *sqlText, 0, false, textStatement))
                             break;
                     } catch (const SqlFailure& f) {
                         throw TDbError(f.message, what, f.code);

@@ -318,7 +318,7 @@ TEST(LocalProvider, ProcedureFileErrorsFailOpen)
         {"unknown table", u"-- procedure SP_Bad;1\nSELECT 1;\n\nSELECT x\n  FROM Nowhere;\n"_s,
          {u"SP_Bad;1"_s, u"line 4"_s, u"no such table: Nowhere"_s}},
         {"duplicate", u"-- procedure sp_good;1\nSELECT 2;\n"_s, {u"a.sql"_s, u"b.sql"_s, u"twice"_s}},
-        {"transaction", u"-- procedure SP_Bad;1\nCOMMIT;\n"_s, {u"SP_Bad;1"_s, u"transactions"_s}},
+        {"transaction", u"-- procedure SP_Bad;1\nCOMMIT;\n"_s, {u"SP_Bad;1"_s, u"Transaction statements"_s}},
         {"empty", u"-- procedure SP_Bad;1\n-- nothing yet\n"_s, {u"SP_Bad;1"_s, u"no statements"_s}},
         {"text before header", u"SELECT 1;\n-- procedure SP_Bad;1\nSELECT 1;\n"_s, {u"b.sql"_s, u"line 1"_s}},
     };
