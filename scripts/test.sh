@@ -6,4 +6,11 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/build.sh"
 cd "$root/build"
 export QT_QPA_PLATFORM=offscreen
-ctest --output-on-failure --parallel "$(nproc)" "$@"
+# Stored passwords live in the keyring: give the tests a session bus with a fresh, unlocked
+# keyring of their own, so no real keyring is touched.
+keyrings=$(mktemp -d)
+trap 'rm -rf "$keyrings"' EXIT
+export XDG_DATA_HOME="$keyrings"
+dbus-run-session -- sh -c '
+    printf "vorn-tests" | gnome-keyring-daemon --unlock --components=secrets >/dev/null 2>&1 || true
+    ctest --output-on-failure --parallel "$(nproc)" "$@"' sh "$@"

@@ -10,9 +10,11 @@
 #include <QNetworkAccessManager>
 #include <QStatusBar>
 
-TMainFrm::TMainFrm(QWidget* parent) : QMainWindow(parent)
+TMainFrm::TMainFrm(QWidget* parent) : QMainWindow(parent), m_btnConnect(new QToolButton(this))
 {
     setObjectName(u"MainFrm"_s);
+    m_btnConnect->setObjectName(u"btnConnect"_s);
+    m_btnConnect->setCheckable(true);
     auto* bar = new QStatusBar(this);
     bar->setObjectName(u"StatusBar1"_s);
     setStatusBar(bar);
@@ -60,6 +62,16 @@ void TMainFrm::SetStatusText(int index, const QString& text)
 {
     if (index >= 0 && index < int(m_panels.size()))
         m_panels[size_t(index)]->setText(text);
+}
+
+bool TMainFrm::connectButtonDown() const
+{
+    return m_btnConnect->isChecked();
+}
+
+void TMainFrm::releaseConnectButton()
+{
+    m_btnConnect->setChecked(false);
 }
 
 QString TMainFrm::statusText(int index) const

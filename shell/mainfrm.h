@@ -5,6 +5,7 @@
 
 #include <QLabel>
 #include <QMainWindow>
+#include <QToolButton>
 #include <array>
 
 class TMainFrm final : public QMainWindow, public TMainFrmBase {
@@ -13,10 +14,13 @@ public:
     explicit TMainFrm(QWidget* parent = nullptr);
 
     void SetStatusText(int index, const QString& text) override;
+    bool connectButtonDown() const override;
+    void releaseConnectButton() override;
     QString statusText(int index) const;
 
 private:
     void FormCreate();
 
     std::array<QLabel*, 3> m_panels{};
+    QToolButton* m_btnConnect;
 };

@@ -28,4 +28,7 @@ public:
 
     // Panel 0 shows the connection state, panel 2 guidance.
     virtual void SetStatusText(int index, const QString& text) = 0;
+    // The two-state connect button: down while connected or connecting by the user's click.
+    virtual bool connectButtonDown() const = 0;
+    virtual void releaseConnectButton() = 0;
 };

@@ -95,7 +95,7 @@ QString Cp1255ToString(const QByteArray& bytes)
     QChar* out = text.data();
     for (qsizetype i = 0; i < bytes.size(); ++i) {
         const auto b = uchar(bytes[i]);
-        out[i] = b < 0x80 ? QChar(b) : QChar(kHighHalf[b - 0x80]);
+        out[i] = QChar(b < 0x80 ? char16_t(b) : kHighHalf[b - 0x80]);
     }
     return text;
 }

@@ -1,0 +1,67 @@
+#include "datasetutils.h"
+
+#include "framework/db/dataset.h"
+
+namespace {
+template <typename T, typename Read>
+T sumOverClone(TDataSet& dataSet, const QString& fieldName, Read read)
+{
+    TDataSet clone;
+    clone.Clone(dataSet);
+    const TField& field = clone.FieldByName(fieldName);
+    T sum = 0;
+    for (clone.First(); !clone.Eof(); clone.Next())
+        sum += read(field);
+    return sum;
+}
+} // namespace
+
+double SumFloatField(TDataSet& dataSet, const QString& fieldName)
+{
+    return sumOverClone<double>(dataSet, fieldName, [](const TField& f) { return f.asFloat(); });
+}
+
+int SumIntegerField(TDataSet& dataSet, const QString& fieldName)
+{
+    // Summed wide and then cut to the routine's integer, so a large sum wraps instead of
+    // overflowing.
+    return int(sumOverClone<qint64>(dataSet, fieldName, [](const TField& f) { return f.asLargeInt(); }));
+}
+
+void SetBooleanFieldOnAllRecords(TDataSet& dataSet, const QString& fieldName, int mode)
+{
+    dataSet.DisableControls();
+    try {
+        TField& field = dataSet.FieldByName(fieldName);
+        for (dataSet.First(); !dataSet.Eof(); dataSet.Next()) {
+            dataSet.Edit();
+            if (mode == 0)
+                field.setValue(true);
+            else if (mode == 1)
+                field.setValue(false);
+            else if (mode == 2)
+                field.setValue(!field.asBoolean());
+            dataSet.Post();
+        }
+    } catch (...) {
+        // Without the cancel, First would post the failed record again; the first error is
+        // the one to report.
+        try {
+            dataSet.Cancel();
+        } catch (...) {
+        }
+        try {
+            dataSet.First();
+        } catch (...) {
+        }
+        dataSet.EnableControls();
+        throw;
+    }
+    try {
+        dataSet.First();
+    } catch (...) {
+        dataSet.EnableControls();
+        throw;
+    }
+    dataSet.EnableControls();
+}

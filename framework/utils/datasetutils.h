@@ -1,0 +1,16 @@
+// Routines over all the records of a dataset: column sums and setting a Boolean column.
+#pragma once
+
+#include <QString>
+
+class TDataSet;
+
+// The sum over every record of an unfiltered clone, so the dataset's own filter, position
+// and controls stay as they are. A null counts as 0.
+double SumFloatField(TDataSet& dataSet, const QString& fieldName);
+int SumIntegerField(TDataSet& dataSet, const QString& fieldName);
+// Mode 0 sets the field to true on every record, 1 to false, 2 to the opposite of its value
+// (another mode posts each record unchanged). The dataset ends on its first record with its
+// controls enabled, also when an edit fails: that record's edit is cancelled and the error
+// passed on.
+void SetBooleanFieldOnAllRecords(TDataSet& dataSet, const QString& fieldName, int mode);

@@ -1,0 +1,103 @@
+#include "web.h"
+
+#include "framework/db/dberror.h"
+#include "framework/session/settingskeys.h"
+#include "framework/settings/registry.h"
+#include "framework/ui/opener.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QSaveFile>
+#include <QTimer>
+#include <QUrl>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+int timeoutMsecs = 30000;
+const QString kWebServiceName = u"VornWebService1URL"_s;
+const QString kInstallationKey = u"Installation"_s;
+} // namespace
+
+bool OpenURLInBrowser(const QString& url)
+{
+    const QUrl target = QUrl::fromUserInput(url);
+    return target.isValid() && opener().openUrl(target);
+}
+
+int downloadTimeout()
+{
+    return timeoutMsecs;
+}
+
+void setDownloadTimeout(int msecs)
+{
+    timeoutMsecs = msecs;
+}
+
+bool DownloadURLToFile(const QString& url, const QString& fileName)
+{
+    const QUrl target(url);
+    if (!target.isValid() || target.isRelative() || !QCoreApplication::instance())
+        return false;
+    // Written beside the target and renamed over it only once complete.
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+
+    QNetworkAccessManager manager;
+    QNetworkReply* reply = manager.get(QNetworkRequest(target));
+    QEventLoop loop;
+    QTimer silence;
+    silence.setSingleShot(true);
+    bool timedOut = false;
+    bool writeFailed = false;
+    QObject::connect(&silence, &QTimer::timeout, reply, [&] {
+        timedOut = true;
+        reply->abort();
+    });
+    QObject::connect(reply, &QNetworkReply::readyRead, reply, [&] {
+        silence.start(timeoutMsecs);
+        const QByteArray chunk = reply->readAll();
+        if (file.write(chunk) != chunk.size()) {
+            writeFailed = true;
+            reply->abort();
+        }
+    });
+    QObject::connect(reply, &QNetworkReply::downloadProgress, &silence,
+                     [&] { silence.start(timeoutMsecs); });
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    silence.start(timeoutMsecs);
+    // The user cannot start anything else while the download holds the call.
+    if (!reply->isFinished())
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    silence.stop();
+
+    if (reply->isOpen()) {
+        const QByteArray rest = reply->readAll();
+        if (!rest.isEmpty() && file.write(rest) != rest.size())
+            writeFailed = true;
+    }
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    // Schemes other than http (file:) have no status; their errors still count.
+    const bool httpOk = !status.isValid() || (status.toInt() >= 200 && status.toInt() < 300);
+    const bool ok = !timedOut && !writeFailed && reply->error() == QNetworkReply::NoError && httpOk;
+    delete reply;
+    if (!ok) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+QString GetVornWebServiceURL()
+{
+    QString url = RegReadString(RegRoot::CurrentUser, kVornKey, kWebServiceName);
+    if (url.isEmpty())
+        url = RegReadString(RegRoot::LocalMachine, kInstallationKey, kWebServiceName);
+    if (url.isEmpty())
+        throw TDbError(u"The address of the web service is not set up"_s);
+    return url;
+}
