@@ -5,13 +5,23 @@
 #include "framework/settings/registry.h"
 #include "framework/texts/langstrings.h"
 
+#include "tvmsgfrm.h"
+#include "framework/ui/questions.h"
+
+#include <QAction>
 #include <QApplication>
+#include <QMenuBar>
 #include <QDir>
 #include <QNetworkAccessManager>
 #include <QStatusBar>
 
-TMainFrm::TMainFrm(QWidget* parent) : QMainWindow(parent), m_btnConnect(new QToolButton(this))
+TMainFrm::TMainFrm(QWidget* parent)
+    : QMainWindow(parent), m_btnConnect(new QToolButton(this)), m_lblYear(new QLabel(this)),
+      m_timer1(new QTimer(this))
 {
+    m_lblYear->setObjectName(u"lblYear"_s);
+    m_timer1->setObjectName(u"Timer1"_s);
+    m_timer1->setInterval(300000);
     setObjectName(u"MainFrm"_s);
     m_btnConnect->setObjectName(u"btnConnect"_s);
     m_btnConnect->setCheckable(true);
@@ -72,6 +82,101 @@ bool TMainFrm::connectButtonDown() const
 void TMainFrm::releaseConnectButton()
 {
     m_btnConnect->setChecked(false);
+}
+
+void TMainFrm::setConnectButtonDown(bool down)
+{
+    m_btnConnect->setChecked(down);
+}
+
+void TMainFrm::setCaption(const QString& caption)
+{
+    setWindowTitle(caption);
+}
+
+void TMainFrm::setSeasonLabel(const QString& text)
+{
+    m_lblYear->setText(text);
+}
+
+QAction* TMainFrm::component(const QString& name)
+{
+    QAction*& action = m_components[name];
+    if (!action) {
+        // Commands without a place in the menus yet stay hidden until theirs is built.
+        action = new QAction(this);
+        action->setObjectName(name);
+        action->setVisible(false);
+    }
+    return action;
+}
+
+QList<QAction*> TMainFrm::topLevelMenus()
+{
+    return m_topLevelMenus;
+}
+
+void TMainFrm::setMenuAttached(bool attached)
+{
+    if (menuBar())
+        menuBar()->setUpdatesEnabled(attached);
+}
+
+void TMainFrm::CloseAllForms()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w != this && w->isVisible() && w->objectName() != u"OptionsFrm"_s)
+            w->close();
+}
+
+void TMainFrm::ShowLoggedOutMenus()
+{
+    for (QAction* menu : m_topLevelMenus)
+        menu->setVisible(menu->property("NeedsNoConnection").toBool());
+}
+
+void TMainFrm::ViewBoardActExecute()
+{
+}
+
+void TMainFrm::setKeepAliveEnabled(bool enabled)
+{
+    enabled ? m_timer1->start() : m_timer1->stop();
+}
+
+void TMainFrm::setAccountsComboVisible(bool visible)
+{
+    component(u"UsersComboA"_s)->setVisible(visible);
+}
+
+void TMainFrm::resetAccountsCombo()
+{
+}
+
+void TMainFrm::bringOptionsToFront()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == u"OptionsFrm"_s && w->isVisible())
+            w->raise();
+}
+
+void TMainFrm::setBusyCursor(bool busy)
+{
+    if (busy)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    else if (QApplication::overrideCursor())
+        QApplication::restoreOverrideCursor();
+}
+
+bool TMainFrm::ShowNewVersionPrompt(bool mandatory)
+{
+    TTvMsgFrm prompt(mandatory, this);
+    return questions().execDialog(prompt) == QDialog::Accepted;
+}
+
+void TMainFrm::TerminateApplication()
+{
+    QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
 }
 
 QString TMainFrm::statusText(int index) const

@@ -101,6 +101,12 @@ TData::TData(QObject* parent) : QObject(parent), Conn1(new TTvADOConnection(this
     Conn1->BeforeConnect = [this](TTvADOConnection& c) { Conn1BeforeConnect(c); };
     Conn1->OnWillConnect = [this](TTvADOConnection& c, QString& cs, QString& user, QString& pw,
                                   TEventStatus& status) { Conn1WillConnect(c, cs, user, pw, status); };
+    Conn1->AfterConnect = [this](TTvADOConnection& c) { Conn1AfterConnect(c); };
+    Conn1->BeforeDisconnect = [this](TTvADOConnection& c) { Conn1BeforeDisconnect(c); };
+    Conn1->AfterDisconnect = [this](TTvADOConnection& c) { Conn1AfterDisconnect(c); };
+    Conn1->OnExecuteComplete = [this](TTvADOConnection& c, int rows, const TDbError* e, TEventStatus& status,
+                                      const QString& text) { Conn1ExecuteComplete(c, rows, e, status, text); };
+    createDataSets();
     DataModuleCreate();
 }
 

@@ -2,10 +2,12 @@
 // base addresses they choose, and (as the program grows) the shared lists.
 #pragma once
 
+#include "../db/adodataset.h"
 #include "../db/connection.h"
 
 #include <QObject>
 #include <QString>
+#include <functional>
 
 class TData : public QObject {
     Q_OBJECT
@@ -14,8 +16,106 @@ public:
 
     TTvADOConnection* Conn1;
 
+    // The shared lookup and list datasets, each on its select procedure.
+    TTvADODataSet* FieldsQry = nullptr;
+    TTvADODataSet* ManagmentSystemsQry = nullptr;
+    TTvADODataSet* UserInfoQry = nullptr;
+    TTvADODataSet* FieldStageQry = nullptr;
+    TTvADODataSet* FertTypesQry = nullptr;
+    TTvADODataSet* WorkersGroupsQry = nullptr;
+    TTvADODataSet* WorkersQry = nullptr;
+    TTvADODataSet* DepartmentsQry = nullptr;
+    TTvADODataSet* SprayMetirialsQry = nullptr;
+    TTvADODataSet* ProductsQry = nullptr;
+    TTvADODataSet* SuppliersQry = nullptr;
+    TTvADODataSet* ProductsByDepartmentQry = nullptr;
+    TTvADODataSet* SprayMethodQry = nullptr;
+    TTvADODataSet* BankAccountsQry = nullptr;
+    TTvADODataSet* PaymentMethodQry = nullptr;
+    TTvADODataSet* ClientsQry = nullptr;
+    TTvADODataSet* GrowersFamiliesQry = nullptr;
+    TTvADODataSet* GrowerMarketersQry = nullptr;
+    TTvADODataSet* MarketersProductsQry = nullptr;
+    TTvADODataSet* UnitsQry = nullptr;
+    TTvADODataSet* ProductsByDepartmentPacksQry = nullptr;
+    TTvADODataSet* ItemTypesQry = nullptr;
+    TTvADODataSet* AllPayersQry = nullptr;
+    TTvADODataSet* FieldsInfoQry = nullptr;
+    TTvADODataSet* SprayMetirialsPerUserQry = nullptr;
+    TTvADODataSet* FieldOpQry = nullptr;
+    TTvADODataSet* ProtocolsQry = nullptr;
+    TTvADODataSet* ProtocolsNewQry = nullptr;
+    TTvADODataSet* SprayMetirialsByProtocolQry = nullptr;
+    TTvADODataSet* NewSprayMetirialsToProtocolQry = nullptr;
+    TTvADODataSet* CoinsQry = nullptr;
+    TTvADODataSet* ClientsDQry = nullptr;
+    TTvADODataSet* FieldsTypesQry = nullptr;
+    TTvADODataSet* WindSpeedQry = nullptr;
+    TTvADODataSet* TemperatureQry = nullptr;
+    TTvADODataSet* BudgetClausesQry = nullptr;
+    TTvADODataSet* ExtMarketerProductsQry = nullptr;
+    TTvADODataSet* ExtPalletsQry = nullptr;
+    TTvADODataSet* FertilizationMethodsQry = nullptr;
+    TTvADODataSet* GrowerTypesQry = nullptr;
+    TTvADODataSet* IrrigationMethodsQry = nullptr;
+    TTvADODataSet* SoilTypesQry = nullptr;
+    TTvADODataSet* InvoiceSubjectsQry = nullptr;
+    TTvADODataSet* SeasonsQry = nullptr;
+    TTvADODataSet* SuperUserQry = nullptr;
+    TTvADODataSet* specializationsAreaQry = nullptr;
+    TTvADODataSet* InstractorsQry = nullptr;
+    TTvADODataSet* CategoriesNamesQry = nullptr;
+    TTvADODataSet* Category1Qry = nullptr;
+    TTvADODataSet* Category2Qry = nullptr;
+    TTvADODataSet* Category3Qry = nullptr;
+    TTvADODataSet* WorkersDaysOffTypesQry = nullptr;
+    TTvADODataSet* SprayersQry = nullptr;
+    TTvADODataSet* ScreensQry = nullptr;
+    TTvADODataSet* ScreenSizesQry = nullptr;
+    TTvADODataSet* WaterTypesQry = nullptr;
+    TTvADODataSet* PestsGroupsQry = nullptr;
+    TTvADODataSet* PestsQry = nullptr;
+    TTvADODataSet* GrowersQry = nullptr;
+    TTvADODataSet* PackTreesQry = nullptr;
+    TTvADODataSet* FamiliesQry = nullptr;
+
+    // General datasets and commands.
+    TTvADODataSet* GenQrySP = nullptr;            // the login's procedure calls
+    TTvADODataSet* GetTableSerialQry = nullptr;   // NextTableSerial
+    TDataSet* PaymentSourceMemoQry = nullptr;     // in memory: suppliers and clients
+    TDataSet* KestrumProductsQry = nullptr;       // in memory, filled by the packhouse screens
+    TTvADODataSet* TypesCategoryQry = nullptr;    // replaced by the selection list's variety filter
+    TTvADOStoredProc* SP1 = nullptr;              // general: callers set name and parameters
+    TTvADOStoredProc* SPGetNextUserSerial = nullptr;
+    TTvADOStoredProc* AddNotificationSP = nullptr;
+
     // Set while the connection is silently reconnected: the connect handlers do nothing.
     bool Reconnecting = false;
+    bool ProtocolsChanged = false;
+    bool SuppressListCheck = false;   // set while a plot editor writes the variety fields
+    int ProtocolsMarketerCode = 0;
+    int LastPlotTypeCode = 0;
+    QString LastPlotTypeInfo;
+    QString LastPlotFieldDesc;
+    QString LastPlotLuType;
+
+    // Key routines.
+    void GetNextUserSerial(TDataSet& dataSet, const QString& tableName, const QString& fieldName);
+    int NextUserSerial(const QString& tableName);
+    int NextTableSerial(const QString& procName);
+    void CopyFamilyPicturesToFields();
+    void EnterSuperUserMode();
+    // The plot area from its lines: (until - from + 1) x width x length / 1000.
+    void CalcPlotArea();
+
+    // The connect events and the login.
+    void Conn1AfterConnect(TTvADOConnection& connection);
+    void Conn1BeforeDisconnect(TTvADOConnection& connection);
+    void Conn1AfterDisconnect(TTvADOConnection& connection);
+    void Conn1ExecuteComplete(TTvADOConnection& connection, int recordsAffected, const TDbError* error,
+                              TEventStatus& status, const QString& commandText);
+    void LogInUser();
+    void SetMenusAfterLogin();
 
     // On creation the connection stays closed: nothing connects until the user asks.
     void DataModuleCreate();
@@ -30,8 +130,28 @@ public:
     static QString connectionStringFor(const QString& remoteDb, const QString& keep);
 
 private:
+    void createDataSets();
+    void setUpPlots();
+    void setUpProtocols();
+    void setUpComputedFields();
+    void reopen(TTvADODataSet* dataSet);
     void ensureClientAlias(const QString& server, int port, bool bothViews, int waitMs);
 };
+
+// What the data module calls of the crop-records screens, registered by that subsystem at
+// start-up. A hook left empty does nothing.
+struct CropRecordsHooks {
+    std::function<void(TTvADODataSet& plots)> InsertFieldRow, UpdateFieldRow, DeleteFieldRow;
+    std::function<void(TTvADODataSet& protocols)> InsertProtocol, InsertNewProtocol, UpdateProtocol,
+        UpdateNewProtocol, DeleteProtocol, DeleteNewProtocol;
+    std::function<void(TTvADODataSet& materials)> UpdateProtocolMaterial, DeleteProtocolMaterial;
+    // Created at login when missing: the plots screen and the daily activity editor.
+    std::function<void()> ensurePlotsScreen;
+    std::function<bool()> plotsScreenExists;
+    std::function<void()> resetPlotsFilter;          // the plots screen's filter to "all plots"
+    std::function<void(TTvADOConnection&)> ensureActivityEditor;
+};
+CropRecordsHooks& cropRecordsHooks();
 
 // The one instance, created by the program entry before the main window.
 extern TData* Data;

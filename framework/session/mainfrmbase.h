@@ -2,8 +2,10 @@
 // (MainFrm->UserCode, MainFrm->AYear, ...) and what the data module asks of the window.
 #pragma once
 
+#include <QList>
 #include <QString>
 
+class QAction;
 class QNetworkAccessManager;
 
 class TMainFrmBase {
@@ -31,4 +33,25 @@ public:
     // The two-state connect button: down while connected or connecting by the user's click.
     virtual bool connectButtonDown() const = 0;
     virtual void releaseConnectButton() = 0;
+    virtual void setConnectButtonDown(bool down) = 0;
+
+    virtual void setCaption(const QString& caption) = 0;
+    virtual void setSeasonLabel(const QString& text) = 0;   // lblYear
+    // A menu item, action or button by its component name; its text number is the QAction's
+    // "Tag" property. The window makes one (hidden) when it has none of that name yet.
+    virtual QAction* component(const QString& name) = 0;
+    virtual QList<QAction*> topLevelMenus() = 0;            // of MainMenu1
+    virtual void setMenuAttached(bool attached) = 0;        // detached while the menus change
+    virtual void CloseAllForms() = 0;
+    virtual void ShowLoggedOutMenus() = 0;
+    virtual void ViewBoardActExecute() = 0;                 // the notice board
+    virtual void setKeepAliveEnabled(bool enabled) = 0;     // Timer1
+    virtual void setAccountsComboVisible(bool visible) = 0; // UsersComboA
+    virtual void resetAccountsCombo() = 0;                  // nothing chosen
+    virtual void bringOptionsToFront() = 0;
+    virtual void setBusyCursor(bool busy) = 0;
+    // The new-version prompt; true when the user accepts the update.
+    virtual bool ShowNewVersionPrompt(bool mandatory) = 0;
+    // Ends the program once the event loop regains control.
+    virtual void TerminateApplication() = 0;
 };

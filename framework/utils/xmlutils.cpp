@@ -4,10 +4,30 @@
 #include "framework/db/dberror.h"
 
 #include <QDomDocument>
+#include <QXmlStreamReader>
 
 using namespace Qt::StringLiterals;
 
 namespace {
+// Qt's DOM takes time growing with the square of the nesting depth, so an answer nested
+// thousands deep would hold the program for minutes; real answers nest a few levels.
+constexpr int kMaxDepth = 1000;
+
+// The line where the text first nests deeper than kMaxDepth, or 0.
+qint64 tooDeepAt(const QString& xmlText)
+{
+    QXmlStreamReader reader(xmlText);
+    int depth = 0;
+    while (!reader.atEnd()) {
+        const auto token = reader.readNext();
+        if (token == QXmlStreamReader::StartElement && ++depth > kMaxDepth)
+            return reader.lineNumber();
+        if (token == QXmlStreamReader::EndElement)
+            --depth;
+    }
+    return 0;
+}
+
 bool readNumber(const QString& text, int from, int count, int& value)
 {
     value = 0;
@@ -82,6 +102,8 @@ QDateTime XmlStringToDateTime(const QString& text)
 
 void LoadXMLIntoDataSet(TDataSet& dataSet, const QString& xmlText)
 {
+    if (const qint64 line = tooDeepAt(xmlText))
+        throw TDbError(u"The XML text nests deeper than %1 elements (line %2)"_s.arg(kMaxDepth).arg(line));
     QDomDocument document;
     QString message;
     int line = 0;

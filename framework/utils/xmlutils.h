@@ -16,5 +16,6 @@ QDateTime XmlStringToDateTime(const QString& text);
 // Every node without children gives a value to the field named after its parent element,
 // in document order; a field that already has one in the current record posts it and starts
 // a new record. The last record is left unposted. A node whose value does not fit is skipped.
-// Throws TDbError, touching nothing, when the text is not well-formed XML.
+// Throws TDbError, touching nothing, when the text is not well-formed XML or nests deeper
+// than 1000 elements.
 void LoadXMLIntoDataSet(TDataSet& dataSet, const QString& xmlText);

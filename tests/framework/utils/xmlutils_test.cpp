@@ -116,6 +116,8 @@ TEST(XmlUtils, LoadTakesEachChildlessNode)
         {"nested deeper", u"<r><s><t><A>1</A></t></s><A>2</A></r>"_s, {u"1|-|-|-"_s, u"2|-|-|-"_s}},
         {"attributes are no nodes", u"<rows><row A=\"1\"><B>2</B></row></rows>"_s, {u"-|2|-|-"_s}},
         {"nothing for the dataset", u"<rows/>"_s, {}},
+        {"nested as deep as allowed", u"<r>"_s.repeated(999) + u"<A>1</A>"_s + u"</r>"_s.repeated(999),
+         {u"1|-|-|-"_s}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -126,7 +128,7 @@ TEST(XmlUtils, LoadTakesEachChildlessNode)
     }
 }
 
-TEST(XmlUtils, MalformedXmlLeavesTheDataSetAsItWas)
+TEST(XmlUtils, RefusedXmlLeavesTheDataSetAsItWas)
 {
     const QString cases[] = {
         QString(),
@@ -134,6 +136,7 @@ TEST(XmlUtils, MalformedXmlLeavesTheDataSetAsItWas)
         u"<rows><row><A>1</A></row>"_s,
         u"<rows><row><A>1</A><B>2</A></row></rows>"_s,
         u"<rows><row><A>1</A></row></rows><more/>"_s,
+        u"<r>"_s.repeated(1000) + u"<A>1</A>"_s + u"</r>"_s.repeated(1000),   // too deep
     };
     for (const QString& xml : cases) {
         SCOPED_TRACE(xml.toStdString());

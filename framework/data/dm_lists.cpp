@@ -1,0 +1,314 @@
+// The rules of the shared lists: the plots list, the protocol lists, computed fields, the key
+// routines, and the read-only and super-user modes of the user's profile.
+#include "dm.h"
+
+#include "../session/globals.h"
+#include "../session/mainfrmbase.h"
+#include "../texts/langstrings.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+// Runs `write` with SuppressListCheck set, restoring the flag after.
+template <typename F>
+void withListCheckSuppressed(bool& flag, F&& write)
+{
+    const bool saved = flag;
+    flag = true;
+    try {
+        write();
+    } catch (...) {
+        flag = saved;
+        throw;
+    }
+    flag = saved;
+}
+} // namespace
+
+void TData::setUpPlots()
+{
+    TTvADODataSet& ds = *FieldsQry;
+    ds.addField(u"Code"_s, ftAutoInc).setReadOnly();
+    ds.addField(u"UserCode"_s, ftInteger).setRequired();
+    ds.addField(u"AYear"_s, ftInteger).setRequired();
+    ds.addField(u"FieldNo"_s, ftWideString, 20).setRequired();
+    ds.addField(u"TypeCode"_s, ftInteger).setRequired();
+    ds.addField(u"LuType"_s, ftWideString, 50).setRequired();
+    ds.addField(u"TypeInfo"_s, ftWideString, 50);
+    ds.addField(u"FieldDesc"_s, ftWideString, 100).setRequired();
+    ds.addField(u"FieldLocation"_s, ftWideString, 50).setRequired();
+    ds.addField(u"LocationCode"_s, ftInteger);
+    ds.addField(u"Dunams"_s, ftFloat).setRequired();
+    ds.addField(u"FromLineNo"_s, ftInteger);
+    ds.addField(u"UntilLineNo"_s, ftInteger);
+    ds.addField(u"LineLength"_s, ftFloat);
+    ds.addField(u"LineWidth"_s, ftFloat);
+    ds.addField(u"Density"_s, ftFloat);
+    ds.addField(u"PlantingInfo"_s, ftWideString, 100);
+    ds.addField(u"PlantDate"_s, ftDateTime);
+    ds.addField(u"FirstPickDate"_s, ftDateTime);
+    ds.addField(u"LastPickDate"_s, ftDateTime);
+    ds.addField(u"PickIntervalIndays"_s, ftInteger);
+    ds.addField(u"MenagmentSystemCode"_s, ftInteger).setRequired();
+    ds.addField(u"FieldTypeCode"_s, ftInteger).setRequired();
+    ds.addField(u"SoilTypeCode"_s, ftInteger);
+    ds.addField(u"WaterTypeCode"_s, ftInteger);
+    ds.addField(u"WorkerCode"_s, ftInteger);
+    ds.addField(u"Category1Code"_s, ftInteger);
+    ds.addField(u"Category2Code"_s, ftInteger);
+    ds.addField(u"Category3Code"_s, ftInteger);
+    ds.addField(u"FamilyCode"_s, ftInteger);
+    ds.addField(u"NewField"_s, ftBoolean);
+    ds.addField(u"Organic"_s, ftBoolean);
+    ds.addField(u"Active"_s, ftBoolean);
+    ds.addField(u"Remarks"_s, ftWideString, 250);
+    ds.addField(u"GIS"_s, ftWideString, 50);
+    ds.addField(u"Cordinates"_s, ftWideString, 100);
+    ds.addField(u"Pic"_s, ftGraphic);
+    ds.addLookupField(u"LuMenagment"_s, ftWideString, 50, u"MenagmentSystemCode"_s, ManagmentSystemsQry, u"Code"_s, u"Name"_s);
+    ds.addLookupField(u"LuWorker"_s, ftWideString, 50, u"WorkerCode"_s, WorkersQry, u"Code"_s, u"Name"_s);
+    ds.addLookupField(u"LuSoilType"_s, ftWideString, 50, u"SoilTypeCode"_s, SoilTypesQry, u"Code"_s, u"Name"_s);
+    ds.addLookupField(u"LuFieldType"_s, ftWideString, 50, u"FieldTypeCode"_s, FieldsTypesQry, u"Code"_s, u"Name"_s);
+    ds.addLookupField(u"LuCategory1"_s, ftWideString, 50, u"Category1Code"_s, Category1Qry, u"Code"_s, u"Name"_s);
+    ds.addLookupField(u"LuCategory2"_s, ftWideString, 50, u"Category2Code"_s, Category2Qry, u"Code"_s, u"Name"_s);
+    ds.addLookupField(u"LuCategory3"_s, ftWideString, 50, u"Category3Code"_s, Category3Qry, u"Code"_s, u"Name"_s);
+    ds.addLookupField(u"LuWaterType"_s, ftWideString, 50, u"WaterTypeCode"_s, WaterTypesQry, u"UserSerial"_s, u"Name"_s);
+    ds.addLookupField(u"LuSeason"_s, ftWideString, 50, u"AYear"_s, SeasonsQry, u"Code"_s, u"Name"_s);
+    ds.addCalculatedField(u"Name"_s, ftWideString, 300);
+    ds.addCalculatedField(u"LuName"_s, ftWideString, 300);
+
+    ds.AfterOpen = [this](TDataSet& d) {
+        FieldsQry->setConnection(nullptr);
+        auto& hooks = cropRecordsHooks();
+        if (hooks.plotsScreenExists && hooks.plotsScreenExists()) {
+            if (hooks.resetPlotsFilter)
+                hooks.resetPlotsFilter();
+        } else {
+            d.setFilter(u"Active = 1"_s);
+            d.setFiltered(false);
+            d.setFiltered(true);
+        }
+    };
+    ds.OnNewRecord = [this](TDataSet& d) {
+        d.FieldByName(u"UserCode"_s).setValue(MainFrm ? MainFrm->UserCode : -1);
+        d.FieldByName(u"AYear"_s).setValue(MainFrm ? MainFrm->AYear : -1);
+        d.FieldByName(u"NewField"_s).setValue(false);
+        if (LastPlotTypeCode != 0) {
+            d.FieldByName(u"TypeCode"_s).setValue(LastPlotTypeCode);
+            d.FieldByName(u"FieldDesc"_s).setValue(LastPlotFieldDesc);
+            d.FieldByName(u"TypeInfo"_s).setValue(LastPlotTypeInfo);
+            withListCheckSuppressed(SuppressListCheck,
+                                    [&] { d.FieldByName(u"LuType"_s).setValue(LastPlotLuType); });
+        }
+        d.FieldByName(u"FromLineNo"_s).setValue(0);
+        d.FieldByName(u"UntilLineNo"_s).setValue(0);
+        d.FieldByName(u"Active"_s).setValue(true);
+        d.FieldByName(u"Organic"_s).setValue(false);
+        d.FieldByName(u"FieldLocation"_s).setValue(QString());
+    };
+    ds.OnCalcFields = [](TDataSet& d) {
+        QStringList parts;
+        for (const QString& value : {d.FieldByName(u"FieldNo"_s).asString(), d.FieldByName(u"LuType"_s).asString(),
+                                     d.FieldByName(u"TypeInfo"_s).asString(), d.FieldByName(u"FieldDesc"_s).asString(),
+                                     LangText(410), d.FieldByName(u"FieldLocation"_s).asString()})
+            parts << value;
+        const QString name = parts.join(u' ');
+        d.FieldByName(u"Name"_s).setValue(name);
+        d.FieldByName(u"LuName"_s).setValue(name);
+    };
+    for (const QString& name : {u"FromLineNo"_s, u"UntilLineNo"_s, u"LineLength"_s, u"LineWidth"_s})
+        ds.FieldByName(name).OnChange = [this](TField&) { CalcPlotArea(); };
+    // The variety is written only by the variety pickers; a typed name is refused and cleared.
+    ds.FieldByName(u"LuType"_s).OnChange = [this](TField& f) {
+        if (SuppressListCheck || f.asString().isEmpty())
+            return;
+        withListCheckSuppressed(SuppressListCheck, [&] { f.clear(); });
+        throw TDbError(LangText(409));
+    };
+    ds.BeforePost = [this](TDataSet& d) {
+        FieldsQry->CheckRequired();
+        if (d.Tag == -1)
+            return;   // a bulk update in progress posts locally
+        // Written whether or not the plots screen is open: a post is never silently dropped.
+        auto& hooks = cropRecordsHooks();
+        if (d.State() == dsInsert) {
+            if (hooks.InsertFieldRow)
+                hooks.InsertFieldRow(*FieldsQry);
+        } else if (hooks.UpdateFieldRow) {
+            hooks.UpdateFieldRow(*FieldsQry);
+        }
+    };
+    ds.AfterPost = [this](TDataSet& d) {
+        LastPlotTypeCode = d.FieldByName(u"TypeCode"_s).asInteger();
+        LastPlotFieldDesc = d.FieldByName(u"FieldDesc"_s).asString();
+        LastPlotTypeInfo = d.FieldByName(u"TypeInfo"_s).asString();
+        LastPlotLuType = d.FieldByName(u"LuType"_s).asString();
+    };
+    ds.BeforeDelete = [this](TDataSet&) {
+        if (cropRecordsHooks().DeleteFieldRow)
+            cropRecordsHooks().DeleteFieldRow(*FieldsQry);
+    };
+}
+
+void TData::CalcPlotArea()
+{
+    TDataSet& d = *FieldsQry;
+    const TField& length = d.FieldByName(u"LineLength"_s);
+    const TField& width = d.FieldByName(u"LineWidth"_s);
+    const TField& until = d.FieldByName(u"UntilLineNo"_s);
+    if (length.isNull() || width.isNull() || until.asInteger() == 0)
+        return;
+    const int lines = until.asInteger() - d.FieldByName(u"FromLineNo"_s).asInteger() + 1;
+    d.FieldByName(u"Dunams"_s).setValue(lines * width.asFloat() * length.asFloat() / 1000.0);
+}
+
+void TData::setUpProtocols()
+{
+    const auto bind = [this](TTvADODataSet* list, bool isNew) {
+        list->OnNewRecord = [this, isNew](TDataSet& d) {
+            d.FieldByName(u"UserCode"_s).setValue(MainFrm ? MainFrm->UserCode : -1);
+            if (isNew)
+                d.FieldByName(u"MarketerCode"_s).setValue(-999);
+        };
+        list->BeforePost = [this, list, isNew](TDataSet& d) {
+            ProtocolsChanged = true;
+            auto& hooks = cropRecordsHooks();
+            // The insert procedure gives the new protocol its code.
+            const auto& write = d.State() == dsInsert ? (isNew ? hooks.InsertNewProtocol : hooks.InsertProtocol)
+                                                      : (isNew ? hooks.UpdateNewProtocol : hooks.UpdateProtocol);
+            if (write)
+                write(*list);
+        };
+        list->BeforeDelete = [this, list, isNew](TDataSet&) {
+            ProtocolsChanged = true;
+            const auto& remove = isNew ? cropRecordsHooks().DeleteNewProtocol : cropRecordsHooks().DeleteProtocol;
+            if (remove)
+                remove(*list);
+        };
+    };
+    bind(ProtocolsQry, false);
+    bind(ProtocolsNewQry, true);
+    SprayMetirialsByProtocolQry->BeforePost = [this](TDataSet& d) {
+        // Inserted rows are written by the materials screen itself.
+        if (d.State() == dsEdit && cropRecordsHooks().UpdateProtocolMaterial)
+            cropRecordsHooks().UpdateProtocolMaterial(*SprayMetirialsByProtocolQry);
+    };
+    SprayMetirialsByProtocolQry->BeforeDelete = [this](TDataSet&) {
+        if (cropRecordsHooks().DeleteProtocolMaterial)
+            cropRecordsHooks().DeleteProtocolMaterial(*SprayMetirialsByProtocolQry);
+    };
+}
+
+void TData::setUpComputedFields()
+{
+    WorkersQry->addCalculatedField(u"FullName"_s, ftWideString, 150);
+    WorkersQry->OnCalcFields = [](TDataSet& d) {
+        QString name = d.FieldByName(u"Name"_s).asString();
+        const QString english = d.FieldByName(u"EngName"_s).asString();
+        if (!english.isEmpty())
+            name += u",    "_s + english;
+        d.FieldByName(u"FullName"_s).setValue(name);
+    };
+    KestrumProductsQry->OnCalcFields = [](TDataSet& d) {
+        const auto t = [&](const char16_t* f) { return d.FieldByName(QString::fromUtf16(f)).asString().trimmed(); };
+        d.FieldByName(u"Name"_s).setValue(t(u"Code") + u' ' + t(u"PRODUCTNAME") + u' ' + t(u"TRANSACTIONNAME"));
+        d.FieldByName(u"NameOnly"_s).setValue(t(u"PRODUCTNAME") + u' ' + t(u"TRANSACTIONNAME"));
+    };
+    UserInfoQry->AfterOpen = [this](TDataSet& d) {
+        UserInfoQry->setConnection(nullptr);
+        const bool superUser = d.FieldByName(u"SuperUser"_s).asBoolean();
+        if (superUser && !SuperUserMode) {
+            if (MainFrm)
+                MainFrm->setAccountsComboVisible(true);
+            EnterSuperUserMode();
+        } else if (!superUser && !SuperUserMode && MainFrm) {
+            MainFrm->setAccountsComboVisible(false);
+        }
+        ReadOnlyUser = d.FieldByName(u"ReadOnly"_s).asBoolean();
+    };
+}
+
+void TData::EnterSuperUserMode()
+{
+    SuperUserMode = true;
+    SuperUserListLoading = true;
+    SuperUserQry->Close();
+    SuperUserQry->setConnection(Conn1);
+    SuperUserQry->ParamByName(u"@PSuperUser"_s).setValue(MainFrm ? MainFrm->UserCode : -1);
+    try {
+        SuperUserQry->Open();
+    } catch (...) {
+        SuperUserQry->setConnection(nullptr);
+        SuperUserListLoading = false;
+        throw;
+    }
+    SuperUserQry->setConnection(nullptr);
+    if (MainFrm)
+        MainFrm->resetAccountsCombo();
+    SuperUserListLoading = false;
+}
+
+void TData::GetNextUserSerial(TDataSet& dataSet, const QString& tableName, const QString& fieldName)
+{
+    dataSet.FieldByName(fieldName).setValue(NextUserSerial(tableName));
+}
+
+int TData::NextUserSerial(const QString& tableName)
+{
+    SPGetNextUserSerial->ParamByName(u"@PTable"_s).setValue(tableName);
+    SPGetNextUserSerial->ParamByName(u"@PUser"_s).setValue(MainFrm ? MainFrm->UserCode : -1);
+    SPGetNextUserSerial->ParamByName(u"@PKey1"_s).setValue(QVariant());
+    SPGetNextUserSerial->ParamByName(u"@PKey2"_s).setValue(QVariant());
+    SPGetNextUserSerial->ExecProc();
+    return SPGetNextUserSerial->ParamByName(u"@PKey1"_s).asInteger();
+}
+
+int TData::NextTableSerial(const QString& procName)
+{
+    GetTableSerialQry->Close();
+    GetTableSerialQry->CommandText = procName + u";1"_s;
+    GetTableSerialQry->Open();
+    return GetTableSerialQry->FieldByName(u"Serial"_s).asInteger() + 1;
+}
+
+void TData::CopyFamilyPicturesToFields()
+{
+    TTvADODataSet& plots = *FieldsQry;
+    if (!plots.Active())
+        return;
+    plots.Tag = -1;
+    plots.First();
+    plots.DisableControls();
+    const auto restore = [&] {
+        plots.Tag = 0;
+        plots.First();
+        plots.EnableControls();
+    };
+    try {
+        if (!GrowersFamiliesQry->Active())
+            reopen(GrowersFamiliesQry);
+        while (!plots.Eof()) {
+            const QVariant type = plots.FieldByName(u"TypeCode"_s).value();
+            if (GrowerTypesQry->Active() && GrowerTypesQry->Locate(u"TypeCode"_s, type)) {
+                const QVariant family = GrowerTypesQry->FieldByName(u"FamilyCode"_s).value();
+                if (GrowersFamiliesQry->Locate(u"Code"_s, family)) {
+                    plots.Edit();
+                    plots.FieldByName(u"Pic"_s).setValue(GrowersFamiliesQry->FieldByName(u"FamilyImage"_s).value());
+                    plots.Post();
+                }
+            }
+            plots.Next();
+        }
+        plots.UpdateBatch();
+    } catch (...) {
+        restore();
+        throw;
+    }
+    restore();
+}
+
+void TData::reopen(TTvADODataSet* dataSet)
+{
+    dataSet->Close();
+    dataSet->Open();
+}

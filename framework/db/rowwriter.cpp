@@ -1,0 +1,54 @@
+#include "rowwriter.h"
+
+using namespace Qt::StringLiterals;
+
+TRowWriter::TRowWriter(TTvADOConnection& connection, const QString& procedure, TDataSet& row)
+    : m_proc(connection, procedure), m_row(row)
+{
+}
+
+TRowWriter& TRowWriter::value(const QString& param, TFieldType type, const QVariant& value, int size)
+{
+    m_proc.addParam(param, type, pdInput, value, size);
+    return *this;
+}
+
+TRowWriter& TRowWriter::field(const QString& param, const QString& fieldName, TFieldType type, int size)
+{
+    m_proc.addParam(param, type, pdInput, m_row.FieldByName(fieldName).value(), size);
+    return *this;
+}
+
+TRowWriter& TRowWriter::output(const QString& param, const QString& fieldName, TFieldType type,
+                               TParameterDirection direction, int size)
+{
+    const QVariant current = direction == pdInputOutput ? m_row.FieldByName(fieldName).value() : QVariant();
+    m_proc.addParam(param, type, direction, current, size);
+    m_outputs.emplace_back(param, fieldName);
+    return *this;
+}
+
+TRowWriter& TRowWriter::refusal()
+{
+    m_proc.addParam(u"@PError"_s, ftString, pdInputOutput, QString(), 100);
+    return *this;
+}
+
+void TRowWriter::exec()
+{
+    m_proc.ExecProc();
+    m_proc.raiseOnPError();
+    for (const auto& [param, fieldName] : m_outputs) {
+        TField& f = m_row.FieldByName(fieldName);
+        // A key the server gives is written even into a field the user may not edit.
+        const bool readOnly = f.readOnly();
+        f.setReadOnly(false);
+        try {
+            f.setValue(m_proc.ParamByName(param).value());
+        } catch (...) {
+            f.setReadOnly(readOnly);
+            throw;
+        }
+        f.setReadOnly(readOnly);
+    }
+}

@@ -1,0 +1,29 @@
+// The write pattern of every screen: a stored procedure made for the call, its parameters
+// taken from the row's fields and the login state, the outputs written back into the row, and
+// a non-empty "@PError" raised as the business error it is.
+#pragma once
+
+#include "adodataset.h"
+
+class TRowWriter {
+public:
+    TRowWriter(TTvADOConnection& connection, const QString& procedure, TDataSet& row);
+
+    // A parameter with a value of its own (the login state, a constant).
+    TRowWriter& value(const QString& param, TFieldType type, const QVariant& value, int size = 0);
+    // A parameter from a field of the current row.
+    TRowWriter& field(const QString& param, const QString& fieldName, TFieldType type, int size = 0);
+    // An output (or in/out) parameter whose returned value goes into a field of the row.
+    TRowWriter& output(const QString& param, const QString& fieldName, TFieldType type,
+                       TParameterDirection direction = pdOutput, int size = 0);
+    // "@PError" string 100, in/out; a non-empty text after the call is raised.
+    TRowWriter& refusal();
+
+    void exec();
+    TTvADOStoredProc& proc() { return m_proc; }
+
+private:
+    TTvADOStoredProc m_proc;
+    TDataSet& m_row;
+    std::vector<std::pair<QString, QString>> m_outputs;   // parameter, field
+};
