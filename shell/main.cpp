@@ -1,6 +1,7 @@
 // The program's entry: the data module first, the main window second, then the event loop.
 #include "mainfrm.h"
 
+#include "crop_records/register.h"
 #include "framework/data/dm.h"
 #include "framework/session/globals.h"
 
@@ -15,6 +16,7 @@ int main(int argc, char* argv[])
     QApplication::setLayoutDirection(Qt::RightToLeft);
     QApplication::setApplicationName(u"Vorn-online"_s);
     Data = new TData(&app);
+    registerCropRecordsHooks(*Data);
     TMainFrm mainFrm;
     MainFrm = &mainFrm;
     mainFrm.show();

@@ -43,7 +43,7 @@ void TData::setUpPlots()
     ds.addField(u"UntilLineNo"_s, ftInteger);
     ds.addField(u"LineLength"_s, ftFloat);
     ds.addField(u"LineWidth"_s, ftFloat);
-    ds.addField(u"Density"_s, ftFloat);
+    ds.addField(u"Density"_s, ftInteger);
     ds.addField(u"PlantingInfo"_s, ftWideString, 100);
     ds.addField(u"PlantDate"_s, ftDateTime);
     ds.addField(u"FirstPickDate"_s, ftDateTime);
@@ -165,7 +165,7 @@ void TData::CalcPlotArea()
 void TData::setUpProtocols()
 {
     const auto bind = [this](TTvADODataSet* list, bool isNew) {
-        list->OnNewRecord = [this, isNew](TDataSet& d) {
+        list->OnNewRecord = [isNew](TDataSet& d) {
             d.FieldByName(u"UserCode"_s).setValue(MainFrm ? MainFrm->UserCode : -1);
             if (isNew)
                 d.FieldByName(u"MarketerCode"_s).setValue(-999);

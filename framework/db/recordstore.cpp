@@ -22,15 +22,17 @@ uint32_t RecordStore::TextColumn::intern(QStringView value)
     while (uint32_t slot = slots[i]) {
         const uint32_t id = slot - 1;
         if (lengths[id] == uint32_t(value.size())
-            && std::memcmp(chars.data() + offsets[id], value.utf16(),
-                           size_t(value.size()) * sizeof(char16_t)) == 0)
+            && (value.isEmpty()
+                || std::memcmp(chars.data() + offsets[id], value.utf16(),
+                               size_t(value.size()) * sizeof(char16_t)) == 0))
             return id;
         i = (i + 1) & mask;
     }
     const uint32_t id = uint32_t(lengths.size());
     offsets.push_back(uint32_t(chars.size()));
     lengths.push_back(uint32_t(value.size()));
-    chars.insert(chars.end(), value.utf16(), value.utf16() + value.size());
+    if (!value.isEmpty())
+        chars.insert(chars.end(), value.utf16(), value.utf16() + value.size());
     slots[i] = id + 1;
     return id;
 }

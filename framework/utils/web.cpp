@@ -1,4 +1,5 @@
 #include "web.h"
+#include "../settings/installation.h"
 
 #include "framework/db/dberror.h"
 #include "framework/session/settingskeys.h"
@@ -18,7 +19,6 @@ using namespace Qt::StringLiterals;
 namespace {
 int timeoutMsecs = 30000;
 const QString kWebServiceName = u"VornWebService1URL"_s;
-const QString kInstallationKey = u"Installation"_s;
 } // namespace
 
 bool OpenURLInBrowser(const QString& url)
@@ -95,8 +95,17 @@ bool DownloadURLToFile(const QString& url, const QString& fileName)
 QString GetVornWebServiceURL()
 {
     QString url = RegReadString(RegRoot::CurrentUser, kVornKey, kWebServiceName);
-    if (url.isEmpty())
-        url = RegReadString(RegRoot::LocalMachine, kInstallationKey, kWebServiceName);
+    if (url.isEmpty()) {
+        // The installation's product web server, its page of the web service.
+        QString host = Installation::value(QString::fromLatin1(Installation::kProductWebServer));
+        if (!host.isEmpty()) {
+            if (!host.contains(u"://"_s))
+                host = u"http://"_s + host;
+            while (host.endsWith(u'/'))
+                host.chop(1);
+            url = host + u"/VornWebService1.asmx"_s;
+        }
+    }
     if (url.isEmpty())
         throw TDbError(u"The address of the web service is not set up"_s);
     return url;

@@ -96,8 +96,9 @@ TEST_F(ProfileTest, EachProfileChoosesItsConnectionStringAndAddresses)
         data.SetWebBaseAddresses();
         EXPECT_EQ(ReportRequestURL, c.request);
         EXPECT_EQ(ReportsURL, c.reports);
-        if (!c.request.isEmpty())
+        if (!c.request.isEmpty()) {
             EXPECT_TRUE(EurepgapPagesURL.endsWith(u"/pages/eurepgapml/"_s));
+        }
     }
 }
 

@@ -1,6 +1,7 @@
 #include "framework/db/dberror.h"
 #include "framework/session/settingskeys.h"
 #include "framework/utils/web.h"
+#include "framework/settings/installation.h"
 #include "support/tempsettings.h"
 #include "support/testseams.h"
 
@@ -114,8 +115,8 @@ TEST(Web, WebServiceAddressFromUserThenInstallation)
     const Case cases[] = {
         {u"https://user.example/VornWebService1.asmx"_s, u"https://inst.example/VornWebService1.asmx"_s,
          u"https://user.example/VornWebService1.asmx"_s},
-        {QString(), u"https://inst.example/VornWebService1.asmx"_s,
-         u"https://inst.example/VornWebService1.asmx"_s},
+        {QString(), u"https://inst.example/"_s, u"https://inst.example/VornWebService1.asmx"_s},
+        {QString(), u"inst.example"_s, u"http://inst.example/VornWebService1.asmx"_s},
         {QString(), QString(), QString()},
     };
     for (const Case& c : cases) {
@@ -124,7 +125,7 @@ TEST(Web, WebServiceAddressFromUserThenInstallation)
         if (!c.user.isEmpty())
             RegWriteString(RegRoot::CurrentUser, kVornKey, u"VornWebService1URL"_s, c.user);
         if (!c.installation.isEmpty())
-            RegWriteString(RegRoot::LocalMachine, u"Installation"_s, u"vornwebservice1url"_s, c.installation);
+            Installation::setValue(QString::fromLatin1(Installation::kProductWebServer), c.installation);
         if (c.expected.isEmpty()) {
             try {
                 GetVornWebServiceURL();
