@@ -3,6 +3,7 @@
 #include "framework/session/globals.h"
 #include "framework/session/settingskeys.h"
 #include "framework/settings/registry.h"
+#include "framework/settings/storedpassword.h"
 #include "framework/texts/langstrings.h"
 
 #include "tvmsgfrm.h"
@@ -58,6 +59,7 @@ void TMainFrm::FormCreate()
     const int user = RegReadString(RegRoot::CurrentUser, kVornKey, u"UserCode"_s).toInt(&ok);
     UserCode = ok ? user : -1;
     UserId = RegReadString(RegRoot::CurrentUser, kVornKey, u"UserId"_s);
+    UserPassword = ReadStoredPassword(1);
     const int season = RegReadString(RegRoot::CurrentUser, kVornKey, u"AYear"_s).toInt(&ok);
     AYear = ok ? season : -1;
     LoginProfile = 1;

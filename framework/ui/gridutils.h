@@ -1,0 +1,18 @@
+// Finding a grid's columns by field, and the columns a spreadsheet export takes from a view.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class QTableView;
+
+// The index of the first column of the grid bound to FieldName; -1 when none.
+int GetGridColumnIndex(const QTableView& grid, const QString& fieldName);
+
+// What a spreadsheet export writes: its fields, and "field=caption" for each.
+struct TSpreadsheetExport {
+    QStringList exportedFields;
+    QStringList captions;
+};
+// Every visible column of the view, in the order the user sees them.
+void FillExportFieldsFromGridView(const QTableView& view, TSpreadsheetExport& exporter);
