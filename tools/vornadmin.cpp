@@ -1,13 +1,18 @@
 // vorn-admin: sets up a computer for the program. Secrets are read from standard input, never
 // from the command line, so they do not land in the shell's history or the process list.
+#include "framework/db/adodataset.h"
 #include "framework/db/dberror.h"
+#include "framework/db/localpasswords.h"
+#include "framework/db/localprovider.h"
 #include "framework/settings/installation.h"
 #include "framework/settings/keyring.h"
 
 #include <QCoreApplication>
+#include <QDate>
 #include <QSettings>
 #include <QTextStream>
 #include <cstdio>
+#include <functional>
 #include <iostream>
 #include <string>
 
@@ -19,7 +24,13 @@ int usage()
     std::fprintf(stderr,
                  "usage: vorn-admin set NAME VALUE     an installation setting, e.g. Database/Server745\n"
                  "       vorn-admin set-secret NAME    a secret read from standard input, e.g. Database/Password\n"
-                 "       vorn-admin show               the installation settings (secrets are not shown)\n");
+                 "       vorn-admin show               the installation settings (secrets are not shown)\n"
+                 "       vorn-admin create-account USERCODE LOGINID NAME\n"
+                 "                                     an account of the local database; its password from standard input\n"
+                 "       vorn-admin set-password LOGINID\n"
+                 "                                     a new password of a local account, from standard input\n"
+                 "       vorn-admin create-demo        a demo grower with a season, plots, workers and a sprayer;\n"
+                 "                                     prints its login id, user code and password once\n");
     return 2;
 }
 
@@ -30,6 +41,112 @@ QString readSecret()
     while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
         line.pop_back();
     return QString::fromStdString(line);
+}
+
+// The database the program opens for profile "0", created with its migrations when missing.
+const QString kLocalConnection =
+    u"Provider=SQLOLEDB.1;Integrated Security=SSPI;Initial Catalog=Vorn;Data Source=(local)"_s;
+
+void openLocal(TTvADOConnection& connection)
+{
+    // The program's own name, so that the data folder is the one it uses.
+    QCoreApplication::setApplicationName(u"Vorn-online"_s);
+    connection.ConnectionString = kLocalConnection;
+    connection.Open();
+}
+
+QString localFile()
+{
+    return LocalProvider::databasePath(ConnectionString::parse(kLocalConnection));
+}
+
+// Runs one of the local account procedures; a refusal in @PError is raised.
+void runAccountProcedure(TTvADOConnection& connection, const QString& procedure,
+                         const std::function<void(TTvADOStoredProc&)>& addParams)
+{
+    TTvADOStoredProc proc(connection, procedure);
+    addParams(proc);
+    proc.addParam(u"@PError"_s, ftString, pdInputOutput, u""_s, 100);
+    proc.ExecProc();
+    proc.raiseOnPError();
+}
+
+void createAccount(TTvADOConnection& connection, int userCode, const QString& loginId, const QString& password,
+                   const QString& name)
+{
+    runAccountProcedure(connection, u"VornLocal_CreateAccount;1"_s, [&](TTvADOStoredProc& proc) {
+        proc.addParam(u"@PUser"_s, ftInteger, pdInput, userCode);
+        proc.addParam(u"@PId"_s, ftString, pdInput, loginId, 50);
+        proc.addParam(u"@PPass"_s, ftString, pdInput, password, 50);
+        proc.addParam(u"@PName"_s, ftString, pdInput, name, 100);
+    });
+}
+
+int createAccountCommand(const QStringList& args)
+{
+    bool ok = false;
+    const int userCode = args[1].toInt(&ok);
+    if (!ok || userCode <= 0) {
+        std::fprintf(stderr, "vorn-admin: the user code must be a positive number\n");
+        return 2;
+    }
+    const QString password = readSecret();
+    TTvADOConnection connection;
+    openLocal(connection);
+    createAccount(connection, userCode, args[2], password, args[3]);
+    std::printf("account %s (user code %d) created in %s\n", qPrintable(args[2]), userCode, qPrintable(localFile()));
+    return 0;
+}
+
+int setPasswordCommand(const QStringList& args)
+{
+    const QString password = readSecret();
+    TTvADOConnection connection;
+    openLocal(connection);
+    runAccountProcedure(connection, u"VornLocal_SetPassword;1"_s, [&](TTvADOStoredProc& proc) {
+        proc.addParam(u"@PId"_s, ftString, pdInput, args[1], 50);
+        proc.addParam(u"@PPass"_s, ftString, pdInput, password, 50);
+    });
+    std::printf("password of %s changed\n", qPrintable(args[1]));
+    return 0;
+}
+
+QVariant scalar(TTvADOConnection& connection, const QString& sql, const QString& loginId = {})
+{
+    TTvADODataSet query;
+    query.CommandType = cmdText;
+    query.CommandText = sql;
+    if (!loginId.isNull())
+        query.addParam(u"@PId"_s, ftString, pdInput, loginId, 50);
+    query.setConnection(&connection);
+    query.Open();
+    return query.IsEmpty() ? QVariant() : query.field(0).value();
+}
+
+int createDemoCommand()
+{
+    TTvADOConnection connection;
+    openLocal(connection);
+    const int userCode = scalar(connection, u"SELECT coalesce(max(UserCode), 0) + 1 FROM Users"_s).toInt();
+    QString loginId = u"demo"_s;
+    if (scalar(connection, u"SELECT count(*) FROM Users WHERE UserId = @PId"_s, loginId).toInt() > 0)
+        loginId += QString::number(userCode);
+    // 64 random bits, short enough to type into the options.
+    const QString password = LocalPasswords::token().left(16);
+    const int year = QDate::currentDate().year();
+    {
+        TTvTransaction transaction(connection);
+        createAccount(connection, userCode, loginId, password, u"מגדל לדוגמה"_s);
+        runAccountProcedure(connection, u"VornLocal_AddDemoData;1"_s, [&](TTvADOStoredProc& proc) {
+            proc.addParam(u"@PUser"_s, ftInteger, pdInput, userCode);
+            proc.addParam(u"@PYear"_s, ftInteger, pdInput, year);
+        });
+        transaction.commit();
+    }
+    std::printf("demo account created in %s\n  login id:  %s\n  user code: %d\n  password:  %s\n"
+                "(the password is shown only now)\n",
+                qPrintable(localFile()), qPrintable(loginId), userCode, qPrintable(password));
+    return 0;
 }
 } // namespace
 
@@ -49,6 +166,12 @@ int main(int argc, char** argv)
                 std::fprintf(stderr, "vorn-admin: the keyring did not take the secret: %s\n", qPrintable(error));
                 return 1;
             }
+        } else if (command == u"create-account"_s && args.size() == 4) {
+            return createAccountCommand(args);
+        } else if (command == u"set-password"_s && args.size() == 2) {
+            return setPasswordCommand(args);
+        } else if (command == u"create-demo"_s && args.size() == 1) {
+            return createDemoCommand();
         } else if (command == u"show"_s && args.size() == 1) {
             QSettings settings(Installation::file(), QSettings::IniFormat);
             std::printf("%s\n", qPrintable(Installation::file()));

@@ -1,6 +1,7 @@
 #include "connection.h"
 #include "dataset.h"
 #include "localprovider.h"
+#include "sqlserverprovider.h"
 
 #include <algorithm>
 
@@ -155,7 +156,7 @@ std::unique_ptr<DbProvider> TTvADOConnection::createProvider(const ::ConnectionS
     if (source.isEmpty() || source.compare(u"(local)"_s, Qt::CaseInsensitive) == 0)
         return std::make_unique<LocalProvider>();
     if (!serverFactory())
-        throw TDbError(u"No SQL Server provider is available for Data Source '%1'"_s.arg(source));
+        return std::make_unique<SqlServerProvider>();
     return serverFactory()();
 }
 

@@ -1,5 +1,6 @@
 #include "localprovider.h"
 #include "dberror.h"
+#include "localpasswords.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -140,6 +141,13 @@ namespace {
 QString s_dataFolder;
 QStringList s_schemaFolders;
 QStringList s_procedureFolders;
+
+std::vector<LocalProvider::FunctionRegistrar>& functionRegistrars()
+{
+    // Named here, not self-registered: the linker drops a static initialiser of a static library.
+    static std::vector<LocalProvider::FunctionRegistrar> registrars{&LocalPasswords::registerFunctions};
+    return registrars;
+}
 
 constexpr int progressSteps = 1000;   // VM instructions between time-out checks
 
@@ -1121,6 +1129,11 @@ QString LocalProvider::dataFolder()
     return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
 }
 
+void LocalProvider::registerFunctions(FunctionRegistrar registrar)
+{
+    functionRegistrars().push_back(std::move(registrar));
+}
+
 void LocalProvider::setSourceFolders(const QStringList& schemaFolders, const QStringList& procedureFolders)
 {
     s_schemaFolders = schemaFolders;
@@ -1177,6 +1190,8 @@ void LocalProvider::open(const ConnectionString& settings, int connectTimeoutSec
         if (sqlite3_create_function_v2(d->db, "raise_error", 1, SQLITE_UTF8, nullptr, raiseError,
                                        nullptr, nullptr, nullptr) != SQLITE_OK)
             throw TDbError(errorText(d->db), {}, sqlite3_extended_errcode(d->db));
+        for (const FunctionRegistrar& registrar : functionRegistrars())
+            registrar(d->db);
         d->beginDeferred = d->prepareControl("BEGIN");
         d->beginImmediate = d->prepareControl("BEGIN IMMEDIATE");
         d->commit = d->prepareControl("COMMIT");

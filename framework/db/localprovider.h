@@ -7,6 +7,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 struct sqlite3;
@@ -53,6 +54,11 @@ public:
     static QStringList procedureFolders();
     // The file a connection string opens.
     static QString databasePath(const ConnectionString& settings);
+    // SQL functions for the procedures: each registrar runs on every connection after it opens
+    // and before its procedures are prepared; it throws TDbError when SQLite refuses one.
+    // The password functions (localpasswords.h) are always registered.
+    using FunctionRegistrar = std::function<void(sqlite3*)>;
+    static void registerFunctions(FunctionRegistrar registrar);
 
     QString fileName() const;        // of the open database
     int schemaVersion() const;       // the database's user_version after open

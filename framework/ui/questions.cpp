@@ -1,5 +1,7 @@
 #include "questions.h"
 #include "../db/dberror.h"
+#include "../dialogs/bidimessagedlg.h"
+#include "../dialogs/tvdialogfrm.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -11,37 +13,18 @@ namespace {
 struct ScreenQuestions final : QuestionSeam {
     int ask(const Question& q) override
     {
-        QMessageBox box;
-        switch (q.type) {
-        case mtWarning: box.setIcon(QMessageBox::Warning); break;
-        case mtError: box.setIcon(QMessageBox::Critical); break;
-        case mtInformation: box.setIcon(QMessageBox::Information); break;
-        case mtConfirmation: box.setIcon(QMessageBox::Question); break;
-        case mtCustom: break;
+        if (q.box == QuestionBox::MessageForm) {
+            const auto form = CreateBiDiMessageDialog(q.text, q.type, q.buttons);
+            form->setHelpContext(q.helpContext);
+            form->setHelpFile(q.helpFile);
+            form->place(q.x, q.y);
+            if (!q.caption.isEmpty())
+                form->setWindowTitle(q.caption);
+            return execDialog(*form);
         }
-        box.setWindowTitle(q.caption.isEmpty() ? QApplication::applicationName() : q.caption);
-        box.setText(q.text);
-        struct Map { int button; QMessageBox::StandardButton standard; int result; };
-        static const Map map[] = {
-            {mbYes, QMessageBox::Yes, mrYes}, {mbNo, QMessageBox::No, mrNo},
-            {mbOK, QMessageBox::Ok, mrOk}, {mbCancel, QMessageBox::Cancel, mrCancel},
-            {mbAbort, QMessageBox::Abort, mrAbort}, {mbRetry, QMessageBox::Retry, mrRetry},
-            {mbIgnore, QMessageBox::Ignore, mrIgnore}, {mbAll, QMessageBox::YesToAll, mrAll},
-            {mbNoToAll, QMessageBox::NoToAll, mrNoToAll}, {mbYesToAll, QMessageBox::YesToAll, mrYesToAll},
-            {mbHelp, QMessageBox::Help, mrNone}};
-        QMessageBox::StandardButtons buttons;
-        for (const Map& m : map)
-            if (q.buttons & m.button)
-                buttons |= m.standard;
-        box.setStandardButtons(buttons);
-        for (const Map& m : map)
-            if (q.defaultButton == m.button)
-                box.setDefaultButton(m.standard);
-        const auto chosen = QMessageBox::StandardButton(box.exec());
-        for (const Map& m : map)
-            if (m.standard == chosen && (q.buttons & m.button))
-                return m.result;
-        return q.buttons & mbCancel ? mrCancel : mrNone;
+        TTvDialogFrm& dialog = CreateTvDialogFrm();
+        dialog.prepare(q);
+        return execDialog(dialog);
     }
 
     void showError(const QString& text, const QString& details) override

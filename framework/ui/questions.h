@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <functional>
+#include <optional>
 
 class QDialog;
 
@@ -20,12 +21,22 @@ enum TModalResult {
     mrNo = 7, mrAll = 8, mrNoToAll = 9, mrYesToAll = 10,
 };
 
+// Which of the system's two message dialogs shows a question on screen.
+enum class QuestionBox { TvDialog, MessageForm };
+
 struct Question {
     TMsgDlgType type = mtConfirmation;
     QString text;
     TMsgDlgButtons buttons = mbYes | mbNo;
     int defaultButton = 0;   // a TMsgDlgBtn, 0 for the first
-    QString caption;
+    QString caption;         // empty: the dialog's title for the type
+    QuestionBox box = QuestionBox::TvDialog;
+    int language = 0;                 // TvDialog: 0 takes the current Lang
+    std::optional<bool> rightToLeft;  // TvDialog: unset takes IsRightToLeft
+    int helpContext = 0;              // MessageForm only, as are the help file and position
+    QString helpFile;
+    int x = -1;                       // left edge; negative keeps it centred
+    int y = -1;                       // top; negative keeps it centred
 };
 
 class QuestionSeam {

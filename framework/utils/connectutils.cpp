@@ -1,6 +1,6 @@
 #include "connectutils.h"
 #include "../db/connection.h"
-#include "../ui/questions.h"
+#include "../dialogs/bidimessagedlg.h"
 
 using namespace Qt::StringLiterals;
 
@@ -11,9 +11,6 @@ bool ConfirmConnect(TTvADOConnection* connection)
     if (connection->Connected())
         return true;
     // One of the few fixed texts: Hebrew whatever the language.
-    Question question;
-    question.type = mtConfirmation;
-    question.text = u"פעולה זו דורשת התחברות לשרת האינטרנט, האם להתחבר?"_s;
-    question.buttons = mbYes | mbNo;
-    return questions().ask(question) == mrYes;
+    return BiDiMessageDlg(u"פעולה זו דורשת התחברות לשרת האינטרנט, האם להתחבר?"_s, mtConfirmation,
+                          mbYes | mbNo, 0) == mrYes;
 }

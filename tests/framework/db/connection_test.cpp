@@ -23,15 +23,18 @@ TEST(ConnectionString, ParsesTheProfilesAndRefusesMalformedText)
     }
 }
 
-TEST(Connection, ServerProfileWithoutAProviderIsAClearError)
+TEST(Connection, UnreachableServerIsAClearError)
 {
     TTvADOConnection conn;
-    conn.ConnectionString = u"Provider=SQLOLEDB.1;Data Source=db.example.test,9651;User ID=x"_s;
+    conn.ConnectionTimeout = 2;
+    // Port 1 on loopback: nothing listens there, and nothing leaves the machine.
+    conn.ConnectionString = u"Provider=SQLOLEDB.1;Data Source=127.0.0.1,1;User ID=x;Password=secret"_s;
     try {
         conn.Open();
         FAIL();
     } catch (const TDbError& e) {
-        EXPECT_TRUE(e.text().contains(u"db.example.test"_s));
+        EXPECT_TRUE(e.text().contains(u"127.0.0.1"_s)) << e.text().toStdString();
+        EXPECT_FALSE(e.text().contains(u"secret"_s));
     }
     EXPECT_FALSE(conn.Connected());
 }

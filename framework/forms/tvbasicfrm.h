@@ -1,0 +1,39 @@
+// The root of every screen: the reading direction, the per-user layout key, and the window's
+// place, size and font restored on creation and stored on every close.
+#pragma once
+
+#include <QPointer>
+#include <QSize>
+#include <QWidget>
+
+#include "../db/connection.h"
+
+enum TCloseAction { caNone, caHide, caFree, caMinimize };
+
+class TTVBasicFrm : public QWidget {
+    Q_OBJECT
+public:
+    // `componentName` is the form's name (its objectName); `designSize` the client size it is
+    // designed at, kept when no layout is stored.
+    TTVBasicFrm(TTvADOConnection& connection, const QString& componentName, QSize designSize = {500, 312},
+                QWidget* parent = nullptr);
+    ~TTVBasicFrm() override;
+
+    int SecCode = 0;
+    bool DestroyOnClose = false;
+    QString ScreenName;
+
+    TTvADOConnection& connection() const { return *m_connection; }
+
+protected:
+    // The close handlers: a descendant's calls its ancestor's first. The action they leave
+    // decides: free, hide, or stay open (caNone).
+    virtual void FormClose(TCloseAction& action);
+    virtual void FormDestroy();
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void FormCreate();
+
+    QPointer<TTvADOConnection> m_connection;
+};

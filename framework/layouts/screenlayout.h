@@ -1,0 +1,30 @@
+// Per-user layouts: each screen's place and size, and its grids' columns (width, order,
+// visibility, read-only), kept in the database's layout rows.
+#pragma once
+
+#include <QString>
+
+class QTableView;
+class TTvADOConnection;
+class TTvADODataSet;
+
+// The layout key: the component name up to its first "_", then the suffix.
+QString MakeScreenName(const QString& name, const QString& suffix);
+
+void SaveScreenLayout(TTvADOConnection& connection, int userCode, const QString& screenName,
+                      const QString& fieldName, int width, int position, bool visible, bool readOnly,
+                      int scrTop, int scrHeight, int scrWidth, int scrLeft, int scrType);
+
+// The stored columns of the screen onto a grid over a dataset model. A stored row for a field
+// the grid does not show is skipped; a stored read-only flag never makes a field editable that
+// its screen declared read-only.
+void ApplyGridLayout(TTvADODataSet& screensQry, const QString& screenName, QTableView& grid);
+// Every column of the grid, one row each (ReadOnly stored false), with @ScrType.
+void SaveGridLayout(TTvADOConnection& connection, int userCode, const QString& screenName,
+                    const QTableView& grid, int scrType);
+// The same for the second grid base, whose rows carry no @ScrType.
+void SaveCxGridLayout(TTvADOConnection& connection, int userCode, const QString& screenName,
+                      const QTableView& view);
+void ApplyCxGridLayout(TTvADODataSet& screensQry, const QString& screenName, QTableView& view);
+// A layout dataset like the data module's ScreensQry, for a screen's own connection.
+void PrepareScreensQry(TTvADODataSet& screensQry, TTvADOConnection& connection, int userCode);

@@ -1,0 +1,764 @@
+-- Procedures of the data module: login and version, the user's profile and seasons, the shared
+-- lists, plots and spray protocols, keys, and the single-purpose helpers; at the end the
+-- account procedures of vorn-admin.
+-- A language parameter of 2 gives English names; any other value gives Hebrew.
+-- Errors raised by procedures that take no language carry both languages.
+
+-- Login and connection -------------------------------------------------------------------------
+
+-- procedure SP3A_Sec;1
+-- One row when the id is known and the password (or a super user's one-time switch token)
+-- matches; no row otherwise. Error carries the refusal of a blocked account.
+CREATE TEMP TABLE SecLogin AS
+SELECT UserCode,
+       password_matches(@PPass, PasswordHash) AS ByPassword,
+       CASE WHEN LoginToken IS NOT NULL AND LoginTokenExpires > datetime('now')
+            THEN password_matches(@PPass, LoginToken) ELSE 0 END AS ByToken
+FROM Users WHERE UserId = @PId;
+-- The same work for an unknown id, so the time taken does not tell which ids exist.
+SELECT password_matches(@PPass, 'pbkdf2$100000$2c3df1de9d7b82c93f2acd2b56122cab$e96f98f896231f02250f18e88868bee1dabf46c1f7f70b9d7dd9d515626f69ef')
+WHERE NOT EXISTS (SELECT 1 FROM temp.SecLogin);
+UPDATE Users SET LastPasswordLogin = datetime('now')
+WHERE UserCode IN (SELECT UserCode FROM temp.SecLogin WHERE ByPassword = 1);
+-- A switch token is taken once; it stays good for reading the profile of this connect only.
+UPDATE Users SET SessionToken = LoginToken, SessionTokenExpires = LoginTokenExpires,
+    LoginToken = NULL, LoginTokenExpires = NULL
+WHERE UserCode IN (SELECT UserCode FROM temp.SecLogin WHERE ByToken = 1);
+UPDATE Users SET LoginToken = NULL, LoginTokenExpires = NULL
+WHERE UserId = @PId AND LoginTokenExpires <= datetime('now');
+SELECT CASE WHEN u.Blocked = 1 THEN
+           CASE WHEN @PLang = 2 THEN 'This account is blocked, please contact the system administrator'
+                ELSE 'החשבון חסום, נא לפנות למנהל המערכת' END
+       END AS Error,
+       u.UserCode AS Code, u.GrowerCode, u.MarketerCode
+FROM temp.SecLogin s JOIN Users u ON u.UserCode = s.UserCode
+WHERE s.ByPassword = 1 OR s.ByToken = 1;
+DROP TABLE temp.SecLogin;
+
+-- procedure SP4_NewsURL
+-- Always one row: the user's own address, else the general one, else NULL.
+SELECT (SELECT NewsURL FROM NewsURLs WHERE UserCode = @PCode OR UserCode IS NULL
+        ORDER BY UserCode IS NULL LIMIT 1) AS NewsURL;
+
+-- procedure SP1A_GetVersion;1
+SELECT SystemVersion, UsersMustUpdateVersion, UpdateLocation FROM Versions
+WHERE MarketerCode = @PMarketer OR MarketerCode IS NULL
+ORDER BY MarketerCode IS NULL LIMIT 1;
+
+-- procedure SP2_SetUserVersion;1
+INSERT INTO UserVersions (UserCode, Version, ReportedAt)
+VALUES (@PUser, @PVersion, datetime('now', 'localtime'))
+ON CONFLICT (UserCode) DO UPDATE SET Version = excluded.Version, ReportedAt = excluded.ReportedAt;
+
+-- procedure SP32u_UserActivity;1
+INSERT INTO UserActivity (UserCode, ADate) VALUES (@PUser, datetime('now', 'localtime'));
+
+-- procedure SP12s_UserInfo;1
+-- The profile only for the account's password (or the switch token its login just took):
+-- the call names the account by its code alone. No web password is kept locally.
+SELECT Name, EngName, Email, VatNo, Address, EngAddress, Tel1, HelpLocation, VAT, ClockFileLocation,
+       ClockType, MarketersList, europgap, ReadFromManyClocks, UseWorkersAmountInstedOfNames,
+       MessageCount, UserId AS id, UserCode, (SELECT NullText FROM TypedValues) AS WebPassword,
+       StatusCode, ShowFieldCloseAndRecreate, SuperUser, PPISOrganic, FertsAmount, ReadOnly,
+       VornGrowersUserCode, UpdateOrdersPricesInProducts, GrowerGGCertified, GrowerGGN
+FROM Users
+WHERE UserCode = @PUser AND Blocked = 0
+  AND (password_matches(@Pass, PasswordHash) = 1
+       OR (SessionToken IS NOT NULL AND SessionTokenExpires > datetime('now')
+           AND password_matches(@Pass, SessionToken) = 1));
+
+-- procedure SP1001s_SuperUserGrowers;1
+-- The accounts a super user may switch to, and his own to come back to. UserPassword holds,
+-- instead of any stored password, a fresh one-time login token: its hash is written to the
+-- account (good for 12 hours, taken once by SP3A_Sec). The call carries no password, so only
+-- a super user who logged in with his password in the last 10 minutes gets any rows.
+CREATE TEMP TABLE SwitchTokens (UserCode INTEGER PRIMARY KEY, Token TEXT NOT NULL);
+INSERT INTO temp.SwitchTokens (UserCode, Token)
+SELECT u.UserCode, login_token() FROM Users u
+WHERE u.Blocked = 0
+  AND (u.UserCode = @PSuperUser
+       OR u.UserCode IN (SELECT UserCode FROM SuperUserGrowers WHERE SuperUserCode = @PSuperUser))
+  AND EXISTS (SELECT 1 FROM Users s
+              WHERE s.UserCode = @PSuperUser AND s.SuperUser = 1 AND s.Blocked = 0
+                AND s.LastPasswordLogin >= datetime('now', '-10 minutes'));
+-- One iteration is enough for a random 128-bit token.
+UPDATE Users
+SET LoginToken = (SELECT password_hash(t.Token, 1) FROM temp.SwitchTokens t WHERE t.UserCode = Users.UserCode),
+    LoginTokenExpires = datetime('now', '+12 hours')
+WHERE UserCode IN (SELECT UserCode FROM temp.SwitchTokens);
+SELECT u.UserCode, u.Name, u.UserId AS UserID, t.Token AS UserPassword
+FROM temp.SwitchTokens t JOIN Users u ON u.UserCode = t.UserCode
+ORDER BY u.UserCode <> @PSuperUser, u.Name;
+DROP TABLE temp.SwitchTokens;
+
+-- Keys -------------------------------------------------------------------------------------------
+
+-- procedure SP110_GetTableKey;1
+-- The next key of a table for a user, counted in TableKeys under the write lock the call
+-- holds, so two clients never get the same key. A table of this database starts after its
+-- highest key and never falls behind rows written without a key from here.
+SELECT raise_error('חסר שם טבלה - The table name is missing') WHERE trim(coalesce(@PTable, '')) = '';
+INSERT INTO TableKeys (UserCode, TableName, LastKey)
+VALUES (@PUser, trim(@PTable), coalesce(CASE lower(trim(@PTable))
+        WHEN 'products' THEN (SELECT max(UserSerial) FROM Products WHERE UserCode = @PUser)
+        WHEN 'suppliers' THEN (SELECT max(UserSerial) FROM Suppliers WHERE UserCode = @PUser)
+        WHEN 'workers' THEN (SELECT max(Code) FROM Workers WHERE UserCode = @PUser)
+        WHEN 'diarypick' THEN (SELECT max(UserSerial) FROM DiaryPick WHERE UserCode = @PUser)
+        WHEN 'packtree' THEN (SELECT max(UserSerial) FROM PackTreeH WHERE UserCode = @PUser)
+        WHEN 'marketersproducts' THEN (SELECT max(UserSerial) FROM MarketersProducts WHERE UserCode = @PUser)
+    END, 0) + 1)
+ON CONFLICT (UserCode, TableName) DO UPDATE SET LastKey = max(LastKey + 1, excluded.LastKey)
+RETURNING LastKey AS "@PKey1";
+
+-- procedure X202s_MenagmentSysemsSerial
+-- The highest protocol code; the client adds one.
+SELECT coalesce(max(Code), 0) AS Serial FROM MenagmentSystems;
+
+-- Seasons ------------------------------------------------------------------------------------------
+
+-- procedure SP1000s_Seasons;1
+SELECT UserCode, Code, Name, BeginDate, EndDate, LocationFile FROM Seasons
+WHERE UserCode = @PUser ORDER BY Code;
+
+-- procedure SP1000i_Seasons;1
+-- The code is the year the season begins (this year without a date), or the next free code
+-- when the user has that one; an empty name becomes the code, missing dates that year's.
+SELECT raise_error('תאריך הסיום מוקדם מתאריך הפתיחה - The end date is before the begin date')
+WHERE @PBeginDate IS NOT NULL AND @PEndDate IS NOT NULL AND @PEndDate < @PBeginDate;
+INSERT INTO Seasons (UserCode, Code, Name, BeginDate, EndDate)
+SELECT @PUser, c.Code,
+       CASE WHEN trim(coalesce(@PName, '')) = '' THEN CAST(c.Code AS TEXT) ELSE @PName END,
+       coalesce(@PBeginDate, c.Code || '-01-01 00:00:00'),
+       coalesce(@PEndDate, c.Code || '-12-31 00:00:00')
+FROM (SELECT CASE WHEN EXISTS (SELECT 1 FROM Seasons WHERE UserCode = @PUser AND Code = y.Year)
+                  THEN (SELECT max(Code) + 1 FROM Seasons WHERE UserCode = @PUser)
+                  ELSE y.Year END AS Code
+      FROM (SELECT CAST(strftime('%Y', coalesce(@PBeginDate, datetime('now', 'localtime'))) AS INTEGER) AS Year) y) c;
+
+-- procedure SP1000u_Seasons;1
+SELECT raise_error('תאריך הסיום מוקדם מתאריך הפתיחה - The end date is before the begin date')
+WHERE @PBeginDate IS NOT NULL AND @PEndDate IS NOT NULL AND @PEndDate < @PBeginDate;
+SELECT raise_error('העונה לא נמצאה - The season was not found')
+WHERE NOT EXISTS (SELECT 1 FROM Seasons WHERE UserCode = @PUser AND Code = @PCode);
+UPDATE Seasons SET Name = coalesce(@PName, ''), BeginDate = @PBeginDate, EndDate = @PEndDate
+WHERE UserCode = @PUser AND Code = @PCode;
+
+-- procedure SP1000d_Seasons;1
+SELECT CASE WHEN @PLangCode = 2 THEN 'A season that has plots cannot be deleted'
+            ELSE 'לא ניתן למחוק עונה שיש בה חלקות' END AS "@PError"
+WHERE EXISTS (SELECT 1 FROM Fields WHERE UserCode = @PUser AND AYear = @PCode);
+DELETE FROM Seasons WHERE UserCode = @PUser AND Code = @PCode;
+
+-- Plots --------------------------------------------------------------------------------------------
+
+-- procedure SP31sA_AllFields_lang;1
+SELECT f.Code, f.UserCode, f.AYear, f.FieldNo, f.TypeCode,
+       CASE WHEN @PLang = 2 THEN coalesce(t.EngName, t.Name) ELSE t.Name END AS LuType,
+       f.TypeInfo, f.FieldDesc, f.FieldLocation, f.LocationCode, f.Dunams, f.FromLineNo, f.UntilLineNo,
+       f.LineLength, f.LineWidth, f.Density, f.PlantingInfo, f.PlantDate, f.FirstPickDate, f.LastPickDate,
+       f.PickIntervalIndays, f.MenagmentSystemCode, f.FieldTypeCode, f.SoilTypeCode, f.WaterTypeCode,
+       f.WorkerCode, f.Category1Code, f.Category2Code, f.Category3Code, t.FamilyCode, f.NewField,
+       f.Organic, f.Active, f.Remarks, f.GIS, f.Cordinates, t.Pic
+FROM Fields f LEFT JOIN Types t ON t.Code = f.TypeCode
+WHERE f.UserCode = @PUser AND f.AYear = @PAYear
+ORDER BY CAST(f.FieldNo AS INTEGER), f.FieldNo, f.Code;
+
+-- procedure SP31i_Fields;1
+SELECT raise_error('העונה לא מוגדרת עבור המשתמש - The season is not defined for this user')
+WHERE NOT EXISTS (SELECT 1 FROM Seasons WHERE UserCode = @PUserCode AND Code = @PAYear);
+INSERT INTO Fields (UserCode, AYear, FieldNo, FromLineNo, UntilLineNo, FieldDesc, FieldLocation,
+    LocationCode, TypeCode, TypeInfo, Dunams, PlantDate, FirstPickDate, LastPickDate, PickIntervalIndays,
+    MenagmentSystemCode, NewField, FieldTypeCode, Density, PlantingInfo, Organic, Active, WorkerCode,
+    Remarks, SoilTypeCode, LineLength, LineWidth, Category1Code, Category2Code, Category3Code,
+    WaterTypeCode, GIS, Cordinates)
+VALUES (@PUserCode, @PAYear, coalesce(@PFieldNo, ''), @PFromLineNo, @PUntilLineNo, @PFieldDesc,
+    @PFieldLocation, @PLocationCode, @PTypeCode, @PTypeInfo, @PDunams, @PPlantDate, @PFirstPickDate,
+    @PLastPickDate, @PPickIntervalIndays, @PMenagmentSystemCode, coalesce(@PNewField, 0), @PFieldTypeCode,
+    @PDensity, @PPlanTingInfo, coalesce(@POrganic, 0), coalesce(@PActive, 1), @PWorkerCode, @PRemarks,
+    @PSoilTypeCode, @PLineLength, @PLineWidth, @PCategory1Code, @PCategory2Code, @PCategory3Code,
+    @PWaterTypeCode, @GIS, @PCordinates)
+RETURNING Code AS "@PCode";
+
+-- procedure SP31u_Fields;1
+SELECT raise_error('החלקה לא נמצאה - The plot was not found')
+WHERE NOT EXISTS (SELECT 1 FROM Fields WHERE Code = @PCode AND UserCode = @PUserCode);
+SELECT raise_error('העונה לא מוגדרת עבור המשתמש - The season is not defined for this user')
+WHERE NOT EXISTS (SELECT 1 FROM Seasons WHERE UserCode = @PUserCode AND Code = @PAYear);
+UPDATE Fields SET AYear = @PAYear, FieldNo = coalesce(@PFieldNo, ''), FromLineNo = @PFromLineNo,
+    UntilLineNo = @PUntilLineNo, FieldDesc = @PFieldDesc, FieldLocation = @PFieldLocation,
+    LocationCode = @PLocationCode, TypeCode = @PTypeCode, TypeInfo = @PTypeInfo, Dunams = @PDunams,
+    PlantDate = @PPlantDate, FirstPickDate = @PFirstPickDate, LastPickDate = @PLastPickDate,
+    PickIntervalIndays = @PPickIntervalIndays, MenagmentSystemCode = @PMenagmentSystemCode,
+    NewField = coalesce(@PNewField, 0), FieldTypeCode = @PFieldTypeCode, Density = @PDensity,
+    PlantingInfo = @PPlanTingInfo, Organic = coalesce(@POrganic, 0), Active = coalesce(@PActive, 1),
+    WorkerCode = @PWorkerCode, Remarks = @PRemarks, SoilTypeCode = @PSoilTypeCode,
+    LineLength = @PLineLength, LineWidth = @PLineWidth, Category1Code = @PCategory1Code,
+    Category2Code = @PCategory2Code, Category3Code = @PCategory3Code, WaterTypeCode = @PWaterTypeCode,
+    GIS = @GIS, Cordinates = @PCordinates
+WHERE Code = @PCode AND UserCode = @PUserCode;
+
+-- procedure SP31d_Fields;1
+DELETE FROM Fields WHERE Code = @PCode;
+
+-- procedure SP60sl_FieldsInfo;1
+SELECT f.Code, f.FieldNo,
+       CASE WHEN @PLang = 2 THEN coalesce(t.EngName, t.Name) ELSE t.Name END AS LuType,
+       t.FamilyCode, f.FromLineNo, f.UntilLineNo, f.FieldDesc, f.FieldLocation, f.LocationCode, f.Dunams,
+       f.PlantDate, f.FirstPickDate, f.LastPickDate, f.MenagmentSystemCode, f.Active
+FROM Fields f LEFT JOIN Types t ON t.Code = f.TypeCode
+WHERE f.UserCode = @PUser AND f.AYear = @PYear
+ORDER BY CAST(f.FieldNo AS INTEGER), f.FieldNo, f.Code;
+
+-- procedure SP103s_TypesFromFields;1
+-- The varieties of the user's plots in the season.
+SELECT t.Code AS TypeCode, t.Name AS LuType, t.EngName AS LuTypeEng,
+       CASE WHEN @PLang = 2 THEN coalesce(t.EngName, t.Name) ELSE t.Name END AS Name,
+       t.Pic, t.FamilyCode
+FROM Types t
+WHERE t.Code IN (SELECT TypeCode FROM Fields WHERE UserCode = @PUser AND AYear = @PYear)
+ORDER BY Name;
+
+-- procedure SPLsl_GrowersFamilies;1
+-- The families of the user's plots in the season (in every season when none is given).
+SELECT m.Code, CASE WHEN @PLang = 2 THEN coalesce(m.EngName, m.Name) ELSE m.Name END AS Name,
+       m.EngName, m.FamilyTypeCode, m.ProtocolCode, m.FamilyImage
+FROM Families m
+WHERE m.Code IN (SELECT t.FamilyCode FROM Fields f JOIN Types t ON t.Code = f.TypeCode
+                 WHERE f.UserCode = @PUser AND (@PAYear IS NULL OR f.AYear = @PAYear))
+ORDER BY Name;
+
+-- procedure SP101sl_Families;1
+SELECT Code, CASE WHEN @PLang = 2 THEN coalesce(EngName, Name) ELSE Name END AS Name,
+       FamilyTypeCode, ProtocolCode
+FROM Families
+WHERE coalesce(@FamilyType, 0) = 0 OR FamilyTypeCode = @FamilyType
+ORDER BY Name;
+
+-- Spray protocols --------------------------------------------------------------------------------
+
+-- procedure SP106sl_GetUserMenagmentSystems;1
+-- The user's protocols and the general ones.
+SELECT Code, CASE WHEN @PLang = 2 THEN coalesce(EngName, Name) ELSE Name END AS Name,
+       UseNewSpraySystem, MarketerCode
+FROM MenagmentSystems
+WHERE UserCode = @PUser OR UserCode = 0
+ORDER BY UserCode = 0, Name;
+
+-- procedure SP72s_MenagmentSysemsPerUser;1
+-- The user's own protocols of one marketer code: 0 the older local ones, -999 the newer system's.
+SELECT Code, Name, MarketerCode, UserCode FROM MenagmentSystems
+WHERE UserCode = @PUser AND MarketerCode = coalesce(@MarketerCode, 0)
+ORDER BY Name;
+
+-- procedure SP72i_MenagmentSysemsPerUser;1
+SELECT raise_error('חסר קוד פרוטוקול - The protocol code is missing') WHERE @Serial IS NULL;
+SELECT raise_error('קוד הפרוטוקול תפוס, נסה שוב - The protocol code is taken, please try again')
+WHERE EXISTS (SELECT 1 FROM MenagmentSystems WHERE Code = @Serial);
+SELECT raise_error('חסר שם פרוטוקול - The protocol name is missing') WHERE trim(coalesce(@PName, '')) = '';
+INSERT INTO MenagmentSystems (Code, UserCode, Name, MarketerCode, UseNewSpraySystem)
+VALUES (@Serial, @PUser, trim(@PName), coalesce(@PMarketer, 0), coalesce(@PMarketer, 0) = -999);
+
+-- procedure SP72u_MenagmentSysemsPerUser;1
+SELECT raise_error('חסר שם פרוטוקול - The protocol name is missing') WHERE trim(coalesce(@PName, '')) = '';
+SELECT raise_error('הפרוטוקול לא נמצא - The protocol was not found')
+WHERE NOT EXISTS (SELECT 1 FROM MenagmentSystems WHERE Code = @Serial AND UserCode <> 0);
+UPDATE MenagmentSystems SET Name = trim(@PName) WHERE Code = @Serial AND UserCode <> 0;
+
+-- procedure SP72d_MenagmentSysemsPerUser;1
+-- Its materials go with it; a general protocol or one that plots use stays.
+SELECT CASE WHEN @LangCode = 2 THEN 'A general protocol cannot be deleted'
+            ELSE 'לא ניתן למחוק פרוטוקול כללי' END AS "@PError"
+WHERE EXISTS (SELECT 1 FROM MenagmentSystems WHERE Code = @Serial AND UserCode = 0);
+SELECT CASE WHEN @LangCode = 2 THEN 'The protocol is used by plots and cannot be deleted'
+            ELSE 'הפרוטוקול משויך לחלקות ולא ניתן למחוק אותו' END AS "@PError"
+WHERE EXISTS (SELECT 1 FROM Fields WHERE MenagmentSystemCode = @Serial);
+DELETE FROM MenagmentSystems WHERE Code = @Serial;
+
+-- procedure X207s_SprayMetirialsByProtocol;1
+SELECT p.MenagmentSystemCode, p.SprayMetirialCode, m.Name, p.Pest, p.MinAmountPerDunam,
+       p.MaxAmountPerDunam, p.WaterPerDunam, p.WaitingDays, p.InPrecent, p.Remarks
+FROM SprayMetirialsByProtocol p JOIN SprayMetirials m ON m.Code = p.SprayMetirialCode
+WHERE p.MenagmentSystemCode = @PSystem
+ORDER BY m.Name;
+
+-- procedure X207u_SprayMetirialsByProtocol;1
+SELECT raise_error('הכמות המזערית גדולה מהכמות המרבית - The minimum amount is above the maximum')
+WHERE coalesce(@PMinAmountPerDunam, 0) > coalesce(@PMaxAmountPerDunam, 0);
+SELECT raise_error('החומר לא נמצא בפרוטוקול - The material is not in the protocol')
+WHERE NOT EXISTS (SELECT 1 FROM SprayMetirialsByProtocol
+                  WHERE MenagmentSystemCode = @PSystem AND SprayMetirialCode = @PSprayMetirialCode);
+UPDATE SprayMetirialsByProtocol
+SET Pest = coalesce(@PPest, ''), MinAmountPerDunam = coalesce(@PMinAmountPerDunam, 0),
+    MaxAmountPerDunam = coalesce(@PMaxAmountPerDunam, 0), WaterPerDunam = @PWaterPerDunam,
+    WaitingDays = coalesce(@PWaitingDays, 0), Remarks = @PRemarks, InPrecent = @PInPrecent
+WHERE MenagmentSystemCode = @PSystem AND SprayMetirialCode = @PSprayMetirialCode;
+
+-- procedure X207d_SprayMetirialsFromMenagmentSysem;1
+-- @PNewSystem 1: a row of the newer system, per pest (every pest without @PPestCode).
+DELETE FROM SprayMetirialsByProtocol
+WHERE coalesce(@PNewSystem, 0) <> 1 AND MenagmentSystemCode = @PSystem
+  AND SprayMetirialCode = @PSprayMetirialCode;
+DELETE FROM SprayMetirialsByProtocolNew
+WHERE @PNewSystem = 1 AND MasterSerial = @PSystem AND SprayMetirialCode = @PSprayMetirialCode
+  AND (@PPestCode IS NULL OR PestCode = @PPestCode);
+
+-- procedure SP73s_NewSprayMetirialsToMenagmentSysem;1
+-- The materials not yet in the protocol (for the pest, in the newer system).
+SELECT m.Code AS SprayMetirialCode,
+       CASE WHEN @Lang = 2 THEN coalesce(m.EngName, m.Name) ELSE m.Name END AS Name
+FROM SprayMetirials m
+WHERE (coalesce(@ManagmentSystemNew, 0) = 0
+       AND NOT EXISTS (SELECT 1 FROM SprayMetirialsByProtocol p
+                       WHERE p.MenagmentSystemCode = @PSystem AND p.SprayMetirialCode = m.Code))
+   OR (@ManagmentSystemNew = 1
+       AND NOT EXISTS (SELECT 1 FROM SprayMetirialsByProtocolNew p
+                       WHERE p.MasterSerial = @PSystem AND p.SprayMetirialCode = m.Code
+                         AND p.PestCode = coalesce(@PPestCode, 0)))
+ORDER BY Name;
+
+-- procedure SP112_GetSprayMetirialsForUser;1
+-- The materials of the user's protocols and of those his plots use; Flag 1 for the newer
+-- system's rows, FK the protocol.
+SELECT m.Code, m.Name, m.EngName, m.GenericName, p.Pest, p.WaitingDays, p.MaxAmountPerDunam,
+       p.MenagmentSystemCode AS FK, 0 AS Flag
+FROM SprayMetirialsByProtocol p
+JOIN MenagmentSystems s ON s.Code = p.MenagmentSystemCode
+JOIN SprayMetirials m ON m.Code = p.SprayMetirialCode
+WHERE s.UserCode = @PUser OR s.Code IN (SELECT MenagmentSystemCode FROM Fields WHERE UserCode = @PUser)
+UNION ALL
+SELECT m.Code, m.Name, m.EngName, m.GenericName, coalesce(pe.Name, ''), n.WaitingDays,
+       n.MaxAmountPerDunam, n.MasterSerial, 1
+FROM SprayMetirialsByProtocolNew n
+JOIN MenagmentSystems s ON s.Code = n.MasterSerial
+JOIN SprayMetirials m ON m.Code = n.SprayMetirialCode
+LEFT JOIN Pests pe ON pe.Code = n.PestCode
+WHERE s.UserCode = @PUser OR s.Code IN (SELECT MenagmentSystemCode FROM Fields WHERE UserCode = @PUser)
+ORDER BY 2;
+
+-- procedure SP28sl_SprayMetirials;1
+SELECT Code, CASE WHEN @PLang = 2 THEN coalesce(EngName, Name) ELSE Name END AS Name,
+       EngName, GenericName, UnitsCode
+FROM SprayMetirials ORDER BY Name;
+
+-- Code lists ----------------------------------------------------------------------------------------
+
+-- procedure SP14sl_FieldStage;1
+SELECT Code, CASE WHEN @PLang = 2 THEN coalesce(EngName, Name) ELSE Name END AS Name
+FROM FieldStages ORDER BY Code;
+
+-- procedure SP26sl_Departments;1
+SELECT Code, CASE WHEN @PLang = 2 THEN coalesce(EngName, Name) ELSE Name END AS Name
+FROM Departments ORDER BY Code;
+
+-- procedure SP52sl_Units;1
+SELECT Code, CASE WHEN @PLang = 2 THEN coalesce(EngName, Name) ELSE Name END AS Name, UseInSprayDiary
+FROM Units ORDER BY Code;
+
+-- procedure SP54sl_ItemsTypes;1
+SELECT Code, CASE WHEN @PLang = 2 THEN coalesce(EngName, Name) ELSE Name END AS Name
+FROM ItemTypes ORDER BY Code;
+
+-- procedure SP114l_GetSprayMethodList;1
+SELECT Code, CASE WHEN @PLang = 2 THEN coalesce(EngName, Name) ELSE Name END AS Name
+FROM SprayMethods ORDER BY Code;
+
+-- procedure M301s_WindSpeed;1
+SELECT Code, CASE WHEN @PLang = 2 THEN coalesce(EngName, Name) ELSE Name END AS Name
+FROM WindSpeeds ORDER BY Code;
+
+-- procedure M302s_Temperature;1
+SELECT Code, CASE WHEN @PLang = 2 THEN coalesce(EngName, Name) ELSE Name END AS Name
+FROM Temperatures ORDER BY Code;
+
+-- procedure M305s_FertilizationMethods;1
+SELECT Code, CASE WHEN @PLang = 2 THEN coalesce(EngName, Name) ELSE Name END AS Name
+FROM FertilizationMethods ORDER BY Code;
+
+-- procedure M306s_IrrigationMethods;1
+SELECT Code, CASE WHEN @PLang = 2 THEN coalesce(EngName, Name) ELSE Name END AS Name
+FROM IrrigationMethods ORDER BY Code;
+
+-- procedure M307s_SoilTypes
+SELECT Code, CASE WHEN @PLang = 2 THEN coalesce(EngName, Name) ELSE Name END AS Name
+FROM SoilTypes ORDER BY Code;
+
+-- procedure SP77s_FieldsTypes_lang;1
+SELECT Code, CASE WHEN @PLang = 2 THEN coalesce(EngName, Name) ELSE Name END AS Name
+FROM FieldsTypes ORDER BY Code;
+
+-- procedure SP1034s_specializationsArea;1
+SELECT Code, CASE WHEN @PLang = 2 THEN coalesce(EngName, Name) ELSE Name END AS Name
+FROM SpecializationsAreas ORDER BY Code;
+
+-- procedure SP_WorkersDaysOffTypes_Select;1
+SELECT Code, CASE WHEN @PLang = 2 THEN coalesce(EngName, Name) ELSE Name END AS Name
+FROM WorkersDaysOffTypes ORDER BY Code;
+
+-- procedure M309_PestsGroups
+SELECT Code, CASE WHEN @PLang = 2 THEN coalesce(EngName, Name) ELSE Name END AS Name
+FROM PestsGroups ORDER BY Code;
+
+-- procedure M303s_PestsList;1
+-- Group 0 or none: every pest.
+SELECT Code, CASE WHEN @PLang = 2 THEN coalesce(EngName, Name) ELSE Name END AS Name, PestGroupCode
+FROM Pests
+WHERE coalesce(@PestGroupCode, 0) <= 0 OR PestGroupCode = @PestGroupCode
+ORDER BY Name;
+
+-- procedure SP33sl_FieldsOp;1
+SELECT Code, CASE WHEN @PLang = 2 THEN coalesce(EngName, Name) ELSE Name END AS Name, UserCanEdit
+FROM FieldsOp ORDER BY Code;
+
+-- procedure SP41s_PaymentMethods;1
+SELECT Code, Name, EngName FROM PaymentMethods ORDER BY Code;
+
+-- procedure SP75s_Coins;1
+SELECT Code, Name, EngName, Sign, IsoCode FROM Coins ORDER BY Code;
+
+-- A grower's own lists -------------------------------------------------------------------------------
+
+-- procedure SP27s_Products;1
+SELECT UserCode, UserSerial, DepartmentCode, Name, EngName, ProductId, Units, StockAmount, Price,
+       Remarks, FK, Active
+FROM Products WHERE UserCode = @PUser ORDER BY Name;
+
+-- procedure SP27s_ProductsByDepartment;1
+-- Every department when none is given.
+SELECT UserCode, UserSerial, Name, EngName, N, K, P, Weight, Price, DepartmentCode, ProductId, Units,
+       StockAmount, Remarks, FK, UnitsCode, ItemTypeCode, Active
+FROM Products
+WHERE UserCode = @PUser AND (coalesce(@PDepartment, 0) = 0 OR DepartmentCode = @PDepartment)
+ORDER BY Name;
+
+-- procedure SP16s_WorkersGroups;1
+SELECT UserCode, Code, Name, HoursInWorkingDay, HourPrice, ExtraHourPrice, ExtraHourPrice2, GroupBonus,
+       HoursInSpecialDay
+FROM WorkersGroups WHERE UserCode = @PUser ORDER BY Name;
+
+-- procedure SP17sAll_Workers;1
+SELECT Code, Name, EngName, HoursInWorkingDay, HoursInSpecialDay, WorkersGroupCode, Bonus, CardNo, VornNo,
+       Active, UserCode
+FROM Workers WHERE UserCode = @PUser ORDER BY Name;
+
+-- procedure SP25s_Suppliers;1
+SELECT UserCode, UserSerial, Name, Address, City, Zip, Fax, Email, Tel1, Tel2, ContactPerson, Remarks
+FROM Suppliers WHERE UserCode = @PUser ORDER BY Name;
+
+-- procedure SP500s_Clients;1
+SELECT UserCode, UserSerial, Name, Address, City, Zip, Fax, Email, Tel1, Tel2, ContactPerson, Remarks,
+       AkivutFormula, MarketerCode
+FROM Clients WHERE UserCode = @PUser ORDER BY Name;
+
+-- procedure SP76l_ClientsD;1
+-- @IsSendToWH 1: only the destinations that are warehouses.
+SELECT ClientCode, Code, Name, WHName, LocName FROM ClientsD
+WHERE UserCode = @PUser AND (coalesce(@IsSendToWH, 0) = 0 OR IsSendToWH = 1)
+ORDER BY ClientCode, Name;
+
+-- procedure SP39sA_BankAccounts;1
+SELECT UserCode, UserSerial, BankCode, BranchNo, AccountNo, Name, Remarks, MainAccount
+FROM BankAccounts WHERE UserCode = @PUser ORDER BY Name;
+
+-- procedure SP42sAllPayers_BankDiary;1
+-- Source 1 a supplier, 2 a client.
+SELECT UserSerial, Name, 1 AS Source FROM Suppliers WHERE UserCode = @PUser
+UNION ALL
+SELECT UserSerial, Name, 2 FROM Clients WHERE UserCode = @PUser
+ORDER BY 3, 2;
+
+-- procedure SP80s_BudgetClausesPerUser;1
+SELECT UserCode, UserSerial, Name, Remarks FROM BudgetClauses WHERE UserCode = @PUser ORDER BY Name;
+
+-- procedure SP97s_InvoiceSubjects;1
+SELECT UserCode, UserSerial, Name, Remarks FROM InvoiceSubjects WHERE UserCode = @PUser ORDER BY Name;
+
+-- procedure SPL_GrowerMarketers;1
+-- The marketers of the user's marketers list.
+SELECT m.Code, CASE WHEN @PLang = 2 THEN coalesce(m.EngName, m.Name) ELSE m.Name END AS Name
+FROM Marketers m JOIN Users u ON u.UserCode = @PUser
+WHERE ',' || replace(u.MarketersList, ' ', '') || ',' LIKE '%,' || m.Code || ',%'
+ORDER BY Name;
+
+-- procedure SP501s_MarketersProductsA;1
+SELECT UserCode, UserSerial, Name, NameToPrint, MarketerCode, MarketerProductCode, FamilyCode,
+       CalcWeightType, Export, ForSorting, Weight, Akivut, PalletCode, BoxCode, BoxesInPallet,
+       HatsPerPallet, UnitsPerBox
+FROM MarketersProducts WHERE UserCode = @PUser ORDER BY Name;
+
+-- procedure SP83s_ExtMarketerProducts;1
+SELECT MarketerCode, Code, Name FROM ExtMarketerProducts
+WHERE @PMarketer IS NULL OR MarketerCode = @PMarketer
+ORDER BY MarketerCode, Name;
+
+-- procedure SP84s_ExtPallets;1
+SELECT MarketerCode, Code, Name FROM ExtPallets
+WHERE @PMarketer IS NULL OR MarketerCode = @PMarketer
+ORDER BY MarketerCode, Name;
+
+-- procedure SP1042s_Growers;1
+SELECT UserCode, Name, Remarks, GrowerNo, ExtGrower, GrowerHNo FROM Growers
+WHERE UserCode = @UserCode ORDER BY GrowerNo;
+
+-- procedure SP53s_PackTreeH;1
+SELECT UserCode, UserSerial, Name, Source, Remarks FROM PackTreeH
+WHERE UserCode = @PUser AND (@PSource IS NULL OR Source = @PSource)
+ORDER BY Name;
+
+-- procedure SP1033s_Instractors;1
+SELECT UserCode, UserSerial, Name, EngName, ID, SpecAreaCode, Remarks FROM Instractors
+WHERE UserCode = @PUserCode ORDER BY Name;
+
+-- procedure SP47s_DiaryMaintH;1
+-- Group 0 or none: every tool.
+SELECT UserCode, UserSerial, Name, PlateNo, MaintGroupCode, ADate, AYear, Volume, Remarks
+FROM DiaryMaintH
+WHERE UserCode = @PUser AND (coalesce(@PGroup, 0) = 0 OR MaintGroupCode = @PGroup)
+ORDER BY Name;
+
+-- procedure SP_Categories_SelectCategoriesNames;1
+-- Always the three categories; Records counts the values each has.
+WITH Codes (CategoryCode) AS (VALUES (1), (2), (3))
+SELECT c.CategoryCode,
+       CASE WHEN @LangCode = 2 THEN coalesce(n.EngName, n.LocalName, 'Category ' || c.CategoryCode)
+            ELSE coalesce(n.LocalName, 'קטגוריה ' || c.CategoryCode) END AS Name,
+       n.LocalName, n.EngName,
+       (SELECT count(*) FROM Categories v WHERE v.UserCode = @UserCode AND v.CategoryCode = c.CategoryCode) AS Records
+FROM Codes c LEFT JOIN CategoriesNames n ON n.UserCode = @UserCode AND n.CategoryCode = c.CategoryCode
+ORDER BY c.CategoryCode;
+
+-- procedure SP_Categories_SelectNameByCategory;1
+SELECT Code, CASE WHEN @LangCode = 2 THEN coalesce(EngName, Name) ELSE Name END AS Name
+FROM Categories WHERE UserCode = @UserCode AND CategoryCode = @CategoryCode
+ORDER BY Name;
+
+-- Screen layouts -------------------------------------------------------------------------------------
+
+-- procedure SP1050s_ScreensByScreenName;1
+SELECT UserCode, ScreenName, FieldName, Width, Position, Visible, ReadOnly, ScrTop, ScrLeft, ScrWidth,
+       ScrHeight, ScrType, ScrFontSize
+FROM Screens WHERE UserCode = @UserCode AND ScreenName = @ScreenName
+ORDER BY Position;
+
+-- procedure SP1050s_ScreensSizes;1
+SELECT UserCode, ScreenName, FieldName, Width, Position, Visible, ReadOnly, ScrTop, ScrLeft, ScrWidth,
+       ScrHeight, ScrType, ScrFontSize
+FROM Screens WHERE UserCode = @UserCode AND ScreenName = @ScreenName AND ScrType = @ScrType
+ORDER BY Position;
+
+-- Single-purpose helpers -----------------------------------------------------------------------------
+-- Comma lists are split by a recursive CTE: Items(Pos, Item, Rest), the items trimmed, Pos from 1.
+
+-- procedure SP_Fields_GetFieldNoFromFieldCode;1
+SELECT (SELECT FieldNo FROM Fields WHERE Code = @FieldCode) AS "@FieldNo";
+
+-- procedure SP_Fields_GetFieldsNoFromFieldCodes;1
+-- The plot numbers of the user's plot codes, in the list's order; unknown codes are left out.
+WITH RECURSIVE Items (Pos, Item, Rest) AS (
+    SELECT 0, NULL, coalesce(@PFields, '') || ','
+    UNION ALL
+    SELECT Pos + 1, trim(substr(Rest, 1, instr(Rest, ',') - 1)), substr(Rest, instr(Rest, ',') + 1)
+    FROM Items WHERE Rest <> '')
+SELECT coalesce((SELECT group_concat(FieldNo, ',') FROM (
+           SELECT f.FieldNo FROM Items i JOIN Fields f ON f.Code = CAST(i.Item AS INTEGER)
+           WHERE i.Pos > 0 AND i.Item <> '' AND i.Item NOT GLOB '*[^0-9]*'
+             AND f.UserCode = @PUserCode AND (@PAYear IS NULL OR f.AYear = @PAYear)
+           ORDER BY i.Pos)), '') AS "@PFieldsNo";
+
+-- procedure SP1030_FieldsNoToFieldsCode;1
+-- Plot numbers of the season to plot codes (active plots only with @PActive); the first
+-- number without a plot is refused.
+WITH RECURSIVE Items (Pos, Item, Rest) AS (
+    SELECT 0, NULL, coalesce(@PFieldsNo, '') || ','
+    UNION ALL
+    SELECT Pos + 1, trim(substr(Rest, 1, instr(Rest, ',') - 1)), substr(Rest, instr(Rest, ',') + 1)
+    FROM Items WHERE Rest <> '')
+SELECT CASE WHEN @PLang = 2 THEN 'Plot number ' || i.Item || ' was not found'
+            ELSE 'חלקה מספר ' || i.Item || ' לא נמצאה' END AS "@PError"
+FROM Items i
+WHERE i.Pos > 0 AND i.Item <> ''
+  AND NOT EXISTS (SELECT 1 FROM Fields f
+                  WHERE f.UserCode = @PUserCode AND f.AYear = @PAYear AND trim(f.FieldNo) = i.Item
+                    AND (coalesce(@PActive, 0) = 0 OR f.Active = 1))
+ORDER BY i.Pos LIMIT 1;
+WITH RECURSIVE Items (Pos, Item, Rest) AS (
+    SELECT 0, NULL, coalesce(@PFieldsNo, '') || ','
+    UNION ALL
+    SELECT Pos + 1, trim(substr(Rest, 1, instr(Rest, ',') - 1)), substr(Rest, instr(Rest, ',') + 1)
+    FROM Items WHERE Rest <> '')
+SELECT coalesce((SELECT group_concat(Code, ',') FROM (
+           SELECT f.Code FROM Items i
+           JOIN Fields f ON f.UserCode = @PUserCode AND f.AYear = @PAYear AND trim(f.FieldNo) = i.Item
+                        AND (coalesce(@PActive, 0) = 0 OR f.Active = 1)
+           WHERE i.Pos > 0 AND i.Item <> ''
+           GROUP BY f.Code ORDER BY min(i.Pos), f.Code)), '') AS "@FieldsCodeNewList";
+
+-- procedure SP_Fields_GetFieldsDescFromFieldCodes;1
+-- "<plot number> <description> (<variety>)" for each plot, joined by ", ".
+WITH RECURSIVE Items (Pos, Item, Rest) AS (
+    SELECT 0, NULL, coalesce(@PFields, '') || ','
+    UNION ALL
+    SELECT Pos + 1, trim(substr(Rest, 1, instr(Rest, ',') - 1)), substr(Rest, instr(Rest, ',') + 1)
+    FROM Items WHERE Rest <> '')
+SELECT coalesce((SELECT group_concat(Descr, ', ') FROM (
+           SELECT f.FieldNo
+                  || CASE WHEN trim(coalesce(f.FieldDesc, '')) <> '' THEN ' ' || trim(f.FieldDesc) ELSE '' END
+                  || CASE WHEN t.Code IS NULL THEN ''
+                          ELSE ' (' || CASE WHEN @PLangCode = 2 THEN coalesce(t.EngName, t.Name) ELSE t.Name END || ')'
+                     END AS Descr
+           FROM Items i JOIN Fields f ON f.Code = CAST(i.Item AS INTEGER)
+           LEFT JOIN Types t ON t.Code = f.TypeCode
+           WHERE i.Pos > 0 AND i.Item <> '' AND i.Item NOT GLOB '*[^0-9]*'
+           ORDER BY i.Pos)), '') AS "@PFieldsDesc";
+
+-- procedure SP_Spray_GetSprayMethodName;1
+SELECT (SELECT CASE WHEN @PLangCode = 2 THEN coalesce(EngName, Name) ELSE Name END
+        FROM SprayMethods WHERE Code = @PCode) AS "@PName";
+
+-- procedure SP_Spray_GetPestList;1
+-- Each pest code's name in the language; where a code names no pest, the name at the same
+-- place of @PNames stays. Joined by ", ".
+WITH RECURSIVE
+Codes (Pos, Item, Rest) AS (
+    SELECT 0, NULL, coalesce(@PCodes, '') || ','
+    UNION ALL
+    SELECT Pos + 1, trim(substr(Rest, 1, instr(Rest, ',') - 1)), substr(Rest, instr(Rest, ',') + 1)
+    FROM Codes WHERE Rest <> ''),
+Names (Pos, Item, Rest) AS (
+    SELECT 0, NULL, coalesce(@PNames, '') || ','
+    UNION ALL
+    SELECT Pos + 1, trim(substr(Rest, 1, instr(Rest, ',') - 1)), substr(Rest, instr(Rest, ',') + 1)
+    FROM Names WHERE Rest <> ''),
+Places (Pos) AS (SELECT Pos FROM Codes WHERE Pos > 0 UNION SELECT Pos FROM Names WHERE Pos > 0),
+Named (Pos, Name) AS (
+    SELECT pl.Pos,
+           coalesce(CASE WHEN @PLangCode = 2 THEN coalesce(p.EngName, p.Name) ELSE p.Name END, n.Item, '')
+    FROM Places pl
+    LEFT JOIN Codes c ON c.Pos = pl.Pos
+    LEFT JOIN Pests p ON c.Item <> '' AND c.Item NOT GLOB '*[^0-9]*' AND p.Code = CAST(c.Item AS INTEGER)
+    LEFT JOIN Names n ON n.Pos = pl.Pos)
+SELECT coalesce((SELECT group_concat(Name, ', ') FROM (SELECT Name FROM Named WHERE Name <> '' ORDER BY Pos)), '')
+       AS "@PNewNames";
+
+-- procedure SP_ClientsDiscounts_CalcDiscount;1
+-- The discount in force on the day: one for the product wins over one for every product, a
+-- later start over an earlier one. No discount: 0 and 0.
+SELECT Percent AS "@DiscountPercent", coalesce(@BrutoPrice, 0) * Percent / 100.0 AS "@Discount"
+FROM (SELECT coalesce((SELECT DiscountPercent FROM ClientsDiscounts
+                       WHERE UserCode = @UserCode AND ClientCode = @ClientCode
+                         AND (coalesce(ProductCode, 0) = 0 OR ProductCode = @ProductCode)
+                         AND (FromDate IS NULL OR date(FromDate) <= date(@Date))
+                         AND (ToDate IS NULL OR date(ToDate) >= date(@Date))
+                       ORDER BY coalesce(ProductCode, 0) = 0, FromDate DESC LIMIT 1), 0.0) AS Percent);
+
+-- procedure SP1035s_GetLastInstractorPerActivityType;1
+-- NULL when none was recorded.
+SELECT (SELECT InstractorCode FROM InstractorsPerActivityType
+        WHERE UserCode = @PUserCode AND ActivityType = @PActivityType) AS "@PInstractorCode";
+
+-- procedure SP1037_ExpensesCheckIfManualUpdate;1
+SELECT coalesce((SELECT IsManualUpdate FROM ExpensesManualUpdates
+                 WHERE UserCode = @PUserCode AND OpCode = @OpCode AND ExpenseSerial = @ExpenseSerial
+                   AND FK = @FK), 0) AS "@IsManualUpdate";
+
+-- procedure SP1060_CheckFirstPickDate;1
+-- Warns of a date before the plot's planned first pick when no pick was recorded by then.
+SELECT coalesce((SELECT 1 FROM Fields f
+                 WHERE f.Code = @PField AND f.FirstPickDate IS NOT NULL
+                   AND date(@PDate) < date(f.FirstPickDate)
+                   AND NOT EXISTS (SELECT 1 FROM DiaryPick p
+                                   WHERE p.FieldCode = f.Code AND date(p.ADate) <= date(@PDate))), 0)
+       AS "@PWarning";
+
+-- procedure SP100_RangeSelect;1
+-- The selection lists of the criteria dialog and the selection list:
+--   15 the plots of the season (Code the plot number, Serial the plot code, ExtraInfo1 the
+--      area), only active ones with @Active 1;
+--   50 the varieties of the plots of the season (of active plots with @Active 1).
+-- Every list carries Code, Name, Select, Serial, ExtraInfo1, and the plot and variety codes the
+-- category filters test.
+SELECT Code, Name, "Select", Serial, ExtraInfo1, TypeCode, FamilyCode, Category1Code, Category2Code,
+       Category3Code
+FROM (SELECT f.FieldNo || '' AS Code,
+             trim(f.FieldNo || ' ' || coalesce(CASE WHEN @PLang = 2 THEN coalesce(t.EngName, t.Name) ELSE t.Name END, '')
+                  || ' ' || coalesce(f.FieldDesc, '')) AS Name,
+             (SELECT FalseBit FROM TypedValues) AS "Select", f.Code AS Serial, f.Dunams AS ExtraInfo1,
+             f.TypeCode, t.FamilyCode, f.Category1Code, f.Category2Code, f.Category3Code
+      FROM Fields f LEFT JOIN Types t ON t.Code = f.TypeCode
+      WHERE @PQryType = 15 AND f.UserCode = @PUser AND f.AYear = @PYear
+        AND (coalesce(@Active, 2) <> 1 OR f.Active = 1)
+      ORDER BY CAST(f.FieldNo AS INTEGER), f.FieldNo, f.Code)
+UNION ALL
+SELECT Code, Name, "Select", Serial, ExtraInfo1, TypeCode, FamilyCode, Category1Code, Category2Code,
+       Category3Code
+FROM (SELECT t.Code + 0 AS Code,
+             CASE WHEN @PLang = 2 THEN coalesce(t.EngName, t.Name) ELSE t.Name END AS Name,
+             (SELECT FalseBit FROM TypedValues) AS "Select", t.Code AS Serial, NULL AS ExtraInfo1,
+             t.Code AS TypeCode, t.FamilyCode, NULL AS Category1Code, NULL AS Category2Code,
+             NULL AS Category3Code
+      FROM Types t
+      WHERE @PQryType = 50
+        AND t.Code IN (SELECT TypeCode FROM Fields
+                       WHERE UserCode = @PUser AND AYear = @PYear AND (coalesce(@Active, 2) <> 1 OR Active = 1))
+      ORDER BY Name);
+
+-- Accounts of vorn-admin ------------------------------------------------------------------------------
+
+-- procedure VornLocal_CreateAccount;1
+-- A new account with the catalogue's inputs; the password arrives bound and is kept hashed.
+SELECT 'A positive user code is required' AS "@PError" WHERE coalesce(@PUser, 0) <= 0;
+SELECT 'A login id is required' AS "@PError" WHERE trim(coalesce(@PId, '')) = '';
+SELECT 'A password is required' AS "@PError" WHERE coalesce(@PPass, '') = '';
+SELECT 'The login id ' || trim(@PId) || ' is taken' AS "@PError"
+WHERE EXISTS (SELECT 1 FROM Users WHERE UserId = trim(@PId));
+SELECT 'The user code ' || @PUser || ' is taken' AS "@PError"
+WHERE EXISTS (SELECT 1 FROM Users WHERE UserCode = @PUser);
+INSERT INTO Users (UserCode, UserId, PasswordHash, Name, CreatedAt)
+VALUES (@PUser, trim(@PId), password_hash(@PPass), coalesce(@PName, ''), datetime('now', 'localtime'));
+INSERT INTO Products (UserCode, UserSerial, DepartmentCode, Name, EngName, Units, UnitsCode, ItemTypeCode, N, P, K)
+SELECT @PUser, Code, DepartmentCode, Name, EngName, Units, UnitsCode, ItemTypeCode, N, P, K
+FROM CatalogueProducts;
+
+-- procedure VornLocal_SetPassword;1
+-- A new password ends any switch token of the account.
+SELECT 'A password is required' AS "@PError" WHERE coalesce(@PPass, '') = '';
+SELECT 'No account has the login id ' || coalesce(@PId, '') AS "@PError"
+WHERE NOT EXISTS (SELECT 1 FROM Users WHERE UserId = @PId);
+UPDATE Users SET PasswordHash = password_hash(@PPass), LoginToken = NULL, LoginTokenExpires = NULL,
+    SessionToken = NULL, SessionTokenExpires = NULL
+WHERE UserId = @PId;
+
+-- procedure VornLocal_AddDemoData;1
+-- A season, four plots, a work team, an adviser and a sprayer for trying the program out.
+SELECT 'No account has the user code ' || coalesce(@PUser, '') AS "@PError"
+WHERE NOT EXISTS (SELECT 1 FROM Users WHERE UserCode = @PUser);
+SELECT 'The account already has season ' || @PYear AS "@PError"
+WHERE EXISTS (SELECT 1 FROM Seasons WHERE UserCode = @PUser AND Code = @PYear);
+INSERT INTO Seasons (UserCode, Code, Name, BeginDate, EndDate)
+VALUES (@PUser, @PYear, 'עונת ' || @PYear, @PYear || '-01-01 00:00:00', @PYear || '-12-31 00:00:00');
+INSERT INTO WorkersGroups (UserCode, Code, Name, HoursInWorkingDay, HourPrice, ExtraHourPrice,
+    ExtraHourPrice2, GroupBonus, HoursInSpecialDay)
+VALUES (@PUser, 1, 'צוות שדה', 8, 35, 43.75, 52.5, 0, 7);
+INSERT INTO Workers (UserCode, Code, Name, EngName, HoursInWorkingDay, HoursInSpecialDay, WorkersGroupCode,
+    Bonus, CardNo, VornNo, Active)
+VALUES (@PUser, 1, 'דני לוי', 'Dani Levi', 8, 7, 1, 0, '101', '1', 1),
+       (@PUser, 2, 'אחמד עלי', 'Ahmad Ali', 8, 7, 1, 0, '102', '2', 1),
+       (@PUser, 3, 'סומצ''אי', 'Somchai', 8, 7, 1, 0, '103', '3', 1),
+       (@PUser, 4, 'רונית ברק', NULL, 8, 7, 1, 0, '104', '4', 0);
+INSERT INTO Instractors (UserCode, UserSerial, Name, EngName, ID, SpecAreaCode, Remarks)
+VALUES (@PUser, 1, 'מדריך הגנת הצומח', 'Plant protection adviser', NULL, 1, NULL);
+INSERT INTO DiaryMaintH (UserCode, UserSerial, Name, MaintGroupCode, PlateNo, ADate, AYear, Volume, Remarks)
+VALUES (@PUser, 1, 'מרסס מפוח 2000 ליטר', 6, '1234', NULL, 2018, 2000, NULL);
+WITH p (FieldNo, FromLine, UntilLine, Descr, Location, TypeName, Dunams, Planted, FirstPick, LastPick,
+          FieldType, Density, Soil, Water, LineLength, LineWidth) AS (VALUES
+    ('1', 1, 10, 'חממה צפונית', 'חלקה מזרחית', 'Cherry tomato', 2.5, '-01-15 00:00:00', '-03-20 00:00:00', '-06-30 00:00:00', 2, 2800, 2, 12, 50, 5),
+    ('2', 1, 30, 'מטע אבוקדו', 'חלקה מערבית', 'Hass', 15.0, '-03-01 00:00:00', '-10-15 00:00:00', '-12-31 00:00:00', 6, 40, 5, 13, 100, 5),
+    ('3', 1, 20, 'פרדס', 'ליד הבאר', 'Valencia', 8.0, '-02-01 00:00:00', '-03-01 00:00:00', '-05-31 00:00:00', 6, 50, 2, 12, 80, 5),
+    ('4', 1, 8, 'בית רשת', 'חלקה מזרחית', 'Red bell pepper', 4.0, '-08-01 00:00:00', '-11-01 00:00:00', '-12-31 00:00:00', 3, 2500, 2, 12, 100, 5))
+INSERT INTO Fields (UserCode, AYear, FieldNo, FromLineNo, UntilLineNo, FieldDesc, FieldLocation, TypeCode,
+    Dunams, PlantDate, FirstPickDate, LastPickDate, MenagmentSystemCode, FieldTypeCode, Density,
+    SoilTypeCode, WaterTypeCode, WorkerCode, LineLength, LineWidth, Active)
+SELECT @PUser, @PYear, p.FieldNo, p.FromLine, p.UntilLine, p.Descr, p.Location, t.Code, p.Dunams,
+       @PYear || p.Planted, @PYear || p.FirstPick, @PYear || p.LastPick, m.ProtocolCode, p.FieldType,
+       p.Density, p.Soil, p.Water, 1, p.LineLength, p.LineWidth, 1
+FROM p JOIN Types t ON t.EngName = p.TypeName
+JOIN Families m ON m.Code = t.FamilyCode;

@@ -1,0 +1,428 @@
+-- The catalogue a new grower starts with, in Hebrew (Name) and English (EngName).
+
+INSERT INTO Departments (Code, Name, EngName) VALUES
+    (1, 'חומרי הדברה', 'Pesticides'),
+    (2, 'חומרי אריזה', 'Packaging'),
+    (3, 'זרעים ושתילים', 'Seeds and seedlings'),
+    (4, 'דשנים', 'Fertilisers'),
+    (5, 'דלק ושמנים', 'Fuel and oil'),
+    (6, 'ציוד וכלים', 'Equipment and tools'),
+    (7, 'סוגי מים', 'Water types'),
+    (8, 'שירותים', 'Services'),
+    (9, 'חלקי חילוף', 'Spare parts');
+
+INSERT INTO Units (Code, Name, EngName, UseInSprayDiary) VALUES
+    (1, 'ק"ג', 'kg', 1),
+    (2, 'גרם', 'g', 1),
+    (3, 'ליטר', 'litre', 1),
+    (4, 'סמ"ק', 'ml', 1),
+    (5, 'יחידה', 'unit', 0),
+    (6, 'ארגז', 'box', 0),
+    (7, 'משטח', 'pallet', 0),
+    (8, 'טון', 'ton', 0),
+    (9, 'מ"ק', 'cubic metre', 0),
+    (10, 'שעה', 'hour', 0),
+    (11, 'דונם', 'dunam', 0),
+    (12, 'אחוז', 'percent', 1);
+
+INSERT INTO ItemTypes (Code, Name, EngName) VALUES
+    (1, 'פריט מלאי', 'Stock item'),
+    (2, 'חומר מתכלה', 'Consumable'),
+    (3, 'שירות', 'Service'),
+    (4, 'ציוד', 'Equipment');
+
+INSERT INTO SprayMethods (Code, Name, EngName) VALUES
+    (1, 'מרסס גב', 'Knapsack sprayer'),
+    (2, 'מרסס מפוח', 'Air-blast sprayer'),
+    (3, 'מרסס מוט', 'Boom sprayer'),
+    (4, 'ריסוס בצינור ורובה', 'Hose and gun'),
+    (5, 'הגמעה במערכת ההשקיה', 'Chemigation'),
+    (6, 'אבקה', 'Dusting'),
+    (7, 'ערפול', 'Fogging'),
+    (8, 'טבילה', 'Dipping'),
+    (9, 'ריסוס אווירי', 'Aerial spraying');
+
+INSERT INTO WindSpeeds (Code, Name, EngName) VALUES
+    (1, 'ללא רוח (0-2 קמ"ש)', 'Calm (0-2 km/h)'),
+    (2, 'רוח קלה (2-6 קמ"ש)', 'Light (2-6 km/h)'),
+    (3, 'רוח מתונה (6-12 קמ"ש)', 'Moderate (6-12 km/h)'),
+    (4, 'רוח חזקה (12-20 קמ"ש)', 'Strong (12-20 km/h)'),
+    (5, 'רוח חזקה מאוד (מעל 20 קמ"ש)', 'Very strong (over 20 km/h)');
+
+INSERT INTO Temperatures (Code, Name, EngName) VALUES
+    (1, 'מתחת ל-10 מעלות', 'Below 10°C'),
+    (2, '10-20 מעלות', '10-20°C'),
+    (3, '20-25 מעלות', '20-25°C'),
+    (4, '25-30 מעלות', '25-30°C'),
+    (5, '30-35 מעלות', '30-35°C'),
+    (6, 'מעל 35 מעלות', 'Above 35°C');
+
+INSERT INTO SoilTypes (Code, Name, EngName) VALUES
+    (1, 'חול', 'Sand'),
+    (2, 'חמרה', 'Sandy loam (hamra)'),
+    (3, 'לס', 'Loess'),
+    (4, 'סחף', 'Alluvial'),
+    (5, 'גרומוסול (אדמה כבדה)', 'Heavy clay (grumusol)'),
+    (6, 'טרה רוסה', 'Terra rossa'),
+    (7, 'רנדזינה', 'Rendzina'),
+    (8, 'אדמת בזלת', 'Basaltic soil'),
+    (9, 'כבול', 'Peat'),
+    (10, 'טוף', 'Tuff'),
+    (11, 'סיבי קוקוס', 'Coconut coir'),
+    (12, 'פרליט', 'Perlite'),
+    (13, 'צמר סלעים', 'Rockwool');
+
+INSERT INTO FieldsTypes (Code, Name, EngName) VALUES
+    (1, 'שטח פתוח', 'Open field'),
+    (2, 'חממה', 'Greenhouse'),
+    (3, 'בית רשת', 'Net house'),
+    (4, 'מנהרה עבירה', 'Walk-in tunnel'),
+    (5, 'מנהרה נמוכה', 'Low tunnel'),
+    (6, 'מטע', 'Orchard'),
+    (7, 'כרם', 'Vineyard'),
+    (8, 'משתלה', 'Nursery'),
+    (9, 'גידול במצע מנותק', 'Soilless culture');
+
+INSERT INTO FertilizationMethods (Code, Name, EngName) VALUES
+    (1, 'דישון במים (הזנה)', 'Fertigation'),
+    (2, 'פיזור', 'Broadcasting'),
+    (3, 'דישון בפס', 'Banding'),
+    (4, 'דישון עלוותי', 'Foliar feeding'),
+    (5, 'דישון צד', 'Side dressing'),
+    (6, 'הצנעת זבל או קומפוסט', 'Manure or compost incorporation');
+
+INSERT INTO IrrigationMethods (Code, Name, EngName) VALUES
+    (1, 'טפטוף', 'Drip'),
+    (2, 'טפטוף טמון', 'Subsurface drip'),
+    (3, 'מיקרו ממטרות', 'Micro-sprinklers'),
+    (4, 'ממטרות', 'Sprinklers'),
+    (5, 'מיני ממטרות', 'Mini-sprinklers'),
+    (6, 'המטרה בקו נע', 'Centre pivot and linear move'),
+    (7, 'השקיה בתלמים', 'Furrow irrigation'),
+    (8, 'ערפול', 'Misting'),
+    (9, 'השקיה ידנית', 'Hand watering');
+
+INSERT INTO FieldStages (Code, Name, EngName) VALUES
+    (1, 'הכנת קרקע', 'Soil preparation'),
+    (2, 'שתילה או זריעה', 'Planting or sowing'),
+    (3, 'צימוח וגטטיבי', 'Vegetative growth'),
+    (4, 'פריחה', 'Flowering'),
+    (5, 'חנטה', 'Fruit set'),
+    (6, 'התפתחות פרי', 'Fruit development'),
+    (7, 'הבשלה', 'Ripening'),
+    (8, 'קטיף', 'Harvest'),
+    (9, 'אחרי קטיף', 'Post-harvest'),
+    (10, 'תרדמה', 'Dormancy');
+
+INSERT INTO WorkersDaysOffTypes (Code, Name, EngName) VALUES
+    (1, 'חופשה', 'Vacation'),
+    (2, 'מחלה', 'Sick leave'),
+    (3, 'מילואים', 'Reserve duty'),
+    (4, 'חג', 'Holiday'),
+    (5, 'חופשה ללא תשלום', 'Unpaid leave'),
+    (6, 'תאונת עבודה', 'Work accident'),
+    (7, 'חופשת לידה', 'Maternity leave'),
+    (8, 'אבל', 'Bereavement');
+
+INSERT INTO SpecializationsAreas (Code, Name, EngName) VALUES
+    (1, 'הגנת הצומח', 'Plant protection'),
+    (2, 'השקיה ודישון', 'Irrigation and fertilisation'),
+    (3, 'קרקע', 'Soil'),
+    (4, 'ירקות', 'Vegetables'),
+    (5, 'מטעים', 'Fruit trees'),
+    (6, 'הדרים', 'Citrus'),
+    (7, 'פרחים', 'Flowers'),
+    (8, 'חקלאות אורגנית', 'Organic farming'),
+    (9, 'מיכון חקלאי', 'Farm machinery'),
+    (10, 'תקני איכות', 'Quality standards');
+
+INSERT INTO PaymentMethods (Code, Name, EngName) VALUES
+    (1, 'מזומן', 'Cash'),
+    (2, 'המחאה', 'Cheque'),
+    (3, 'העברה בנקאית', 'Bank transfer'),
+    (4, 'כרטיס אשראי', 'Credit card'),
+    (5, 'הוראת קבע', 'Standing order');
+
+INSERT INTO MaintGroups (Code, Name, EngName) VALUES
+    (1, 'טרקטורים', 'Tractors'),
+    (2, 'כלי רכב', 'Vehicles'),
+    (3, 'מערכות השקיה', 'Irrigation systems'),
+    (4, 'מבנים', 'Buildings'),
+    (5, 'כלי עבודה', 'Tools'),
+    (6, 'מרססים', 'Sprayers'),
+    (7, 'חדרי קירור', 'Cold rooms'),
+    (8, 'בית אריזה', 'Packhouse');
+
+INSERT INTO Coins (Code, Name, EngName, Sign, IsoCode) VALUES
+    (1, 'שקל חדש', 'New shekel', '₪', 'ILS'),
+    (2, 'דולר אמריקאי', 'US dollar', '$', 'USD'),
+    (3, 'אירו', 'Euro', '€', 'EUR'),
+    (4, 'לירה שטרלינג', 'Pound sterling', '£', 'GBP');
+
+INSERT INTO FieldsOp (Code, Name, EngName, UserCanEdit) VALUES
+    (1, 'ריסוס', 'Spraying', 0),
+    (2, 'השקיה ודישון', 'Irrigation and fertilisation', 0),
+    (3, 'עיבוד קרקע', 'Soil cultivation', 1),
+    (4, 'נטיעה ושתילה', 'Planting', 1),
+    (5, 'גיזום ודילול', 'Pruning and thinning', 1),
+    (6, 'עישוב', 'Weeding', 1),
+    (7, 'קטיף', 'Picking', 1),
+    (8, 'ניטור מזיקים', 'Pest monitoring', 0),
+    (9, 'תחזוקה', 'Maintenance', 1),
+    (10, 'הובלה', 'Transport', 1);
+
+INSERT INTO PestsGroups (Code, Name, EngName) VALUES
+    (1, 'חרקים', 'Insects'),
+    (2, 'אקריות', 'Mites'),
+    (3, 'מחלות פטרייתיות', 'Fungal diseases'),
+    (4, 'מחלות חיידקיות', 'Bacterial diseases'),
+    (5, 'מחלות נגיפיות', 'Viral diseases'),
+    (6, 'נמטודות', 'Nematodes'),
+    (7, 'עשבים', 'Weeds'),
+    (8, 'מכרסמים', 'Rodents'),
+    (9, 'חלזונות', 'Snails and slugs'),
+    (10, 'ויסות צמיחה', 'Growth regulation');
+
+INSERT INTO Pests (Code, PestGroupCode, Name, EngName) VALUES
+    (1, 1, 'כנימות עלה', 'Aphids'),
+    (2, 1, 'כנימת עש הטבק', 'Tobacco whitefly'),
+    (3, 1, 'תריפס הפרחים הקליפורני', 'Western flower thrips'),
+    (4, 1, 'זבוב המנהרות', 'Leafminer'),
+    (5, 1, 'עש העגבנייה', 'Tomato leafminer (Tuta absoluta)'),
+    (6, 1, 'הליוטיס', 'Cotton bollworm'),
+    (7, 1, 'זבוב הפירות הים תיכוני', 'Mediterranean fruit fly'),
+    (8, 1, 'עש התפוח', 'Codling moth'),
+    (9, 1, 'כנימה אדומה', 'California red scale'),
+    (10, 1, 'כנימה קמחית', 'Mealybugs'),
+    (11, 1, 'פסילת האגס', 'Pear psylla'),
+    (12, 2, 'אקרית אדומה מצויה', 'Two-spotted spider mite'),
+    (13, 2, 'אקרית החלודה של ההדרים', 'Citrus rust mite'),
+    (14, 2, 'אקרית ההדרים', 'Citrus red mite'),
+    (15, 2, 'אקרית רחבה', 'Broad mite'),
+    (16, 3, 'קימחון', 'Powdery mildew'),
+    (17, 3, 'כשותית', 'Downy mildew'),
+    (18, 3, 'עובש אפור', 'Grey mould (Botrytis)'),
+    (19, 3, 'אלטרנריה', 'Alternaria'),
+    (20, 3, 'כימשון', 'Late blight'),
+    (21, 3, 'נבילת פוזריום', 'Fusarium wilt'),
+    (22, 3, 'אנתרקנוזה', 'Anthracnose'),
+    (23, 3, 'חלדון', 'Rust'),
+    (24, 4, 'כתם עלים חיידקי', 'Bacterial spot'),
+    (25, 4, 'כוויית אש', 'Fire blight'),
+    (26, 5, 'נגיף צהבון אמיר העגבנייה', 'Tomato yellow leaf curl virus'),
+    (27, 5, 'נגיף מוזאיקת המלפפון', 'Cucumber mosaic virus'),
+    (28, 6, 'נמטודת עפצים', 'Root-knot nematodes'),
+    (29, 7, 'עשבים רחבי עלים חד שנתיים', 'Annual broadleaf weeds'),
+    (30, 7, 'דגניים חד שנתיים', 'Annual grasses'),
+    (31, 7, 'עשבים רב שנתיים', 'Perennial weeds'),
+    (32, 7, 'עלקת', 'Broomrape'),
+    (33, 8, 'נברן השדה', 'Field vole'),
+    (34, 9, 'חלזונות ושבלולים', 'Snails and slugs'),
+    (35, 10, 'דילול פרי', 'Fruit thinning'),
+    (36, 10, 'הגדלת פרי', 'Fruit sizing');
+
+-- Generic active ingredients with a common formulation.
+INSERT INTO SprayMetirials (Code, Name, EngName, GenericName, UnitsCode) VALUES
+    (1, 'אבמקטין 1.8%', 'Abamectin 1.8% EC', 'abamectin', 4),
+    (2, 'אצטמיפריד 20%', 'Acetamiprid 20% SP', 'acetamiprid', 2),
+    (3, 'אימידקלופריד 20%', 'Imidacloprid 20% SL', 'imidacloprid', 4),
+    (4, 'תיאמטוקסם 25%', 'Thiamethoxam 25% WG', 'thiamethoxam', 2),
+    (5, 'ספינוסד 48%', 'Spinosad 480 SC', 'spinosad', 4),
+    (6, 'אמאמקטין בנזואט 5%', 'Emamectin benzoate 5% SG', 'emamectin benzoate', 2),
+    (7, 'כלורנטרניליפרול 20%', 'Chlorantraniliprole 200 SC', 'chlorantraniliprole', 4),
+    (8, 'ספירוטטרמט 10%', 'Spirotetramat 100 SC', 'spirotetramat', 4),
+    (9, 'ספירומסיפן 24%', 'Spiromesifen 240 SC', 'spiromesifen', 4),
+    (10, 'פירימיקרב 50%', 'Pirimicarb 50% WG', 'pirimicarb', 2),
+    (11, 'דלתאמטרין 2.5%', 'Deltamethrin 25 EC', 'deltamethrin', 4),
+    (12, 'למבדא ציהלותרין 5%', 'Lambda-cyhalothrin 50 CS', 'lambda-cyhalothrin', 4),
+    (13, 'פירופרוקסיפן 10%', 'Pyriproxyfen 100 EC', 'pyriproxyfen', 4),
+    (14, 'באצילוס תורינגיינסיס', 'Bacillus thuringiensis kurstaki WG', 'Bacillus thuringiensis', 2),
+    (15, 'שמן פרפיני', 'Paraffin oil 98% EC', 'paraffin oil', 3),
+    (16, 'גופרית 80%', 'Sulphur 80% WG', 'sulphur', 2),
+    (17, 'נחושת הידרוקסידית 35%', 'Copper hydroxide 35% WG', 'copper hydroxide', 2),
+    (18, 'מנקוזב 75%', 'Mancozeb 75% WG', 'mancozeb', 2),
+    (19, 'כלורותלוניל 50%', 'Chlorothalonil 500 SC', 'chlorothalonil', 4),
+    (20, 'אזוקסיסטרובין 25%', 'Azoxystrobin 250 SC', 'azoxystrobin', 4),
+    (21, 'טבוקונזול 25%', 'Tebuconazole 250 EW', 'tebuconazole', 4),
+    (22, 'דיפנוקונזול 25%', 'Difenoconazole 250 EC', 'difenoconazole', 4),
+    (23, 'בוסקליד 50%', 'Boscalid 50% WG', 'boscalid', 2),
+    (24, 'ציפרודיניל ופלודיוקסוניל', 'Cyprodinil + fludioxonil WG', 'cyprodinil, fludioxonil', 2),
+    (25, 'פנהקסמיד 50%', 'Fenhexamid 50% WG', 'fenhexamid', 2),
+    (26, 'מטלקסיל-M ומנקוזב', 'Metalaxyl-M + mancozeb WG', 'metalaxyl-M, mancozeb', 2),
+    (27, 'פוסטיל אלומיניום 80%', 'Fosetyl-aluminium 80% WG', 'fosetyl-aluminium', 2),
+    (28, 'דימתומורף 50%', 'Dimethomorph 50% WP', 'dimethomorph', 2),
+    (29, 'טריפלוקסיסטרובין 50%', 'Trifloxystrobin 50% WG', 'trifloxystrobin', 2),
+    (30, 'פנפירוקסימאט 5%', 'Fenpyroximate 5% SC', 'fenpyroximate', 4),
+    (31, 'הקסיתיאזוקס 10%', 'Hexythiazox 10% WP', 'hexythiazox', 2),
+    (32, 'אטוקסזול 11%', 'Etoxazole 110 SC', 'etoxazole', 4),
+    (33, 'גליפוסאט 36%', 'Glyphosate 360 SL', 'glyphosate', 3),
+    (34, 'גלופוסינאט אמוניום 15%', 'Glufosinate-ammonium 150 SL', 'glufosinate-ammonium', 3),
+    (35, 'אוקסיפלואורפן 24%', 'Oxyfluorfen 240 EC', 'oxyfluorfen', 4),
+    (36, 'פנדימתלין 33%', 'Pendimethalin 330 EC', 'pendimethalin', 3),
+    (37, 'מטריבוזין 70%', 'Metribuzin 70% WG', 'metribuzin', 2),
+    (38, 'פלואזיפופ-P-בוטיל 12.5%', 'Fluazifop-P-butyl 125 EC', 'fluazifop-P-butyl', 4),
+    (39, 'אוקסמיל 24%', 'Oxamyl 240 SL', 'oxamyl', 3),
+    (40, 'פלואופירם 40%', 'Fluopyram 400 SC', 'fluopyram', 4),
+    (41, 'מתאלדהיד 5%', 'Metaldehyde 5% pellets', 'metaldehyde', 1),
+    (42, 'ברומדיולון 0.005%', 'Bromadiolone 0.005% bait', 'bromadiolone', 1),
+    (43, 'חומצה ג''יברלית', 'Gibberellic acid (GA3)', 'gibberellic acid', 2),
+    (44, 'פוטסיום ביקרבונט 85%', 'Potassium bicarbonate 85% SP', 'potassium bicarbonate', 2);
+
+INSERT INTO FamilyTypes (Code, Name, EngName) VALUES
+    (1, 'ירקות', 'Vegetables'),
+    (2, 'עצי פרי', 'Fruit trees'),
+    (3, 'הדרים', 'Citrus'),
+    (4, 'פרחים', 'Flowers');
+
+-- The general protocols a family starts with; a grower's own ones are numbered after them.
+INSERT INTO MenagmentSystems (Code, UserCode, Name, EngName, MarketerCode, UseNewSpraySystem) VALUES
+    (1, 0, 'פרוטוקול כללי - ירקות', 'General protocol - vegetables', 0, 0),
+    (2, 0, 'פרוטוקול כללי - עצי פרי', 'General protocol - fruit trees', 0, 0),
+    (3, 0, 'פרוטוקול כללי - הדרים', 'General protocol - citrus', 0, 0),
+    (4, 0, 'פרוטוקול כללי - פרחים', 'General protocol - flowers', 0, 0);
+
+INSERT INTO SprayMetirialsByProtocol
+    (MenagmentSystemCode, SprayMetirialCode, Pest, MinAmountPerDunam, MaxAmountPerDunam, WaterPerDunam, WaitingDays, Remarks, InPrecent)
+VALUES
+    (1, 1, 'אקריות, זבוב המנהרות', 30, 50, 100, 3, NULL, 0.05),
+    (1, 5, 'תריפס, עש העגבנייה', 20, 40, 100, 3, NULL, 0.04),
+    (1, 10, 'כנימות עלה', 50, 75, 100, 3, NULL, 0.075),
+    (1, 20, 'קימחון, אלטרנריה', 50, 100, 100, 3, NULL, 0.1),
+    (1, 25, 'עובש אפור', 75, 100, 100, 1, NULL, 0.1),
+    (2, 8, 'כנימות, פסילה', 30, 45, 150, 21, NULL, 0.03),
+    (2, 16, 'קימחון', 200, 300, 150, 0, NULL, 0.2),
+    (2, 29, 'קימחון, גרב', 15, 20, 150, 14, NULL, 0.015),
+    (3, 15, 'כנימות, אקריות', 1000, 1500, 200, 1, NULL, 1.5),
+    (3, 17, 'מחלות פטרייתיות', 200, 250, 200, 14, NULL, 0.25),
+    (3, 13, 'כנימה אדומה', 50, 75, 200, 28, NULL, 0.05),
+    (4, 30, 'אקריות', 50, 75, 100, 7, NULL, 0.075),
+    (4, 28, 'כשותית', 60, 80, 100, 7, NULL, 0.08);
+
+INSERT INTO Families (Code, Name, EngName, FamilyTypeCode, ProtocolCode) VALUES
+    (1, 'עגבנייה', 'Tomato', 1, 1),
+    (2, 'מלפפון', 'Cucumber', 1, 1),
+    (3, 'פלפל', 'Sweet pepper', 1, 1),
+    (4, 'חציל', 'Eggplant', 1, 1),
+    (5, 'קישוא', 'Zucchini', 1, 1),
+    (6, 'תפוח אדמה', 'Potato', 1, 1),
+    (7, 'בצל', 'Onion', 1, 1),
+    (8, 'גזר', 'Carrot', 1, 1),
+    (9, 'חסה', 'Lettuce', 1, 1),
+    (10, 'מלון', 'Melon', 1, 1),
+    (11, 'אבטיח', 'Watermelon', 1, 1),
+    (12, 'תות שדה', 'Strawberry', 1, 1),
+    (13, 'תפוח', 'Apple', 2, 2),
+    (14, 'אגס', 'Pear', 2, 2),
+    (15, 'אפרסק ונקטרינה', 'Peach and nectarine', 2, 2),
+    (16, 'שזיף', 'Plum', 2, 2),
+    (17, 'אבוקדו', 'Avocado', 2, 2),
+    (18, 'מנגו', 'Mango', 2, 2),
+    (19, 'ענבי מאכל', 'Table grapes', 2, 2),
+    (20, 'תמר', 'Date palm', 2, 2),
+    (21, 'רימון', 'Pomegranate', 2, 2),
+    (22, 'זית', 'Olive', 2, 2),
+    (23, 'תפוז', 'Orange', 3, 3),
+    (24, 'קלמנטינה והדרים קלי קילוף', 'Mandarin and easy peelers', 3, 3),
+    (25, 'אשכולית', 'Grapefruit', 3, 3),
+    (26, 'לימון', 'Lemon', 3, 3),
+    (27, 'פומלה', 'Pomelo', 3, 3),
+    (28, 'ורד', 'Rose', 4, 4),
+    (29, 'חרצית', 'Chrysanthemum', 4, 4),
+    (30, 'גיבסנית', 'Gypsophila', 4, 4),
+    (31, 'ליזיאנתוס', 'Lisianthus', 4, 4),
+    (32, 'ציפורן', 'Carnation', 4, 4),
+    (33, 'רוסקוס', 'Ruscus', 4, 4),
+    (34, 'חמנייה', 'Sunflower', 4, 4);
+
+INSERT INTO Types (FamilyCode, Name, EngName) VALUES
+    (1, 'עגבניית שרי', 'Cherry tomato'),
+    (1, 'עגבניית אשכולות', 'Cluster tomato'),
+    (1, 'עגבנייה עגולה', 'Round tomato'),
+    (1, 'עגבנייה בשרנית', 'Beefsteak tomato'),
+    (2, 'מלפפון בית אלפא', 'Beit Alpha cucumber'),
+    (2, 'מלפפון מיני', 'Mini cucumber'),
+    (3, 'פלפל אדום', 'Red bell pepper'),
+    (3, 'פלפל צהוב', 'Yellow bell pepper'),
+    (3, 'פלפל חריף', 'Hot pepper'),
+    (4, 'חציל כהה', 'Dark eggplant'),
+    (5, 'קישוא ירוק בהיר', 'Light green zucchini'),
+    (6, 'דזירה', 'Desiree'),
+    (6, 'ניקולה', 'Nicola'),
+    (6, 'ספונטה', 'Spunta'),
+    (7, 'בצל צהוב', 'Yellow onion'),
+    (7, 'בצל אדום', 'Red onion'),
+    (8, 'גזר כתום', 'Orange carrot'),
+    (9, 'חסה ערבית', 'Romaine lettuce'),
+    (9, 'חסה אייסברג', 'Iceberg lettuce'),
+    (10, 'מלון גליה', 'Galia melon'),
+    (11, 'אבטיח ללא חרצנים', 'Seedless watermelon'),
+    (12, 'תות שדה', 'Strawberry'),
+    (13, 'גרני סמית', 'Granny Smith'),
+    (13, 'גולדן דלישס', 'Golden Delicious'),
+    (13, 'גאלה', 'Gala'),
+    (13, 'קריפס פינק', 'Cripps Pink'),
+    (14, 'קוסיה', 'Coscia'),
+    (14, 'ספדונה', 'Spadona'),
+    (15, 'אפרסק', 'Peach'),
+    (15, 'נקטרינה', 'Nectarine'),
+    (16, 'סנטה רוזה', 'Santa Rosa'),
+    (17, 'האס', 'Hass'),
+    (17, 'אטינגר', 'Ettinger'),
+    (17, 'פוארטה', 'Fuerte'),
+    (17, 'ריד', 'Reed'),
+    (17, 'פינקרטון', 'Pinkerton'),
+    (18, 'קיט', 'Keitt'),
+    (18, 'קנט', 'Kent'),
+    (18, 'טומי אטקינס', 'Tommy Atkins'),
+    (18, 'מאיה', 'Maya'),
+    (19, 'תומפסון ללא חרצנים', 'Thompson Seedless'),
+    (19, 'רד גלוב', 'Red Globe'),
+    (19, 'קרימסון ללא חרצנים', 'Crimson Seedless'),
+    (20, 'מג''הול', 'Medjool'),
+    (20, 'ברחי', 'Barhi'),
+    (20, 'דקל נור', 'Deglet Noor'),
+    (21, 'וונדרפול', 'Wonderful'),
+    (22, 'ברנע', 'Barnea'),
+    (22, 'סורי', 'Souri'),
+    (23, 'ולנסיה', 'Valencia'),
+    (23, 'שמוטי', 'Shamouti'),
+    (23, 'טבורי וושינגטון', 'Washington navel'),
+    (24, 'מיכל', 'Michal'),
+    (24, 'מורקוט', 'Murcott'),
+    (24, 'נובה', 'Nova'),
+    (25, 'סטאר רובי', 'Star Ruby'),
+    (25, 'מארש', 'Marsh'),
+    (26, 'יוריקה', 'Eureka'),
+    (26, 'וילה פרנקה', 'Villafranca'),
+    (27, 'פומלה', 'Pomelo'),
+    (28, 'ורד אדום', 'Red rose'),
+    (28, 'ורד לבן', 'White rose'),
+    (29, 'חרצית ריסוס', 'Spray chrysanthemum'),
+    (30, 'גיבסנית', 'Gypsophila'),
+    (31, 'ליזיאנתוס לבן', 'White lisianthus'),
+    (32, 'ציפורן ענף', 'Spray carnation'),
+    (33, 'רוסקוס', 'Ruscus'),
+    (34, 'חמניית קטיף', 'Cut sunflower');
+
+-- Inputs a new account starts with: fertilisers, water sources and packaging.
+INSERT INTO CatalogueProducts (Code, DepartmentCode, Name, EngName, Units, UnitsCode, ItemTypeCode, N, P, K) VALUES
+    (1, 4, 'אמון גופרתי (21-0-0)', 'Ammonium sulphate (21-0-0)', 'ק"ג', 1, 1, 21, 0, 0),
+    (2, 4, 'אוריאה (46-0-0)', 'Urea (46-0-0)', 'ק"ג', 1, 1, 46, 0, 0),
+    (3, 4, 'אשלגן חנקתי (13-0-46)', 'Potassium nitrate (13-0-46)', 'ק"ג', 1, 1, 13, 0, 46),
+    (4, 4, 'מונו אשלגן פוספט (0-52-34)', 'Monopotassium phosphate (0-52-34)', 'ק"ג', 1, 1, 0, 52, 34),
+    (5, 4, 'אשלגן כלורי (0-0-60)', 'Potassium chloride (0-0-60)', 'ק"ג', 1, 1, 0, 0, 60),
+    (6, 4, 'סידן חנקתי (15.5-0-0)', 'Calcium nitrate (15.5-0-0)', 'ק"ג', 1, 1, 15.5, 0, 0),
+    (7, 4, 'מגנזיום גופרתי', 'Magnesium sulphate', 'ק"ג', 1, 1, 0, 0, 0),
+    (8, 4, 'חומצה זרחתית 85%', 'Phosphoric acid 85%', 'ליטר', 3, 1, 0, 61, 0),
+    (9, 4, 'דשן מורכב (20-20-20)', 'Compound fertiliser (20-20-20)', 'ק"ג', 1, 1, 20, 20, 20),
+    (10, 4, 'קומפוסט', 'Compost', 'מ"ק', 9, 1, 0, 0, 0),
+    (11, 7, 'מים שפירים', 'Fresh water', 'מ"ק', 9, 2, NULL, NULL, NULL),
+    (12, 7, 'מי באר', 'Well water', 'מ"ק', 9, 2, NULL, NULL, NULL),
+    (13, 7, 'מים מושבים (קולחין)', 'Reclaimed water', 'מ"ק', 9, 2, NULL, NULL, NULL),
+    (14, 7, 'מים מליחים', 'Brackish water', 'מ"ק', 9, 2, NULL, NULL, NULL),
+    (15, 7, 'מי מאגר', 'Reservoir water', 'מ"ק', 9, 2, NULL, NULL, NULL),
+    (16, 2, 'ארגז קרטון 10 ק"ג', 'Carton box 10 kg', 'יחידה', 5, 1, NULL, NULL, NULL),
+    (17, 2, 'ארגז פלסטיק', 'Plastic crate', 'יחידה', 5, 1, NULL, NULL, NULL),
+    (18, 2, 'משטח עץ', 'Wooden pallet', 'יחידה', 5, 1, NULL, NULL, NULL),
+    (19, 2, 'סלסלה 250 גרם', 'Punnet 250 g', 'יחידה', 5, 1, NULL, NULL, NULL),
+    (20, 2, 'שק רשת 5 ק"ג', 'Net bag 5 kg', 'יחידה', 5, 1, NULL, NULL, NULL);

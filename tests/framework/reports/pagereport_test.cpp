@@ -1,0 +1,405 @@
+// The page-report layer printed to PDF and read back with pdftotext: bands in their order over
+// pages, groups and sums, page numbers, right-to-left placement, stretching bands, and the
+// report holder whose preview closes it.
+#include "framework/db/dataset.h"
+#include "framework/reports/pagereport.h"
+#include "framework/reports/tvbasicrptfrm.h"
+#include "support/testseams.h"
+
+#include <QDate>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+// pdftotext's output split into pages.
+QStringList pdfPages(const QString& path, const QStringList& options = {u"-layout"_s})
+{
+    QProcess process;
+    process.start(u"pdftotext"_s, options + QStringList{path, u"-"_s});
+    EXPECT_TRUE(process.waitForFinished(30000));
+    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    QStringList pages = QString::fromUtf8(process.readAllStandardOutput()).split(u'\f');
+    if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
+        pages.removeLast();
+    return pages;
+}
+
+// Without blanks and direction marks: pdftotext moves both around numbers in right-to-left
+// lines. It also orders the words of a Hebrew line around numbers either way, so what the tests
+// read in order (page numbers) is in English.
+QString compact(const QString& text)
+{
+    static const QRegularExpression noise(u"[\\s\\x{200E}\\x{200F}\\x{202A}-\\x{202E}\\x{2066}-\\x{2069}]"_s);
+    return QString(text).remove(noise);
+}
+
+// The first amount ("1,234.5") in a line.
+QString amountIn(const QString& line)
+{
+    static const QRegularExpression number(u"\\d{1,3}(,\\d{3})*\\.\\d"_s);
+    return number.match(line).captured();
+}
+
+QString groupSum(double sum) { return formatFloatMask(sum, u"###,##0.0"_s); }
+
+const QString plots[] = {u"צפון"_s, u"South"_s, u"מזרח"_s};
+constexpr int RowsPerPlot = 30;
+
+// Deliveries: 30 rows on each of three plots, products in Hebrew and English, amount 12.5 × n.
+void makeDeliveries(TDataSet& ds, int rowsPerPlot = RowsPerPlot)
+{
+    ds.addField(u"Plot"_s, ftWideString, 30);
+    ds.addField(u"Code"_s, ftWideString, 10);
+    ds.addField(u"Product"_s, ftWideString, 30);
+    ds.addField(u"Amount"_s, ftFloat);
+    ds.CreateDataSet();
+    int n = 0;
+    for (const QString& plot : plots) {
+        for (int i = 0; i < rowsPerPlot; ++i) {
+            ++n;
+            ds.Append();
+            ds.FieldByName(u"Plot"_s).setValue(plot);
+            ds.FieldByName(u"Code"_s).setValue(u"R%1"_s.arg(n, 3, 10, QChar(u'0')));
+            ds.FieldByName(u"Product"_s).setValue(n % 2 ? u"עגבניה"_s : u"Tomato"_s);
+            ds.FieldByName(u"Amount"_s).setValue(12.5 * n);
+            ds.Post();
+        }
+    }
+    ds.First();
+}
+
+// Every band kind over the deliveries, grouped by plot.
+void defineDeliveryReport(TPageReport& report, TDataSet& ds)
+{
+    const double w = report.printableWidth();
+    report.title = u"דוח משלוחים"_s;
+    report.dataSet = &ds;
+    report.addBand(TReportBandKind::PageHeader, 10).addSysData({0, 0, w, 8}, u"[REPORTTITLE]"_s);
+    TReportBand& title = report.addBand(TReportBandKind::Title, 15);
+    title.addLabel({0, 0, w, 7}, u"Season summary"_s);
+    title.addSysData({0, 7, w, 7}, u"תאריך [DATE]"_s);
+    TReportBand& columns = report.addBand(TReportBandKind::ColumnHeader, 7);
+    columns.addLabel({w - 40, 0, 40, 7}, u"מוצר"_s);
+    columns.addLabel({0, 0, 40, 7}, u"Amount"_s);
+    TReportBand& group = report.addGroupHeader(u"Plot"_s, 8);
+    group.addLabel({w - 30, 0, 30, 8}, u"חלקה"_s);
+    group.addDBText({w - 80, 0, 50, 8}, ds, u"Plot"_s);
+    TReportBand& detail = report.addBand(TReportBandKind::Detail, 6);
+    detail.addDBText({w - 40, 0, 40, 6}, ds, u"Product"_s);
+    detail.addDBText({w - 80, 0, 30, 6}, ds, u"Code"_s);
+    detail.addDBText({0, 0, 40, 6}, ds, u"Amount"_s, u"###,##0.0"_s);
+    TReportBand& footer = group.addFooter(8);
+    footer.addLabel({w - 30, 0, 30, 8}, u"סה\"כ לחלקה"_s);
+    footer.addDBText({w - 80, 0, 50, 8}, ds, u"Plot"_s);
+    footer.addSum({0, 0, 40, 8}, ds, u"Amount"_s, u"###,##0.0"_s);
+    TReportBand& summary = report.addBand(TReportBandKind::Summary, 10);
+    summary.addLabel({w - 40, 0, 40, 8}, u"סה\"כ כללי"_s);
+    summary.addSum({0, 0, 40, 8}, ds, u"Amount"_s, u"###,##0.0"_s);
+    report.addBand(TReportBandKind::PageFooter, 8).addSysData({0, 0, w, 8}, u"Page [PAGENUMBER] of [PAGECOUNT]"_s);
+}
+
+class PageReportTest : public ::testing::Test {
+protected:
+    QString pdfPath(const QString& name) const { return m_dir.filePath(name); }
+    QTemporaryDir m_dir;
+};
+} // namespace
+
+TEST(PageReport, DisplayMasks)
+{
+    struct Case { const char* mask; double value; const char* text; };
+    const Case cases[] = {
+        {"###,##0", 1234.56, "1,235"},          {"###,##0.#", 2.0, "2"},
+        {"###,##0.#", 1234.56, "1,234.6"},      {"##0.000", 1.5, "1.500"},
+        {"##0 %", 45.4, "45 %"},                {"###,###,##0.00", -1234567.891, "-1,234,567.89"},
+        {"###,##0", -0.4, "0"},                 {"#", 0, ""},
+        {"0.0#", 3.14159, "3.14"},              {"0.0#", 3.1, "3.1"},
+        {"###,##0", 999.5, "1,000"},            {"#,##0.00", 0.005, "0.01"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mask);
+        EXPECT_EQ(formatFloatMask(c.value, QString::fromLatin1(c.mask)), QString::fromLatin1(c.text));
+    }
+}
+
+TEST_F(PageReportTest, GroupedReportPagesWithFootersAfterEachGroupAndSummaryLast)
+{
+    TDataSet ds;
+    makeDeliveries(ds);
+    ds.setRecNo(5);
+    TPageReport report;
+    defineDeliveryReport(report, ds);
+
+    ASSERT_TRUE(report.exportPdf(pdfPath(u"deliveries.pdf"_s)));
+    EXPECT_EQ(report.pageCount(), 3);
+    EXPECT_EQ(ds.RecNo(), 5);   // the caller's record is kept
+    const QStringList pages = pdfPages(pdfPath(u"deliveries.pdf"_s));
+    ASSERT_EQ(pages.size(), 3);
+
+    const QString today = QDate::currentDate().toString(u"dd/MM/yyyy"_s);
+    for (int p = 0; p < 3; ++p) {
+        SCOPED_TRACE(p + 1);
+        const QString page = compact(pages[p]);
+        EXPECT_TRUE(page.contains(u"דוחמשלוחים"_s));                      // page header on every page
+        EXPECT_TRUE(page.contains(u"מוצר"_s) && page.contains(u"Amount"_s));   // column header too
+        EXPECT_TRUE(page.contains(u"Page%1of3"_s.arg(p + 1)));
+        EXPECT_EQ(page.contains(u"Seasonsummary"_s), p == 0);              // the title on the first only
+        EXPECT_EQ(page.contains(today), p == 0);
+        EXPECT_TRUE(page.contains(u"עגבניה"_s) && page.contains(u"Tomato"_s));
+        EXPECT_EQ(page.contains(u"סה\"ככללי"_s), p == 2);                  // the summary on the last only
+    }
+
+    // What the pages show, in order: group headers, rows, group footers (with their own plot
+    // and sum), and the summary with the grand total.
+    QStringList expected;
+    double total = 0;
+    int n = 0;
+    for (const QString& plot : plots) {
+        expected << u"H "_s + plot;
+        double sum = 0;
+        for (int i = 0; i < RowsPerPlot; ++i) {
+            ++n;
+            sum += 12.5 * n;
+            expected << u"R%1 %2"_s.arg(n, 3, 10, QChar(u'0')).arg(formatFloatMask(12.5 * n, u"###,##0.0"_s));
+        }
+        total += sum;
+        expected << u"F "_s + plot + u" "_s + groupSum(sum);
+    }
+    expected << u"S "_s + groupSum(total);
+
+    static const QRegularExpression code(u"R\\d{3}"_s);
+    QStringList seen;
+    for (const QString& page : pages) {
+        for (const QString& line : page.split(u'\n')) {
+            const QString tight = compact(line);
+            const auto plotIn = [&] {
+                for (const QString& plot : plots)
+                    if (tight.contains(plot))
+                        return plot;
+                return u"?"_s;
+            };
+            const auto amount = [&] { return amountIn(QString(tight).replace(code, u"|"_s)); };
+            if (const auto m = code.match(tight); m.hasMatch())
+                seen << m.captured() + u" "_s + amount();
+            else if (tight.contains(u"סה\"כלחלקה"_s))
+                seen << u"F "_s + plotIn() + u" "_s + amount();
+            else if (tight.contains(u"חלקה"_s))
+                seen << u"H "_s + plotIn();
+            else if (tight.contains(u"סה\"ככללי"_s))
+                seen << u"S "_s + amount();
+        }
+    }
+    EXPECT_EQ(seen, expected);
+}
+
+TEST_F(PageReportTest, EmptyDatasetPrintsOnePageOnlyWhenPrintedEvenWhenEmpty)
+{
+    struct Case { bool printIfEmpty; bool printed; };
+    for (const Case c : {Case{true, true}, Case{false, false}}) {
+        SCOPED_TRACE(c.printIfEmpty);
+        TDataSet ds;
+        makeDeliveries(ds, 0);
+        TPageReport report;
+        defineDeliveryReport(report, ds);
+        report.printIfEmpty = c.printIfEmpty;
+        const QString path = pdfPath(u"empty%1.pdf"_s.arg(c.printIfEmpty));
+
+        EXPECT_EQ(report.exportPdf(path), c.printed);
+        EXPECT_EQ(QFile::exists(path), c.printed);
+        if (!c.printed)
+            continue;
+        const QStringList pages = pdfPages(path);
+        ASSERT_EQ(pages.size(), 1);
+        const QString page = compact(pages[0]);
+        for (const QString& shown : {u"דוחמשלוחים"_s, u"Seasonsummary"_s, u"מוצר"_s, u"Page1of1"_s})
+            EXPECT_TRUE(page.contains(shown)) << shown.toStdString();
+        EXPECT_FALSE(page.contains(u"חלקה"_s));   // no group without records
+        bool summary = false;
+        for (const QString& line : pages[0].split(u'\n'))
+            if (compact(line).contains(u"סה\"ככללי"_s))
+                summary = amountIn(compact(line)) == u"0.0"_s;
+        EXPECT_TRUE(summary);
+    }
+}
+
+TEST_F(PageReportTest, AlignmentFollowsTheDirectionUnlessAbsolute)
+{
+    struct Case { Qt::LayoutDirection direction; Qt::Alignment alignment; bool right; };
+    const Case cases[] = {
+        {Qt::RightToLeft, Qt::AlignLeading, true},
+        {Qt::RightToLeft, Qt::AlignTrailing, false},
+        {Qt::RightToLeft, Qt::AlignRight, false},   // Qt's meaning: the trailing edge
+        {Qt::RightToLeft, Qt::AlignRight | Qt::AlignAbsolute, true},
+        {Qt::RightToLeft, Qt::AlignHCenter, false},
+        {Qt::LeftToRight, Qt::AlignLeading, false},
+        {Qt::LeftToRight, Qt::AlignRight, true},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(i);
+        TPageReport report;
+        report.direction = c.direction;
+        TReportBand& band = report.addBand(TReportBandKind::Title, 10);
+        band.addLabel({0, 0, report.printableWidth(), 10}, u"שלום"_s).alignment = c.alignment | Qt::AlignVCenter;
+        const QString path = pdfPath(u"align.pdf"_s);
+        ASSERT_TRUE(report.exportPdf(path));
+
+        const QString html = pdfPages(path, {u"-bbox"_s}).join(QString());
+        static const QRegularExpression word(u"<word xMin=\"([\\d.]+)\"[^>]*xMax=\"([\\d.]+)\""_s);
+        double left = 1e9;   // pdftotext boxes Hebrew letter by letter
+        double right = -1;
+        for (const auto& m : word.globalMatch(html)) {
+            left = std::min(left, m.captured(1).toDouble());
+            right = std::max(right, m.captured(2).toDouble());
+        }
+        ASSERT_GT(right, 0) << html.toStdString();
+        const double middle = (left + right) / 2;
+        const double pageMiddle = 595.0 / 2;   // A4 in points
+        if (c.alignment & Qt::AlignHCenter)
+            EXPECT_NEAR(middle, pageMiddle, 3);
+        else
+            EXPECT_EQ(middle > pageMiddle, c.right) << middle;
+    }
+}
+
+TEST(PageReport, BandsStretchAndMoveWholeToTheNextPage)
+{
+    // Three items, each a band of 25 lines (about 105 mm): two fit on a page, the third moves.
+    struct Case { bool autoStretch; int pages; };
+    for (const Case c : {Case{true, 2}, Case{false, 1}}) {
+        SCOPED_TRACE(c.autoStretch);
+        TPageReport report;
+        report.itemCount = 3;
+        std::vector<int> pageOfItem;
+        TReportBand& detail = report.addBand(TReportBandKind::Detail, 5);
+        TReportLabel& memo = detail.addLabel({0, 0, 100, 5}, QStringList(25, u"שורה"_s).join(u'\n'));
+        memo.wordWrap = true;
+        memo.autoStretch = c.autoStretch;
+        detail.addExpr({100, 0, 20, 5}, [&] {
+            pageOfItem.push_back(report.pageNumber());
+            return QString::number(report.recordNumber());
+        });
+        EXPECT_EQ(report.prepare(), c.pages);
+        // The page an item is laid out on (once more when it moved on).
+        EXPECT_EQ(pageOfItem.back(), c.pages);
+    }
+}
+
+TEST(PageReport, GroupHeaderThatForcesANewPageStartsEachGroupOnItsOwn)
+{
+    TDataSet ds;
+    makeDeliveries(ds, 2);
+    TPageReport report;
+    report.dataSet = &ds;
+    report.addBand(TReportBandKind::Title, 20);
+    report.addGroupHeader(u"Plot"_s, 8).forceNewPage = true;
+    std::vector<std::pair<QString, int>> placed;
+    report.addBand(TReportBandKind::Detail, 6).BeforePrint = [&](TReportBand&) {
+        placed.emplace_back(ds.FieldByName(u"Plot"_s).asString(), report.pageNumber());
+        return true;
+    };
+    EXPECT_EQ(report.prepare(), 3);
+    const std::vector<std::pair<QString, int>> expected = {
+        {plots[0], 1}, {plots[0], 1}, {plots[1], 2}, {plots[1], 2}, {plots[2], 3}, {plots[2], 3}};
+    EXPECT_EQ(placed, expected);
+}
+
+TEST_F(PageReportTest, SubDetailPrintsItsHeaderAndFooterOnlyWhenItHasRows)
+{
+    TDataSet workers;
+    workers.addField(u"Code"_s, ftInteger);
+    workers.addField(u"Name"_s, ftWideString, 30);
+    workers.CreateDataSet();
+    TDataSet days;
+    days.addField(u"Worker"_s, ftInteger);
+    days.addField(u"Hours"_s, ftFloat);
+    days.CreateDataSet();
+    const std::pair<int, QString> names[] = {{1, u"Avi"_s}, {2, u"Dana"_s}, {3, u"Rami"_s}};
+    for (const auto& [code, name] : names) {
+        workers.Append();
+        workers.FieldByName(u"Code"_s).setValue(code);
+        workers.FieldByName(u"Name"_s).setValue(name);
+        workers.Post();
+    }
+    const std::pair<int, double> hours[] = {{1, 8.0}, {1, 7.5}, {3, 9.0}, {3, 4.0}, {3, 1.0}};
+    for (const auto& [worker, amount] : hours) {
+        days.Append();
+        days.FieldByName(u"Worker"_s).setValue(worker);
+        days.FieldByName(u"Hours"_s).setValue(amount);
+        days.Post();
+    }
+
+    TPageReport report;
+    report.direction = Qt::LeftToRight;
+    report.dataSet = &workers;
+    TReportBand& worker = report.addBand(TReportBandKind::Detail, 8);
+    worker.addDBText({0, 0, 60, 8}, workers, u"Name"_s);
+    worker.BeforePrint = [&](TReportBand&) {
+        days.setFilter(u"Worker = "_s + workers.FieldByName(u"Code"_s).asString());
+        days.setFiltered(true);
+        return true;
+    };
+    TReportBand& day = report.addSubDetail(days, 6);
+    day.addDBText({10, 0, 30, 6}, days, u"Hours"_s, u"0.0"_s);
+    day.addHeader(6).addLabel({10, 0, 60, 6}, u"Days"_s);
+    TReportBand& dayFooter = day.addFooter(6);
+    dayFooter.addLabel({10, 0, 30, 6}, u"Total hours"_s);
+    dayFooter.addSum({50, 0, 30, 6}, days, u"Hours"_s, u"0.0"_s).master = &day;
+
+    ASSERT_TRUE(report.exportPdf(pdfPath(u"workers.pdf"_s)));
+    QStringList lines;
+    for (const QString& line : pdfPages(pdfPath(u"workers.pdf"_s)).join(QString()).split(u'\n'))
+        if (!line.trimmed().isEmpty())
+            lines << line.simplified();
+    const QStringList expected = {u"Avi"_s, u"Days"_s, u"8.0"_s, u"7.5"_s, u"Total hours 15.5"_s,
+                                  u"Dana"_s,
+                                  u"Rami"_s, u"Days"_s, u"9.0"_s, u"4.0"_s, u"1.0"_s, u"Total hours 14.0"_s};
+    EXPECT_EQ(lines, expected);
+}
+
+TEST(TvBasicRptFrm, ReportIsSetUpAsTheHolderDeclares)
+{
+    TTvBasicRptFrm holder;
+    const TPageReport& r = holder.QR1;
+    EXPECT_TRUE(r.pageSize.isEquivalentTo(QPageSize(QPageSize::A4)));
+    EXPECT_EQ(r.orientation, QPageLayout::Portrait);
+    EXPECT_EQ(r.margins, QMarginsF(10, 10, 10, 10));
+    EXPECT_TRUE(r.firstPageHeader && r.lastPageFooter && r.printIfEmpty);
+    EXPECT_EQ(r.font.families().value(0), u"David CLM"_s);
+    ASSERT_NE(holder.phBand, nullptr);
+    EXPECT_EQ(holder.phBand->kind(), TReportBandKind::GroupHeader);
+    EXPECT_NEAR(holder.phBand->height, 40 * 25.4 / 96, 1e-9);
+}
+
+TEST(TvBasicRptFrm, ClosingThePreviewClosesTheHolder)
+{
+    ScriptedQuestions questions;
+    int previewPages = -1;
+    questions.dialogHandler = [&](QDialog& dialog) {
+        auto* view = dialog.findChild<QPrintPreviewWidget*>();
+        EXPECT_NE(qobject_cast<QPrintPreviewDialog*>(&dialog), nullptr);
+        if (view) {
+            view->updatePreview();
+            previewPages = view->pageCount();
+        }
+        return int(QDialog::Rejected);
+    };
+    TTvBasicRptFrm holder;
+    holder.QR1.itemCount = 60;
+    holder.phBand->addLabel({0, 0, 50, 8}, u"כותרת"_s);
+    holder.QR1.addBand(TReportBandKind::Detail, 10).addExpr({0, 0, 50, 10}, [&] {
+        return QString::number(holder.QR1.recordNumber());
+    });
+    holder.show();
+    ASSERT_TRUE(holder.isVisible());
+
+    holder.Preview();
+    EXPECT_EQ(previewPages, 3);   // 10.6 mm + 60 × 10 mm over 277 mm pages
+    EXPECT_FALSE(holder.isVisible());
+}
