@@ -48,7 +48,7 @@ void TData::setUpPlots()
     ds.addField(u"PlantDate"_s, ftDateTime);
     ds.addField(u"FirstPickDate"_s, ftDateTime);
     ds.addField(u"LastPickDate"_s, ftDateTime);
-    ds.addField(u"PickIntervalIndays"_s, ftInteger);
+    ds.addField(u"PickIntervalIndays"_s, ftFloat);
     ds.addField(u"MenagmentSystemCode"_s, ftInteger).setRequired();
     ds.addField(u"FieldTypeCode"_s, ftInteger).setRequired();
     ds.addField(u"SoilTypeCode"_s, ftInteger);

@@ -91,7 +91,7 @@ int TDateObjFrm::ShowModal()
     return TModalHost::ShowModal(*this);
 }
 
-QDateTime TDateObjFrm::Date() const
+QDateTime TDateObjFrm::date() const
 {
     return QDateTime(m_monthCalendar1->selectedDate(), QTime(0, 0));
 }
@@ -103,12 +103,12 @@ void TDateObjFrm::setDate(const QDate& date)
 
 void TDateObjFrm::BtnOkClick()
 {
-    TModalHost::SetModalResult(*this, mrOk);
+    TModalHost::setModalResult(*this, mrOk);
 }
 
 void TDateObjFrm::BtnCancelClick()
 {
-    TModalHost::SetModalResult(*this, mrCancel);
+    TModalHost::setModalResult(*this, mrCancel);
 }
 
 void TDateObjFrm::FormClose(TCloseAction& action)

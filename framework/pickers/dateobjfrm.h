@@ -23,7 +23,7 @@ public:
     int ShowModal();
 
     // The picked date: the calendar's day with no time part, as a date column holds it.
-    QDateTime Date() const;
+    QDateTime date() const;
     void setDate(const QDate& date);
 
     QCalendarWidget* MonthCalendar1() const { return m_monthCalendar1; }

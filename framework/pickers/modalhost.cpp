@@ -49,7 +49,7 @@ int TModalHost::ShowModal(TTVBasicFrm& form)
     return result;
 }
 
-void TModalHost::SetModalResult(TTVBasicFrm& form, int modalResult)
+void TModalHost::setModalResult(TTVBasicFrm& form, int modalResult)
 {
     if (auto* host = qobject_cast<TModalHost*>(form.parentWidget()))
         host->done(modalResult);

@@ -13,7 +13,7 @@ public:
     // handler runs afterwards, as it does when a modal form closes.
     static int ShowModal(TTVBasicFrm& form);
     // A button's modal result: ends the modal showing of `form` with it.
-    static void SetModalResult(TTVBasicFrm& form, int modalResult);
+    static void setModalResult(TTVBasicFrm& form, int modalResult);
 
     // Esc and the close box give Cancel, as a modal form's do.
     void reject() override;

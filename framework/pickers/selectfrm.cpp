@@ -118,7 +118,7 @@ void TSelectFrm::reject()
     done(mrCancel);
 }
 
-QListWidgetItem* TSelectFrm::AddItem(const QString& text, bool checked)
+QListWidgetItem* TSelectFrm::addItem(const QString& text, bool checked)
 {
     auto* item = new QListWidgetItem(text, m_clb1);
     item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
@@ -126,7 +126,7 @@ QListWidgetItem* TSelectFrm::AddItem(const QString& text, bool checked)
     return item;
 }
 
-bool TSelectFrm::Checked(int index) const
+bool TSelectFrm::isChecked(int index) const
 {
     return m_clb1->item(index)->checkState() == Qt::Checked;
 }
@@ -149,7 +149,7 @@ bool TSelectFrm::firstIsAll() const
 
 void TSelectFrm::clb1ClickCheck(int index)
 {
-    if (index < 0 || index >= m_clb1->count() || !Checked(index) || !firstIsAll())
+    if (index < 0 || index >= m_clb1->count() || !isChecked(index) || !firstIsAll())
         return;
     if (index == 0) {
         for (int i = 1; i < m_clb1->count(); ++i)
@@ -165,7 +165,7 @@ void TSelectFrm::lblInvertSelectionClick()
         return;
     setChecked(0, false);
     for (int i = 1; i < m_clb1->count(); ++i)
-        setChecked(i, !Checked(i));
+        setChecked(i, !isChecked(i));
 }
 
 bool TSelectFrm::eventFilter(QObject* watched, QEvent* event)

@@ -23,8 +23,8 @@ public:
     int ShowModal();
 
     // Callers clear clb1 and fill it; a checkable item for each text.
-    QListWidgetItem* AddItem(const QString& text, bool checked = false);
-    bool Checked(int index) const;
+    QListWidgetItem* addItem(const QString& text, bool checked = false);
+    bool isChecked(int index) const;
     void setChecked(int index, bool checked);
 
     QListWidget* clb1() const { return m_clb1; }

@@ -24,6 +24,7 @@ constexpr QSize kDesignSize{384 * 96 / 120, 207 * 96 / 120};
 // Where a left-to-right layout puts the label, and the combo after it (run-time pixels).
 constexpr int kLabel1Left = 42;
 constexpr int kComboGap = 19;
+constexpr int kMargin = 9;
 } // namespace
 
 TYearSelectFrm::TYearSelectFrm(TTvADOConnection& connection, TDataSet& seasons, QWidget* parent)
@@ -31,8 +32,8 @@ TYearSelectFrm::TYearSelectFrm(TTvADOConnection& connection, TDataSet& seasons, 
       m_label1(new QLabel(this)), m_cmbYear(new QComboBox(this)), m_btnOk(new QPushButton(this)),
       m_btnCancel(new QPushButton(this)), m_label2(new QLabel(this))
 {
-    // This picker keeps no layout of its own: its key stays empty, so nothing stored under
-    // its name is ever applied.
+    // The picker keeps no layout: its key is empty, so the root's lookup under the form's
+    // name never finds a row, and its close stores under the empty key.
     ScreenName = u""_s;
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setWindowTitle(u"בחירת שנת עבודה"_s);
@@ -59,7 +60,7 @@ TYearSelectFrm::TYearSelectFrm(TTvADOConnection& connection, TDataSet& seasons, 
     // Laid out from the leading edge, so a left-to-right layout has the label at 42 and the
     // combo 19 after it, and a right-to-left one the mirror of that.
     auto* year = new QHBoxLayout;
-    year->setContentsMargins(kLabel1Left, 0, 0, 0);
+    year->setContentsMargins(kLabel1Left, 0, kMargin, 0);
     year->setSpacing(kComboGap);
     year->addWidget(m_label1);
     year->addWidget(m_cmbYear, 1);
@@ -68,7 +69,9 @@ TYearSelectFrm::TYearSelectFrm(TTvADOConnection& connection, TDataSet& seasons, 
     buttons->addWidget(m_btnOk);
     buttons->addWidget(m_btnCancel);
     buttons->addStretch();
+    m_label2->setContentsMargins(kMargin, 0, kMargin, 0);
     auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, kMargin, 0, kMargin);
     layout->addLayout(year);
     layout->addWidget(m_label2);
     layout->addLayout(buttons);
@@ -110,14 +113,14 @@ int TYearSelectFrm::ShowModal()
 void TYearSelectFrm::btnOkClick()
 {
     MainFrm->ChosenSeason = m_seasons->FieldByName(u"Code"_s).asInteger();
-    TModalHost::SetModalResult(*this, mrOk);
+    TModalHost::setModalResult(*this, mrOk);
 }
 
 void TYearSelectFrm::btnCancelClick()
 {
     if (m_seasons && m_seasons->Active() && m_seasons->State() == dsEdit)
         m_seasons->Cancel();
-    TModalHost::SetModalResult(*this, mrCancel);
+    TModalHost::setModalResult(*this, mrCancel);
 }
 
 void TYearSelectFrm::FormClose(TCloseAction& action)

@@ -10,9 +10,18 @@ DesktopOpener desktopOpener;
 OpenerSeam* current = nullptr;
 } // namespace
 
+static OpenerSeam* fallback = nullptr;
+
 OpenerSeam& opener()
 {
-    return current ? *current : desktopOpener;
+    if (current)
+        return *current;
+    return fallback ? *fallback : desktopOpener;
+}
+
+void setDefaultOpener(OpenerSeam* seam)
+{
+    fallback = seam;
 }
 
 void setOpener(OpenerSeam* seam)

@@ -11,4 +11,5 @@ public:
 };
 
 OpenerSeam& opener();
-void setOpener(OpenerSeam* seam);   // not owned; nullptr restores the desktop's opener
+void setOpener(OpenerSeam* seam);   // not owned; nullptr restores the default opener
+void setDefaultOpener(OpenerSeam* seam);   // test programs open nothing

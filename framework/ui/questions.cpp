@@ -42,9 +42,18 @@ ScreenQuestions screenQuestions;
 QuestionSeam* current = nullptr;
 } // namespace
 
+static QuestionSeam* fallback = nullptr;
+
 QuestionSeam& questions()
 {
-    return current ? *current : screenQuestions;
+    if (current)
+        return *current;
+    return fallback ? *fallback : screenQuestions;
+}
+
+void setDefaultQuestions(QuestionSeam* seam)
+{
+    fallback = seam;
 }
 
 void setQuestions(QuestionSeam* seam)

@@ -52,8 +52,10 @@ public:
 
 // The seam in force: message boxes on screen unless a test installed its own.
 QuestionSeam& questions();
-// Installs a seam (not owned); nullptr restores the on-screen one.
+// Installs a seam (not owned); nullptr restores the default one.
 void setQuestions(QuestionSeam* seam);
+// Replaces the default (on-screen) seam; test programs install one that never shows anything.
+void setDefaultQuestions(QuestionSeam* seam);
 
 // Runs an action at an event boundary: a silent abort ends it quietly, any other error is
 // shown in the error box. Gives false when the action did not finish.

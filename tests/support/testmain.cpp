@@ -1,7 +1,35 @@
 // The test programs' main: a QApplication on the offscreen platform, then every test.
+#include "framework/ui/opener.h"
+#include "framework/ui/questions.h"
+
 #include <QApplication>
+#include <QDialog>
+#include <cstdio>
 #include <QDir>
 #include <gtest/gtest.h>
+
+namespace {
+// A question no test answered would wait for a click for ever: refuse it, loudly.
+struct UnansweredQuestions final : QuestionSeam {
+    int ask(const Question& q) override
+    {
+        std::fprintf(stderr, "unanswered question: %s\n", qPrintable(q.text));
+        return mrNone;
+    }
+    void showError(const QString& text, const QString&) override
+    {
+        std::fprintf(stderr, "unshown error: %s\n", qPrintable(text));
+    }
+    int execDialog(QDialog& dialog) override
+    {
+        std::fprintf(stderr, "unshown dialog: %s\n", qPrintable(dialog.objectName()));
+        return QDialog::Rejected;
+    }
+};
+struct NoOpener final : OpenerSeam {
+    bool openUrl(const QUrl&) override { return false; }
+};
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -16,5 +44,9 @@ int main(int argc, char** argv)
     }
     ::testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
+    UnansweredQuestions unanswered;
+    NoOpener noOpener;
+    setDefaultQuestions(&unanswered);
+    setDefaultOpener(&noOpener);
     return RUN_ALL_TESTS();
 }

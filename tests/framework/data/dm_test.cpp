@@ -138,7 +138,19 @@ TEST_F(ProfileTest, ConnectNotStartedByTheButtonAsksFirst)
     ScriptedQuestions questions;
     TestMainFrm frm;
     frm.UserCode = 5;
+    frm.UserId = u"grower"_s;
+    frm.UserPassword = u"pw"_s;
     setProfile(u"0"_s);
+    {
+        TTvADOConnection admin;
+        admin.ConnectionString = u"Data Source=(local);Initial Catalog=Vorn"_s;
+        TTvADOStoredProc create(admin, u"VornLocal_CreateAccount;1"_s);
+        create.addParam(u"@PUser"_s, ftInteger, pdInput, 5);
+        create.addParam(u"@PId"_s, ftString, pdInput, u"grower"_s, 50);
+        create.addParam(u"@PPass"_s, ftString, pdInput, u"pw"_s, 50);
+        create.addParam(u"@PName"_s, ftString, pdInput, u"Grower"_s, 100);
+        create.ExecProc();
+    }
     TData data;
     questions.answer(mrNo);
     EXPECT_THROW(data.Conn1->Open(), EAbort);   // declined: abandoned silently
@@ -151,8 +163,8 @@ TEST_F(ProfileTest, ConnectNotStartedByTheButtonAsksFirst)
     EXPECT_TRUE(data.Conn1->Connected());
     EXPECT_EQ(data.Conn1->providerName(), u"local"_s);
 
-    frm.buttonDown = true;   // the connect button: no question
     data.Conn1->Close();
+    frm.buttonDown = true;   // the connect button: no question
     data.Conn1->Open();
     EXPECT_EQ(questions.asked.size(), 2);
 }

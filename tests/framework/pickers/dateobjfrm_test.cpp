@@ -38,7 +38,7 @@ TEST_F(DateObjFrmTest, WeekendIsFridayAndSaturday)
 TEST_F(DateObjFrmTest, OkGivesThePickedDayWithoutTimeAndTheSharedInstanceKeepsIt)
 {
     TDateObjFrm& frm = TDateObjFrm::instance(conn());
-    EXPECT_EQ(frm.Date(), QDateTime(QDate::currentDate(), QTime(0, 0)));
+    EXPECT_EQ(frm.date(), QDateTime(QDate::currentDate(), QTime(0, 0)));
 
     const QDate picked(2024, 3, 15);
     m_questions.dialogHandler = [&](QDialog& dialog) {
@@ -47,7 +47,7 @@ TEST_F(DateObjFrmTest, OkGivesThePickedDayWithoutTimeAndTheSharedInstanceKeepsIt
         return dialog.result();
     };
     EXPECT_EQ(frm.ShowModal(), mrOk);
-    EXPECT_EQ(frm.Date(), QDateTime(picked, QTime(0, 0)));
+    EXPECT_EQ(frm.date(), QDateTime(picked, QTime(0, 0)));
     EXPECT_EQ(DateObjFrm, &frm);
     EXPECT_TRUE(frm.isHidden());
     EXPECT_TRUE(frm.isWindow());
@@ -60,5 +60,5 @@ TEST_F(DateObjFrmTest, OkGivesThePickedDayWithoutTimeAndTheSharedInstanceKeepsIt
         return dialog.result();
     };
     EXPECT_EQ(TDateObjFrm::instance(conn()).ShowModal(), mrCancel);
-    EXPECT_EQ(frm.Date().date(), picked);   // the next opening shows the last date
+    EXPECT_EQ(frm.date().date(), picked);   // the next opening shows the last date
 }

@@ -20,7 +20,7 @@ std::vector<bool> checks(const TSelectFrm& frm)
 {
     std::vector<bool> out;
     for (int i = 0; i < frm.clb1()->count(); ++i)
-        out.push_back(frm.Checked(i));
+        out.push_back(frm.isChecked(i));
     return out;
 }
 } // namespace
@@ -58,7 +58,7 @@ TEST(SelectFrm, AllItemRulesAndInvert)
         Lang = c.lang;
         TSelectFrm frm;
         for (int i = 0; i < c.items.size(); ++i)
-            frm.AddItem(c.items[i], c.before[size_t(i)]);
+            frm.addItem(c.items[i], c.before[size_t(i)]);
         if (c.action == kInvert) {
             QTest::mouseClick(frm.lblInvertSelection(), Qt::LeftButton);
         } else if (c.action == kCodeSets) {
@@ -77,7 +77,7 @@ TEST(SelectFrm, SharedInstanceShowsThroughTheSeamAndStays)
     ScriptedQuestions questions;
     TSelectFrm& frm = TSelectFrm::instance();
     frm.clb1()->clear();
-    frm.AddItem(u"א"_s);
+    frm.addItem(u"א"_s);
     questions.dialogHandler = [](QDialog& dialog) {
         dialog.findChild<QPushButton*>(u"btnCommit"_s)->click();
         return dialog.result();
