@@ -5,7 +5,10 @@
 #include "framework/db/localpasswords.h"
 #include "framework/db/localprovider.h"
 #include "framework/settings/installation.h"
+#include "framework/session/settingskeys.h"
 #include "framework/settings/keyring.h"
+#include "framework/settings/registry.h"
+#include "framework/settings/storedpassword.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -30,7 +33,9 @@ int usage()
                  "       vorn-admin set-password LOGINID\n"
                  "                                     a new password of a local account, from standard input\n"
                  "       vorn-admin create-demo        a demo grower with a season, plots, workers and a sprayer;\n"
-                 "                                     prints its login id, user code and password once\n");
+                 "                                     prints its login id, user code and password once\n"
+                 "       vorn-admin create-demo --store-login   the same, and the program starts logged in to it\n"
+                 "       vorn-admin has-login          exit 0 when a login is stored for this user\n");
     return 2;
 }
 
@@ -123,7 +128,24 @@ QVariant scalar(TTvADOConnection& connection, const QString& sql, const QString&
     return query.IsEmpty() ? QVariant() : query.field(0).value();
 }
 
-int createDemoCommand()
+// The settings the program starts from: the local profile and this account's login.
+void storeLogin(int userCode, const QString& loginId, const QString& password, int season)
+{
+    RegWriteString(RegRoot::CurrentUser, kVornKey, u"RemoteDB"_s, u"0"_s);
+    RegWriteString(RegRoot::CurrentUser, kVornKey, u"UserCode"_s, QString::number(userCode));
+    RegWriteString(RegRoot::CurrentUser, kVornKey, u"UserId"_s, loginId);
+    RegWriteString(RegRoot::CurrentUser, kVornKey, u"AYear"_s, QString::number(season));
+    if (StorePassword(1, password)) {
+        RegWriteString(RegRoot::CurrentUser, kVornKey, u"DoNotSavePassword"_s, u"0"_s);
+        std::printf("the login is stored; the password is in the keyring\n");
+    } else {
+        // Without a keyring the password is never written down: the program asks at connect.
+        RegWriteString(RegRoot::CurrentUser, kVornKey, u"DoNotSavePassword"_s, u"1"_s);
+        std::printf("the login is stored; no keyring answered, so the program asks for the password\n");
+    }
+}
+
+int createDemoCommand(bool store)
 {
     TTvADOConnection connection;
     openLocal(connection);
@@ -146,6 +168,16 @@ int createDemoCommand()
     std::printf("demo account created in %s\n  login id:  %s\n  user code: %d\n  password:  %s\n"
                 "(the password is shown only now)\n",
                 qPrintable(localFile()), qPrintable(loginId), userCode, qPrintable(password));
+    if (store) {
+        TTvADODataSet seasons;
+        seasons.CommandType = cmdText;
+        seasons.CommandText = u"SELECT max(Code) AS Code FROM Seasons WHERE UserCode = @PUser"_s;
+        seasons.addParam(u"@PUser"_s, ftInteger, pdInput, userCode);
+        seasons.setConnection(&connection);
+        seasons.Open();
+        const int season = seasons.FieldByName(u"Code"_s).asInteger();
+        storeLogin(userCode, loginId, password, season);
+    }
     return 0;
 }
 } // namespace
@@ -171,7 +203,11 @@ int main(int argc, char** argv)
         } else if (command == u"set-password"_s && args.size() == 2) {
             return setPasswordCommand(args);
         } else if (command == u"create-demo"_s && args.size() == 1) {
-            return createDemoCommand();
+            return createDemoCommand(false);
+        } else if (command == u"create-demo"_s && args.size() == 2 && args[1] == u"--store-login"_s) {
+            return createDemoCommand(true);
+        } else if (command == u"has-login"_s && args.size() == 1) {
+            return RegReadString(RegRoot::CurrentUser, kVornKey, u"UserCode"_s).isEmpty() ? 1 : 0;
         } else if (command == u"show"_s && args.size() == 1) {
             QSettings settings(Installation::file(), QSettings::IniFormat);
             std::printf("%s\n", qPrintable(Installation::file()));
