@@ -251,10 +251,12 @@ WHERE UserCode = @PUser AND MarketerCode = coalesce(@MarketerCode, 0)
 ORDER BY Name;
 
 -- procedure SP72i_MenagmentSysemsPerUser;1
-SELECT raise_error('חסר קוד פרוטוקול - The protocol code is missing') WHERE @Serial IS NULL;
-SELECT raise_error('קוד הפרוטוקול תפוס, נסה שוב - The protocol code is taken, please try again')
-WHERE EXISTS (SELECT 1 FROM MenagmentSystems WHERE Code = @Serial);
+-- The code is given here, inside the insert, so two clients never take the same one; a code the
+-- caller passes is kept when it is free.
 SELECT raise_error('חסר שם פרוטוקול - The protocol name is missing') WHERE trim(coalesce(@PName, '')) = '';
+SELECT raise_error('קוד הפרוטוקול תפוס - The protocol code is taken')
+WHERE @Serial IS NOT NULL AND @Serial <> 0 AND EXISTS (SELECT 1 FROM MenagmentSystems WHERE Code = @Serial);
+SELECT coalesce(max(Code), 0) + 1 AS "@Serial" FROM MenagmentSystems WHERE coalesce(@Serial, 0) = 0;
 INSERT INTO MenagmentSystems (Code, UserCode, Name, MarketerCode, UseNewSpraySystem)
 VALUES (@Serial, @PUser, trim(@PName), coalesce(@PMarketer, 0), coalesce(@PMarketer, 0) = -999);
 

@@ -293,3 +293,33 @@ TEST_F(LoginTest, WrappersAgainstTheLocalServer)
     EXPECT_TRUE(varieties->Active());
     EXPECT_EQ(varieties->Connection(), &c);   // left attached
 }
+
+TEST_F(LoginTest, ProtocolListsWriteThroughTheirProcedures)
+{
+    data().Conn1->Open();
+    TTvADODataSet& protocols = *data().ProtocolsQry;
+    protocols.Open();
+    const int before = protocols.RecordCount();
+    for (const QString& name : {u"הדרים שלי"_s, u"ירקות שלי"_s}) {
+        protocols.Append();
+        protocols.FieldByName(u"Name"_s).setValue(name);
+        protocols.Post();
+    }
+    EXPECT_TRUE(data().ProtocolsChanged);
+    protocols.Last();
+    const int second = protocols.FieldByName(u"Code"_s).asInteger();
+    protocols.Prior();
+    const int first = protocols.FieldByName(u"Code"_s).asInteger();
+    EXPECT_GT(first, 0);
+    EXPECT_NE(first, second);   // the server gave each its own code
+    protocols.Requery();
+    EXPECT_EQ(protocols.RecordCount(), before + 2);
+
+    // A protocol that plots use is refused with the server's text, and stays.
+    sql(u"UPDATE Fields SET MenagmentSystemCode = %1 WHERE UserCode = 5"_s.arg(first));
+    sql(u"INSERT INTO Fields (Code, UserCode, AYear, FieldNo, TypeCode, Dunams, MenagmentSystemCode, FieldTypeCode,"
+        " FieldDesc, FieldLocation) VALUES (900, 5, 2026, '9', 1, 1, %1, 1, 'x', 'y')"_s.arg(first));
+    ASSERT_TRUE(protocols.Locate(u"Code"_s, first));
+    EXPECT_THROW(protocols.Delete(), TDbError);
+    EXPECT_TRUE(protocols.Locate(u"Code"_s, first));
+}
