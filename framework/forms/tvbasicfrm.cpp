@@ -1,4 +1,5 @@
 #include "tvbasicfrm.h"
+#include "modalhost.h"
 
 #include "../db/adodataset.h"
 #include "../layouts/screenlayout.h"
@@ -55,6 +56,16 @@ void TTVBasicFrm::FormCreate()
             setFont(f);
         }
     }
+}
+
+int TTVBasicFrm::ShowModal()
+{
+    return TModalHost::ShowModal(*this);
+}
+
+void TTVBasicFrm::setModalResult(int modalResult)
+{
+    TModalHost::setModalResult(*this, modalResult);
 }
 
 void TTVBasicFrm::FormClose(TCloseAction& action)

@@ -25,6 +25,12 @@ public:
 
     TTvADOConnection& connection() const { return *m_connection; }
 
+    // Shows the screen modally (through the question seam) and gives its modal result; the
+    // close handlers run after, as when a modal form closes.
+    int ShowModal();
+    // A button's result: ends the modal showing with it.
+    void setModalResult(int modalResult);
+
 protected:
     // The close handlers: a descendant's calls its ancestor's first. The action they leave
     // decides: free, hide, or stay open (caNone).

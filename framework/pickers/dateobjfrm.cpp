@@ -1,6 +1,5 @@
 #include "dateobjfrm.h"
 
-#include "modalhost.h"
 
 #include "../session/globals.h"
 #include "../texts/langstrings.h"
@@ -88,7 +87,7 @@ TDateObjFrm& TDateObjFrm::instance(TTvADOConnection& connection)
 
 int TDateObjFrm::ShowModal()
 {
-    return TModalHost::ShowModal(*this);
+    return TTVBasicFrm::ShowModal();
 }
 
 QDateTime TDateObjFrm::date() const
@@ -103,12 +102,12 @@ void TDateObjFrm::setDate(const QDate& date)
 
 void TDateObjFrm::BtnOkClick()
 {
-    TModalHost::setModalResult(*this, mrOk);
+    setModalResult(mrOk);
 }
 
 void TDateObjFrm::BtnCancelClick()
 {
-    TModalHost::setModalResult(*this, mrCancel);
+    setModalResult(mrCancel);
 }
 
 void TDateObjFrm::FormClose(TCloseAction& action)

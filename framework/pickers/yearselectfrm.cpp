@@ -1,6 +1,5 @@
 #include "yearselectfrm.h"
 
-#include "modalhost.h"
 
 #include "../db/dataset.h"
 #include "../session/globals.h"
@@ -107,20 +106,20 @@ void TYearSelectFrm::cmbYearActivated(int index)
 
 int TYearSelectFrm::ShowModal()
 {
-    return TModalHost::ShowModal(*this);
+    return TTVBasicFrm::ShowModal();
 }
 
 void TYearSelectFrm::btnOkClick()
 {
     MainFrm->ChosenSeason = m_seasons->FieldByName(u"Code"_s).asInteger();
-    TModalHost::setModalResult(*this, mrOk);
+    setModalResult(mrOk);
 }
 
 void TYearSelectFrm::btnCancelClick()
 {
     if (m_seasons && m_seasons->Active() && m_seasons->State() == dsEdit)
         m_seasons->Cancel();
-    TModalHost::setModalResult(*this, mrCancel);
+    setModalResult(mrCancel);
 }
 
 void TYearSelectFrm::FormClose(TCloseAction& action)

@@ -1,6 +1,6 @@
 #include "modalhost.h"
 
-#include "../forms/tvbasicfrm.h"
+#include "tvbasicfrm.h"
 #include "../ui/questions.h"
 
 #include <QScopeGuard>
