@@ -70,17 +70,6 @@ int compareText(QStringView a, QStringView b)
     return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
 }
 
-struct DataSetRowSource : FilterRowSource {
-    const TDataSet& ds;
-    explicit DataSetRowSource(const TDataSet& d) : ds(d) {}
-    int fieldIndex(const QString& name) const override
-    {
-        const TField* f = ds.FindField(name);
-        return f ? f->index() : -1;
-    }
-    TFieldType fieldType(int index) const override { return ds.field(index).dataType(); }
-    QVariant value(int index, int row) const override { return ds.field(index).valueAtRow(row); }
-};
 } // namespace
 
 QVariant lookupFieldValue(const TField& field, int storeRow)
@@ -355,7 +344,7 @@ void TDataSet::rebuildView()
     const int rows = m_data->store.rowCount();
     m_view.reserve(size_t(rows));
     const bool useFilter = m_filtered && !m_filter.isEmpty();
-    DataSetRowSource source(*this);
+    TDataSetRowSource source(*this);
     if (useFilter)
         m_filter.bind(source);
     for (int row = 0; row < rows; ++row) {
@@ -478,19 +467,23 @@ void TDataSet::setFilter(const QString& text)
 {
     FilterExpression parsed = FilterExpression::parse(text);
     if (Active() && m_filtered) {
-        DataSetRowSource source(*this);
+        TDataSetRowSource source(*this);
         parsed.bind(source);
     }
     m_filterText = text;
     m_filter = std::move(parsed);
-    if (Active() && m_filtered) {
-        CheckBrowseMode();
-        rebuildView();
-        setPosition(m_view.empty() ? -1 : 0, false);
-        m_bof = true;
-        m_eof = m_view.empty();
-        notifyReset();
-    }
+    if (Active() && m_filtered)
+        refilter();
+}
+
+void TDataSet::refilter()
+{
+    CheckBrowseMode();
+    rebuildView();
+    setPosition(m_view.empty() ? -1 : 0, false);
+    m_bof = true;
+    m_eof = m_view.empty();
+    notifyReset();
 }
 
 void TDataSet::setFiltered(bool on)
@@ -498,14 +491,8 @@ void TDataSet::setFiltered(bool on)
     if (m_filtered == on)
         return;
     m_filtered = on;
-    if (Active()) {
-        CheckBrowseMode();
-        rebuildView();
-        setPosition(m_view.empty() ? -1 : 0, false);
-        m_bof = true;
-        m_eof = m_view.empty();
-        notifyReset();
-    }
+    if (Active())
+        refilter();
 }
 
 void TDataSet::setFilterGroup(TFilterGroup group)
@@ -513,14 +500,8 @@ void TDataSet::setFilterGroup(TFilterGroup group)
     if (m_filterGroup == group)
         return;
     m_filterGroup = group;
-    if (Active()) {
-        CheckBrowseMode();
-        rebuildView();
-        setPosition(m_view.empty() ? -1 : 0, false);
-        m_bof = true;
-        m_eof = m_view.empty();
-        notifyReset();
-    }
+    if (Active())
+        refilter();
 }
 
 void TDataSet::setSort(const QString& sort)

@@ -166,6 +166,7 @@ private:
     TField& addFieldOfKind(const QString& name, TFieldType type, int size, TFieldKind kind);
     void bindFields();
     void rebuildView();
+    void refilter();   // after the filter changed: a new view from the first record
     void applySort();
     void setPosition(int pos, bool events = true);
     void setState(TDataSetState state);
@@ -212,6 +213,22 @@ private:
     };
     mutable std::vector<KeyIndex> m_keyIndexes;
     friend QVariant lookupFieldValue(const TField& field, int storeRow);
+};
+
+// A dataset's fields as a filter expression reads them.
+class TDataSetRowSource final : public FilterRowSource {
+public:
+    explicit TDataSetRowSource(const TDataSet& dataSet) : m_dataSet(dataSet) {}
+    int fieldIndex(const QString& name) const override
+    {
+        const TField* f = m_dataSet.FindField(name);
+        return f ? f->index() : -1;
+    }
+    TFieldType fieldType(int index) const override { return m_dataSet.field(index).dataType(); }
+    QVariant value(int index, int row) const override { return m_dataSet.field(index).valueAtRow(row); }
+
+private:
+    const TDataSet& m_dataSet;
 };
 
 // The value a lookup field shows for a stored row of its own dataset.

@@ -45,17 +45,6 @@ QGroupBox* radioGroup(QWidget* parent, const QString& name, const QString& capti
     return box;
 }
 
-struct RowSource final : FilterRowSource {
-    const TDataSet& dataSet;
-    explicit RowSource(const TDataSet& d) : dataSet(d) {}
-    int fieldIndex(const QString& name) const override
-    {
-        const TField* field = dataSet.FindField(name);
-        return field ? field->index() : -1;
-    }
-    TFieldType fieldType(int index) const override { return dataSet.field(index).dataType(); }
-    QVariant value(int index, int row) const override { return dataSet.field(index).valueAtRow(row); }
-};
 
 // "F = V", the value quoted unless the field holds numbers. A quote inside the value is
 // doubled, so a name such as O'Hara is found rather than breaking the criterion.
@@ -216,7 +205,7 @@ void TSearchFrm::search(bool forward)
     }
 
     FilterExpression test = FilterExpression::parse(criterionText);
-    const RowSource rows(d);
+    const TDataSetRowSource rows(d);
     test.bind(rows);
     int found = -1;
     for (int i = from; found < 0 && i >= 0 && i < d.RecordCount(); i += step)
