@@ -9,7 +9,13 @@
 #include "tvmsgfrm.h"
 #include "framework/ui/questions.h"
 
+#include "framework/data/dm.h"
+
 #include <QAction>
+#include <QInputDialog>
+#include <QScopeGuard>
+#include <QStyle>
+#include <QToolBar>
 #include <QApplication>
 #include <QMenuBar>
 #include <QDir>
@@ -26,6 +32,14 @@ TMainFrm::TMainFrm(QWidget* parent)
     setObjectName(u"MainFrm"_s);
     m_btnConnect->setObjectName(u"btnConnect"_s);
     m_btnConnect->setCheckable(true);
+    m_btnConnect->setIcon(style()->standardIcon(QStyle::SP_DriveNetIcon));
+    auto* panel = new QToolBar(this);
+    panel->setObjectName(u"sPanel1"_s);
+    panel->setMovable(false);
+    panel->addWidget(m_btnConnect);
+    panel->addWidget(m_lblYear);
+    addToolBar(panel);
+    connect(m_btnConnect, &QToolButton::clicked, this, [this] { runGuarded([this] { btnConnectClick(); }); });
     auto* bar = new QStatusBar(this);
     bar->setObjectName(u"StatusBar1"_s);
     setStatusBar(bar);
@@ -74,6 +88,32 @@ void TMainFrm::SetStatusText(int index, const QString& text)
 {
     if (index >= 0 && index < int(m_panels.size()))
         m_panels[size_t(index)]->setText(text);
+}
+
+void TMainFrm::btnConnectClick()
+{
+    if (!Data)
+        return;
+    if (!connectButtonDown()) {
+        Data->Conn1->Close();
+        m_btnConnect->setToolTip(LangText(509));
+        return;
+    }
+    m_btnConnect->setEnabled(false);
+    const auto restore = qScopeGuard([this] {
+        m_btnConnect->setEnabled(true);
+        if (!Data->Conn1->Connected())
+            m_btnConnect->setChecked(false);
+    });
+    if (RegReadString(RegRoot::CurrentUser, kVornKey, u"DoNotSavePassword"_s) == u"1"_s) {
+        QInputDialog box(this);
+        box.setWindowTitle(u"Password"_s);
+        box.setLabelText(u"Password:"_s);
+        box.setTextEchoMode(QLineEdit::Password);
+        UserPassword = questions().execDialog(box) == QDialog::Accepted ? box.textValue() : QString();
+    }
+    Data->Conn1->Open();
+    m_btnConnect->setToolTip(LangText(502));
 }
 
 bool TMainFrm::connectButtonDown() const

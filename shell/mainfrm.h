@@ -35,6 +35,8 @@ public:
     bool ShowNewVersionPrompt(bool mandatory) override;
     void TerminateApplication() override;
     QString statusText(int index) const;
+    // The connect toggle: down connects (asking the password when it is not stored), up disconnects.
+    void btnConnectClick();
 
 private:
     void FormCreate();

@@ -3,7 +3,14 @@
 #include "framework/session/settingskeys.h"
 #include "support/tempsettings.h"
 
+#include "framework/data/dm.h"
+#include "framework/db/localprovider.h"
+#include "support/testseams.h"
+
 #include <QApplication>
+#include <QInputDialog>
+#include <QTemporaryDir>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 TEST(MainFrm, StartUpReadsTheStoredProfileAndShowsTheLoginState)
@@ -30,4 +37,48 @@ TEST(MainFrm, StartUpReadsTheStoredProfileAndShowsTheLoginState)
         EXPECT_EQ(frm.statusText(2), StatusText(c.guidance));
         EXPECT_EQ(QApplication::layoutDirection(), Qt::RightToLeft);
     }
+}
+
+TEST(MainFrm, ConnectButtonLogsInToTheLocalDatabaseAndOut)
+{
+    TempSettings settings;
+    QTemporaryDir data;
+    LocalProvider::setDataFolder(data.path());
+    {
+        TTvADOConnection admin;
+        admin.ConnectionString = u"Data Source=(local);Initial Catalog=Vorn"_s;
+        TTvADOStoredProc create(admin, u"VornLocal_CreateAccount;1"_s);
+        create.addParam(u"@PUser"_s, ftInteger, pdInput, 3);
+        create.addParam(u"@PId"_s, ftString, pdInput, u"farm"_s, 50);
+        create.addParam(u"@PPass"_s, ftString, pdInput, u"typed-at-connect"_s, 50);
+        create.addParam(u"@PName"_s, ftString, pdInput, u"משק הדר"_s, 100);
+        create.ExecProc();
+    }
+    for (const auto& [name, value] : {std::pair{u"RemoteDB"_s, u"0"_s}, {u"UserCode"_s, u"3"_s},
+                                      {u"UserId"_s, u"farm"_s}, {u"DoNotSavePassword"_s, u"1"_s}})
+        RegWriteString(RegRoot::CurrentUser, kVornKey, name, value);
+    TData module;
+    Data = &module;
+    TMainFrm frm;
+    MainFrm = &frm;
+    ScriptedQuestions questions;
+    // The password is asked because it is not stored.
+    questions.dialogHandler = [](QDialog& dialog) {
+        auto& box = static_cast<QInputDialog&>(dialog);
+        box.setTextValue(u"typed-at-connect"_s);
+        return int(QDialog::Accepted);
+    };
+    auto* button = frm.findChild<QToolButton*>(u"btnConnect"_s);
+    ASSERT_TRUE(button);
+    button->click();
+    EXPECT_TRUE(module.Conn1->Connected()) << questions.errors.join(u'\n').toStdString();
+    EXPECT_TRUE(button->isChecked());
+    EXPECT_EQ(frm.statusText(0), StatusText(583));
+    EXPECT_TRUE(frm.windowTitle().contains(u"משק הדר"_s));
+    button->click();
+    EXPECT_FALSE(module.Conn1->Connected());
+    EXPECT_EQ(frm.statusText(0), StatusText(582));
+    MainFrm = nullptr;
+    Data = nullptr;
+    LocalProvider::setDataFolder({});
 }
