@@ -11,6 +11,7 @@
 #include "support/testmainfrm.h"
 #include "support/testseams.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -289,6 +290,12 @@ TEST_F(LoginTest, WrappersAgainstTheLocalServer)
     ASSERT_EQ(questions.asked.size(), 1);   // the refusal was shown
     EXPECT_FALSE(ExpensesCheckIfManualUpdate(c, 5, 1, 1, 1));
     EXPECT_NO_THROW(GetSprayMethodName(c, 1, 1));
+    EXPECT_NO_THROW(GetFieldsNoFromFieldCodes(c, u"1,2"_s, 5, 2026));
+    EXPECT_NO_THROW(GetFieldsDescFromFieldCodes(c, 1, u"1,2"_s));
+    EXPECT_NO_THROW(GetSprayPestList(c, 1, u"1,2"_s, QString()));
+    EXPECT_FALSE(CheckFirstPickDate(c, 999, QDateTime(QDate(2026, 5, 1), QTime(0, 0))));
+    const ClientDiscount discount = CalcClientDiscount(c, 5, 1, QDateTime(QDate(2026, 5, 1), QTime(0, 0)), 1, 100);
+    EXPECT_DOUBLE_EQ(discount.discount, 0);
     auto varieties = OpenRangeSelect(c, 5, 1, 50, 0, 2026, 1, QString(), QDateTime(), QDateTime());
     EXPECT_TRUE(varieties->Active());
     EXPECT_EQ(varieties->Connection(), &c);   // left attached
@@ -322,4 +329,38 @@ TEST_F(LoginTest, ProtocolListsWriteThroughTheirProcedures)
     ASSERT_TRUE(protocols.Locate(u"Code"_s, first));
     EXPECT_THROW(protocols.Delete(), TDbError);
     EXPECT_TRUE(protocols.Locate(u"Code"_s, first));
+}
+
+TEST_F(LoginTest, DatabaseThatCannotBeOpenedIsAClearMessage)
+{
+    const QString file = m_data.filePath(u"Vorn.sqlite"_s);
+    {
+        // Another program holds the database in a write transaction.
+        TTvADOConnection holder;
+        holder.ConnectionString = u"Data Source=(local);Initial Catalog=Vorn"_s;
+        holder.BeginTrans();
+        QList<DbParam> none;
+        holder.execute({cmdText, u"DELETE FROM UserActivity"_s, 5}, none, nullptr);
+        data().Conn1->ConnectionTimeout = 1;
+        try {
+            data().Conn1->Open();
+            FAIL();
+        } catch (const TDbError& e) {
+            EXPECT_FALSE(e.text().isEmpty());
+            EXPECT_FALSE(e.text().contains(u"s3cret"_s));
+        }
+        EXPECT_FALSE(data().Conn1->Connected());
+        holder.RollbackTrans();
+    }
+    QFile::remove(file);
+    QFile garbage(file);
+    ASSERT_TRUE(garbage.open(QIODevice::WriteOnly));
+    garbage.write(QByteArray(4096, 'x'));
+    garbage.close();
+    try {
+        data().Conn1->Open();
+        FAIL();
+    } catch (const TDbError& e) {
+        EXPECT_TRUE(e.text().contains(u"not a database"_s, Qt::CaseInsensitive)) << e.text().toStdString();
+    }
 }
