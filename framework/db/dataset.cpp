@@ -244,7 +244,19 @@ void TDataSet::Open()
     fetchRows(data->store);
     data->status.assign(size_t(data->store.rowCount()), usUnmodified);
     m_data = std::move(data);
-    bindFields();
+    try {
+        bindFields();
+    } catch (...) {
+        // A field the rows do not have: the dataset stays closed, holding nothing.
+        m_data.reset();
+        if (m_defaultFields) {
+            std::erase_if(m_fields, [](const auto& f) { return f->fieldKind() == fkData; });
+            for (size_t i = 0; i < m_fields.size(); ++i)
+                m_fields[i]->m_index = int(i);
+            m_defaultFields = false;
+        }
+        throw;
+    }
     m_state = dsBrowse;
     m_modified = false;
     recalcAll();
