@@ -249,12 +249,7 @@ void TDataSet::Open()
     } catch (...) {
         // A field the rows do not have: the dataset stays closed, holding nothing.
         m_data.reset();
-        if (m_defaultFields) {
-            std::erase_if(m_fields, [](const auto& f) { return f->fieldKind() == fkData; });
-            for (size_t i = 0; i < m_fields.size(); ++i)
-                m_fields[i]->m_index = int(i);
-            m_defaultFields = false;
-        }
+        dropDefaultFields();
         throw;
     }
     m_state = dsBrowse;
@@ -323,16 +318,21 @@ void TDataSet::Close()
     m_modified = false;
     m_editRow = -1;
     m_keyIndexes.clear();
-    if (m_defaultFields) {
-        std::erase_if(m_fields, [](const auto& f) { return f->fieldKind() == fkData; });
-        for (size_t i = 0; i < m_fields.size(); ++i)
-            m_fields[i]->m_index = int(i);
-        m_defaultFields = false;
-    }
+    dropDefaultFields();
     notifyReset();
     if (AfterClose)
         AfterClose(*this);
     Q_EMIT stateChanged(m_state);
+}
+
+void TDataSet::dropDefaultFields()
+{
+    if (!m_defaultFields)
+        return;
+    std::erase_if(m_fields, [](const auto& f) { return f->fieldKind() == fkData; });
+    for (size_t i = 0; i < m_fields.size(); ++i)
+        m_fields[i]->m_index = int(i);
+    m_defaultFields = false;
 }
 
 void TDataSet::Requery()

@@ -165,6 +165,7 @@ private:
     friend class TField;
     TField& addFieldOfKind(const QString& name, TFieldType type, int size, TFieldKind kind);
     void bindFields();
+    void dropDefaultFields();   // the fields made from the last result's columns
     void rebuildView();
     void refilter();   // after the filter changed: a new view from the first record
     void applySort();
