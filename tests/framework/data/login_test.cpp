@@ -85,6 +85,7 @@ protected:
 
 TEST_F(LoginTest, ConnectLogsInAndLoadsTheProfileAndLists)
 {
+    const int connects = ConnectCount;
     data().Conn1->Open();
     ASSERT_TRUE(data().Conn1->Connected());
     EXPECT_EQ(m_frm.AYearName, u"2026"_s);
@@ -96,7 +97,7 @@ TEST_F(LoginTest, ConnectLogsInAndLoadsTheProfileAndLists)
     EXPECT_FALSE(data().UserInfoQry->Connection());   // detached after opening
     EXPECT_TRUE(data().FieldsQry->Active());
     EXPECT_EQ(data().PaymentSourceMemoQry->RecordCount(), 2);
-    EXPECT_EQ(ConnectCount, 1);
+    EXPECT_EQ(ConnectCount, connects + 1);
 
     data().Conn1->Close();
     EXPECT_FALSE(data().FieldsQry->Active());
