@@ -1,9 +1,13 @@
 // Opening, filtering, sorting, summing and locating on a large account: 100,000 plots-like
 // rows of 20 columns in a local database, against a bare sqlite3_step loop over the same rows.
 #include "framework/db/adodataset.h"
+#include "framework/db/datasetmodel.h"
 #include "framework/db/localprovider.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QHeaderView>
+#include <QTableView>
+#include <QMouseEvent>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -212,6 +216,53 @@ void BM_Locate(benchmark::State& state)
     }
 }
 
+// From opening the rows to a grid over them painted once, as a list screen opens.
+void BM_GridFirstPaint(benchmark::State& state)
+{
+    for (auto _ : state) {
+        TTvADODataSet ds;
+        openPlots(ds);
+        TDataSetModel model(&ds);
+        QTableView view;
+        view.resize(899, 579);
+        view.setModel(&model);
+        view.show();
+        benchmark::DoNotOptimize(view.grab());
+    }
+}
+
+// A title click that sorts the whole grid by a text column, painted after.
+void BM_GridTitleSort(benchmark::State& state)
+{
+    TTvADODataSet& ds = sharedPlots();
+    TDataSetModel model(&ds);
+    QTableView view;
+    view.resize(899, 579);
+    view.setModel(&model);
+    view.horizontalHeader()->setSectionsClickable(true);
+    QObject::connect(view.horizontalHeader(), &QHeaderView::sectionClicked, &view, [&](int column) {
+        const QString name = model.fieldAt(column)->fieldName();
+        ds.setSort(ds.Sort() == name ? name + u" DESC"_s : name);
+    });
+    view.show();
+    const int column = model.columnOf(u"FieldDesc"_s);
+    QHeaderView* header = view.horizontalHeader();
+    view.scrollTo(model.index(0, column));
+    for (auto _ : state) {
+        const QPoint at(header->sectionViewportPosition(column) + header->sectionSize(column) / 2, 5);
+        // A press and release on the title, as the user's click arrives.
+        for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent click(type, at, header->viewport()->mapToGlobal(at), Qt::LeftButton,
+                              type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(header->viewport(), &click);
+        }
+        benchmark::DoNotOptimize(view.grab());
+        state.PauseTiming();
+        ds.setSort(QString());
+        state.ResumeTiming();
+    }
+}
+
 // Keeps each benchmark's mean time so the summary can compare them.
 class SummaryReporter : public benchmark::ConsoleReporter {
 public:
@@ -232,10 +283,14 @@ BENCHMARK(BM_Filter)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SortByText)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SumFloat)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Locate)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GridFirstPaint)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GridTitleSort)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     std::printf("Generating %d rows...\n", kRows);
     generate();
@@ -252,6 +307,8 @@ int main(int argc, char** argv)
     std::printf("  (c) sort by text      %8.1f ms    (aim: under 50)\n", reporter.ms["BM_SortByText"]);
     std::printf("  (d) sum of a float    %8.1f ms    (aim: under 50)\n", reporter.ms["BM_SumFloat"]);
     std::printf("  (e) locate            %8.1f ms    (aim: under 50)\n", reporter.ms["BM_Locate"]);
+    std::printf("  (g) grid first paint  %8.1f ms    (open to painted rows)\n", reporter.ms["BM_GridFirstPaint"]);
+    std::printf("  (h) grid title sort   %8.1f ms    (click to painted rows)\n", reporter.ms["BM_GridTitleSort"]);
     std::printf("  memory per row        %8.1f bytes, raw data %.1f bytes per row, ratio %.2f (aim: under 3)\n",
                 double(held) / kRows, double(rawBytes) / kRows, rawBytes ? double(held) / double(rawBytes) : 0);
     connection.reset();

@@ -1,0 +1,910 @@
+#include "tvbasicgridfrm.h"
+
+#include "../db/datasetmodel.h"
+#include "../db/dberror.h"
+#include "../db/rowwriter.h"
+#include "../dialogs/tvdialogfrm.h"
+#include "../layouts/screenlayout.h"
+#include "../pickers/dateobjfrm.h"
+#include "../pickers/searchfrm.h"
+#include "../pickers/selectfrm.h"
+#include "../session/globals.h"
+#include "../session/mainfrmbase.h"
+#include "../texts/langstrings.h"
+#include "../ui/dbnavigator.h"
+#include "../ui/gridutils.h"
+#include "../ui/opener.h"
+#include "../ui/questions.h"
+#include "../utils/datasetutils.h"
+#include "../utils/files.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTableView>
+#include <QToolButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <xlsxwriter.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+int language() { return Lang < 1 ? 1 : Lang; }
+
+int userCode() { return MainFrm ? MainFrm->UserCode : -1; }
+
+QToolButton* toolButton(QWidget* parent, const QString& name, const QString& hint, const QString& text)
+{
+    auto* button = new QToolButton(parent);
+    button->setObjectName(name);
+    button->setToolTip(hint);
+    button->setText(text);
+    button->setFixedSize(39, 39);
+    return button;
+}
+
+QAction* makeAction(QObject* parent, const QString& name, const QString& caption, int tag,
+                    const QKeySequence& shortcut = {})
+{
+    auto* action = new QAction(caption, parent);
+    action->setObjectName(name);
+    action->setProperty("Tag", tag);
+    action->setShortcut(shortcut);
+    action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    return action;
+}
+
+bool isDateField(const TField& field)
+{
+    return field.dataType() == ftDate || field.dataType() == ftDateTime;
+}
+
+// Restores a flag when the scope ends, also by an exception.
+struct ClearOnExit {
+    bool& flag;
+    ~ClearOnExit() { flag = false; }
+};
+} // namespace
+
+TTvBasicGridFrm::TTvBasicGridFrm(TTvADOConnection& connection, const QString& componentName, QWidget* parent)
+    : TTVBasicFrm(connection, componentName, QSize(899, 579), parent),
+      m_qry1(std::make_unique<TTvADODataSet>()),
+      m_screensQry(std::make_unique<TTvADODataSet>())
+{
+    // The key takes the suffix the opener left for this screen only.
+    m_layoutKey = MakeScreenName(objectName(), MainFrm ? MainFrm->ScreenNameSuffix : QString());
+    if (MainFrm)
+        MainFrm->ScreenNameSuffix.clear();
+    m_qry1->setObjectName(u"Qry1"_s);
+    buildComponents();
+}
+
+TTvBasicGridFrm::~TTvBasicGridFrm()
+{
+    // The model outlives nothing it reads.
+    m_model->setDataSet(nullptr);
+}
+
+void TTvBasicGridFrm::buildComponents()
+{
+    setFocusPolicy(Qt::StrongFocus);
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+    root->setSpacing(0);
+
+    m_panel1 = new QWidget(this);
+    m_panel1->setObjectName(u"Panel1"_s);
+    m_panel1->setFixedHeight(47);
+    auto* top = new QHBoxLayout(m_panel1);
+    top->setContentsMargins(4, 4, 4, 4);
+    m_btnClose = toolButton(m_panel1, u"BtnClose"_s, u"סגירת המסך"_s, u"\u2715"_s);
+    m_nav1 = new TDBNavigator(m_panel1);
+    m_nav1->setObjectName(u"Nav1"_s);
+    m_toolBar1 = new QWidget(m_panel1);
+    m_toolBar1->setObjectName(u"ToolBar1"_s);
+    auto* tools = new QHBoxLayout(m_toolBar1);
+    tools->setContentsMargins(0, 0, 0, 0);
+    tools->setSpacing(0);
+    m_designBtn = toolButton(m_toolBar1, u"DesignBtn"_s, u"עיצוב גריד"_s, u"\u2630"_s);
+    m_btnExcel = toolButton(m_toolBar1, u"btnExcel"_s, u"יצוא נתונים"_s, u"XLS"_s);
+    m_printBtn = toolButton(m_toolBar1, u"PrintBtn"_s, u"הדפסה"_s, u"\u2399"_s);
+    m_printBtn->setLayoutDirection(Qt::LeftToRight);
+    m_btnRetry = toolButton(m_toolBar1, u"btnRetry"_s, u"רענון נתונים"_s, u"\u21BB"_s);
+    for (QToolButton* b : {m_designBtn, m_btnExcel, m_printBtn, m_btnRetry})
+        tools->addWidget(b);
+    m_printBtn->hide();   // a printing descendant shows it
+    top->addWidget(m_btnClose);
+    top->addWidget(m_nav1);
+    top->addStretch();
+    top->addWidget(m_toolBar1);
+    root->addWidget(m_panel1);
+
+    m_pages = new QTabWidget(this);
+    m_pages->setObjectName(u"Pages"_s);
+    m_page1 = new QWidget(m_pages);
+    m_page1->setObjectName(u"Page1"_s);
+    m_pages->addTab(m_page1, QString());
+    m_pages->tabBar()->setObjectName(u"PagesTab"_s);
+    m_pages->tabBar()->setFixedHeight(1);
+    auto* pageLayout = new QVBoxLayout(m_page1);
+    pageLayout->setContentsMargins(0, 0, 0, 0);
+    m_dbGrid1 = new QTableView(m_page1);
+    m_dbGrid1->setObjectName(u"dbGrid1"_s);
+    m_model = new TDataSetModel(nullptr, this);
+    m_dbGrid1->setModel(m_model);
+    m_dbGrid1->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+                               | QAbstractItemView::AnyKeyPressed);
+    m_dbGrid1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_dbGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
+    QHeaderView* titles = m_dbGrid1->horizontalHeader();
+    titles->setSectionsMovable(true);
+    titles->setSectionsClickable(true);
+    titles->setFixedHeight(24);
+    QFont titleFont(u"Tahoma"_s);
+    titleFont.setBold(true);
+    titles->setFont(titleFont);
+    titles->setStyleSheet(u"QHeaderView::section { color: navy; }"_s);
+    m_dbGrid1->verticalHeader()->setDefaultSectionSize(20);
+    setMultiSelect(false);
+    pageLayout->addWidget(m_dbGrid1);
+    root->addWidget(m_pages, 1);
+
+    m_bPannel = new QWidget(this);
+    m_bPannel->setObjectName(u"bPannel"_s);
+    m_bPannel->setFixedHeight(50);
+    auto* bottom = new QHBoxLayout(m_bPannel);
+    m_btnCommit = new QPushButton(u"אישור"_s, m_bPannel);
+    m_btnCommit->setObjectName(u"btnCommit"_s);
+    m_btnCommit->setDefault(true);
+    m_btnCommit->setEnabled(false);
+    m_btnRollBack = new QPushButton(u"ביטול"_s, m_bPannel);
+    m_btnRollBack->setObjectName(u"btnRollBack"_s);
+    m_btnRollBack->setEnabled(false);
+    bottom->addStretch();
+    bottom->addWidget(m_btnCommit);
+    bottom->addWidget(m_btnRollBack);
+    m_bPannel->hide();
+    root->addWidget(m_bPannel);
+
+    m_statusBar1 = new QStatusBar(this);
+    m_statusBar1->setObjectName(u"StatusBar1"_s);
+    m_statusBar1->setLayoutDirection(Qt::RightToLeft);
+    m_statusBar1->setSizeGripEnabled(false);
+    const QString panels[] = {QString(), u"למחיקת שורה - Ctrl + Delete"_s,
+                              u"עמודות עם כותרת מודגשת - לחץ Enter על מנת לבחור מתוך רשימה"_s};
+    const int panelWidths[] = {100, 150, 150};
+    for (int i = 0; i < 3; ++i) {
+        auto* label = new QLabel(panels[i], m_statusBar1);
+        label->setObjectName(u"StatusPanel%1"_s.arg(i));
+        label->setMinimumWidth(panelWidths[i]);
+        m_statusBar1->addWidget(label);
+        m_statusPanels.push_back(label);
+    }
+    root->addWidget(m_statusBar1);
+
+    // BasicActions: they live on the form so their keys work from any of its controls.
+    m_duplicateRecordAct = makeAction(this, u"DuplicateRecordAct"_s, QString(), 0, QKeySequence(Qt::ALT | Qt::Key_C));
+    m_searchColumnAct = makeAction(this, u"SearchColumnAct"_s, u"חיפוש"_s, 0, QKeySequence(Qt::CTRL | Qt::Key_F));
+    m_setGridColumnsAct = makeAction(this, u"SetGridColumnsAct"_s, QString(), 0);
+    m_sumColumnAct = makeAction(this, u"SumColumnAct"_s, u"סיכום עמודה"_s, 2325, QKeySequence(Qt::CTRL | Qt::Key_A));
+    m_copyValueAct = makeAction(this, u"CopyValueAct"_s, u"העתק ערך"_s, 2326, QKeySequence(Qt::Key_F10));
+    m_newLineAct = makeAction(this, u"NewLineAct"_s, QString(), 0, QKeySequence(Qt::CTRL | Qt::Key_Return));
+    addActions({m_duplicateRecordAct, m_searchColumnAct, m_setGridColumnsAct, m_sumColumnAct,
+                m_copyValueAct, m_newLineAct});
+    const auto guarded = [this](void (TTvBasicGridFrm::*handler)()) {
+        return [this, handler] { runGuarded([&] { (this->*handler)(); }); };
+    };
+    connect(m_duplicateRecordAct, &QAction::triggered, this, guarded(&TTvBasicGridFrm::DuplicateRecordActExecute));
+    connect(m_searchColumnAct, &QAction::triggered, this, guarded(&TTvBasicGridFrm::SearchColumnActExecute));
+    connect(m_setGridColumnsAct, &QAction::triggered, this, guarded(&TTvBasicGridFrm::SetGridColumnsActExecute));
+    connect(m_sumColumnAct, &QAction::triggered, this, guarded(&TTvBasicGridFrm::SumColumnActExecute));
+    connect(m_copyValueAct, &QAction::triggered, this, guarded(&TTvBasicGridFrm::CopyValueActExecute));
+    connect(m_newLineAct, &QAction::triggered, this, guarded(&TTvBasicGridFrm::NewLineActExecute));
+
+    m_gridMenu = new QMenu(this);
+    m_gridMenu->setObjectName(u"GridMenu"_s);
+    m_gridMenu->setLayoutDirection(Qt::RightToLeft);
+    m_clearField = makeAction(m_gridMenu, u"ClearField"_s, u"מחק ערך"_s, 2320);
+    m_newlineRecord1 = makeAction(m_gridMenu, u"NewlineRecord1"_s, u"שורה חדשה"_s, 2321);
+    m_deleteline1 = makeAction(m_gridMenu, u"Deleteline1"_s, u"מחק שורה"_s, 2322);
+    m_selectall1 = makeAction(m_gridMenu, u"Selectall1"_s, u"בחר הכל"_s, 2323);
+    m_unselectall1 = makeAction(m_gridMenu, u"Unselectall1"_s, u"בטל בחירה"_s, 2324);
+    auto* mnuColumnSum = makeAction(m_gridMenu, u"MnuColumnSum"_s, u"סיכום עמודה"_s, 2325);
+    auto* mnuCopyValue = makeAction(m_gridMenu, u"MnuCopyValue"_s, u"העתק ערך"_s, 2326);
+    connect(mnuColumnSum, &QAction::triggered, m_sumColumnAct, &QAction::trigger);
+    connect(mnuCopyValue, &QAction::triggered, m_copyValueAct, &QAction::trigger);
+    m_gridMenu->addActions({m_clearField, m_newlineRecord1, m_deleteline1, m_selectall1, m_unselectall1,
+                            mnuColumnSum, mnuCopyValue});
+    connect(m_clearField, &QAction::triggered, this, guarded(&TTvBasicGridFrm::ClearFieldClick));
+    connect(m_newlineRecord1, &QAction::triggered, this, guarded(&TTvBasicGridFrm::NewlineRecord1Click));
+    connect(m_deleteline1, &QAction::triggered, this, guarded(&TTvBasicGridFrm::Deleteline1Click));
+    connect(m_selectall1, &QAction::triggered, this, guarded(&TTvBasicGridFrm::Selectall1Click));
+    connect(m_unselectall1, &QAction::triggered, this, guarded(&TTvBasicGridFrm::Unselectall1Click));
+    connect(m_gridMenu, &QMenu::aboutToShow, this, &TTvBasicGridFrm::GridMenuPopup);
+    connect(m_dbGrid1, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        m_gridMenu->popup(m_dbGrid1->viewport()->mapToGlobal(at));
+    });
+
+    connect(m_btnClose, &QToolButton::clicked, this, &TTvBasicGridFrm::BtnCloseClick);
+    connect(m_btnRetry, &QToolButton::clicked, this, guarded(&TTvBasicGridFrm::btnRetryClick));
+    connect(m_btnExcel, &QToolButton::clicked, this, guarded(&TTvBasicGridFrm::btnExcelClick));
+    connect(m_designBtn, &QToolButton::clicked, this, guarded(&TTvBasicGridFrm::SetGridColumnsActExecute));
+    connect(titles, &QHeaderView::sectionClicked, this, [this](int column) {
+        runGuarded([&] { dbGrid1TitleClick(column); });
+    });
+    connect(m_nav1, &TDBNavigator::aboutToAct, this, [this](TDBNavigator::Button which, bool& allowed) {
+        if (which == TDBNavigator::nbDelete)
+            allowed = runGuarded([] { ConfirmOrAbort(LangText(757)); });
+    });
+
+    // The header keeps its order, widths and hidden columns over a resort or a reopening.
+    connect(m_model, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
+        m_headerState = m_dbGrid1->horizontalHeader()->saveState();
+    });
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
+        if (!m_headerState.isEmpty())
+            m_dbGrid1->horizontalHeader()->restoreState(m_headerState);
+        if (m_dataSet)
+            syncViewToDataSet(m_dataSet->currentIndex());
+    });
+    connect(m_model, &TDataSetModel::currentRowChanged, this, &TTvBasicGridFrm::syncViewToDataSet);
+    connect(m_dbGrid1->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& current) {
+                if (!m_dataSet || !m_dataSet->Active() || !current.isValid()
+                    || current.row() == m_dataSet->currentIndex())
+                    return;
+                // A refused post keeps the cursor, and the grid follows it back.
+                if (!runGuarded([&] { m_dataSet->setRecNo(current.row() + 1); }))
+                    syncViewToDataSet(m_dataSet->currentIndex());
+            });
+
+    m_dbGrid1->installEventFilter(this);
+    m_dbGrid1->viewport()->installEventFilter(this);
+    m_dbGrid1->setFocus();
+}
+
+// --- what a descendant declares ---------------------------------------------------------
+
+void TTvBasicGridFrm::setListProcedure(const QString& procedure)
+{
+    m_qry1->CommandType = cmdStoredProc;
+    m_qry1->CommandText = procedure;
+    m_qry1->setConnection(&connection());
+    bindDataSet(*m_qry1);
+}
+
+void TTvBasicGridFrm::setDataSet(TTvADODataSet& dataSet)
+{
+    bindDataSet(dataSet);
+}
+
+void TTvBasicGridFrm::bindDataSet(TTvADODataSet& dataSet)
+{
+    if (m_dataSet == &dataSet)
+        return;
+    if (m_dataSet) {
+        m_dataSet->BeforePost = nullptr;
+        m_dataSet->BeforeDelete = nullptr;
+    }
+    m_dataSet = &dataSet;
+    dataSet.BeforePost = [this](TDataSet&) {
+        const bool inserting = m_dataSet->State() == dsInsert;
+        if (!beforePost(*m_dataSet))
+            Abort();
+        writeRow(*m_dataSet, inserting);
+    };
+    dataSet.BeforeDelete = [this](TDataSet&) { removeRow(*m_dataSet); };
+    m_nav1->setDataSet(&dataSet);
+}
+
+void TTvBasicGridFrm::setWriteProcedures(const TGridWriteProcedures& procedures)
+{
+    m_writeProcedures = procedures;
+}
+
+void TTvBasicGridFrm::setKeyField(const QString& fieldName)
+{
+    m_keyField = fieldName;
+}
+
+TGridColumn& TTvBasicGridFrm::addColumn(const QString& fieldName, int titleTag)
+{
+    m_columns.emplace_back(fieldName, titleTag);
+    return m_columns.back();
+}
+
+// --- hooks ------------------------------------------------------------------------------
+
+bool TTvBasicGridFrm::beforePost(TTvADODataSet& rows)
+{
+    rows.CheckRequired();
+    return true;
+}
+
+void TTvBasicGridFrm::writeRow(TTvADODataSet& rows, bool inserting)
+{
+    const QString& procedure = inserting ? m_writeProcedures.insert : m_writeProcedures.update;
+    if (procedure.isEmpty())
+        return;
+    TRowWriter writer(connection(), procedure, rows);
+    writer.value(u"@PUser"_s, ftInteger, userCode());
+    for (const TGridColumn& column : m_columns) {
+        const TField* f = rows.FindField(column.m_fieldName);
+        if (!f || f->fieldKind() != fkData || column.m_fieldName == m_keyField)
+            continue;
+        writer.field(u"@P"_s + f->fieldName(), f->fieldName(), f->dataType(), f->size());
+    }
+    if (!m_keyField.isEmpty()) {
+        const TField& key = rows.FieldByName(m_keyField);
+        if (inserting)
+            writer.output(u"@P"_s + m_keyField, m_keyField, key.dataType());
+        else
+            writer.field(u"@P"_s + m_keyField, m_keyField, key.dataType());
+    }
+    writer.refusal();
+    writer.exec();
+}
+
+void TTvBasicGridFrm::removeRow(TTvADODataSet& rows)
+{
+    if (m_writeProcedures.remove.isEmpty() || m_keyField.isEmpty())
+        return;
+    TRowWriter writer(connection(), m_writeProcedures.remove, rows);
+    writer.value(u"@PUser"_s, ftInteger, userCode());
+    writer.field(u"@P"_s + m_keyField, m_keyField, rows.FieldByName(m_keyField).dataType());
+    writer.refusal();
+    writer.exec();
+}
+
+// --- creation and closing ---------------------------------------------------------------
+
+void TTvBasicGridFrm::showEvent(QShowEvent* event)
+{
+    ensureCreated();
+    TTVBasicFrm::showEvent(event);
+}
+
+void TTvBasicGridFrm::ensureCreated()
+{
+    if (m_created)
+        return;
+    m_created = true;
+    runGuarded([this] { FormCreate(); });
+}
+
+bool TTvBasicGridFrm::layoutsKept() const
+{
+    return language() == 1 && objectName() != u"MarketerMessagesFrm"_s;
+}
+
+void TTvBasicGridFrm::openDataSet()
+{
+    if (!m_dataSet)
+        return;
+    if (!m_dataSet->Active())
+        m_dataSet->Open();
+    applyColumns();
+}
+
+void TTvBasicGridFrm::applyColumns()
+{
+    QStringList names;
+    for (const TGridColumn& column : m_columns) {
+        TField* f = m_dataSet->FindField(column.m_fieldName);
+        if (!f)
+            continue;
+        names << f->fieldName();
+        f->setTag(column.m_tag);
+        if (column.m_required)
+            f->setRequired(true);
+        if (column.m_readOnly)
+            f->setReadOnly(true);
+        // Hebrew captions are the Hebrew texts of the same numbers.
+        if (column.m_tag != 0)
+            if (const QString title = LoadLangString(column.m_tag + language() * 10000); !title.isEmpty())
+                f->setDisplayLabel(title);
+    }
+    if (m_model->dataSet() != m_dataSet)
+        m_model->setDataSet(m_dataSet);
+    m_model->setColumns(names);
+    for (size_t i = 0; i < m_columns.size(); ++i) {
+        const int column = m_model->columnOf(m_columns[i].m_fieldName);
+        if (column >= 0 && m_columns[i].m_width > 0)
+            m_dbGrid1->setColumnWidth(column, m_columns[i].m_width);
+    }
+    syncViewToDataSet(m_dataSet->currentIndex());
+}
+
+void TTvBasicGridFrm::FormCreate()
+{
+    openDataSet();
+    m_readOnlyUser = ReadOnlyUser;
+    if (m_readOnlyUser) {
+        m_dbGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        for (auto b : {TDBNavigator::nbInsert, TDBNavigator::nbDelete, TDBNavigator::nbEdit,
+                       TDBNavigator::nbPost, TDBNavigator::nbCancel})
+            m_nav1->button(b)->hide();
+    }
+    m_dbGrid1->setLayoutDirection(layoutDirection());
+    if (language() > 1)
+        translate();
+    m_designBtn->setVisible(language() == 1);   // the chooser serves Hebrew only
+    m_pages->setCurrentWidget(m_page1);
+    if (layoutsKept()) {
+        PrepareScreensQry(*m_screensQry, connection(), userCode());
+        ApplyGridLayout(*m_screensQry, m_layoutKey, *m_dbGrid1);
+    }
+}
+
+void TTvBasicGridFrm::translate()
+{
+    m_btnClose->setToolTip(LangText(701));
+    m_btnRetry->setToolTip(LangText(702));
+    m_printBtn->setToolTip(LangText(703));
+    m_btnExcel->setToolTip(LangText(704));
+    m_btnClose->setToolTip(LangText(705));
+    SetNavigatorHints(*m_nav1, Lang);
+    if (m_statusPanels.size() > 1)
+        m_statusPanels[1]->setText(LangText(719));
+    if (m_statusPanels.size() > 2)
+        m_statusPanels[2]->setText(LangText(720));
+    m_btnCommit->setText(LangText(716));
+    m_btnRollBack->setText(LangText(717));
+    if (QApplication::layoutDirection() == Qt::LeftToRight)
+        m_gridMenu->setLayoutDirection(Qt::LeftToRight);
+    for (QAction* item : m_gridMenu->actions())
+        if (const int tag = item->property("Tag").toInt(); tag != 0)
+            item->setText(LoadLangString(tag + Lang * 10000));
+}
+
+// An open cell editor writes its text now, so a post takes it and no late commit edits again.
+void TTvBasicGridFrm::commitEditor()
+{
+    QWidget* editor = m_dbGrid1->indexWidget(m_dbGrid1->currentIndex());
+    if (!editor)
+        return;
+    QAbstractItemDelegate* delegate = m_dbGrid1->itemDelegateForIndex(m_dbGrid1->currentIndex());
+    Q_EMIT delegate->commitData(editor);
+    Q_EMIT delegate->closeEditor(editor, QAbstractItemDelegate::NoHint);
+}
+
+void TTvBasicGridFrm::FormClose(TCloseAction& action)
+{
+    TTVBasicFrm::FormClose(action);
+    commitEditor();
+    if (m_dataSet && m_dataSet->Active()
+        && (m_dataSet->State() == dsEdit || m_dataSet->State() == dsInsert))
+        m_dataSet->Post();
+    if (layoutsKept())
+        SaveGridLayout(connection(), userCode(), m_layoutKey, *m_dbGrid1, 0);
+}
+
+// --- keys -------------------------------------------------------------------------------
+
+bool TTvBasicGridFrm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_dbGrid1->viewport() && event->type() == QEvent::MouseButtonDblClick) {
+        // A date column opens the picker instead of the inline editor.
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        const QModelIndex at = m_dbGrid1->indexAt(mouse->position().toPoint());
+        const TField* f = m_model->fieldAt(at.column());
+        if (f && isDateField(*f)) {
+            m_dbGrid1->setCurrentIndex(at);
+            runGuarded([this] { dbGrid1EditButtonClick(); });
+            return true;
+        }
+        return false;
+    }
+    if (watched == m_dbGrid1 && event->type() == QEvent::KeyPress) {
+        auto& key = *static_cast<QKeyEvent*>(event);
+        bool handled = false;
+        runGuarded([&] { handled = FormKeyDown(key) || dbGrid1KeyDown(key); });
+        return handled;
+    }
+    return TTVBasicFrm::eventFilter(watched, event);
+}
+
+bool TTvBasicGridFrm::FormKeyDown(QKeyEvent& event)
+{
+    if (!m_dataSet || !m_dataSet->Active())
+        return false;
+    TTvADODataSet& ds = *m_dataSet;
+    const bool ctrl = event.modifiers() & Qt::ControlModifier;
+    const bool canInsert = !m_readOnlyUser && !m_extOptions.noInsert;
+    // Keys that the actions also hold, for a press that reaches the grid before any shortcut.
+    const QKeySequence pressed(event.keyCombination());
+    for (QAction* action : {m_duplicateRecordAct, m_searchColumnAct, m_sumColumnAct, m_copyValueAct}) {
+        if (!action->shortcut().isEmpty() && pressed == action->shortcut() && action->isEnabled()) {
+            action->trigger();
+            return true;
+        }
+    }
+    switch (event.key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (!ctrl)
+            return false;
+        NewLineActExecute();
+        return true;
+    case Qt::Key_PageUp:
+        if (ds.RecNo() > 1)
+            ctrl ? ds.First() : ds.Prior();
+        return true;
+    case Qt::Key_PageDown:
+        if (ctrl)
+            ds.Last();
+        else if (ds.Eof() && canInsert)
+            ds.Append();
+        else
+            ds.Next();
+        return true;
+    case Qt::Key_Insert:
+        if (canInsert)
+            ds.Insert();
+        return true;
+    case Qt::Key_Delete:
+        if (!ctrl)
+            return false;
+        deleteWithQuestion();
+        return true;
+    case Qt::Key_Home:
+    case Qt::Key_End:
+        if (!ctrl)
+            return false;
+        event.key() == Qt::Key_Home ? ds.First() : ds.Last();
+        return true;
+    case Qt::Key_Escape:
+        commitEditor();
+        if (ds.State() == dsEdit)
+            ds.Post();
+        close();   // the close handler posts a pending insert
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool TTvBasicGridFrm::dbGrid1KeyDown(QKeyEvent& event)
+{
+    if ((event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter) && event.modifiers() == Qt::NoModifier) {
+        const TField* f = selectedField();
+        if (f && isDateField(*f)) {
+            dbGrid1EditButtonClick();
+            return true;
+        }
+    }
+    return false;
+}
+
+// Once confirmed, exactly the selected rows go; a later press asks again.
+void TTvBasicGridFrm::deleteWithQuestion()
+{
+    if (m_readOnlyUser || m_extOptions.noDelete || !m_dataSet || m_dataSet->IsEmpty())
+        return;
+    TTvADODataSet& ds = *m_dataSet;
+    QModelIndexList selected = multiSelect() ? m_dbGrid1->selectionModel()->selectedRows() : QModelIndexList();
+    if (selected.size() > 1) {
+        ConfirmOrAbort(LangText(756));
+        m_multiDelete = true;
+        const ClearOnExit clear{m_multiDelete};
+        std::vector<TBookmark> rows;
+        for (const QModelIndex& index : selected)
+            if (index.row() < ds.RecordCount())
+                rows.push_back(ds.storeRowAt(index.row()));
+        ds.CheckBrowseMode();
+        m_dbGrid1->clearSelection();
+        ds.DisableControls();
+        try {
+            for (TBookmark row : rows) {
+                if (!ds.BookmarkValid(row))
+                    continue;
+                ds.GotoBookmark(row);
+                ds.Delete();
+            }
+        } catch (...) {
+            ds.EnableControls();
+            throw;
+        }
+        ds.EnableControls();
+        return;
+    }
+    ConfirmOrAbort(LangText(757));
+    ds.Delete();
+}
+
+// --- handlers ---------------------------------------------------------------------------
+
+void TTvBasicGridFrm::BtnCloseClick()
+{
+    close();
+}
+
+void TTvBasicGridFrm::btnRetryClick()
+{
+    if (!m_dataSet)
+        return;
+    if (m_dataSet->Active() && (m_dataSet->State() == dsEdit || m_dataSet->State() == dsInsert))
+        m_dataSet->Post();
+    if (m_dataSet->Connection()) {
+        m_dataSet->Close();
+        m_dataSet->Open();
+        applyColumns();
+    }
+}
+
+void TTvBasicGridFrm::btnRollBackClick()
+{
+    ConfirmOrAbort(LangText(718));
+    if (m_dataSet)
+        m_dataSet->CancelBatch();
+    m_btnCommit->setEnabled(false);
+    m_btnRollBack->setEnabled(false);
+}
+
+void TTvBasicGridFrm::btnExcelClick()
+{
+    if (!m_dataSet || !m_dataSet->Active())
+        return;
+    TSpreadsheetExport exporter;
+    FillExportFieldsFromGridView(*m_dbGrid1, exporter);
+    const QString folder = GetMyDocumentsFolder();
+    const QString fileName = (folder.isEmpty() ? QDir::tempPath() + u"/Export"_s
+                                               : folder + u"/"_s + objectName()) + u".xlsx"_s;
+    const QByteArray path = QFile::encodeName(fileName);
+
+    lxw_workbook* book = workbook_new(path.constData());
+    if (!book)
+        throw TDbError(u"Cannot create file \"%1\""_s.arg(QDir::toNativeSeparators(fileName)));
+    lxw_worksheet* sheet = workbook_add_worksheet(book, "Sheet 1");
+    if (language() == 1)
+        worksheet_right_to_left(sheet);
+    worksheet_set_footer(sheet, "&CPage &P of &N");
+    lxw_format* caption = workbook_add_format(book);
+    format_set_bold(caption);
+    format_set_align(caption, LXW_ALIGN_CENTER);
+
+    std::vector<const TField*> fields;
+    for (int i = 0; i < exporter.exportedFields.size(); ++i) {
+        fields.push_back(&m_dataSet->FieldByName(exporter.exportedFields[i]));
+        const QString title = exporter.captions[i].section(u'=', 1);
+        worksheet_write_string(sheet, 0, lxw_col_t(i), title.toUtf8().constData(), caption);
+    }
+    lxw_row_t out = 1;
+    for (int row = 0; row < m_model->rowCount(); ++row) {
+        if (m_dbGrid1->isRowHidden(row))
+            continue;
+        const int stored = m_dataSet->storeRowAt(row);
+        for (size_t c = 0; c < fields.size(); ++c) {
+            const TField& f = *fields[c];
+            const QVariant value = f.valueAtRow(stored);
+            if (value.isNull() || !value.isValid())
+                continue;
+            const auto col = lxw_col_t(c);
+            if (f.dataType() == ftBoolean)
+                worksheet_write_boolean(sheet, out, col, value.toBool(), nullptr);
+            else if (isIntegerType(f.dataType()) || isFloatType(f.dataType()))
+                worksheet_write_number(sheet, out, col, value.toDouble(), nullptr);
+            else
+                worksheet_write_string(sheet, out, col,
+                                       TField::displayTextOf(value, f.dataType()).toUtf8().constData(), nullptr);
+        }
+        ++out;
+    }
+    if (const lxw_error error = workbook_close(book); error != LXW_NO_ERROR)
+        throw TDbError(u"Cannot write file \"%1\". %2"_s.arg(QDir::toNativeSeparators(fileName),
+                                                            QString::fromUtf8(lxw_strerror(error))));
+    m_exportFileName = fileName;
+    opener().openUrl(QUrl::fromLocalFile(fileName));
+}
+
+void TTvBasicGridFrm::SetGridColumnsActExecute()
+{
+    if (language() != 1 || !m_dataSet)
+        return;
+    // The stored rows of this screen, not of whichever grid loaded the query last.
+    PrepareScreensQry(*m_screensQry, connection(), userCode());
+    m_screensQry->Close();
+    m_screensQry->ParamByName(u"@ScreenName"_s).setValue(m_layoutKey);
+    m_screensQry->Open();
+
+    TSelectFrm& picker = TSelectFrm::instance();
+    picker.clb1()->clear();
+    std::vector<int> itemColumns;
+    constexpr int kMaxItems = 52;
+    for (int column = 0; column < m_model->columnCount() && int(itemColumns.size()) < kMaxItems; ++column) {
+        const TField* f = m_model->fieldAt(column);
+        if (!f || f->fieldName().isEmpty() || f->fieldName().contains(u';') || f->required())
+            continue;
+        if (f->fieldKind() == fkLookup)
+            if (const TField* key = m_dataSet->FindField(f->keyFields()); key && key->required())
+                continue;
+        bool checked = !m_dbGrid1->isColumnHidden(column);
+        if (m_screensQry->Locate(u"FieldName"_s, f->fieldName()))
+            checked = m_screensQry->FieldByName(u"Visible"_s).asBoolean();
+        picker.addItem(f->displayLabel(), checked);
+        itemColumns.push_back(column);
+    }
+    if (picker.ShowModal() != mrOk)
+        return;
+    for (size_t i = 0; i < itemColumns.size(); ++i) {
+        const int column = itemColumns[i];
+        const TField* f = m_model->fieldAt(column);
+        if (!m_screensQry->Locate(u"FieldName"_s, f->fieldName())) {
+            SaveScreenLayout(connection(), userCode(), m_layoutKey, f->fieldName(),
+                             m_dbGrid1->columnWidth(column), column, f->visible(), f->readOnly(), 0, 0, 0, 0, 0);
+            m_screensQry->Close();
+            m_screensQry->Open();
+        }
+        if (!f->required())
+            m_dbGrid1->setColumnHidden(column, !picker.isChecked(int(i)));
+    }
+    SaveGridLayout(connection(), userCode(), m_layoutKey, *m_dbGrid1, 0);
+    m_screensQry->Close();
+    m_screensQry->Open();
+}
+
+TField* TTvBasicGridFrm::selectedField() const
+{
+    return m_model->fieldAt(m_dbGrid1->currentIndex().column());
+}
+
+void TTvBasicGridFrm::dbGrid1EditButtonClick()
+{
+    TField* f = selectedField();
+    if (!f || !isDateField(*f) || !m_dataSet || !m_dataSet->Active() || m_readOnlyUser || f->readOnly())
+        return;
+    if (m_dataSet->State() != dsEdit && m_dataSet->State() != dsInsert)
+        m_dataSet->Edit();
+    TDateObjFrm& picker = TDateObjFrm::instance(connection());
+    if (!f->isNull())
+        picker.setDate(f->asDateTime().date());
+    if (picker.ShowModal() == mrOk)
+        f->setValue(picker.date());
+}
+
+void TTvBasicGridFrm::dbGrid1TitleClick(int column)
+{
+    const TField* f = m_model->fieldAt(column);
+    if (!f || f->fieldKind() != fkData || !m_dataSet || !m_dataSet->Active())
+        return;
+    const bool ascending = m_dataSet->Sort() != f->fieldName();
+    m_dataSet->setSort(ascending ? f->fieldName() : f->fieldName() + u" DESC"_s);
+    m_dbGrid1->horizontalHeader()->setSortIndicatorShown(true);
+    m_dbGrid1->horizontalHeader()->setSortIndicator(column, ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
+}
+
+void TTvBasicGridFrm::GridMenuPopup()
+{
+    if (m_extOptions.noDelete || m_readOnlyUser)
+        m_deleteline1->setEnabled(false);
+    if (m_extOptions.noInsert || m_readOnlyUser)
+        m_newlineRecord1->setEnabled(false);
+}
+
+void TTvBasicGridFrm::ClearFieldClick()
+{
+    TField* f = selectedField();
+    if (!f || !m_dataSet || !m_dataSet->Active() || m_readOnlyUser)
+        return;
+    if (m_dataSet->State() == dsBrowse)
+        m_dataSet->Edit();
+    if (f->fieldKind() == fkData)
+        f->clear();
+    else if (f->fieldKind() == fkLookup)
+        if (TField* key = m_dataSet->FindField(f->keyFields()))
+            key->clear();
+}
+
+void TTvBasicGridFrm::NewlineRecord1Click()
+{
+    if (!m_extOptions.noInsert && !m_readOnlyUser && m_dataSet && m_dataSet->Active())
+        m_dataSet->Append();
+}
+
+void TTvBasicGridFrm::Deleteline1Click()
+{
+    if (m_extOptions.noDelete || m_readOnlyUser || !m_dataSet || !m_dataSet->Active() || m_dataSet->IsEmpty())
+        return;
+    ConfirmOrAbort(LangText(757));
+    m_dataSet->Delete();
+}
+
+bool TTvBasicGridFrm::multiSelect() const
+{
+    return m_dbGrid1->selectionMode() == QAbstractItemView::MultiSelection
+        || m_dbGrid1->selectionMode() == QAbstractItemView::ExtendedSelection;
+}
+
+void TTvBasicGridFrm::setMultiSelect(bool on)
+{
+    m_dbGrid1->setSelectionMode(on ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
+    m_dbGrid1->setSelectionBehavior(on ? QAbstractItemView::SelectRows : QAbstractItemView::SelectItems);
+}
+
+void TTvBasicGridFrm::Selectall1Click()
+{
+    if (!multiSelect())
+        setMultiSelect(true);
+    m_dbGrid1->selectAll();
+}
+
+void TTvBasicGridFrm::Unselectall1Click()
+{
+    m_dbGrid1->clearSelection();
+}
+
+void TTvBasicGridFrm::SumColumnActExecute()
+{
+    const TField* f = selectedField();
+    if (!f || !m_dataSet || !m_dataSet->Active())
+        return;
+    QString text;
+    if (isIntegerType(f->dataType()))
+        text = QString::number(SumIntegerField(*m_dataSet, f->fieldName()));
+    else if (isFloatType(f->dataType()))
+        text = QString::number(SumFloatField(*m_dataSet, f->fieldName()), 'f', 2);
+    else
+        return;
+    Question message;
+    message.type = mtInformation;
+    message.text = text;
+    message.buttons = mbOK;
+    message.box = QuestionBox::MessageForm;
+    questions().ask(message);
+}
+
+void TTvBasicGridFrm::CopyValueActExecute()
+{
+    const TField* f = selectedField();
+    if (!f || !m_dataSet || !m_dataSet->Active() || m_readOnlyUser)
+        return;
+    if (m_dataSet->State() != dsEdit && m_dataSet->State() != dsInsert)
+        m_dataSet->Edit();
+    CopyFieldFromSnapshot(*m_dataSet, f->fieldName());
+}
+
+void TTvBasicGridFrm::DuplicateRecordActExecute()
+{
+    if (m_dataSet && m_dataSet->Active() && !m_dataSet->IsEmpty() && !m_readOnlyUser && !m_extOptions.noInsert)
+        m_dataSet->DuplicateRecord();
+}
+
+void TTvBasicGridFrm::SearchColumnActExecute()
+{
+    if (const TField* f = selectedField(); f && m_dataSet && m_dataSet->Active())
+        ShowSearch(*m_dataSet, f->fieldName());
+}
+
+void TTvBasicGridFrm::NewLineActExecute()
+{
+    const bool focused = m_dbGrid1->hasFocus() || m_dbGrid1->isAncestorOf(QApplication::focusWidget())
+        || QApplication::focusWidget() == nullptr;
+    if (!focused || !m_dataSet || !m_dataSet->Active() || m_readOnlyUser || m_extOptions.noInsert)
+        return;
+    m_dataSet->CheckBrowseMode();
+    m_dataSet->Append();
+    m_dbGrid1->setCurrentIndex(m_model->index(m_dataSet->currentIndex(), m_dbGrid1->horizontalHeader()->logicalIndex(0)));
+}
+
+void TTvBasicGridFrm::syncViewToDataSet(int row)
+{
+    if (!m_dataSet || m_dataSet->ControlsDisabled() || row < 0 || row >= m_model->rowCount())
+        return;
+    const int column = std::max(m_dbGrid1->currentIndex().column(), m_dbGrid1->horizontalHeader()->logicalIndex(0));
+    const QModelIndex target = m_model->index(row, std::max(column, 0));
+    if (m_dbGrid1->currentIndex() == target)
+        return;
+    m_dbGrid1->selectionModel()->setCurrentIndex(
+        target, multiSelect() ? QItemSelectionModel::NoUpdate : QItemSelectionModel::ClearAndSelect);
+}

@@ -1,0 +1,185 @@
+// The user edits one list in one grid: sort by a title, sums, copy from the previous record,
+// duplicate, find, export to a spreadsheet and choose the columns kept per user.
+#pragma once
+
+#include "tvbasicfrm.h"
+
+#include "../db/adodataset.h"
+
+#include <QPointer>
+#include <memory>
+#include <vector>
+
+class QAction;
+class QKeyEvent;
+class QLabel;
+class QMenu;
+class QPushButton;
+class QStatusBar;
+class QTabWidget;
+class QTableView;
+class QToolButton;
+class TDataSetModel;
+class TDBNavigator;
+
+// The stored procedures that write the grid's rows; an empty name leaves that change in memory.
+struct TGridWriteProcedures {
+    QString insert;
+    QString update;
+    QString remove;
+};
+
+// What the grid refuses, whatever the user presses.
+struct TGridExtOptions {
+    bool noInsert = false;
+    bool noDelete = false;
+};
+
+// One column of the grid as a descendant declares it; applied to its field on every open.
+class TGridColumn {
+public:
+    TGridColumn(QString fieldName, int tag) : m_fieldName(std::move(fieldName)), m_tag(tag) {}
+    TGridColumn& required() { m_required = true; return *this; }
+    TGridColumn& readOnly() { m_readOnly = true; return *this; }
+    TGridColumn& width(int pixels) { m_width = pixels; return *this; }
+
+private:
+    friend class TTvBasicGridFrm;
+    QString m_fieldName;
+    int m_tag;
+    bool m_required = false;
+    bool m_readOnly = false;
+    int m_width = 0;
+};
+
+class TTvBasicGridFrm : public TTVBasicFrm {
+    Q_OBJECT
+public:
+    TTvBasicGridFrm(TTvADOConnection& connection, const QString& componentName, QWidget* parent = nullptr);
+    ~TTvBasicGridFrm() override;
+
+    // Components, by the names descendants and tests use.
+    TTvADODataSet* DS1() const { return m_dataSet; }
+    QTableView* dbGrid1() const { return m_dbGrid1; }
+    TDBNavigator* Nav1() const { return m_nav1; }
+    QMenu* GridMenu() const { return m_gridMenu; }
+    QToolButton* PrintBtn() const { return m_printBtn; }
+    QWidget* bPannel() const { return m_bPannel; }
+    QPushButton* btnCommit() const { return m_btnCommit; }
+    QPushButton* btnRollBack() const { return m_btnRollBack; }
+    TDataSetModel* gridModel() const { return m_model; }
+    const QString& layoutKey() const { return m_layoutKey; }
+
+    // Runs creation now (it runs by itself on the first showing).
+    void ensureCreated();
+
+    bool multiSelect() const;
+    void setMultiSelect(bool on);
+
+    // Published handlers; a descendant's override calls its ancestor's first.
+    void BtnCloseClick();
+    virtual void btnRetryClick();
+    void btnRollBackClick();
+    void btnExcelClick();
+    void SetGridColumnsActExecute();
+    virtual void dbGrid1EditButtonClick();
+    void dbGrid1TitleClick(int column);
+    void GridMenuPopup();
+    void ClearFieldClick();
+    void NewlineRecord1Click();
+    void Deleteline1Click();
+    void Selectall1Click();
+    void Unselectall1Click();
+    void SumColumnActExecute();
+    void CopyValueActExecute();
+    void DuplicateRecordActExecute();
+    void SearchColumnActExecute();
+    void NewLineActExecute();
+
+    // The file the last export wrote.
+    const QString& exportFileName() const { return m_exportFileName; }
+
+protected:
+    // What a descendant declares, in its constructor.
+    void setListProcedure(const QString& procedure);    // fills the base's own `Qry1`
+    void setDataSet(TTvADODataSet& dataSet);             // or a dataset of its own
+    void setWriteProcedures(const TGridWriteProcedures& procedures);
+    // The key passed to update and delete as "@P<key>" and read back from the insert.
+    void setKeyField(const QString& fieldName);
+    TGridColumn& addColumn(const QString& fieldName, int titleTag);
+    void setExtOptions(const TGridExtOptions& options) { m_extOptions = options; }
+    const TGridExtOptions& extOptions() const { return m_extOptions; }
+    TTvADODataSet& Qry1() { return *m_qry1; }
+
+    // Hooks.
+    virtual void FormCreate();
+    void FormClose(TCloseAction& action) override;
+    // Gives true when the key was handled.
+    virtual bool FormKeyDown(QKeyEvent& event);
+    virtual bool dbGrid1KeyDown(QKeyEvent& event);
+    // Before a row is written; false refuses the post.
+    virtual bool beforePost(TTvADODataSet& rows);
+    // Writes the row through the write procedures; a descendant with other parameters overrides.
+    virtual void writeRow(TTvADODataSet& rows, bool inserting);
+    virtual void removeRow(TTvADODataSet& rows);
+
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void buildComponents();
+    void bindDataSet(TTvADODataSet& dataSet);
+    void openDataSet();
+    void applyColumns();
+    void translate();
+    bool layoutsKept() const;
+    void deleteWithQuestion();
+    void commitEditor();
+    void syncViewToDataSet(int row);
+    TField* selectedField() const;
+    bool gridReadOnly() const;
+
+    TTvADODataSet* m_dataSet = nullptr;
+    std::unique_ptr<TTvADODataSet> m_qry1;
+    std::unique_ptr<TTvADODataSet> m_screensQry;
+    TGridWriteProcedures m_writeProcedures;
+    QString m_keyField;
+    std::vector<TGridColumn> m_columns;
+    TGridExtOptions m_extOptions;
+    QString m_layoutKey;
+    bool m_multiDelete = false;
+    bool m_created = false;
+    bool m_readOnlyUser = false;
+    QString m_exportFileName;
+    QByteArray m_headerState;
+
+    TDataSetModel* m_model = nullptr;
+    QStatusBar* m_statusBar1 = nullptr;
+    std::vector<QLabel*> m_statusPanels;
+    QWidget* m_panel1 = nullptr;
+    QWidget* m_toolBar1 = nullptr;
+    QToolButton* m_designBtn = nullptr;
+    QToolButton* m_btnExcel = nullptr;
+    QToolButton* m_printBtn = nullptr;
+    QToolButton* m_btnRetry = nullptr;
+    QToolButton* m_btnClose = nullptr;
+    TDBNavigator* m_nav1 = nullptr;
+    QWidget* m_bPannel = nullptr;
+    QPushButton* m_btnCommit = nullptr;
+    QPushButton* m_btnRollBack = nullptr;
+    QTabWidget* m_pages = nullptr;
+    QWidget* m_page1 = nullptr;
+    QTableView* m_dbGrid1 = nullptr;
+    QMenu* m_gridMenu = nullptr;
+    QAction* m_clearField = nullptr;
+    QAction* m_newlineRecord1 = nullptr;
+    QAction* m_deleteline1 = nullptr;
+    QAction* m_selectall1 = nullptr;
+    QAction* m_unselectall1 = nullptr;
+    QAction* m_duplicateRecordAct = nullptr;
+    QAction* m_searchColumnAct = nullptr;
+    QAction* m_setGridColumnsAct = nullptr;
+    QAction* m_sumColumnAct = nullptr;
+    QAction* m_copyValueAct = nullptr;
+    QAction* m_newLineAct = nullptr;
+};

@@ -1,0 +1,321 @@
+// The grid base on the real local database, driven through its grid: languages, deleting
+// selected rows, Esc posting through the close, sorting by a title, copying from the record
+// visited before, the spreadsheet export read back, and the column layout kept per user.
+#include "framework/db/datasetmodel.h"
+#include "framework/forms/tvbasicgridfrm.h"
+#include "framework/pickers/dateobjfrm.h"
+#include "framework/pickers/searchfrm.h"
+#include "framework/pickers/selectfrm.h"
+#include "framework/session/globals.h"
+#include "support/testdatabase.h"
+#include "support/testmainfrm.h"
+#include "support/testseams.h"
+
+#include <QFile>
+#include <QHeaderView>
+#include <QMap>
+#include <QProcess>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <QXmlStreamReader>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+// A list screen as a descendant writes one: only what differs.
+class TTestRowsFrm final : public TTvBasicGridFrm {
+public:
+    explicit TTestRowsFrm(TTvADOConnection& conn) : TTvBasicGridFrm(conn, u"TestRowsFrm"_s)
+    {
+        setListProcedure(u"SPT_GridRows_s;1"_s);
+        setWriteProcedures({.insert = u"SPT_GridRows_i;1"_s, .update = u"SPT_GridRows_u;1"_s,
+                            .remove = u"SPT_GridRows_d;1"_s});
+        Qry1().addParam(u"@PUser"_s, ftInteger, pdInput, 7);
+        setKeyField(u"Code"_s);
+        addColumn(u"Name"_s, 2320).required();
+        addColumn(u"Amount"_s, 2321);
+        addColumn(u"Price"_s, 2322);
+        addColumn(u"WorkDate"_s, 2323);
+        addColumn(u"Done"_s, 2324);
+    }
+};
+
+class TvBasicGridFrmTest : public DatabaseTest {
+protected:
+    QString extraSchema() const override
+    {
+        return uR"sql(
+CREATE TABLE TestGridRows (Code INTEGER PRIMARY KEY, UserCode INTEGER, Name NVARCHAR(50),
+    Amount INTEGER, Price REAL, WorkDate DATETIME, Done BOOLEAN);
+INSERT INTO TestGridRows VALUES (1, 7, 'Alon', 30, 1.5, '2026-01-05 00:00:00', 1),
+    (2, 7, 'Brosh', 10, 2.25, NULL, 0), (3, 7, 'Dekel', 40, 3.0, NULL, 1),
+    (4, 7, 'Ela', 20, 4.0, '2026-02-01 00:00:00', 0);
+)sql"_s;
+    }
+    QString extraProcedures() const override
+    {
+        return uR"sql(
+-- procedure SPT_GridRows_s;1
+SELECT Code, Name, Amount, Price, WorkDate, Done FROM TestGridRows WHERE UserCode = @PUser ORDER BY Code;
+
+-- procedure SPT_GridRows_i;1
+INSERT INTO TestGridRows (UserCode, Name, Amount, Price, WorkDate, Done)
+VALUES (@PUser, @PName, @PAmount, @PPrice, @PWorkDate, @PDone) RETURNING Code AS "@PCode";
+
+-- procedure SPT_GridRows_u;1
+UPDATE TestGridRows SET Name = @PName, Amount = @PAmount, Price = @PPrice, WorkDate = @PWorkDate,
+    Done = @PDone WHERE Code = @PCode;
+
+-- procedure SPT_GridRows_d;1
+DELETE FROM TestGridRows WHERE Code = @PCode;
+)sql"_s;
+    }
+    void SetUp() override
+    {
+        DatabaseTest::SetUp();
+        m_main.UserCode = 7;
+        m_savedLang = Lang;
+        Lang = 1;
+        conn().Open();
+    }
+    void TearDown() override
+    {
+        Lang = m_savedLang;
+        delete DateObjFrm;   // it holds this test's connection
+        DatabaseTest::TearDown();
+    }
+    std::unique_ptr<TTestRowsFrm> open()
+    {
+        auto frm = std::make_unique<TTestRowsFrm>(conn());
+        frm->show();
+        frm->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(frm.get()));
+        return frm;
+    }
+    static QTableView& grid(QWidget& frm) { return *frm.findChild<QTableView*>(u"dbGrid1"_s); }
+    static TDataSetModel& model(QWidget& frm) { return *qobject_cast<TDataSetModel*>(grid(frm).model()); }
+    // The grid's texts of one column, top to bottom.
+    static QStringList column(QWidget& frm, const QString& field)
+    {
+        QStringList out;
+        const int c = model(frm).columnOf(field);
+        for (int r = 0; r < model(frm).rowCount(); ++r)
+            out << model(frm).index(r, c).data().toString();
+        return out;
+    }
+    static void clickCell(QWidget& frm, int row, const QString& field, Qt::KeyboardModifiers mods = {})
+    {
+        QTableView& g = grid(frm);
+        const QRect cell = g.visualRect(model(frm).index(row, model(frm).columnOf(field)));
+        QTest::mouseClick(g.viewport(), Qt::LeftButton, mods, cell.center());
+    }
+    static void clickTitle(QWidget& frm, const QString& field)
+    {
+        QHeaderView& header = *grid(frm).horizontalHeader();
+        const int c = model(frm).columnOf(field);
+        QTest::mouseClick(header.viewport(), Qt::LeftButton, {},
+                          QPoint(header.sectionViewportPosition(c) + header.sectionSize(c) / 2, 5));
+    }
+    QStringList procedures()
+    {
+        QStringList out;
+        for (const DbCallRecord& call : db().calls())
+            out << call.procedure;
+        return out;
+    }
+    QStringList names() { return db().scalar(u"SELECT group_concat(Name, ',') FROM (SELECT Name FROM TestGridRows ORDER BY Code)"_s).toString().split(u','); }
+
+    TestMainFrm m_main;
+    ScriptedQuestions m_questions;
+    RecordingOpener m_opener;
+    int m_savedLang = 1;
+};
+
+// The cells of the first sheet by reference ("A1"), shared strings resolved.
+QMap<QString, QString> readSheet(const QString& file)
+{
+    const auto unzip = [&](const QString& member) {
+        QProcess p;
+        p.start(u"unzip"_s, {u"-p"_s, file, member});
+        p.waitForFinished();
+        return p.readAllStandardOutput();
+    };
+    QStringList shared;
+    QXmlStreamReader strings(unzip(u"xl/sharedStrings.xml"_s));
+    while (strings.readNextStartElement() || !strings.atEnd())
+        if (strings.isStartElement() && strings.name() == u"t"_s)
+            shared << strings.readElementText();
+    QMap<QString, QString> cells;
+    QXmlStreamReader sheet(unzip(u"xl/worksheets/sheet1.xml"_s));
+    QString ref, type;
+    while (!sheet.atEnd()) {
+        sheet.readNext();
+        if (!sheet.isStartElement())
+            continue;
+        if (sheet.name() == u"sheetView"_s)
+            cells[u"rightToLeft"_s] = sheet.attributes().value(u"rightToLeft"_s).toString();
+        if (sheet.name() == u"c"_s) {
+            ref = sheet.attributes().value(u"r"_s).toString();
+            type = sheet.attributes().value(u"t"_s).toString();
+        } else if (sheet.name() == u"v"_s) {
+            const QString v = sheet.readElementText();
+            cells[ref] = type == u"s"_s ? shared.value(v.toInt()) : v;
+        }
+    }
+    return cells;
+}
+} // namespace
+
+TEST_F(TvBasicGridFrmTest, LanguageDecidesChooserTitlesHintsAndLayoutRows)
+{
+    struct Case { const char* name; int lang; bool chooser; QString title; QString closeHint; bool layouts; };
+    const Case cases[] = {
+        {"Hebrew", 1, true, u"מחק ערך"_s, u"סגירת המסך"_s, true},
+        {"English", 2, false, u"Clear field value"_s, u"Close form"_s, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Lang = c.lang;
+        db().clearCalls();
+        auto frm = open();
+        EXPECT_EQ(frm->findChild<QToolButton*>(u"DesignBtn"_s)->isVisible(), c.chooser);
+        EXPECT_EQ(model(*frm).headerData(model(*frm).columnOf(u"Name"_s), Qt::Horizontal).toString(), c.title);
+        EXPECT_EQ(frm->findChild<QToolButton*>(u"BtnClose"_s)->toolTip(), c.closeHint);
+        frm->close();
+        const QStringList calls = procedures();
+        EXPECT_EQ(calls.contains(u"SP1050s_ScreensByScreenName;1"_s), c.layouts);
+        EXPECT_EQ(calls.contains(u"SP1050u_Screens;1"_s), c.layouts);
+    }
+}
+
+TEST_F(TvBasicGridFrmTest, CtrlDeleteAsksOnceForTheSelectedRowsAndDeletesExactlyThose)
+{
+    auto frm = open();
+    frm->findChild<QAction*>(u"Selectall1"_s)->trigger();
+    clickCell(*frm, 1, u"Name"_s, Qt::ControlModifier);   // Brosh stays
+    ASSERT_EQ(grid(*frm).selectionModel()->selectedRows().size(), 3);
+
+    m_questions.answer(mrYes);
+    QTest::keyClick(&grid(*frm), Qt::Key_Delete, Qt::ControlModifier);
+    ASSERT_EQ(m_questions.asked.size(), 1);
+    EXPECT_EQ(m_questions.asked[0].text, u"השורות שנבחרו ימחקו, האם להמשיך"_s);
+    EXPECT_EQ(names(), QStringList{u"Brosh"_s});
+
+    // The confirmation is spent: the next press asks about the current line, and No keeps it.
+    m_questions.answer(mrNo);
+    QTest::keyClick(&grid(*frm), Qt::Key_Delete, Qt::ControlModifier);
+    ASSERT_EQ(m_questions.asked.size(), 2);
+    EXPECT_EQ(m_questions.asked[1].text, u"שורה נוכחית תמחק האם להמשיך"_s);
+    EXPECT_EQ(names(), QStringList{u"Brosh"_s});
+    EXPECT_EQ(model(*frm).rowCount(), 1);
+}
+
+TEST_F(TvBasicGridFrmTest, EscWhileInsertingClosesAndTheCloseHandlerPostsTheRow)
+{
+    auto frm = open();
+    clickCell(*frm, 0, u"Name"_s);
+    QTest::keyClick(&grid(*frm), Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_EQ(frm->DS1()->State(), dsInsert);
+    QTest::keyClick(&grid(*frm), 'Z');   // opens the cell editor
+    QTest::keyClicks(QApplication::focusWidget(), u"ayit"_s);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(frm->DS1()->FieldByName(u"Name"_s).asString(), u"Zayit"_s);
+    QTest::keyClick(&grid(*frm), Qt::Key_Escape);
+
+    EXPECT_FALSE(frm->isVisible());
+    EXPECT_EQ(m_questions.errors, QList<QString>());
+    EXPECT_EQ(db().scalar(u"SELECT count(*) FROM TestGridRows WHERE Name = 'Zayit' AND UserCode = 7"_s).toInt(), 1);
+    EXPECT_EQ(frm->DS1()->State(), dsBrowse);
+}
+
+TEST_F(TvBasicGridFrmTest, TitleClickSortsAscendingThenDescending)
+{
+    auto frm = open();
+    clickTitle(*frm, u"Amount"_s);
+    EXPECT_EQ(frm->DS1()->Sort(), u"Amount"_s);
+    EXPECT_EQ(column(*frm, u"Name"_s), (QStringList{u"Brosh"_s, u"Ela"_s, u"Alon"_s, u"Dekel"_s}));
+    clickTitle(*frm, u"Amount"_s);
+    EXPECT_EQ(frm->DS1()->Sort(), u"Amount DESC"_s);
+    EXPECT_EQ(column(*frm, u"Name"_s), (QStringList{u"Dekel"_s, u"Alon"_s, u"Ela"_s, u"Brosh"_s}));
+}
+
+TEST_F(TvBasicGridFrmTest, F10OnANewLineCopiesFromTheRecordVisitedBefore)
+{
+    auto frm = open();
+    clickCell(*frm, 2, u"Amount"_s);   // Dekel, 40
+    QTest::keyClick(&grid(*frm), Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_EQ(frm->DS1()->State(), dsInsert);
+    clickCell(*frm, frm->DS1()->currentIndex(), u"Amount"_s);
+    QTest::keyClick(&grid(*frm), Qt::Key_F10);
+    EXPECT_EQ(frm->DS1()->FieldByName(u"Amount"_s).asInteger(), 40);
+    EXPECT_TRUE(frm->DS1()->FieldByName(u"Name"_s).isNull());
+}
+
+TEST_F(TvBasicGridFrmTest, ExportWritesVisibleColumnsAndRowsInGridOrder)
+{
+    QTemporaryDir home;
+    const QString documents = home.path() + u"/Documents"_s;
+    QDir().mkpath(documents);
+    QFile dirs(home.path() + u"/user-dirs.dirs"_s);
+    dirs.open(QIODevice::WriteOnly);
+    dirs.write("XDG_DOCUMENTS_DIR=\"" + documents.toUtf8() + "\"\n");
+    dirs.close();
+    const QByteArray savedConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", home.path().toUtf8());
+
+    auto frm = open();
+    grid(*frm).setColumnHidden(model(*frm).columnOf(u"Price"_s), true);
+    clickTitle(*frm, u"Amount"_s);
+    clickTitle(*frm, u"Amount"_s);   // descending
+    frm->findChild<QToolButton*>(u"btnExcel"_s)->click();
+    if (savedConfig.isEmpty())
+        qunsetenv("XDG_CONFIG_HOME");
+    else
+        qputenv("XDG_CONFIG_HOME", savedConfig);
+
+    const QString file = documents + u"/TestRowsFrm.xlsx"_s;
+    ASSERT_EQ(frm->exportFileName(), file);
+    ASSERT_EQ(m_opener.opened.size(), 1);
+    EXPECT_EQ(m_opener.opened[0], QUrl::fromLocalFile(file));
+    const QMap<QString, QString> cells = readSheet(file);
+    EXPECT_EQ(cells.value(u"rightToLeft"_s), u"1"_s);
+    struct Cell { const char* ref; QString text; };
+    const Cell expected[] = {{"A1", u"מחק ערך"_s}, {"B1", u"שורה חדשה"_s}, {"C1", u"בחר הכל"_s},
+                             {"D1", u"בטל בחירה"_s}, {"A2", u"Dekel"_s}, {"B2", u"40"_s},
+                             {"A5", u"Brosh"_s}, {"B5", u"10"_s}, {"C2", {}}, {"C3", u"05/01/2026"_s}, {"C4", u"01/02/2026"_s},
+                             {"D2", u"1"_s}, {"D5", u"0"_s}};
+    for (const Cell& c : expected) {
+        SCOPED_TRACE(c.ref);
+        EXPECT_EQ(cells.value(QString::fromLatin1(c.ref)), c.text);
+    }
+    EXPECT_FALSE(cells.contains(u"E1"_s));   // the hidden Price column is left out
+    EXPECT_FALSE(cells.contains(u"A6"_s));
+}
+
+TEST_F(TvBasicGridFrmTest, HebrewColumnLayoutIsSavedOnCloseAndRestoredOnNextOpen)
+{
+    {
+        auto frm = open();
+        QHeaderView& header = *grid(*frm).horizontalHeader();
+        header.moveSection(header.visualIndex(model(*frm).columnOf(u"Done"_s)), 0);
+        grid(*frm).setColumnWidth(model(*frm).columnOf(u"Name"_s), 133);
+        grid(*frm).setColumnHidden(model(*frm).columnOf(u"Price"_s), true);
+        frm->close();
+    }
+    EXPECT_EQ(db().scalar(u"SELECT Position FROM Screens WHERE UserCode = 7 AND ScreenName = 'TestRowsFrm'"
+                          " AND FieldName = 'Done'"_s).toInt(), 0);
+    EXPECT_EQ(db().scalar(u"SELECT Visible FROM Screens WHERE UserCode = 7 AND ScreenName = 'TestRowsFrm'"
+                          " AND FieldName = 'Price'"_s).toInt(), 0);
+
+    auto again = open();
+    const QHeaderView& header = *grid(*again).horizontalHeader();
+    EXPECT_EQ(header.logicalIndex(0), model(*again).columnOf(u"Done"_s));
+    EXPECT_EQ(grid(*again).columnWidth(model(*again).columnOf(u"Name"_s)), 133);
+    EXPECT_TRUE(grid(*again).isColumnHidden(model(*again).columnOf(u"Price"_s)));
+    // A resort keeps the restored layout.
+    clickTitle(*again, u"Amount"_s);
+    EXPECT_EQ(header.logicalIndex(0), model(*again).columnOf(u"Done"_s));
+    EXPECT_TRUE(grid(*again).isColumnHidden(model(*again).columnOf(u"Price"_s)));
+}
