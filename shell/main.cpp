@@ -3,6 +3,7 @@
 
 #include "crop_records/register.h"
 #include "framework/data/dm.h"
+#include "services/registrations.h"
 #include "framework/session/globals.h"
 
 #include <QApplication>
@@ -15,6 +16,8 @@ int main(int argc, char* argv[])
     // Right-to-left before any window exists; the main window settles the language's own.
     QApplication::setLayoutDirection(Qt::RightToLeft);
     QApplication::setApplicationName(u"Vorn-online"_s);
+    // The web-service interfaces and types register before the data module exists.
+    RegisterWebServiceClients();
     Data = new TData(&app);
     registerCropRecordsHooks(*Data);
     TMainFrm mainFrm;

@@ -1,0 +1,312 @@
+#include "tvbasiccxgridfrm.h"
+#include "gridexport.h"
+
+#include "../db/adodataset.h"
+#include "../db/datasetmodel.h"
+#include "../layouts/screenlayout.h"
+#include "../pickers/selectfrm.h"
+#include "../session/globals.h"
+#include "../session/mainfrmbase.h"
+#include "../texts/langstrings.h"
+#include "../ui/dbnavigator.h"
+#include "../ui/opener.h"
+#include "../ui/questions.h"
+
+#include <QEvent>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableView>
+#include <QToolButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+int language() { return Lang < 1 ? 1 : Lang; }
+
+int userCode() { return MainFrm ? MainFrm->UserCode : -1; }
+
+QToolButton* toolButton(QWidget* parent, const QString& name, const QString& hint, const QString& text)
+{
+    auto* button = new QToolButton(parent);
+    button->setObjectName(name);
+    button->setToolTip(hint);
+    button->setText(text);
+    button->setFixedSize(39, 39);
+    return button;
+}
+
+constexpr int kMaxChooserItems = 51;
+} // namespace
+
+TTvBasicCXGridFrm::TTvBasicCXGridFrm(TTvADOConnection& connection, const QString& componentName, QWidget* parent)
+    : TTVBasicFrm(connection, componentName, QSize(899, 579), parent),
+      m_screensQry(std::make_unique<TTvADODataSet>())
+{
+    // The key takes the suffix the opener left for this screen only.
+    m_layoutKey = MakeScreenName(objectName(), MainFrm ? MainFrm->ScreenNameSuffix : QString());
+    if (MainFrm)
+        MainFrm->ScreenNameSuffix.clear();
+    buildComponents();
+}
+
+TTvBasicCXGridFrm::~TTvBasicCXGridFrm()
+{
+    // The model outlives nothing it reads.
+    m_model->setDataSet(nullptr);
+}
+
+void TTvBasicCXGridFrm::buildComponents()
+{
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+    root->setSpacing(0);
+
+    // The tool bar's place follows the form's width (FormResize), so the top panel has no layout.
+    m_panel1 = new QWidget(this);
+    m_panel1->setObjectName(u"Panel1"_s);
+    m_panel1->setFixedHeight(50);
+    m_btnClose = toolButton(m_panel1, u"BtnClose"_s, u"סגירת המסך"_s, u"\u2715"_s);
+    m_btnClose->move(4, 5);
+    m_nav1 = new TDBNavigator(m_panel1);
+    m_nav1->setObjectName(u"Nav1"_s);
+    for (auto b : {TDBNavigator::nbInsert, TDBNavigator::nbDelete, TDBNavigator::nbEdit, TDBNavigator::nbPost,
+                   TDBNavigator::nbCancel, TDBNavigator::nbRefresh})
+        m_nav1->button(b)->hide();
+    m_nav1->move(50, 5);
+    m_toolBar1 = new QWidget(m_panel1);
+    m_toolBar1->setObjectName(u"ToolBar1"_s);
+    auto* tools = new QHBoxLayout(m_toolBar1);
+    tools->setContentsMargins(0, 0, 0, 0);
+    tools->setSpacing(0);
+    m_designBtn = toolButton(m_toolBar1, u"DesignBtn"_s, u"עיצוב גריד"_s, u"\u2630"_s);
+    m_btnExcel = toolButton(m_toolBar1, u"btnExcel"_s, u"יצוא נתונים"_s, u"XLS"_s);
+    m_printBtn = toolButton(m_toolBar1, u"PrintBtn"_s, u"הדפסה"_s, u"\u2399"_s);
+    m_btnRetry = toolButton(m_toolBar1, u"btnRetry"_s, u"רענון נתונים"_s, u"\u21BB"_s);
+    for (QToolButton* b : {m_designBtn, m_btnExcel, m_printBtn, m_btnRetry})
+        tools->addWidget(b);
+    m_printBtn->hide();
+    m_toolBar1->adjustSize();
+    m_toolBar1->move(0, 5);
+    root->addWidget(m_panel1);
+
+    m_pages = new QTabWidget(this);
+    m_pages->setObjectName(u"Pages"_s);
+    m_page1 = new QWidget(m_pages);
+    m_page1->setObjectName(u"Page1"_s);
+    m_pages->addTab(m_page1, QString());
+    m_pages->tabBar()->setFixedHeight(1);
+    auto* pageLayout = new QVBoxLayout(m_page1);
+    pageLayout->setContentsMargins(0, 0, 0, 0);
+    auto* grid = new QWidget(m_page1);
+    grid->setObjectName(u"DGrid"_s);
+    auto* gridLayout = new QVBoxLayout(grid);
+    gridLayout->setContentsMargins(0, 0, 0, 0);
+    m_view = new QTableView(grid);
+    m_view->setObjectName(u"DGridDBTableView1"_s);
+    m_model = new TDataSetModel(nullptr, this);
+    m_view->setModel(m_model);
+    m_view->horizontalHeader()->setSectionsMovable(true);
+    m_view->verticalHeader()->setDefaultSectionSize(20);
+    gridLayout->addWidget(m_view);
+    pageLayout->addWidget(grid);
+    root->addWidget(m_pages, 1);
+
+    m_panel3 = new QWidget(this);
+    m_panel3->setObjectName(u"Panel3"_s);
+    m_panel3->setFixedHeight(64);
+    auto* bottom = new QHBoxLayout(m_panel3);
+    m_jvXPContainer1 = new QWidget(m_panel3);
+    m_jvXPContainer1->setObjectName(u"JvXPContainer1"_s);
+    auto* buttons = new QHBoxLayout(m_jvXPContainer1);
+    m_jvXPButton1 = new QPushButton(u"אישור"_s, m_jvXPContainer1);
+    m_jvXPButton1->setObjectName(u"JvXPButton1"_s);
+    m_jvXPButton1->setDefault(true);
+    m_jvXPButton2 = new QPushButton(u"ביטול"_s, m_jvXPContainer1);
+    m_jvXPButton2->setObjectName(u"JvXPButton2"_s);
+    buttons->addWidget(m_jvXPButton1);
+    buttons->addWidget(m_jvXPButton2);
+    bottom->addStretch();
+    bottom->addWidget(m_jvXPContainer1);
+    root->addWidget(m_panel3);
+
+    m_fileSaveDialog1 = new QFileDialog(this);
+    m_fileSaveDialog1->setObjectName(u"FileSaveDialog1"_s);
+    m_fileSaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
+    m_fileSaveDialog1->setOption(QFileDialog::DontUseNativeDialog);   // answerable through the seam
+    // The exporter writes the newer spreadsheet format, so the dialog proposes its extension.
+    m_fileSaveDialog1->setDefaultSuffix(u"xlsx"_s);
+    m_fileSaveDialog1->setNameFilter(u"Excel files (*.xlsx)"_s);
+
+    connect(m_btnClose, &QToolButton::clicked, this, &TTvBasicCXGridFrm::BtnCloseClick);
+    connect(m_btnExcel, &QToolButton::clicked, this, [this] { runGuarded([this] { BtnExcelClick(); }); });
+    connect(m_designBtn, &QToolButton::clicked, this, [this] { runGuarded([this] { SetGridColumnsActExecute(); }); });
+}
+
+void TTvBasicCXGridFrm::setDataSet(TDataSet& dataSet, const QStringList& columns)
+{
+    m_dataSet = &dataSet;
+    m_model->setDataSet(&dataSet);
+    m_model->setColumns(columns);
+    m_nav1->setDataSet(&dataSet);
+}
+
+// --- creation, activation -------------------------------------------------------------
+
+void TTvBasicCXGridFrm::showEvent(QShowEvent* event)
+{
+    ensureCreated();
+    TTVBasicFrm::showEvent(event);
+}
+
+void TTvBasicCXGridFrm::ensureCreated()
+{
+    if (m_created)
+        return;
+    m_created = true;
+    runGuarded([this] { FormCreate(); });
+}
+
+void TTvBasicCXGridFrm::FormCreate()
+{
+    m_view->setLayoutDirection(layoutDirection());
+    if (language() > 1) {
+        m_btnRetry->setToolTip(LangText(702));
+        m_printBtn->setToolTip(LangText(703));
+        m_btnExcel->setToolTip(LangText(704));
+        m_btnClose->setToolTip(LangText(705));
+        SetNavigatorHints(*m_nav1, Lang);
+    }
+    FormResize();
+}
+
+bool TTvBasicCXGridFrm::event(QEvent* event)
+{
+    if (event->type() == QEvent::WindowActivate) {
+        ensureCreated();
+        runGuarded([this] { FormActivate(); });
+    } else if (event->type() == QEvent::WindowDeactivate) {
+        runGuarded([this] { FormDeactivate(); });
+    }
+    return TTVBasicFrm::event(event);
+}
+
+void TTvBasicCXGridFrm::openScreensQry()
+{
+    PrepareScreensQry(*m_screensQry, connection(), userCode());
+    m_screensQry->Close();
+    m_screensQry->ParamByName(u"@ScreenName"_s).setValue(m_layoutKey);
+    m_screensQry->Open();
+}
+
+void TTvBasicCXGridFrm::FormActivate()
+{
+    if (language() != 1)
+        return;
+    PrepareScreensQry(*m_screensQry, connection(), userCode());
+    ApplyCxGridLayout(*m_screensQry, m_layoutKey, *m_view);
+}
+
+void TTvBasicCXGridFrm::FormDeactivate()
+{
+    if (language() == 1)
+        SaveCxGridLayout(connection(), userCode(), m_layoutKey, *m_view);
+}
+
+void TTvBasicCXGridFrm::resizeEvent(QResizeEvent* event)
+{
+    TTVBasicFrm::resizeEvent(event);
+    FormResize();
+}
+
+void TTvBasicCXGridFrm::FormResize()
+{
+    m_toolBar1->move(width() - m_toolBar1->width() - 20, m_toolBar1->y());
+}
+
+// --- handlers ---------------------------------------------------------------------------
+
+void TTvBasicCXGridFrm::BtnCloseClick()
+{
+    close();
+}
+
+void TTvBasicCXGridFrm::BtnExcelClick()
+{
+    if (!m_dataSet || !m_dataSet->Active())
+        return;
+    m_fileSaveDialog1->selectFile(objectName());
+    if (questions().execDialog(*m_fileSaveDialog1) != QDialog::Accepted)
+        return;
+    const QString fileName = m_fileSaveDialog1->selectedFiles().value(0);
+    if (fileName.isEmpty())
+        return;
+    ExportGridToXlsx(*m_view, *m_dataSet, fileName, language() == 1);
+    m_exportFileName = fileName;
+    opener().openUrl(QUrl::fromLocalFile(fileName));
+}
+
+QList<int> TTvBasicCXGridFrm::chooserColumns() const
+{
+    QList<int> out;
+    const QHeaderView* header = m_view->horizontalHeader();
+    for (int visual = 0; visual < header->count(); ++visual) {
+        const int column = header->logicalIndex(visual);
+        const TField* f = m_model->fieldAt(column);
+        if (!f || f->fieldName().isEmpty() || f->fieldName().contains(u';') || f->required())
+            continue;
+        if (f->fieldKind() == fkLookup)
+            if (const TField* key = m_dataSet->FindField(f->keyFields()); key && key->required())
+                continue;
+        out << column;
+    }
+    return out;
+}
+
+void TTvBasicCXGridFrm::SetGridColumnsActExecute()
+{
+    if (!m_dataSet)
+        return;
+    openScreensQry();
+    TSelectFrm& picker = TSelectFrm::instance();
+    picker.clb1()->clear();
+    const QList<int> columns = chooserColumns();
+    for (int column : columns) {
+        if (picker.clb1()->count() >= kMaxChooserItems)
+            break;   // the rest keep their visibility
+        const TField* f = m_model->fieldAt(column);
+        bool checked = !m_view->isColumnHidden(column);
+        if (m_screensQry->Locate(u"FieldName"_s, f->fieldName()))
+            checked = m_screensQry->FieldByName(u"Visible"_s).asBoolean();
+        QListWidgetItem* item = picker.addItem(m_model->headerData(column, Qt::Horizontal).toString(), checked);
+        item->setData(Qt::UserRole, column);
+    }
+    if (picker.ShowModal() != mrOk)
+        return;
+    for (int column : columns) {
+        const TField* f = m_model->fieldAt(column);
+        if (!m_screensQry->Locate(u"FieldName"_s, f->fieldName())) {
+            SaveScreenLayout(connection(), userCode(), objectName(), f->fieldName(), m_view->columnWidth(column),
+                             m_view->horizontalHeader()->visualIndex(column), !m_view->isColumnHidden(column),
+                             f->readOnly(), 0, 0, 0, 0, 0);
+            m_screensQry->Close();
+            m_screensQry->Open();
+        }
+        const QString caption = m_model->headerData(column, Qt::Horizontal).toString();
+        for (int i = 0; i < picker.clb1()->count(); ++i) {
+            if (picker.clb1()->item(i)->text() == caption) {
+                m_view->setColumnHidden(column, !picker.isChecked(i));
+                break;
+            }
+        }
+    }
+    SaveCxGridLayout(connection(), userCode(), m_layoutKey, *m_view);
+    m_screensQry->Close();
+    m_screensQry->Open();
+}

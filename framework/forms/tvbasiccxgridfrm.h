@@ -1,0 +1,99 @@
+// A screen built around one table view, with a navigator, a column chooser, export to a
+// spreadsheet file, and the user's column layout applied at every activation and stored at
+// every deactivation (Hebrew only).
+#pragma once
+
+#include "tvbasicfrm.h"
+
+#include <QStringList>
+#include <memory>
+
+class QFileDialog;
+class QPushButton;
+class QTabWidget;
+class QTableView;
+class QToolButton;
+class TDataSet;
+class TDataSetModel;
+class TDBNavigator;
+class TTvADODataSet;
+
+class TTvBasicCXGridFrm : public TTVBasicFrm {
+    Q_OBJECT
+public:
+    TTvBasicCXGridFrm(TTvADOConnection& connection, const QString& componentName, QWidget* parent = nullptr);
+    ~TTvBasicCXGridFrm() override;
+
+    // Components, by the names descendants and tests use.
+    TDataSet* DS1() const { return m_dataSet; }
+    QWidget* Panel1() const { return m_panel1; }
+    QWidget* Panel3() const { return m_panel3; }
+    QPushButton* JvXPButton1() const { return m_jvXPButton1; }
+    QPushButton* JvXPButton2() const { return m_jvXPButton2; }
+    QTabWidget* Pages() const { return m_pages; }
+    QTableView* DGridDBTableView1() const { return m_view; }
+    TDataSetModel* viewModel() const { return m_model; }
+    TDBNavigator* Nav1() const { return m_nav1; }
+    QToolButton* BtnClose() const { return m_btnClose; }
+    QWidget* ToolBar1() const { return m_toolBar1; }
+    QToolButton* DesignBtn() const { return m_designBtn; }
+    QToolButton* btnExcel() const { return m_btnExcel; }
+    QToolButton* PrintBtn() const { return m_printBtn; }
+    QToolButton* btnRetry() const { return m_btnRetry; }
+    QFileDialog* FileSaveDialog1() const { return m_fileSaveDialog1; }
+    const QString& layoutKey() const { return m_layoutKey; }
+
+    // Runs creation now (it runs by itself on the first showing).
+    void ensureCreated();
+
+    // Published handlers.
+    void FormActivate();
+    void FormDeactivate();
+    void FormResize();
+    void BtnCloseClick();
+    void BtnExcelClick();
+    void SetGridColumnsActExecute();
+
+    // The file the last export wrote; empty when nothing was written.
+    const QString& exportFileName() const { return m_exportFileName; }
+
+protected:
+    // What a descendant declares: the rows of the view and the fields it shows (empty: all).
+    void setDataSet(TDataSet& dataSet, const QStringList& columns = {});
+
+    virtual void FormCreate();
+
+    bool event(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void buildComponents();
+    void openScreensQry();
+    // The columns the chooser lists, in view order.
+    QList<int> chooserColumns() const;
+
+    TDataSet* m_dataSet = nullptr;
+    std::unique_ptr<TTvADODataSet> m_screensQry;
+    QString m_layoutKey;
+    QString m_exportFileName;
+    bool m_created = false;
+
+    QWidget* m_panel1 = nullptr;
+    QWidget* m_panel3 = nullptr;
+    QWidget* m_jvXPContainer1 = nullptr;
+    QPushButton* m_jvXPButton1 = nullptr;
+    QPushButton* m_jvXPButton2 = nullptr;
+    QTabWidget* m_pages = nullptr;
+    QWidget* m_page1 = nullptr;
+    QTableView* m_view = nullptr;
+    TDataSetModel* m_model = nullptr;
+    TDBNavigator* m_nav1 = nullptr;
+    QToolButton* m_btnClose = nullptr;
+    QWidget* m_toolBar1 = nullptr;
+    QToolButton* m_designBtn = nullptr;
+    QToolButton* m_btnExcel = nullptr;
+    QToolButton* m_printBtn = nullptr;
+    QToolButton* m_btnRetry = nullptr;
+    QFileDialog* m_fileSaveDialog1 = nullptr;
+};

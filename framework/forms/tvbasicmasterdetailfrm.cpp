@@ -1,0 +1,554 @@
+#include "tvbasicmasterdetailfrm.h"
+
+#include "../db/dberror.h"
+#include "../db/rowwriter.h"
+#include "../dialogs/tvdialogfrm.h"
+#include "../layouts/screenlayout.h"
+#include "../session/globals.h"
+#include "../session/mainfrmbase.h"
+#include "../texts/langstrings.h"
+#include "../ui/dbnavigator.h"
+#include "../ui/questions.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QTabWidget>
+#include <QTableView>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <exception>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+int language() { return Lang < 1 ? 1 : Lang; }
+
+int userCode() { return MainFrm ? MainFrm->UserCode : -1; }
+
+bool editing(const TDataSet& ds)
+{
+    return ds.Active() && (ds.State() == dsEdit || ds.State() == dsInsert);
+}
+
+QAction* makeAction(QObject* parent, const QString& name, const QString& caption, const QKeySequence& shortcut)
+{
+    auto* action = new QAction(caption, parent);
+    action->setObjectName(name);
+    action->setShortcut(shortcut);
+    action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    return action;
+}
+
+QToolButton* picture(QWidget* parent, const QString& name, Qt::ArrowType arrow, const QString& hint)
+{
+    auto* button = new QToolButton(parent);
+    button->setObjectName(name);
+    button->setArrowType(arrow);
+    button->setAutoRaise(true);
+    button->setFixedSize(18, 18);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setToolTip(hint);
+    button->setFocusPolicy(Qt::NoFocus);
+    return button;
+}
+} // namespace
+
+// The lines grid is a grid base without its own top and status bars; its keys go to the
+// document form first.
+class TLinesGrid final : public TTvBasicGridFrm {
+public:
+    TLinesGrid(TTvADOConnection& connection, const QString& componentName, TTvBasicMasterDetailFrm& owner)
+        : TTvBasicGridFrm(connection, componentName, &owner), m_owner(owner)
+    {
+        setWindowFlags(Qt::Widget);
+    }
+    using TTvBasicGridFrm::addColumn;
+    using TTvBasicGridFrm::setDataSet;
+    using TTvBasicGridFrm::setKeyField;
+    using TTvBasicGridFrm::setWriteProcedures;
+
+protected:
+    bool FormKeyDown(QKeyEvent& event) override
+    {
+        return m_owner.linesKeyDown(event) || TTvBasicGridFrm::FormKeyDown(event);
+    }
+
+private:
+    TTvBasicMasterDetailFrm& m_owner;
+};
+
+TTvBasicMasterDetailFrm::TTvBasicMasterDetailFrm(TTvADOConnection& connection, const QString& componentName,
+                                                 QWidget* parent)
+    : TTVBasicFrm(connection, componentName, QSize(781, 466), parent),
+      m_hQry(std::make_unique<TTvADODataSet>()),
+      m_dQry(std::make_unique<TTvADODataSet>())
+{
+    DestroyOnClose = true;   // a document screen is never kept hidden
+    m_hQry->setObjectName(u"HQry"_s);
+    m_dQry->setObjectName(u"DQry"_s);
+    m_hQry->setConnection(&connection);
+    m_dQry->setConnection(&connection);
+    buildComponents();
+
+    m_hQry->AfterInsert = [this](TDataSet&) { HQryAfterInsert(); };
+    m_hQry->AfterScroll = [this](TDataSet&) { HQryAfterScroll(); };
+    m_hQry->BeforeDelete = [this](TDataSet&) { HQryBeforeDelete(); };
+    m_hQry->BeforePost = [this](TDataSet&) {
+        const bool inserting = m_hQry->State() == dsInsert;
+        m_hQry->CheckRequired();
+        writeHeader(*m_hQry, inserting);
+    };
+    m_lines->setDataSet(*m_dQry);   // binds the lines' write procedures
+    m_dQry->BeforeClose = [this](TDataSet&) { DQryBeforeClose(); };
+}
+
+TTvBasicMasterDetailFrm::~TTvBasicMasterDetailFrm()
+{
+    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
+    // The lines grid goes first: its model reads DQry.
+    delete m_lines;
+    m_lines = nullptr;
+    m_hQry->AfterScroll = nullptr;
+    m_dQry->BeforeClose = nullptr;
+}
+
+void TTvBasicMasterDetailFrm::buildComponents()
+{
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+    root->setSpacing(0);
+
+    m_tPanel = new QWidget(this);
+    m_tPanel->setObjectName(u"TPanel"_s);
+    m_tPanel->setFixedHeight(50);
+    auto* top = new QHBoxLayout(m_tPanel);
+    top->setContentsMargins(4, 4, 4, 4);
+    m_btnClose = new QToolButton(m_tPanel);
+    m_btnClose->setObjectName(u"BtnClose"_s);
+    m_btnClose->setToolTip(u"סגירת המסך"_s);
+    m_btnClose->setText(u"\u2715"_s);
+    m_btnClose->setFixedSize(39, 39);
+    m_dbNavigator1 = new TDBNavigator(m_tPanel);
+    m_dbNavigator1->setObjectName(u"DBNavigator1"_s);
+    m_imgUp = picture(m_tPanel, u"imgUp"_s, Qt::UpArrow,
+                      u"סרגל הנווט מקושר לכותרת התעודה, בחירת שורה תקשר אותו לשורות התעודה"_s);
+    m_imgDown = picture(m_tPanel, u"imgDown"_s, Qt::DownArrow,
+                        u"סרגל הנווט מקושר לשורות התעודה, לחיצה על אחד משדות הכותרת תקשר אותו לכותרת התעודה"_s);
+    m_imgDown->hide();
+    top->addWidget(m_btnClose);
+    top->addWidget(m_dbNavigator1);
+    top->addWidget(m_imgUp);
+    top->addWidget(m_imgDown);
+    top->addStretch();
+    root->addWidget(m_tPanel);
+
+    m_hPanel = new QWidget(this);
+    m_hPanel->setObjectName(u"HPanel"_s);
+    m_hPanel->setFixedHeight(119);
+    m_hPanel->setFocusPolicy(Qt::StrongFocus);   // the header takes the focus even without controls
+    root->addWidget(m_hPanel);
+
+    m_lines = new TLinesGrid(connection(), objectName(), *this);
+    // Its own top bar and status bar give way to this form's; its tool bar moves up here.
+    m_lines->findChild<QWidget*>(u"Panel1"_s)->hide();
+    m_lines->findChild<QWidget*>(u"StatusBar1"_s)->hide();
+    for (const QString& name : {u"BtnClose"_s, u"Nav1"_s, u"Panel1"_s})
+        m_lines->findChild<QWidget*>(name)->setObjectName(QString());
+    m_lines->findChild<QTabWidget*>(u"Pages"_s)->setObjectName(u"TabControl1"_s);
+    m_lines->dbGrid1()->setObjectName(u"DGrid"_s);
+    // Ctrl+F belongs to the search mode here.
+    m_lines->findChild<QAction*>(u"SearchColumnAct"_s)->setShortcut(QKeySequence());
+    auto* toolBar1 = m_lines->findChild<QWidget*>(u"ToolBar1"_s);
+    m_btnSearch = new QToolButton(toolBar1);
+    m_btnSearch->setObjectName(u"BtnSearch"_s);
+    m_btnSearch->setToolTip(u"חיפוש (F3)"_s);
+    m_btnSearch->setText(u"\u2315"_s);
+    m_btnSearch->setFixedSize(39, 39);
+    m_btnSearch->setCheckable(true);
+    m_btnSearch->hide();   // a descendant that offers search mode shows it
+    static_cast<QBoxLayout*>(toolBar1->layout())->insertWidget(1, m_btnSearch);
+    top->addWidget(toolBar1);
+    root->addWidget(m_lines, 1);
+
+    m_bPanel = new QWidget(this);
+    m_bPanel->setObjectName(u"BPanel"_s);
+    m_bPanel->setFixedHeight(41);
+    root->addWidget(m_bPanel);
+
+    m_nextCardAct = makeAction(this, u"NextCardAct"_s, QString(), QKeySequence(Qt::Key_F2));
+    m_nextCardAct->setToolTip(u"יצירת תעודה חדשה, מקש חם"_s);
+    m_closeAct = makeAction(this, u"CloseAct"_s, u"סגירת טופס"_s, QKeySequence(Qt::CTRL | Qt::Key_F4));
+    m_searchAct = makeAction(this, u"SearchAct"_s, QString(), QKeySequence(Qt::CTRL | Qt::Key_F));
+    m_searchAct->setToolTip(u"חיפוש"_s);
+    m_setRangeAct = makeAction(this, u"SetRangeAct"_s, QString(), QKeySequence(Qt::CTRL | Qt::Key_R));
+    addActions({m_nextCardAct, m_closeAct, m_searchAct, m_setRangeAct});
+    connect(m_nextCardAct, &QAction::triggered, this, [this] { runGuarded([this] { NextCardActExecute(); }); });
+    connect(m_searchAct, &QAction::triggered, this, [this] { runGuarded([this] { SearchActExecute(); }); });
+    connect(m_btnSearch, &QToolButton::clicked, this, [this] {
+        // The click already pressed or released it; the handler inverts the state itself.
+        m_btnSearch->setChecked(!m_btnSearch->isChecked());
+        runGuarded([this] { BtnSearchClick(); });
+    });
+    connect(m_btnClose, &QToolButton::clicked, this, &TTvBasicMasterDetailFrm::BtnCloseClick);
+    connect(m_imgUp, &QToolButton::clicked, this, &TTvBasicMasterDetailFrm::imgUpClick);
+    connect(m_imgDown, &QToolButton::clicked, this, &TTvBasicMasterDetailFrm::imgDownClick);
+    connect(m_dbNavigator1, &TDBNavigator::aboutToAct, this, [this](TDBNavigator::Button which, bool& allowed) {
+        // The header's delete handler asks its own question.
+        if (which == TDBNavigator::nbDelete && m_dbNavigator1->dataSet() == m_dQry.get())
+            allowed = runGuarded([] { ConfirmOrAbort(LangText(757)); });
+    });
+    m_dbNavigator1->setDataSet(m_hQry.get());
+    connect(qApp, &QApplication::focusChanged, this, &TTvBasicMasterDetailFrm::focusMoved);
+}
+
+QTableView* TTvBasicMasterDetailFrm::DGrid() const
+{
+    return m_lines->dbGrid1();
+}
+
+const QString& TTvBasicMasterDetailFrm::layoutKey() const
+{
+    return m_lines->layoutKey();
+}
+
+void TTvBasicMasterDetailFrm::setLineWriteProcedures(const TGridWriteProcedures& procedures)
+{
+    m_lines->setWriteProcedures(procedures);
+}
+
+void TTvBasicMasterDetailFrm::setLineKeyField(const QString& fieldName)
+{
+    m_lines->setKeyField(fieldName);
+}
+
+TGridColumn& TTvBasicMasterDetailFrm::addLineColumn(const QString& fieldName, int titleTag)
+{
+    return m_lines->addColumn(fieldName, titleTag);
+}
+
+void TTvBasicMasterDetailFrm::reloadLines()
+{
+    m_lines->btnRetryClick();
+}
+
+// --- creation, activation and closing -------------------------------------------------
+
+void TTvBasicMasterDetailFrm::showEvent(QShowEvent* event)
+{
+    ensureCreated();
+    TTVBasicFrm::showEvent(event);
+}
+
+void TTvBasicMasterDetailFrm::ensureCreated()
+{
+    if (m_created)
+        return;
+    m_created = true;
+    runGuarded([this] { FormCreate(); });
+    m_lines->ensureCreated();
+}
+
+void TTvBasicMasterDetailFrm::FormCreate()
+{
+    if (language() > 1) {
+        m_btnClose->setToolTip(LangText(705));
+        SetNavigatorHints(*m_dbNavigator1, Lang);
+        m_btnSearch->setToolTip(LangText(751));
+        m_imgDown->setToolTip(LangText(753));
+        m_imgUp->setToolTip(LangText(758));
+    }
+    if (!m_hQry->Active() && !m_hQry->CommandText.isEmpty())
+        m_hQry->Open();
+}
+
+void TTvBasicMasterDetailFrm::changeEvent(QEvent* event)
+{
+    // The lines layout is kept each time the screen loses activation.
+    if (event->type() == QEvent::ActivationChange && !isActiveWindow() && m_created && language() == 1)
+        runGuarded([this] { SaveGridLayout(connection(), userCode(), layoutKey(), *DGrid(), 0); });
+    TTVBasicFrm::changeEvent(event);
+}
+
+void TTvBasicMasterDetailFrm::FormClose(TCloseAction& action)
+{
+    TTVBasicFrm::FormClose(action);
+    if (editing(*m_hQry))
+        m_hQry->Post();
+    if (editing(*m_dQry))
+        m_dQry->Post();
+    action = DestroyOnClose ? caFree : caHide;
+}
+
+void TTvBasicMasterDetailFrm::BtnCloseClick()
+{
+    close();
+}
+
+// --- the navigator between header and lines -------------------------------------------
+
+void TTvBasicMasterDetailFrm::serveLines(bool lines)
+{
+    m_dbNavigator1->setDataSet(lines ? static_cast<TDataSet*>(m_dQry.get()) : m_hQry.get());
+    m_imgUp->setVisible(!lines);
+    m_imgDown->setVisible(lines);
+}
+
+void TTvBasicMasterDetailFrm::imgUpClick()
+{
+    serveLines(true);
+}
+
+void TTvBasicMasterDetailFrm::imgDownClick()
+{
+    serveLines(false);
+}
+
+void TTvBasicMasterDetailFrm::DGridEnter()
+{
+    if (!m_hQry->Active()) {
+        m_hPanel->setFocus();
+        return;
+    }
+    if (editing(*m_hQry)) {
+        try {
+            m_hQry->Post();
+        } catch (...) {
+            m_hPanel->setFocus();
+            throw;
+        }
+    }
+    serveLines(true);
+}
+
+void TTvBasicMasterDetailFrm::DGridExit()
+{
+    if (editing(*m_dQry))
+        m_dQry->Post();
+    serveLines(false);
+}
+
+// The grid counts as left only when the focus leaves it and its cell editors.
+void TTvBasicMasterDetailFrm::focusMoved(QWidget* from, QWidget* to)
+{
+    const auto inGrid = [this](QWidget* w) { return w && (w == DGrid() || DGrid()->isAncestorOf(w)); };
+    if (inGrid(to) && !inGrid(from))
+        runGuarded([this] { DGridEnter(); });
+    // A picker over the grid does not leave it.
+    else if (inGrid(from) && !inGrid(to) && to && to->window() == this)
+        runGuarded([this] { DGridExit(); });
+}
+
+// --- new document and search mode ------------------------------------------------------
+
+void TTvBasicMasterDetailFrm::NextCardActExecute()
+{
+    if (editing(*m_dQry))
+        m_dQry->Post();
+    if (m_hQry->Active() && m_hQry->State() != dsBrowse)
+        m_hQry->Post();
+    m_hQry->Append();
+    m_hPanel->setFocus();
+}
+
+bool TTvBasicMasterDetailFrm::searchMode() const
+{
+    return m_btnSearch->isChecked();
+}
+
+void TTvBasicMasterDetailFrm::SearchActExecute()
+{
+    // The click handler inverts it back, so it runs with the state from before the key.
+    m_btnSearch->setChecked(!m_btnSearch->isChecked());
+    BtnSearchClick();
+}
+
+void TTvBasicMasterDetailFrm::BtnSearchClick()
+{
+    m_btnSearch->setChecked(!m_btnSearch->isChecked());
+}
+
+void TTvBasicMasterDetailFrm::HQryBeforeInsert()
+{
+    if (!searchMode())
+        return;
+    Question message;
+    message.type = mtCustom;
+    message.text = LangText(754);
+    message.buttons = mbOK;
+    message.box = QuestionBox::MessageForm;
+    questions().ask(message);
+    Abort();
+}
+
+void TTvBasicMasterDetailFrm::HQryAfterInsert()
+{
+    if (DGrid()->hasFocus())
+        m_hPanel->setFocus();
+}
+
+void TTvBasicMasterDetailFrm::HQryAfterOpen()
+{
+    if (m_hQry->IsEmpty())
+        m_dQry->Close();
+}
+
+void TTvBasicMasterDetailFrm::HQryAfterScroll()
+{
+    DGrid()->viewport()->update();
+}
+
+void TTvBasicMasterDetailFrm::DQryBeforeClose()
+{
+    if (editing(*m_dQry))
+        m_dQry->Post();
+}
+
+// --- writing and deleting the header ---------------------------------------------------
+
+void TTvBasicMasterDetailFrm::writeHeader(TTvADODataSet& header, bool inserting)
+{
+    const QString& procedure = inserting ? m_headerProcedures.insert : m_headerProcedures.update;
+    if (procedure.isEmpty())
+        return;
+    TRowWriter writer(connection(), procedure, header);
+    writer.value(u"@PUser"_s, ftInteger, userCode());
+    for (int i = 0; i < header.fieldCount(); ++i) {
+        const TField& f = header.field(i);
+        if (f.fieldKind() == fkData && f.fieldName() != m_headerKeyField)
+            writer.field(u"@P"_s + f.fieldName(), f.fieldName(), f.dataType(), f.size());
+    }
+    if (!m_headerKeyField.isEmpty()) {
+        const TField& key = header.FieldByName(m_headerKeyField);
+        if (inserting)
+            writer.output(u"@P"_s + m_headerKeyField, m_headerKeyField, key.dataType());
+        else
+            writer.field(u"@P"_s + m_headerKeyField, m_headerKeyField, key.dataType());
+    }
+    writer.refusal();
+    writer.exec();
+}
+
+void TTvBasicMasterDetailFrm::removeHeader(TTvADODataSet& header)
+{
+    if (m_headerProcedures.remove.isEmpty() || m_headerKeyField.isEmpty())
+        return;
+    TRowWriter writer(connection(), m_headerProcedures.remove, header);
+    writer.value(u"@PUser"_s, ftInteger, userCode());
+    writer.field(u"@P"_s + m_headerKeyField, m_headerKeyField, header.FieldByName(m_headerKeyField).dataType());
+    writer.refusal();
+    writer.exec();
+}
+
+void TTvBasicMasterDetailFrm::HQryBeforeDelete()
+{
+    m_deletingHeader = false;
+    ConfirmOrAbort(LangText(755));
+    std::exception_ptr failure;
+    {
+        // The lines and the header go together or not at all.
+        TTvTransaction tx(connection());
+        m_deletingHeader = true;
+        try {
+            if (m_dQry->Active() && !m_dQry->IsEmpty()) {
+                m_dQry->First();
+                while (!m_dQry->IsEmpty())
+                    m_dQry->Delete();   // the lines' delete procedure, no question
+            }
+            removeHeader(*m_hQry);
+            tx.commit();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        m_deletingHeader = false;
+    }
+    if (!failure)
+        return;
+    // Rolled back: the lines are still in the database, so the grid shows them again.
+    if (m_dQry->Active() && m_dQry->Connection())
+        runGuarded([this] { reloadLines(); });
+    std::rethrow_exception(failure);
+}
+
+// --- keys -------------------------------------------------------------------------------
+
+bool TTvBasicMasterDetailFrm::linesGridActive() const
+{
+    QWidget* focus = QApplication::focusWidget();
+    return focus && (focus == DGrid() || DGrid()->isAncestorOf(focus));
+}
+
+// Keys of the lines grid that belong to the document: Esc back to the header, F2 and Ctrl+F.
+bool TTvBasicMasterDetailFrm::linesKeyDown(QKeyEvent& event)
+{
+    const QKeySequence pressed(event.keyCombination());
+    for (QAction* action : {m_nextCardAct, m_searchAct}) {
+        if (pressed == action->shortcut()) {
+            action->trigger();
+            return true;
+        }
+    }
+    if (event.key() != Qt::Key_Escape)
+        return false;
+    if (m_dQry->Active() && m_dQry->State() == dsEdit)
+        m_dQry->Post();
+    m_hPanel->setFocus();
+    return true;
+}
+
+void TTvBasicMasterDetailFrm::keyPressEvent(QKeyEvent* event)
+{
+    bool handled = false;
+    if (!linesGridActive())
+        runGuarded([&] { handled = FormKeyDown(*event); });
+    if (!handled)
+        TTVBasicFrm::keyPressEvent(event);
+}
+
+bool TTvBasicMasterDetailFrm::FormKeyDown(QKeyEvent& event)
+{
+    if (!m_hQry->Active())
+        return false;
+    TTvADODataSet& ds = *m_hQry;
+    const bool ctrl = event.modifiers() & Qt::ControlModifier;
+    const bool canInsert = !ReadOnlyUser;
+    switch (event.key()) {
+    case Qt::Key_PageUp:
+        if (ds.RecNo() > 1)
+            ctrl ? ds.First() : ds.Prior();
+        return true;
+    case Qt::Key_PageDown:
+        if (ctrl)
+            ds.Last();
+        else if (ds.Eof() && canInsert)
+            ds.Append();
+        else
+            ds.Next();
+        return true;
+    case Qt::Key_Insert:
+        if (canInsert)
+            ds.Insert();
+        return true;
+    case Qt::Key_Delete:
+        if (!ctrl)
+            return false;
+        if (!ds.IsEmpty() && !ReadOnlyUser)
+            ds.Delete();   // the header's delete handler asks
+        Abort();
+    case Qt::Key_Home:
+    case Qt::Key_End:
+        if (!ctrl)
+            return false;
+        event.key() == Qt::Key_Home ? ds.First() : ds.Last();
+        return true;
+    case Qt::Key_Escape:
+        if (ds.State() == dsEdit)
+            ds.Post();
+        close();
+        return true;
+    default:
+        return false;
+    }
+}

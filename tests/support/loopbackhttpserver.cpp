@@ -1,0 +1,67 @@
+#include "support/loopbackhttpserver.h"
+
+#include <QPointer>
+#include <QTcpSocket>
+#include <QTimer>
+
+using namespace Qt::StringLiterals;
+
+LoopbackHttpServer::LoopbackHttpServer()
+{
+    QObject::connect(&m_server, &QTcpServer::newConnection, this, [this] {
+        while (QTcpSocket* socket = m_server.nextPendingConnection()) {
+            QObject::connect(socket, &QTcpSocket::readyRead, this, [this, socket] { read(socket); });
+            QObject::connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
+                m_pending.remove(socket);
+                socket->deleteLater();
+            });
+        }
+    });
+    m_server.listen(QHostAddress::LocalHost);
+}
+
+QString LoopbackHttpServer::url(const QString& path) const
+{
+    return u"http://127.0.0.1:%1%2"_s.arg(m_server.serverPort()).arg(path);
+}
+
+void LoopbackHttpServer::read(QTcpSocket* socket)
+{
+    QByteArray& data = m_pending[socket];
+    data += socket->readAll();
+    const qsizetype headerEnd = data.indexOf("\r\n\r\n");
+    if (headerEnd < 0)
+        return;
+    RecordedRequest request;
+    const QList<QByteArray> lines = data.left(headerEnd).split('\n');
+    const QList<QByteArray> first = lines.value(0).trimmed().split(' ');
+    request.method = first.value(0);
+    request.path = first.value(1);
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const qsizetype colon = lines[i].indexOf(':');
+        if (colon > 0)
+            request.headers.insert(lines[i].left(colon).trimmed().toLower(), lines[i].mid(colon + 1).trimmed());
+    }
+    const qsizetype length = request.header("content-length").toLongLong();
+    if (data.size() < headerEnd + 4 + length)
+        return;   // the body is still coming
+    request.body = data.mid(headerEnd + 4, length);
+    m_pending.remove(socket);
+    requests.append(request);
+
+    const CannedAnswer answer = m_answer;
+    QPointer<QTcpSocket> guarded(socket);
+    auto reply = [guarded, answer] {
+        if (!guarded || guarded->state() != QAbstractSocket::ConnectedState)
+            return;
+        const QByteArray reason = answer.status == 200 ? "OK" : answer.status == 500 ? "Internal Server Error" : "Status";
+        guarded->write("HTTP/1.1 " + QByteArray::number(answer.status) + ' ' + reason + "\r\nContent-Type: "
+                       + answer.contentType + "\r\nContent-Length: " + QByteArray::number(answer.body.size())
+                       + "\r\nConnection: close\r\n\r\n" + answer.body);
+        guarded->disconnectFromHost();
+    };
+    if (answer.delayMs > 0)
+        QTimer::singleShot(answer.delayMs, socket, reply);
+    else
+        reply();
+}

@@ -1,0 +1,42 @@
+// A real HTTP server on 127.0.0.1 for tests: records every request and answers with a canned
+// status and body, optionally after a delay.
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QTcpServer>
+
+struct RecordedRequest {
+    QByteArray method;
+    QByteArray path;
+    QHash<QByteArray, QByteArray> headers;   // names in lower case
+    QByteArray body;
+    QByteArray header(const QByteArray& name) const { return headers.value(name.toLower()); }
+};
+
+struct CannedAnswer {
+    int status = 200;
+    QByteArray body;
+    QByteArray contentType = "text/xml; charset=utf-8";
+    int delayMs = 0;
+};
+
+class LoopbackHttpServer : public QObject {
+public:
+    LoopbackHttpServer();
+    QString url(const QString& path = QStringLiteral("/")) const;
+    // Every later request gets this answer.
+    void setAnswer(CannedAnswer answer) { m_answer = std::move(answer); }
+
+    QList<RecordedRequest> requests;
+
+private:
+    void read(QTcpSocket* socket);
+
+    QTcpServer m_server;
+    CannedAnswer m_answer;
+    QHash<QTcpSocket*, QByteArray> m_pending;
+};
