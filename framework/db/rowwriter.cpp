@@ -34,6 +34,24 @@ TRowWriter& TRowWriter::refusal()
     return *this;
 }
 
+TRowWriter& TRowWriter::fields(const QStringList& fieldNames)
+{
+    for (const QString& name : fieldNames) {
+        const TField* f = m_row.FindField(name);
+        if (f && f->fieldKind() == fkData)
+            field(u"@P"_s + f->fieldName(), f->fieldName(), f->dataType(), f->size());
+    }
+    return *this;
+}
+
+TRowWriter& TRowWriter::key(const QString& keyField, bool inserting)
+{
+    if (keyField.isEmpty())
+        return *this;
+    const TFieldType type = m_row.FieldByName(keyField).dataType();
+    return inserting ? output(u"@P"_s + keyField, keyField, type) : field(u"@P"_s + keyField, keyField, type);
+}
+
 void TRowWriter::exec()
 {
     m_proc.ExecProc();

@@ -5,6 +5,8 @@
 
 #include "adodataset.h"
 
+#include <QStringList>
+
 class TRowWriter {
 public:
     TRowWriter(TTvADOConnection& connection, const QString& procedure, TDataSet& row);
@@ -18,6 +20,10 @@ public:
                        TParameterDirection direction = pdOutput, int size = 0);
     // "@PError" string 100, in/out; a non-empty text after the call is raised.
     TRowWriter& refusal();
+    // "@P" + name for each named data field of the row (names the row lacks are passed over).
+    TRowWriter& fields(const QStringList& fieldNames);
+    // The row's key: written back from the server on an insert, sent on an update.
+    TRowWriter& key(const QString& keyField, bool inserting);
 
     void exec();
     TTvADOStoredProc& proc() { return m_proc; }

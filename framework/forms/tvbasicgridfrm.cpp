@@ -337,22 +337,12 @@ void TTvBasicGridFrm::writeRow(TTvADODataSet& rows, bool inserting)
     const QString& procedure = inserting ? m_writeProcedures.insert : m_writeProcedures.update;
     if (procedure.isEmpty())
         return;
+    QStringList names;
+    for (const TGridColumn& column : m_columns)
+        if (column.m_fieldName != m_keyField)
+            names << column.m_fieldName;
     TRowWriter writer(connection(), procedure, rows);
-    writer.value(u"@PUser"_s, ftInteger, userCode());
-    for (const TGridColumn& column : m_columns) {
-        const TField* f = rows.FindField(column.m_fieldName);
-        if (!f || f->fieldKind() != fkData || column.m_fieldName == m_keyField)
-            continue;
-        writer.field(u"@P"_s + f->fieldName(), f->fieldName(), f->dataType(), f->size());
-    }
-    if (!m_keyField.isEmpty()) {
-        const TField& key = rows.FieldByName(m_keyField);
-        if (inserting)
-            writer.output(u"@P"_s + m_keyField, m_keyField, key.dataType());
-        else
-            writer.field(u"@P"_s + m_keyField, m_keyField, key.dataType());
-    }
-    writer.refusal();
+    writer.value(u"@PUser"_s, ftInteger, userCode()).fields(names).key(m_keyField, inserting).refusal();
     writer.exec();
 }
 
@@ -361,9 +351,7 @@ void TTvBasicGridFrm::removeRow(TTvADODataSet& rows)
     if (m_writeProcedures.remove.isEmpty() || m_keyField.isEmpty())
         return;
     TRowWriter writer(connection(), m_writeProcedures.remove, rows);
-    writer.value(u"@PUser"_s, ftInteger, userCode());
-    writer.field(u"@P"_s + m_keyField, m_keyField, rows.FieldByName(m_keyField).dataType());
-    writer.refusal();
+    writer.value(u"@PUser"_s, ftInteger, userCode()).key(m_keyField, false).refusal();
     writer.exec();
 }
 

@@ -254,6 +254,7 @@ void TTvBasicMasterDetailFrm::ensureCreated()
 void TTvBasicMasterDetailFrm::FormCreate()
 {
     if (language() > 1) {
+        m_btnClose->setToolTip(LangText(701));
         m_btnClose->setToolTip(LangText(705));
         SetNavigatorHints(*m_dbNavigator1, Lang);
         m_btnSearch->setToolTip(LangText(751));
@@ -262,6 +263,35 @@ void TTvBasicMasterDetailFrm::FormCreate()
     }
     if (!m_hQry->Active() && !m_hQry->CommandText.isEmpty())
         m_hQry->Open();
+    // The lines grid's own creation, once the header has loaded its lines: read-only users,
+    // the translated hints, titles and menu, the chooser button for Hebrew only and the
+    // stored column layout.
+    m_lines->ensureCreated();
+    DGrid()->setLayoutDirection(layoutDirection());
+    applyGridFontSize();
+}
+
+void TTvBasicMasterDetailFrm::applyGridFontSize()
+{
+    TTvADODataSet sizes;
+    sizes.CommandType = cmdStoredProc;
+    sizes.CommandText = u"SP1050s_ScreensSizes;1"_s;
+    sizes.setLockType(ltBatchOptimistic);
+    sizes.addParam(u"@UserCode"_s, ftInteger, pdInput, userCode());
+    sizes.addParam(u"@ScreenName"_s, ftString, pdInput, layoutKey(), 100);
+    sizes.addParam(u"@ScrType"_s, ftInteger, pdInput, -1);
+    sizes.setConnection(&connection());
+    sizes.Open();
+    sizes.setConnection(nullptr);
+    if (sizes.IsEmpty())
+        return;
+    sizes.First();
+    const TField* size = sizes.FindField(u"ScrGridFontSize"_s);
+    if (const int points = size ? size->asInteger() : 0; points != 0) {
+        QFont f = DGrid()->font();
+        f.setPointSize(points);
+        DGrid()->setFont(f);
+    }
 }
 
 void TTvBasicMasterDetailFrm::changeEvent(QEvent* event)
@@ -413,21 +443,10 @@ void TTvBasicMasterDetailFrm::writeHeader(TTvADODataSet& header, bool inserting)
     const QString& procedure = inserting ? m_headerProcedures.insert : m_headerProcedures.update;
     if (procedure.isEmpty())
         return;
+    QStringList names = header.fieldNames();
+    names.removeAll(m_headerKeyField);
     TRowWriter writer(connection(), procedure, header);
-    writer.value(u"@PUser"_s, ftInteger, userCode());
-    for (int i = 0; i < header.fieldCount(); ++i) {
-        const TField& f = header.field(i);
-        if (f.fieldKind() == fkData && f.fieldName() != m_headerKeyField)
-            writer.field(u"@P"_s + f.fieldName(), f.fieldName(), f.dataType(), f.size());
-    }
-    if (!m_headerKeyField.isEmpty()) {
-        const TField& key = header.FieldByName(m_headerKeyField);
-        if (inserting)
-            writer.output(u"@P"_s + m_headerKeyField, m_headerKeyField, key.dataType());
-        else
-            writer.field(u"@P"_s + m_headerKeyField, m_headerKeyField, key.dataType());
-    }
-    writer.refusal();
+    writer.value(u"@PUser"_s, ftInteger, userCode()).fields(names).key(m_headerKeyField, inserting).refusal();
     writer.exec();
 }
 
@@ -436,9 +455,7 @@ void TTvBasicMasterDetailFrm::removeHeader(TTvADODataSet& header)
     if (m_headerProcedures.remove.isEmpty() || m_headerKeyField.isEmpty())
         return;
     TRowWriter writer(connection(), m_headerProcedures.remove, header);
-    writer.value(u"@PUser"_s, ftInteger, userCode());
-    writer.field(u"@P"_s + m_headerKeyField, m_headerKeyField, header.FieldByName(m_headerKeyField).dataType());
-    writer.refusal();
+    writer.value(u"@PUser"_s, ftInteger, userCode()).key(m_headerKeyField, false).refusal();
     writer.exec();
 }
 

@@ -80,6 +80,8 @@ protected:
 private:
     friend class TLinesGrid;
     void buildComponents();
+    // The lines grid's font size kept for this screen, when one is kept.
+    void applyGridFontSize();
     void serveLines(bool lines);
     void focusMoved(QWidget* from, QWidget* to);
     bool linesGridActive() const;

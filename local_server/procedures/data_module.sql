@@ -543,7 +543,7 @@ ORDER BY Position;
 
 -- procedure SP1050s_ScreensSizes;1
 SELECT UserCode, ScreenName, FieldName, Width, Position, Visible, ReadOnly, ScrTop, ScrLeft, ScrWidth,
-       ScrHeight, ScrType, ScrFontSize
+       ScrHeight, ScrType, ScrFontSize, ScrGridFontSize
 FROM Screens WHERE UserCode = @UserCode AND ScreenName = @ScreenName AND ScrType = @ScrType
 ORDER BY Position;
 

@@ -11,7 +11,9 @@
 #include "support/testmainfrm.h"
 #include "support/testseams.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QListWidget>
 #include <QHeaderView>
 #include <QMap>
 #include <QProcess>
@@ -21,13 +23,16 @@
 #include <QToolButton>
 #include <QXmlStreamReader>
 
+#include <functional>
+
 using namespace Qt::StringLiterals;
 
 namespace {
 // A list screen as a descendant writes one: only what differs.
 class TTestRowsFrm final : public TTvBasicGridFrm {
 public:
-    explicit TTestRowsFrm(TTvADOConnection& conn) : TTvBasicGridFrm(conn, u"TestRowsFrm"_s)
+    explicit TTestRowsFrm(TTvADOConnection& conn, const QString& name = u"TestRowsFrm"_s)
+        : TTvBasicGridFrm(conn, name)
     {
         setListProcedure(u"SPT_GridRows_s;1"_s);
         setWriteProcedures({.insert = u"SPT_GridRows_i;1"_s, .update = u"SPT_GridRows_u;1"_s,
@@ -86,9 +91,9 @@ DELETE FROM TestGridRows WHERE Code = @PCode;
         delete DateObjFrm;   // it holds this test's connection
         DatabaseTest::TearDown();
     }
-    std::unique_ptr<TTestRowsFrm> open()
+    std::unique_ptr<TTestRowsFrm> open(const QString& name = u"TestRowsFrm"_s)
     {
-        auto frm = std::make_unique<TTestRowsFrm>(conn());
+        auto frm = std::make_unique<TTestRowsFrm>(conn(), name);
         frm->show();
         frm->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(frm.get()));
@@ -318,4 +323,95 @@ TEST_F(TvBasicGridFrmTest, HebrewColumnLayoutIsSavedOnCloseAndRestoredOnNextOpen
     clickTitle(*again, u"Amount"_s);
     EXPECT_EQ(header.logicalIndex(0), model(*again).columnOf(u"Done"_s));
     EXPECT_TRUE(grid(*again).isColumnHidden(model(*again).columnOf(u"Price"_s)));
+}
+
+TEST_F(TvBasicGridFrmTest, ReadOnlyUserCanNeitherEditNorInsertNorDelete)
+{
+    // rowsShown: the grid's rows for an editing user, a new row included.
+    struct Case { const char* name; std::function<void(TTestRowsFrm&)> act; TDataSetState editing; int rowsShown; };
+    const Case cases[] = {
+        {"Insert key", [](TTestRowsFrm& f) { QTest::keyClick(&grid(f), Qt::Key_Insert); }, dsInsert, 5},
+        {"Ctrl+Enter", [](TTestRowsFrm& f) { QTest::keyClick(&grid(f), Qt::Key_Return, Qt::ControlModifier); },
+         dsInsert, 5},
+        {"menu new line", [](TTestRowsFrm& f) { f.findChild<QAction*>(u"NewlineRecord1"_s)->trigger(); },
+         dsInsert, 5},
+        {"typing in a cell",
+         [](TTestRowsFrm& f) {
+             QTest::keyClick(&grid(f), 'Z');
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+         },
+         dsEdit, 4},
+        {"Ctrl+Delete confirmed", [](TTestRowsFrm& f) { QTest::keyClick(&grid(f), Qt::Key_Delete, Qt::ControlModifier); },
+         dsBrowse, 3},
+    };
+    const bool savedReadOnly = ReadOnlyUser;
+    for (const bool readOnly : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (readOnly ? ", read-only" : ", editing"));
+            ReadOnlyUser = readOnly;
+            db().exec(u"DELETE FROM TestGridRows WHERE Code > 4"_s);
+            db().exec(u"INSERT OR IGNORE INTO TestGridRows VALUES (2, 7, 'Brosh', 10, 2.25, NULL, 0)"_s);
+            auto frm = open();
+            clickCell(*frm, 1, u"Amount"_s);
+            m_questions.asked.clear();
+            m_questions.answer(mrYes);
+
+            c.act(*frm);
+
+            EXPECT_EQ(frm->DS1()->State(), readOnly ? dsBrowse : c.editing);
+            EXPECT_EQ(model(*frm).rowCount(), readOnly ? 4 : c.rowsShown);
+            if (readOnly) {
+                EXPECT_TRUE(m_questions.asked.isEmpty());
+                EXPECT_EQ(db().scalar(u"SELECT count(*) FROM TestGridRows"_s).toInt(), 4);
+            }
+            frm->DS1()->Cancel();
+        }
+    }
+    ReadOnlyUser = savedReadOnly;
+}
+
+TEST_F(TvBasicGridFrmTest, MarketerMessagesScreenNeitherReadsNorWritesItsLayout)
+{
+    struct Case { QString name; bool layouts; };
+    const Case cases[] = {{u"TestRowsFrm"_s, true}, {u"MarketerMessagesFrm"_s, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        db().clearCalls();
+        auto frm = open(c.name);
+        frm->close();
+        const QStringList calls = procedures();
+        EXPECT_EQ(calls.contains(u"SP1050s_ScreensByScreenName;1"_s), c.layouts);
+        EXPECT_EQ(calls.contains(u"SP1050u_Screens;1"_s), c.layouts);
+    }
+    EXPECT_EQ(db().scalar(u"SELECT count(*) FROM Screens WHERE ScreenName = 'MarketerMessagesFrm'"
+                          " AND FieldName <> 'General'"_s).toInt(), 0);
+}
+
+TEST_F(TvBasicGridFrmTest, ColumnChooserHidesTheColumnWhoseItemIsUnchecked)
+{
+    auto frm = open();
+    const QString priceTitle = model(*frm).headerData(model(*frm).columnOf(u"Price"_s), Qt::Horizontal).toString();
+    QStringList listed;
+    m_questions.dialogHandler = [&](QDialog& dialog) {
+        auto& picker = dynamic_cast<TSelectFrm&>(dialog);
+        for (int i = 0; i < picker.clb1()->count(); ++i) {
+            listed << picker.clb1()->item(i)->text();
+            EXPECT_TRUE(picker.isChecked(i));
+            if (picker.clb1()->item(i)->text() == priceTitle)
+                picker.setChecked(i, false);
+        }
+        return int(mrOk);
+    };
+
+    frm->findChild<QToolButton*>(u"DesignBtn"_s)->click();
+
+    // The required Name column is not offered.
+    EXPECT_EQ(listed.size(), 4);
+    EXPECT_TRUE(listed.contains(priceTitle));
+    for (const QString& field : {u"Name"_s, u"Amount"_s, u"Price"_s, u"WorkDate"_s, u"Done"_s}) {
+        SCOPED_TRACE(field.toStdString());
+        EXPECT_EQ(grid(*frm).isColumnHidden(model(*frm).columnOf(field)), field == u"Price"_s);
+    }
+    EXPECT_EQ(db().scalar(u"SELECT Visible FROM Screens WHERE UserCode = 7 AND ScreenName = 'TestRowsFrm'"
+                          " AND FieldName = 'Price'"_s).toInt(), 0);
 }

@@ -273,3 +273,41 @@ TEST_F(TvBasicMasterDetailFrmTest, ClosingFreesTheScreen)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(m_frm.isNull());
 }
+
+TEST_F(TvBasicMasterDetailFrmTest, CreationFollowsTheLanguageAndTheReadOnlyUser)
+{
+    struct Case { const char* name; int lang; bool readOnly; };
+    const Case cases[] = {
+        {"Hebrew, editing user", 1, false},
+        {"Hebrew, read-only user", 1, true},
+        {"English, editing user", 2, false},
+        {"English, read-only user", 2, true},
+    };
+    const bool savedReadOnly = ReadOnlyUser;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Lang = c.lang;
+        ReadOnlyUser = c.readOnly;
+        TTestDocFrm& frm = open();
+        auto* design = frm.findChild<QToolButton*>(u"DesignBtn"_s);
+        auto* newLine = frm.findChild<QAction*>(u"NewlineRecord1"_s);
+        ASSERT_TRUE(design && newLine);
+
+        EXPECT_EQ(design->isVisibleTo(&frm), c.lang == 1);
+        EXPECT_EQ(newLine->text(), c.lang == 1 ? u"שורה חדשה"_s : LoadLangString(2321 + c.lang * 10000));
+        EXPECT_EQ(frm.findChild<QToolButton*>(u"BtnClose"_s)->toolTip(),
+                  c.lang == 1 ? u"סגירת המסך"_s : LangText(705));
+        EXPECT_EQ(frm.findChild<QToolButton*>(u"btnRetry"_s)->toolTip(),
+                  c.lang == 1 ? u"רענון נתונים"_s : LangText(702));
+        EXPECT_EQ(grid().layoutDirection(), frm.layoutDirection());
+
+        clickCell(0, u"Item"_s);
+        QTest::keyClick(&grid(), Qt::Key_Insert);
+        EXPECT_EQ(frm.DQry().State(), c.readOnly ? dsBrowse : dsInsert);
+        EXPECT_EQ(grid().editTriggers() == QAbstractItemView::NoEditTriggers, c.readOnly);
+        if (frm.DQry().State() == dsInsert)
+            frm.DQry().Cancel();
+        delete m_frm.data();
+    }
+    ReadOnlyUser = savedReadOnly;
+}
