@@ -1,6 +1,9 @@
 #include "services/registrations.h"
 
+#include "services/onlineservices/vornservicesvs.h"
+#include "services/quorvane/quorvane.h"
 #include "services/vornwebservice/vornwebservice1.h"
+#include "services/weather/wservice.h"
 
 void RegisterWebServiceClients()
 {
@@ -8,7 +11,7 @@ void RegisterWebServiceClients()
     // 1. transit service (transitwrapper)
     RegisterVornWebService1();   // 2. the product's web service
     // 3. Quorvane extension service (QuorvaneExtService)
-    // 4. online services (VornServicesVS)
-    // 5. weather-station service (WService)
-    // 6. full Quorvane service (Quorvane)
+    RegisterVornServicesVS();    // 4. online services
+    RegisterWService();          // 5. weather-station service
+    RegisterQuorvane();          // 6. full Quorvane service
 }
