@@ -1,4 +1,5 @@
 #include "tvbasicgridfrm.h"
+#include "recordkeys.h"
 #include "gridexport.h"
 
 #include "../db/datasetmodel.h"
@@ -518,6 +519,8 @@ bool TTvBasicGridFrm::FormKeyDown(QKeyEvent& event)
             return true;
         }
     }
+    if (HandleRecordKey(ds, event.key(), ctrl, canInsert))
+        return true;
     switch (event.key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
@@ -525,32 +528,10 @@ bool TTvBasicGridFrm::FormKeyDown(QKeyEvent& event)
             return false;
         NewLineActExecute();
         return true;
-    case Qt::Key_PageUp:
-        if (ds.RecNo() > 1)
-            ctrl ? ds.First() : ds.Prior();
-        return true;
-    case Qt::Key_PageDown:
-        if (ctrl)
-            ds.Last();
-        else if (ds.Eof() && canInsert)
-            ds.Append();
-        else
-            ds.Next();
-        return true;
-    case Qt::Key_Insert:
-        if (canInsert)
-            ds.Insert();
-        return true;
     case Qt::Key_Delete:
         if (!ctrl)
             return false;
         deleteWithQuestion();
-        return true;
-    case Qt::Key_Home:
-    case Qt::Key_End:
-        if (!ctrl)
-            return false;
-        event.key() == Qt::Key_Home ? ds.First() : ds.Last();
         return true;
     case Qt::Key_Escape:
         commitEditor();

@@ -1,4 +1,5 @@
 #include "tvbasicmasterdetailfrm.h"
+#include "recordkeys.h"
 
 #include "../db/dberror.h"
 #include "../db/rowwriter.h"
@@ -531,35 +532,15 @@ bool TTvBasicMasterDetailFrm::FormKeyDown(QKeyEvent& event)
     TTvADODataSet& ds = *m_hQry;
     const bool ctrl = event.modifiers() & Qt::ControlModifier;
     const bool canInsert = !ReadOnlyUser;
+    if (HandleRecordKey(ds, event.key(), ctrl, canInsert))
+        return true;
     switch (event.key()) {
-    case Qt::Key_PageUp:
-        if (ds.RecNo() > 1)
-            ctrl ? ds.First() : ds.Prior();
-        return true;
-    case Qt::Key_PageDown:
-        if (ctrl)
-            ds.Last();
-        else if (ds.Eof() && canInsert)
-            ds.Append();
-        else
-            ds.Next();
-        return true;
-    case Qt::Key_Insert:
-        if (canInsert)
-            ds.Insert();
-        return true;
     case Qt::Key_Delete:
         if (!ctrl)
             return false;
         if (!ds.IsEmpty() && !ReadOnlyUser)
             ds.Delete();   // the header's delete handler asks
         Abort();
-    case Qt::Key_Home:
-    case Qt::Key_End:
-        if (!ctrl)
-            return false;
-        event.key() == Qt::Key_Home ? ds.First() : ds.Last();
-        return true;
     case Qt::Key_Escape:
         if (ds.State() == dsEdit)
             ds.Post();

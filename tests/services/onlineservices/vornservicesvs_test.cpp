@@ -13,44 +13,14 @@
 #include <QProcess>
 #include <QUrl>
 #include <functional>
+#include "support/soaptest.h"
+
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
 
 namespace {
-const QByteArray kNs = "http://www.tavrenil.example/VornWebService1/";
-
-QByteArray envelope(const QByteArray& inner)
-{
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><soap:Envelope "
-           "xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\" "
-           "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\" "
-           "xmlns=\"" + kNs + "\"><soap:Body>" + inner + "</soap:Body></soap:Envelope>\n";
-}
-
-QByteArray answer(const QByteArray& operation, const QByteArray& children)
-{
-    return "<?xml version=\"1.0\" encoding=\"utf-8\"?><soap:Envelope xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\">"
-           "<soap:Body><" + operation + "Response xmlns=\"" + kNs + "\">" + children + "</" + operation
-           + "Response></soap:Body></soap:Envelope>";
-}
-
-QByteArray fault(const QByteArray& text)
-{
-    return "<soap:Envelope xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\"><soap:Body><soap:Fault>"
-           "<faultcode>soap:Server</faultcode><faultstring>" + text + "</faultstring></soap:Fault></soap:Body></soap:Envelope>";
-}
-
-bool wellFormed(const QByteArray& xml)
-{
-    QProcess lint;
-    lint.start(u"xmllint"_s, {u"--noout"_s, u"-"_s});
-    if (!lint.waitForStarted(5000))
-        return false;
-    lint.write(xml);
-    lint.closeWriteChannel();
-    return lint.waitForFinished(10000) && lint.exitStatus() == QProcess::NormalExit && lint.exitCode() == 0;
-}
+using namespace SoapTest;
 
 // A date value assigned whole: local midnight with the machine's offset.
 QByteArray wholeDate(const QDate& d)
