@@ -354,6 +354,15 @@ bool toFloat(int type, const BYTE* data, int length, double& out)
     return dbconvert(nullptr, type, data, length, SYBFLT8, reinterpret_cast<BYTE*>(&out), sizeof out) > 0;
 }
 
+// A fixed-size value from db-lib's buffer, which need not be aligned.
+template <typename T>
+T readAs(const BYTE* data)
+{
+    T v;
+    std::memcpy(&v, data, sizeof v);
+    return v;
+}
+
 // False when the value cannot be read (a type db-lib cannot convert): the cell stays null.
 bool decodeCell(int dbType, const BYTE* data, int length, Cell& cell)
 {
@@ -363,27 +372,18 @@ bool decodeCell(int dbType, const BYTE* data, int length, Cell& cell)
         cell.kind = StorageKind::Int;
         cell.i = data[0];
         return true;
-    case SYBINT2: {
-        int16_t v;
-        std::memcpy(&v, data, sizeof v);
+    case SYBINT2:
         cell.kind = StorageKind::Int;
-        cell.i = v;
+        cell.i = readAs<int16_t>(data);
         return true;
-    }
-    case SYBINT4: {
-        int32_t v;
-        std::memcpy(&v, data, sizeof v);
+    case SYBINT4:
         cell.kind = StorageKind::Int;
-        cell.i = v;
+        cell.i = readAs<int32_t>(data);
         return true;
-    }
-    case SYBINT8: {
-        int64_t v;
-        std::memcpy(&v, data, sizeof v);
+    case SYBINT8:
         cell.kind = StorageKind::Int;
-        cell.i = v;
+        cell.i = readAs<int64_t>(data);
         return true;
-    }
     case SYBBIT:
         cell.kind = StorageKind::Bool;
         cell.i = data[0] != 0;
@@ -393,10 +393,8 @@ bool decodeCell(int dbType, const BYTE* data, int length, Cell& cell)
         std::memcpy(&cell.f, data, sizeof cell.f);
         return true;
     case SYBREAL: {
-        float v;
-        std::memcpy(&v, data, sizeof v);
         cell.kind = StorageKind::Float;
-        cell.f = v;
+        cell.f = readAs<float>(data);
         return true;
     }
     case SYBMONEY: case SYBMONEY4: case SYBDECIMAL: case SYBNUMERIC:

@@ -1,4 +1,5 @@
 #include "tvbasiccxgridfrm.h"
+#include "formhelpers.h"
 #include "gridexport.h"
 
 #include "../db/adodataset.h"
@@ -26,22 +27,9 @@
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
+using namespace FormHelpers;
 
 namespace {
-int language() { return Lang < 1 ? 1 : Lang; }
-
-int userCode() { return MainFrm ? MainFrm->UserCode : -1; }
-
-QToolButton* toolButton(QWidget* parent, const QString& name, const QString& hint, const QString& text)
-{
-    auto* button = new QToolButton(parent);
-    button->setObjectName(name);
-    button->setToolTip(hint);
-    button->setText(text);
-    button->setFixedSize(39, 39);
-    return button;
-}
-
 constexpr int kMaxChooserItems = 51;
 } // namespace
 

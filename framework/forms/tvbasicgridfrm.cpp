@@ -1,4 +1,5 @@
 #include "tvbasicgridfrm.h"
+#include "formhelpers.h"
 #include "recordkeys.h"
 #include "gridexport.h"
 
@@ -39,22 +40,9 @@
 #include <algorithm>
 
 using namespace Qt::StringLiterals;
+using namespace FormHelpers;
 
 namespace {
-int language() { return Lang < 1 ? 1 : Lang; }
-
-int userCode() { return MainFrm ? MainFrm->UserCode : -1; }
-
-QToolButton* toolButton(QWidget* parent, const QString& name, const QString& hint, const QString& text)
-{
-    auto* button = new QToolButton(parent);
-    button->setObjectName(name);
-    button->setToolTip(hint);
-    button->setText(text);
-    button->setFixedSize(39, 39);
-    return button;
-}
-
 QAction* makeAction(QObject* parent, const QString& name, const QString& caption, int tag,
                     const QKeySequence& shortcut = {})
 {

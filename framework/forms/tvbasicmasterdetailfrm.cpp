@@ -1,4 +1,5 @@
 #include "tvbasicmasterdetailfrm.h"
+#include "formhelpers.h"
 #include "recordkeys.h"
 
 #include "../db/dberror.h"
@@ -23,12 +24,9 @@
 #include <exception>
 
 using namespace Qt::StringLiterals;
+using namespace FormHelpers;
 
 namespace {
-int language() { return Lang < 1 ? 1 : Lang; }
-
-int userCode() { return MainFrm ? MainFrm->UserCode : -1; }
-
 bool editing(const TDataSet& ds)
 {
     return ds.Active() && (ds.State() == dsEdit || ds.State() == dsInsert);

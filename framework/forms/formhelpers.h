@@ -1,0 +1,26 @@
+// Small pieces the base screens share.
+#pragma once
+
+#include "../session/globals.h"
+#include "../session/mainfrmbase.h"
+
+#include <QString>
+#include <QToolButton>
+
+namespace FormHelpers {
+// The interface language; Hebrew before start-up has set one.
+inline int language() { return Lang < 1 ? 1 : Lang; }
+// The logged-in account, -1 when there is no main window.
+inline int userCode() { return MainFrm ? MainFrm->UserCode : -1; }
+
+// A toolbar button of the list screens: named, with its hint and a text glyph.
+inline QToolButton* toolButton(QWidget* parent, const QString& name, const QString& hint, const QString& text)
+{
+    auto* button = new QToolButton(parent);
+    button->setObjectName(name);
+    button->setToolTip(hint);
+    button->setText(text);
+    button->setFixedSize(39, 39);
+    return button;
+}
+} // namespace FormHelpers
