@@ -12,6 +12,7 @@
 #include "support/tempsettings.h"
 
 #include <QElapsedTimer>
+#include <QDeadlineTimer>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <gtest/gtest.h>
@@ -73,8 +74,14 @@ public:
             if (!server.waitForNewConnection(10000))
                 return;
             QTcpSocket* socket = server.nextPendingConnection();
-            if (socket->waitForReadyRead(5000))
-                m_received = socket->readAll();
+            // The whole first packet: its length is in bytes 2 and 3 of the header.
+            QDeadlineTimer wait(5000);
+            while (!wait.hasExpired() && socket->waitForReadyRead(int(wait.remainingTime()))) {
+                m_received += socket->readAll();
+                if (m_received.size() >= 8
+                    && m_received.size() >= ((uchar(m_received[2]) << 8) | uchar(m_received[3])))
+                    break;
+            }
             if (!reply.isEmpty()) {
                 socket->write(reply);
                 socket->waitForBytesWritten(2000);
