@@ -48,7 +48,11 @@ bool DownloadURLToFile(const QString& url, const QString& fileName)
         return false;
 
     QNetworkAccessManager manager;
-    QNetworkReply* reply = manager.get(QNetworkRequest(target));
+    QNetworkRequest request(target);
+    // Undecoded, so the bytes received can be held against the promised length.
+    request.setRawHeader("Accept-Encoding", "identity");
+    QNetworkReply* reply = manager.get(request);
+    qint64 received = 0;
     QEventLoop loop;
     QTimer silence;
     silence.setSingleShot(true);
@@ -61,6 +65,7 @@ bool DownloadURLToFile(const QString& url, const QString& fileName)
     QObject::connect(reply, &QNetworkReply::readyRead, reply, [&] {
         silence.start(timeoutMsecs);
         const QByteArray chunk = reply->readAll();
+        received += chunk.size();
         if (file.write(chunk) != chunk.size()) {
             writeFailed = true;
             reply->abort();
@@ -77,13 +82,18 @@ bool DownloadURLToFile(const QString& url, const QString& fileName)
 
     if (reply->isOpen()) {
         const QByteArray rest = reply->readAll();
+        received += rest.size();
         if (!rest.isEmpty() && file.write(rest) != rest.size())
             writeFailed = true;
     }
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     // Schemes other than http (file:) have no status; their errors still count.
     const bool httpOk = !status.isValid() || (status.toInt() >= 200 && status.toInt() < 300);
-    const bool ok = !timedOut && !writeFailed && reply->error() == QNetworkReply::NoError && httpOk;
+    // A peer that closes early is not always reported as an error; a short body never counts.
+    const QVariant promised = reply->header(QNetworkRequest::ContentLengthHeader);
+    const bool whole = !promised.isValid() || promised.toLongLong() == received;
+    const bool ok = !timedOut && !writeFailed && reply->error() == QNetworkReply::NoError && httpOk
+                    && whole;
     delete reply;
     if (!ok) {
         file.cancelWriting();
