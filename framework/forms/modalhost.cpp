@@ -20,6 +20,8 @@ int TModalHost::ShowModal(TTVBasicFrm& form)
     QWidget* const owner = form.parentWidget();
     const Qt::WindowFlags flags = form.windowFlags();
     TModalHost host(owner);
+    // The window list sees the screen by its name (a disconnect leaves the settings form open).
+    host.setObjectName(form.objectName());
     host.setWindowFlags((flags & ~Qt::WindowType_Mask) | Qt::Dialog);
     host.setWindowTitle(form.windowTitle());
     host.setLayoutDirection(form.layoutDirection());

@@ -34,6 +34,10 @@ void TTVBasicFrm::FormCreate()
 {
     setLayoutDirection(QApplication::layoutDirection());
     ScreenName = MakeScreenName(objectName(), MainFrm ? MainFrm->ScreenNameSuffix : QString());
+    // Opening the program's connection logs in: a screen shown while logged out (the settings
+    // form) does not connect for its place.
+    if (loggedOut())
+        return;
 
     TTvADODataSet sizes;
     sizes.CommandType = cmdStoredProc;
@@ -58,6 +62,11 @@ void TTVBasicFrm::FormCreate()
     }
 }
 
+bool TTVBasicFrm::loggedOut() const
+{
+    return !m_connection || (!m_connection->Connected() && m_connection->BeforeConnect);
+}
+
 int TTVBasicFrm::ShowModal()
 {
     return TModalHost::ShowModal(*this);
@@ -71,6 +80,8 @@ void TTVBasicFrm::setModalResult(int modalResult)
 void TTVBasicFrm::FormClose(TCloseAction& action)
 {
     action = DestroyOnClose ? caFree : caHide;
+    if (loggedOut())
+        return;
     const int w = width() < 200 ? 300 : width();
     const int h = height() < 200 ? 300 : height();
     SaveScreenLayout(*m_connection, MainFrm ? MainFrm->UserCode : -1, ScreenName, u"General"_s, 0, 0, true,

@@ -40,6 +40,7 @@ protected:
 
 private:
     void FormCreate();
+    bool loggedOut() const;
 
     QPointer<TTvADOConnection> m_connection;
 };

@@ -58,7 +58,7 @@ INSERT INTO UserActivity (UserCode, ADate) VALUES (@PUser, datetime('now', 'loca
 -- the call names the account by its code alone. No web password is kept locally.
 SELECT Name, EngName, Email, VatNo, Address, EngAddress, Tel1, HelpLocation, VAT, ClockFileLocation,
        ClockType, MarketersList, europgap, ReadFromManyClocks, UseWorkersAmountInstedOfNames,
-       MessageCount, UserId AS id, UserCode, (SELECT NullText FROM TypedValues) AS WebPassword,
+       MessageCount, IdNumber AS id, UserCode, (SELECT NullText FROM TypedValues) AS WebPassword,
        StatusCode, ShowFieldCloseAndRecreate, SuperUser, PPISOrganic, FertsAmount, ReadOnly,
        VornGrowersUserCode, UpdateOrdersPricesInProducts, GrowerGGCertified, GrowerGGN
 FROM Users
@@ -123,6 +123,7 @@ WHERE UserCode = @PUser ORDER BY Code;
 -- procedure SP1000i_Seasons;1
 -- The code is the year the season begins (this year without a date), or the next free code
 -- when the user has that one; an empty name becomes the code, missing dates that year's.
+-- The new code comes back in @PCode, so the row can be edited at once.
 SELECT raise_error('תאריך הסיום מוקדם מתאריך הפתיחה - The end date is before the begin date')
 WHERE @PBeginDate IS NOT NULL AND @PEndDate IS NOT NULL AND @PEndDate < @PBeginDate;
 INSERT INTO Seasons (UserCode, Code, Name, BeginDate, EndDate)
@@ -133,7 +134,9 @@ SELECT @PUser, c.Code,
 FROM (SELECT CASE WHEN EXISTS (SELECT 1 FROM Seasons WHERE UserCode = @PUser AND Code = y.Year)
                   THEN (SELECT max(Code) + 1 FROM Seasons WHERE UserCode = @PUser)
                   ELSE y.Year END AS Code
-      FROM (SELECT CAST(strftime('%Y', coalesce(@PBeginDate, datetime('now', 'localtime'))) AS INTEGER) AS Year) y) c;
+      FROM (SELECT CAST(strftime('%Y', coalesce(@PBeginDate, datetime('now', 'localtime'))) AS INTEGER) AS Year) y) c
+WHERE true
+RETURNING Code AS "@PCode";
 
 -- procedure SP1000u_Seasons;1
 SELECT raise_error('תאריך הסיום מוקדם מתאריך הפתיחה - The end date is before the begin date')

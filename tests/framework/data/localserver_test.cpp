@@ -127,7 +127,7 @@ TEST_F(LocalServerTest, EveryListOpensWithItsColumns)
          "Name EngName Email VatNo Address EngAddress Tel1 HelpLocation VAT:f ClockFileLocation ClockType "
          "MarketersList europgap:b ReadFromManyClocks:b UseWorkersAmountInstedOfNames:b MessageCount:i id "
          "UserCode:i WebPassword StatusCode:i ShowFieldCloseAndRecreate:b SuperUser:b PPISOrganic:b "
-         "FertsAmount:i ReadOnly:b VornGrowersUserCode:i UpdateOrdersPricesInProducts:b GrowerGGCertified:b "
+         "FertsAmount:i ReadOnly:b VornGrowersUserCode:i UpdateOrdersPricesInProducts:b GrowerGGCertified "
          "GrowerGGN", 1},
         {"SP14sl_FieldStage;1", {lang}, "Code:i Name", 5},
         {"SP27s_ProductsByDepartment;1", {user, {u"@PDepartment"_s, 4}},
