@@ -1,8 +1,10 @@
 // The program's entry: the data module first, the main window second, then the event loop.
 #include "mainfrm.h"
+#include "registerscreens.h"
 
 #include "crop_records/register.h"
 #include "framework/data/dm.h"
+#include "framework/forms/screenregistry.h"
 #include "services/registrations.h"
 #include "framework/session/globals.h"
 
@@ -20,6 +22,7 @@ int main(int argc, char* argv[])
     RegisterWebServiceClients();
     Data = new TData(&app);
     registerCropRecordsHooks(*Data);
+    registerShellScreens(ScreenRegistry::instance());
     TMainFrm mainFrm;
     MainFrm = &mainFrm;
     mainFrm.show();

@@ -1,0 +1,31 @@
+// The user keeps the account's seasons: name, begin and end date, and the season's map.
+#pragma once
+
+#include "framework/forms/tvbasicgridfrm.h"
+
+#include <QUrl>
+
+class TSeasonsFrm final : public TTvBasicGridFrm {
+    Q_OBJECT
+public:
+    explicit TSeasonsFrm(TTvADOConnection& connection, QWidget* parent = nullptr);
+    ~TSeasonsFrm() override;
+
+    void InsertSeason();
+    void UpdateSeason();
+    void DeleteSeason();
+    void dbGrid1EditButtonClick() override;
+
+    // The map page of a season's location file on the online-services host.
+    static QUrl MapAddress(const QString& locationFile);
+
+protected:
+    void FormCreate() override;
+    void FormClose(TCloseAction& action) override;
+    bool dbGrid1KeyDown(QKeyEvent& event) override;
+    bool beforePost(TTvADODataSet& rows) override;
+    void writeRow(TTvADODataSet& rows, bool inserting) override;
+    void removeRow(TTvADODataSet& rows) override;
+};
+
+extern TSeasonsFrm* SeasonsFrm;
