@@ -74,3 +74,13 @@ bool runGuarded(const std::function<void()>& action)
     }
     return false;
 }
+
+void ShowMessage(const QString& text)
+{
+    Question message;
+    message.type = mtCustom;
+    message.text = text;
+    message.buttons = mbOK;
+    message.box = QuestionBox::MessageForm;
+    questions().ask(message);
+}

@@ -60,3 +60,6 @@ void setDefaultQuestions(QuestionSeam* seam);
 // Runs an action at an event boundary: a silent abort ends it quietly, any other error is
 // shown in the error box. Gives false when the action did not finish.
 bool runGuarded(const std::function<void()>& action);
+
+// The platform's plain message box: the message form with only OK.
+void ShowMessage(const QString& text);

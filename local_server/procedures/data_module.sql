@@ -478,9 +478,13 @@ SELECT UserCode, UserSerial, Name, Remarks FROM BudgetClauses WHERE UserCode = @
 SELECT UserCode, UserSerial, Name, Remarks FROM InvoiceSubjects WHERE UserCode = @PUser ORDER BY Name;
 
 -- procedure SPL_GrowerMarketers;1
--- The marketers of the user's marketers list.
-SELECT m.Code, CASE WHEN @PLang = 2 THEN coalesce(m.EngName, m.Name) ELSE m.Name END AS Name
+-- The marketers of the user's marketers list, with the user's account at a marketer's Quorvane
+-- extension service.
+SELECT m.Code, CASE WHEN @PLang = 2 THEN coalesce(m.EngName, m.Name) ELSE m.Name END AS Name,
+       coalesce(q.ServiceURL, '') AS QuorvaneExtServiceURL, coalesce(q.UserName, '') AS QuorvaneUser,
+       coalesce(q.Password, '') AS QuorvanePass
 FROM Marketers m JOIN Users u ON u.UserCode = @PUser
+LEFT JOIN QuorvaneAccounts q ON q.UserCode = u.UserCode AND q.MarketerCode = m.Code
 WHERE ',' || replace(u.MarketersList, ' ', '') || ',' LIKE '%,' || m.Code || ',%'
 ORDER BY Name;
 

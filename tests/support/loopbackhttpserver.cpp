@@ -49,7 +49,7 @@ void LoopbackHttpServer::read(QTcpSocket* socket)
     m_pending.remove(socket);
     requests.append(request);
 
-    const CannedAnswer answer = m_answer;
+    const CannedAnswer answer = m_queue.isEmpty() ? m_answer : m_queue.takeFirst();
     QPointer<QTcpSocket> guarded(socket);
     auto reply = [guarded, answer] {
         if (!guarded || guarded->state() != QAbstractSocket::ConnectedState)

@@ -30,6 +30,8 @@ public:
     QString url(const QString& path = QStringLiteral("/")) const;
     // Every later request gets this answer.
     void setAnswer(CannedAnswer answer) { m_answer = std::move(answer); }
+    // The next requests get these answers in turn, before the one set above.
+    void queueAnswers(QList<CannedAnswer> answers) { m_queue += std::move(answers); }
 
     QList<RecordedRequest> requests;
 
@@ -38,5 +40,6 @@ private:
 
     QTcpServer m_server;
     CannedAnswer m_answer;
+    QList<CannedAnswer> m_queue;
     QHash<QTcpSocket*, QByteArray> m_pending;
 };

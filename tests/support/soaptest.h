@@ -33,6 +33,19 @@ inline QByteArray fault(const QByteArray& text)
            "<faultcode>soap:Server</faultcode><faultstring>" + text + "</faultstring></soap:Fault></soap:Body></soap:Envelope>";
 }
 
+// The same two in another service's namespace.
+inline QByteArray envelope(const QByteArray& inner, const QByteArray& ns)
+{
+    QByteArray text = envelope(inner);
+    return text.replace("xmlns=\"" + kNs + '"', "xmlns=\"" + ns + '"');
+}
+
+inline QByteArray answer(const QByteArray& operation, const QByteArray& children, const QByteArray& ns)
+{
+    QByteArray text = answer(operation, children);
+    return text.replace("xmlns=\"" + kNs + '"', "xmlns=\"" + ns + '"');
+}
+
 inline bool wellFormed(const QByteArray& xml)
 {
     QProcess lint;

@@ -154,7 +154,7 @@ TEST_F(LocalServerTest, EveryListOpensWithItsColumns)
          "UserCode UserSerial Name Address City Zip Fax Email Tel1 Tel2 ContactPerson Remarks AkivutFormula "
          "MarketerCode", 0},
         {"SPLsl_GrowersFamilies;1", {user, {u"@PAYear"_s, year()}, lang}, "Code:i Name FamilyImage", 4},
-        {"SPL_GrowerMarketers;1", {user, lang}, "Code Name", 0},
+        {"SPL_GrowerMarketers;1", {user, lang}, "Code Name QuorvaneExtServiceURL QuorvaneUser QuorvanePass", 0},
         {"SP501s_MarketersProductsA;1", {user},
          "UserCode UserSerial Name NameToPrint MarketerCode MarketerProductCode FamilyCode CalcWeightType "
          "Export:b ForSorting:b Weight:f Akivut:f PalletCode BoxCode BoxesInPallet HatsPerPallet UnitsPerBox", 0},
