@@ -269,6 +269,12 @@ void TData::Conn1BeforeDisconnect(TTvADOConnection&)
     SP1->clearParams();
     SP1->addParam(u"@PUser"_s, ftInteger, pdInput, MainFrm->UserCode);
     SP1->ExecProc();   // an error here ends the disconnect before anything closes
+    closeScreensAndLists();
+    MainFrm->setBusyCursor(false);
+}
+
+void TData::closeScreensAndLists()
+{
     try {
         MainFrm->CloseAllForms();
         ListFilterType = ListFilterCategory1 = ListFilterCategory2 = ListFilterCategory3 = 0;
@@ -281,7 +287,16 @@ void TData::Conn1BeforeDisconnect(TTvADOConnection&)
             ds->Close();
     } catch (...) {
     }
-    MainFrm->setBusyCursor(false);
+}
+
+void TData::ConnectionLost()
+{
+    if (!MainFrm || Conn1->Connected())
+        return;
+    // Nothing reaches the server now, so the user's activity goes unrecorded.
+    MainFrm->setKeepAliveEnabled(false);
+    closeScreensAndLists();
+    Conn1AfterDisconnect(*Conn1);
 }
 
 void TData::Conn1AfterDisconnect(TTvADOConnection&)
