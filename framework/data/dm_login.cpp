@@ -8,6 +8,7 @@
 #include "../settings/registry.h"
 #include "../texts/langstrings.h"
 #include "../ui/opener.h"
+#include "../ui/questions.h"
 #include "../utils/commalist.h"
 
 #include <QAction>
@@ -293,9 +294,27 @@ void TData::ConnectionLost()
 {
     if (!MainFrm || Conn1->Connected())
         return;
-    // Nothing reaches the server now, so the user's activity goes unrecorded.
+    // Nothing reaches the server now: the user's activity goes unrecorded, and the screens
+    // close without storing their layouts (their attempts neither log in nor speak up).
+    struct QuietErrors final : QuestionSeam {
+        QuestionSeam& outer = questions();
+        QuietErrors() { setQuestions(this); }
+        ~QuietErrors() override { setQuestions(&outer); }
+        int ask(const Question& q) override { return outer.ask(q); }
+        void showError(const QString&, const QString&) override {}
+        int execDialog(QDialog& dialog) override { return outer.execDialog(dialog); }
+    };
     MainFrm->setKeepAliveEnabled(false);
-    closeScreensAndLists();
+    Reconnecting = true;
+    {
+        QuietErrors quiet;
+        closeScreensAndLists();
+        try {
+            Conn1->Close();   // in case a screen's attempt reached the server after all
+        } catch (...) {
+        }
+    }
+    Reconnecting = false;
     Conn1AfterDisconnect(*Conn1);
 }
 
