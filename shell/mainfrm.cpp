@@ -118,6 +118,7 @@ TMainFrm::TMainFrm(QWidget* parent) : QMainWindow(parent), m_timer1(new QTimer(t
         m_panels[i] = new QLabel(bar);
         m_panels[i]->setObjectName(u"StatusPanel%1"_s.arg(i));
         m_panels[i]->setFont(statusFont);
+        m_panels[i]->setContentsMargins(8, 0, 8, 0);
         QPalette red = m_panels[i]->palette();
         red.setColor(QPalette::WindowText, QColor(200, 0, 0));
         m_panels[i]->setPalette(red);

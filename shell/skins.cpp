@@ -78,6 +78,8 @@ QPalette paletteOf(const Skin& s)
 QString styleSheetOf(const Skin& s)
 {
     const QString highlight = QString::fromLatin1(s.highlight);
+    // The status texts are red, a lighter red where the bar is dark.
+    const QString statusText = QColor(QString::fromLatin1(s.bar)).lightness() < 100 ? u"#ff7b7b"_s : u"#c00000"_s;
     return uR"(
 QMainWindow#MainFrm QToolBar#sPanel1 {
     background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 %1, stop:1 %2);
@@ -87,10 +89,10 @@ QMenuBar#MainMenu1 { background: %4; border-bottom: 1px solid %3; }
 QMenuBar#MainMenu1::item { padding: 4px 10px; background: transparent; }
 QMenuBar#MainMenu1::item:selected { background: %3; color: white; border-radius: 3px; }
 QStatusBar#StatusBar1 { background: %4; border-top: 1px solid %2; }
-QStatusBar#StatusBar1 QLabel { padding: 0 8px; }
+QStatusBar#StatusBar1 QLabel { padding: 0 8px; color: %5; font-weight: bold; }
 QStatusBar#StatusBar1::item { border: none; border-left: 1px solid %2; }
 )"_s.arg(QString::fromLatin1(s.panelTop), QString::fromLatin1(s.panelBottom), highlight,
-          QString::fromLatin1(s.bar));
+          QString::fromLatin1(s.bar), statusText);
 }
 } // namespace
 

@@ -65,9 +65,14 @@ int main(int argc, char** argv)
         frm.UserPassword = u"demo-pass"_s;
         frm.resize(1100, frm.height());
         frm.show();
+        const QString out = QString::fromLocal8Bit(argv[2]);
+        QTest::qWait(100);
+        frm.grab().save(QString(out).replace(u".png"_s, u"-loggedout.png"_s));
         frm.findChild<QToolButton*>(u"btnConnect"_s)->click();
         QTest::qWait(200);
-        frm.grab().save(QString::fromLocal8Bit(argv[2]));
+        frm.grab().save(out);
+        if (DesktopAlert)
+            DesktopAlert->grab().save(QString(out).replace(u".png"_s, u"-alert.png"_s));
         frm.Timer1Timer();
         module.Conn1->Close();
     }
