@@ -1,4 +1,5 @@
 // The program's entry: the data module first, the main window second, then the event loop.
+#include "application.h"
 #include "mainfrm.h"
 #include "registerscreens.h"
 
@@ -8,13 +9,11 @@
 #include "services/registrations.h"
 #include "framework/session/globals.h"
 
-#include <QApplication>
-
 using namespace Qt::StringLiterals;
 
 int main(int argc, char* argv[])
 {
-    QApplication app(argc, argv);
+    TApplication app(argc, argv);
     // Right-to-left before any window exists; the main window settles the language's own.
     QApplication::setLayoutDirection(Qt::RightToLeft);
     QApplication::setApplicationName(u"Vorn-online"_s);
@@ -25,6 +24,8 @@ int main(int argc, char* argv[])
     registerShellScreens(ScreenRegistry::instance());
     TMainFrm mainFrm;
     MainFrm = &mainFrm;
+    // Closing the main window ends the program, whatever other windows are open.
+    QObject::connect(&mainFrm, &TMainFrm::mainWindowClosed, &app, &QCoreApplication::quit, Qt::QueuedConnection);
     mainFrm.show();
     const int result = app.exec();
     MainFrm = nullptr;

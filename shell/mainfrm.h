@@ -1,19 +1,28 @@
-// The main window: where the grower's day begins. It holds the login state and the status bar.
+// The main window: where the grower's day begins. The user connects and disconnects here,
+// picks the season, and reaches every screen from its menus and shortcut buttons.
 #pragma once
 
 #include "framework/session/mainfrmbase.h"
 
 #include <QHash>
-#include <QLabel>
-#include <QTimer>
 #include <QMainWindow>
-#include <QToolButton>
+#include <QPointer>
 #include <array>
+
+class QComboBox;
+class QLabel;
+class QMenu;
+class QProgressBar;
+class QTimer;
+class QToolBar;
+class QToolButton;
+class TDataSet;
 
 class TMainFrm final : public QMainWindow, public TMainFrmBase {
     Q_OBJECT
 public:
     explicit TMainFrm(QWidget* parent = nullptr);
+    ~TMainFrm() override;
 
     void SetStatusText(int index, const QString& text) override;
     bool connectButtonDown() const override;
@@ -35,16 +44,71 @@ public:
     bool ShowNewVersionPrompt(bool mandatory) override;
     void TerminateApplication() override;
     QString statusText(int index) const;
-    // The connect toggle: down connects (asking the password when it is not stored), up disconnects.
+
+    // The menus, for the command table: a top-level menu of MainMenu1 by its name, and items
+    // added to it. An item's Tag is its text number (0: hidden in other languages); its
+    // Hebrew caption is that text unless one is given.
+    QMenu* menu(const QString& name) const;
+    QAction* addMenuItem(const QString& menuName, const QString& itemName, int tag, const QString& caption = {});
+    QAction* addMenuSeparator(const QString& menuName, const QString& itemName, int tag);
+    // The captions of the first three menu levels in the current language.
+    void TranslateMenus();
+
+    // The connect toggle: down connects (asking the password when it is not stored), up
+    // disconnects.
     void btnConnectClick();
+    // The change-season command.
+    void N22Click();
+    // Takes the season of the seasons list's current row, stores it and connects again.
+    void CommitSeasonAndReconnect();
+    // Keep-alive: a failing query opens the connection again without a login.
+    void Timer1Timer();
+    // The super user picked an account in UsersComboA.
+    void UsersComboACloseUp();
+    void UseOLEDBprovider1Click();
+    void UseSQLNativeclient1Click();
+    void OptionsActExecute();
+    void ExitActExecute();
+    // Asks whether to define the login now, and opens the options form on its login page.
+    void AskForLoginSetup();
+
+Q_SIGNALS:
+    // The window closed: the program ends.
+    void mainWindowClosed();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     void FormCreate();
+    bool FormCloseQuery();
+    void FormClose();
+    void buildPanel();
+    void buildMenus();
+    void buildPopupMenu();
+    QAction* addTopMenu(const QString& name, int tag, const QString& caption);
+    QAction* registerItem(QAction* action, const QString& name, int tag, const QString& caption);
+    void greet();
+    void checkSeason();
+    void createFirstSeason();
+    void setBusyAnimation(bool running);
+    void refillAccounts();
+    // The options form through the screen registry; gives true when it closed with OK.
+    bool showOptionsForm(bool loginPage);
 
     std::array<QLabel*, 3> m_panels{};
-    QToolButton* m_btnConnect;
-    QLabel* m_lblYear;
-    QTimer* m_timer1;
+    QToolBar* m_panel = nullptr;               // sPanel1
+    QToolButton* m_btnConnect = nullptr;
+    QToolButton* m_btnExit = nullptr;
+    QLabel* m_lblYear = nullptr;
+    QComboBox* m_usersCombo = nullptr;         // UsersComboA
+    QProgressBar* m_animate = nullptr;         // Animate1
+    QTimer* m_timer1 = nullptr;
+    QMenu* m_popup = nullptr;                  // ToolBarPopupMenu
+    TDataSet* m_currentUser = nullptr;         // CurrentUserQry
     QHash<QString, QAction*> m_components;
+    QHash<QString, QMenu*> m_menus;
     QList<QAction*> m_topLevelMenus;
+    int m_superUserCode = -1;                  // whose account list the combo shows
 };

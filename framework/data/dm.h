@@ -116,6 +116,9 @@ public:
                               TEventStatus& status, const QString& commandText);
     void LogInUser();
     void SetMenusAfterLogin();
+    // The connection broke and could not be opened again: the screens and shared lists close
+    // and the main window takes its logged-out look, as after a disconnect.
+    void ConnectionLost();
 
     // On creation the connection stays closed: nothing connects until the user asks.
     void DataModuleCreate();
@@ -135,6 +138,7 @@ private:
     void setUpProtocols();
     void setUpComputedFields();
     void reopen(TTvADODataSet* dataSet);
+    void closeScreensAndLists();
     void ensureClientAlias(const QString& server, int port, bool bothViews, int waitMs);
 };
 

@@ -9,6 +9,7 @@
 #include "../settings/registry.h"
 #include "../texts/langstrings.h"
 #include "../ui/opener.h"
+#include "../ui/questions.h"
 #include "../utils/commalist.h"
 
 #include <QAction>
@@ -271,6 +272,12 @@ void TData::Conn1BeforeDisconnect(TTvADOConnection&)
     SP1->clearParams();
     SP1->addParam(u"@PUser"_s, ftInteger, pdInput, MainFrm->UserCode);
     SP1->ExecProc();   // an error here ends the disconnect before anything closes
+    closeScreensAndLists();
+    MainFrm->setBusyCursor(false);
+}
+
+void TData::closeScreensAndLists()
+{
     try {
         MainFrm->CloseAllForms();
         ListFilterType = ListFilterCategory1 = ListFilterCategory2 = ListFilterCategory3 = 0;
@@ -283,7 +290,34 @@ void TData::Conn1BeforeDisconnect(TTvADOConnection&)
             ds->Close();
     } catch (...) {
     }
-    MainFrm->setBusyCursor(false);
+}
+
+void TData::ConnectionLost()
+{
+    if (!MainFrm || Conn1->Connected())
+        return;
+    // Nothing reaches the server now: the user's activity goes unrecorded, and the screens
+    // close without storing their layouts (their attempts neither log in nor speak up).
+    struct QuietErrors final : QuestionSeam {
+        QuestionSeam& outer = questions();
+        QuietErrors() { setQuestions(this); }
+        ~QuietErrors() override { setQuestions(&outer); }
+        int ask(const Question& q) override { return outer.ask(q); }
+        void showError(const QString&, const QString&) override {}
+        int execDialog(QDialog& dialog) override { return outer.execDialog(dialog); }
+    };
+    MainFrm->setKeepAliveEnabled(false);
+    Reconnecting = true;
+    {
+        QuietErrors quiet;
+        closeScreensAndLists();
+        try {
+            Conn1->Close();   // in case a screen's attempt reached the server after all
+        } catch (...) {
+        }
+    }
+    Reconnecting = false;
+    Conn1AfterDisconnect(*Conn1);
 }
 
 void TData::Conn1AfterDisconnect(TTvADOConnection&)
