@@ -24,6 +24,7 @@
 #include <QLabel>
 #include <QSpinBox>
 #include <QTest>
+#include <QPointer>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -294,9 +295,10 @@ TEST_F(OptionsFrmTest, ADisconnectWithTheFormOpenLeavesOnlyTheMainWindowAndTheFo
     main.setConnectButtonDown(true);
     Data->Conn1->Open();
     ASSERT_TRUE(Data->Conn1->Connected());
-    QWidget other;
-    other.setObjectName(u"PlotsFrm"_s);
-    other.show();
+    // The disconnect frees the screens it closes.
+    QPointer<QWidget> other = new QWidget;
+    other->setObjectName(u"PlotsFrm"_s);
+    other->show();
     QStringList left;
     m_questions.dialogHandler = [&](QDialog& dialog) {
         dialog.show();
@@ -309,5 +311,7 @@ TEST_F(OptionsFrmTest, ADisconnectWithTheFormOpenLeavesOnlyTheMainWindowAndTheFo
     EXPECT_EQ(options().ShowModal(), mrCancel);
     left.sort();
     EXPECT_EQ(left, (QStringList{u"MainFrm"_s, u"OptionsFrm"_s}));
+    EXPECT_TRUE(other.isNull());
+    delete other.data();
     MainFrm = &m_frm;
 }
