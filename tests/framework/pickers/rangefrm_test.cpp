@@ -1,5 +1,6 @@
 // The criteria dialog on a real account: the rows each set of kinds lays out, what the list
 // choices hand back, the plots cache, the days of a month and typed plot numbers.
+#include "framework/data/dm.h"
 #include "framework/pickers/list1frm.h"
 #include "framework/pickers/rangefrm.h"
 #include "framework/pickers/selectfrm.h"
@@ -20,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QToolButton>
 
@@ -59,11 +61,16 @@ protected:
 
     TRangeFrm& frm() { return *RangeFrm; }
 
-    int rangeSelectCalls()
+    // Loads of the plots list (the category filter's varieties list is another).
+    int plotListLoads()
     {
         int count = 0;
-        for (const DbCallRecord& call : db().calls())
-            count += call.procedure.startsWith(u"SP100_RangeSelect"_s) ? 1 : 0;
+        for (const DbCallRecord& call : db().calls()) {
+            if (!call.procedure.startsWith(u"SP100_RangeSelect"_s))
+                continue;
+            for (const DbParam& param : call.params)
+                count += param.name == u"@PQryType"_s && param.value.toInt() == 15 ? 1 : 0;
+        }
         return count;
     }
 
@@ -208,11 +215,14 @@ TEST_F(RangeFrmTest, AllOrNoneTickedMeansAllUnlessAnExplicitListIsAsked)
 
 TEST_F(RangeFrmTest, PlotsListIsCachedPerSeasonUntilCleared)
 {
+    TData module;   // the plots list shows the data module's category filters
+    Data = &module;
+    auto noModule = qScopeGuard([] { Data = nullptr; });
     frm().Kinds = {TRangeKind::Fields};
     tickInList(u"Code"_s, {u"2"_s});
     db().clearCalls();
     frm().SelectFromList(*frm().edtFields(), TRangeKind::Fields, frm().FieldsCodes);
-    ASSERT_EQ(rangeSelectCalls(), 1);
+    ASSERT_EQ(plotListLoads(), 1);
     const QString plot2 = db().scalar(u"SELECT Code FROM Fields WHERE AYear = 2024 AND FieldNo = '2'"_s).toString();
     EXPECT_EQ(frm().FieldsCodes, plot2);
     EXPECT_EQ(frm().edtFields()->text(), u"2"_s);
@@ -233,25 +243,25 @@ TEST_F(RangeFrmTest, PlotsListIsCachedPerSeasonUntilCleared)
     frm().FieldsCache->FieldByName(u"Select"_s).setValue(true);   // a stale tick on the first plot
     frm().FieldsCache->Post();
     frm().SelectFromList(*frm().edtFields(), TRangeKind::Fields, frm().FieldsCodes);
-    EXPECT_EQ(rangeSelectCalls(), 1);
+    EXPECT_EQ(plotListLoads(), 1);
 
     // Nothing ticked means all: the area of every plot.
     tickInList(u"Code"_s, {});
     frm().SelectFromList(*frm().edtFields(), TRangeKind::Fields, frm().FieldsCodes);
-    EXPECT_EQ(rangeSelectCalls(), 1);
+    EXPECT_EQ(plotListLoads(), 1);
     EXPECT_EQ(frm().FieldsCodes, u""_s);
     EXPECT_DOUBLE_EQ(frm().FieldsTotalArea, 17.5);
 
     frm().ClearFieldsCache(TRangeKind::Fields);
     EXPECT_EQ(frm().FieldsCache, nullptr);
     frm().SelectFromList(*frm().edtFields(), TRangeKind::Fields, frm().FieldsCodes);
-    EXPECT_EQ(rangeSelectCalls(), 2);
+    EXPECT_EQ(plotListLoads(), 2);
 
     // Another season replaces the cache; active plots only when asked.
     frm().SetYear(2023);
     frm().Kinds = {TRangeKind::Fields, TRangeKind::ActiveFieldsOnly};
     frm().SelectFromList(*frm().edtFields(), TRangeKind::Fields, frm().FieldsCodes);
-    EXPECT_EQ(rangeSelectCalls(), 3);
+    EXPECT_EQ(plotListLoads(), 3);
     EXPECT_EQ(frm().FieldsCache->ParamByName(u"@PYear"_s).asInteger(), 2023);
     EXPECT_DOUBLE_EQ(frm().FieldsTotalArea, 8);
 }
