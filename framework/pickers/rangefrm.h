@@ -172,7 +172,7 @@ public:
     // Writes ExcelQry's visible fields and rows to an .xlsx file; throws TDbError on failure.
     void ExportToExcel(const QString& fileName);
 
-    // The rows' geometry for the current kinds (run by every show).
+    // The rows for the current kinds, and the lists they show (run by every show).
     void SetFormFields();
 
     // Controls, by their component names.
@@ -248,7 +248,8 @@ private:
     void loadTexts();
     void HideAllItems();
     void placeRow(const Row& row, int& top, QList<QWidget*>& tabOrder);
-    void mirrorForDirection();
+    int layoutRows();   // gives the bottom of the last row
+    void hideRows();
     void openSeasons();
     void fillSeasonsCombo();
     void fillCombo(QComboBox& combo, TTvADODataSet& dataSet, const QString& keyField, const QString& nameField);

@@ -672,36 +672,129 @@ SELECT coalesce((SELECT 1 FROM Fields f
        AS "@PWarning";
 
 -- procedure SP100_RangeSelect;1
--- The selection lists of the criteria dialog and the selection list:
---   15 the plots of the season (Code the plot number, Serial the plot code, ExtraInfo1 the
---      area), only active ones with @Active 1;
---   50 the varieties of the plots of the season (of active plots with @Active 1).
--- Every list carries Code, Name, Select, Serial, ExtraInfo1, and the plot and variety codes the
--- category filters test.
-SELECT Code, Name, "Select", Serial, ExtraInfo1, TypeCode, FamilyCode, Category1Code, Category2Code,
-       Category3Code
-FROM (SELECT f.FieldNo || '' AS Code,
-             trim(f.FieldNo || ' ' || coalesce(CASE WHEN @PLang = 2 THEN coalesce(t.EngName, t.Name) ELSE t.Name END, '')
-                  || ' ' || coalesce(f.FieldDesc, '')) AS Name,
-             (SELECT FalseBit FROM TypedValues) AS "Select", f.Code AS Serial, f.Dunams AS ExtraInfo1,
-             f.TypeCode, t.FamilyCode, f.Category1Code, f.Category2Code, f.Category3Code
-      FROM Fields f LEFT JOIN Types t ON t.Code = f.TypeCode
-      WHERE @PQryType = 15 AND f.UserCode = @PUser AND f.AYear = @PYear
-        AND (coalesce(@Active, 2) <> 1 OR f.Active = 1)
-      ORDER BY CAST(f.FieldNo AS INTEGER), f.FieldNo, f.Code)
-UNION ALL
-SELECT Code, Name, "Select", Serial, ExtraInfo1, TypeCode, FamilyCode, Category1Code, Category2Code,
-       Category3Code
-FROM (SELECT t.Code + 0 AS Code,
-             CASE WHEN @PLang = 2 THEN coalesce(t.EngName, t.Name) ELSE t.Name END AS Name,
-             (SELECT FalseBit FROM TypedValues) AS "Select", t.Code AS Serial, NULL AS ExtraInfo1,
-             t.Code AS TypeCode, t.FamilyCode, NULL AS Category1Code, NULL AS Category2Code,
-             NULL AS Category3Code
-      FROM Types t
-      WHERE @PQryType = 50
-        AND t.Code IN (SELECT TypeCode FROM Fields
-                       WHERE UserCode = @PUser AND AYear = @PYear AND (coalesce(@Active, 2) <> 1 OR Active = 1))
-      ORDER BY Name);
+-- The selection lists of the criteria dialog and the selection list, by @PQryType:
+--    1 the user's marketers           2 varieties                   4 clients
+--    5 marketed products              6 kinds of activity           7 activities (of the kinds
+--      in @PExtraInfo, all when empty) 8 workers                    9 invoice subjects
+--   10 departments                   11 inputs                     12 suppliers
+--   13 client branches (of the clients in @PExtraInfo)             15 the plots of the season
+--      (Code the plot number, Serial the plot code, ExtraInfo1 the area; active ones with
+--      @Active 1)                    16 tools and systems (of the groups in @PExtraInfo)
+--   17 the growers the account holds (of the group @PExtraInfo when not 0)
+--   18 families                      19 the varieties of the user's plots in any season
+--   20 delivery-note types           26 budget clauses             27 expense sources
+--   28 tool groups                   50 the varieties of the plots of the season.
+-- @PSortBy 1 orders by code, otherwise by name. @PMarketer and @PStatus are accepted for the
+-- callers that send them; the lists depend on the user alone. Every list carries Code, Name,
+-- Select, Serial, ExtraInfo1, and the plot and variety codes the category filters test.
+WITH Lists (QryType, Code, Name, Serial, ExtraInfo1, TypeCode, FamilyCode, Category1Code,
+            Category2Code, Category3Code, SortNo) AS (
+    SELECT 15, f.FieldNo || '',
+           trim(f.FieldNo || ' ' || coalesce(CASE WHEN @PLang = 2 THEN coalesce(t.EngName, t.Name) ELSE t.Name END, '')
+                || ' ' || coalesce(f.FieldDesc, '')),
+           f.Code, f.Dunams, f.TypeCode, t.FamilyCode, f.Category1Code, f.Category2Code, f.Category3Code,
+           CAST(f.FieldNo AS INTEGER)
+    FROM Fields f LEFT JOIN Types t ON t.Code = f.TypeCode
+    WHERE @PQryType = 15 AND f.UserCode = @PUser AND f.AYear = @PYear
+      AND (coalesce(@Active, 2) <> 1 OR f.Active = 1)
+    UNION ALL
+    SELECT 50, t.Code + 0, CASE WHEN @PLang = 2 THEN coalesce(t.EngName, t.Name) ELSE t.Name END, t.Code,
+           NULL, t.Code, t.FamilyCode, NULL, NULL, NULL, t.Code
+    FROM Types t
+    WHERE @PQryType = 50
+      AND t.Code IN (SELECT TypeCode FROM Fields
+                     WHERE UserCode = @PUser AND AYear = @PYear AND (coalesce(@Active, 2) <> 1 OR Active = 1))
+    UNION ALL
+    SELECT 19, t.Code + 0, CASE WHEN @PLang = 2 THEN coalesce(t.EngName, t.Name) ELSE t.Name END, t.Code,
+           NULL, t.Code, t.FamilyCode, NULL, NULL, NULL, t.Code
+    FROM Types t
+    WHERE @PQryType = 19 AND t.Code IN (SELECT TypeCode FROM Fields WHERE UserCode = @PUser)
+    UNION ALL
+    SELECT 2, t.Code + 0, CASE WHEN @PLang = 2 THEN coalesce(t.EngName, t.Name) ELSE t.Name END, t.Code,
+           NULL, t.Code, t.FamilyCode, NULL, NULL, NULL, t.Code
+    FROM Types t WHERE @PQryType = 2
+    UNION ALL
+    SELECT 18, Code + 0, CASE WHEN @PLang = 2 THEN coalesce(EngName, Name) ELSE Name END, Code,
+           NULL, NULL, Code, NULL, NULL, NULL, Code
+    FROM Families WHERE @PQryType = 18
+    UNION ALL
+    SELECT 1, m.Code + 0, CASE WHEN @PLang = 2 THEN coalesce(m.EngName, m.Name) ELSE m.Name END, m.Code,
+           NULL, NULL, NULL, NULL, NULL, NULL, m.Code
+    FROM Marketers m JOIN Users u ON u.UserCode = @PUser
+    WHERE @PQryType = 1 AND ',' || replace(u.MarketersList, ' ', '') || ',' LIKE '%,' || m.Code || ',%'
+    UNION ALL
+    SELECT 4, UserSerial + 0, Name, UserSerial, NULL, NULL, NULL, NULL, NULL, NULL, UserSerial
+    FROM Clients WHERE @PQryType = 4 AND UserCode = @PUser
+    UNION ALL
+    SELECT 5, UserSerial + 0, Name, UserSerial, NULL, NULL, FamilyCode, NULL, NULL, NULL, UserSerial
+    FROM MarketersProducts WHERE @PQryType = 5 AND UserCode = @PUser
+    UNION ALL
+    SELECT 6, Code + 0, CASE WHEN @PLang = 2 THEN coalesce(EngName, Name) ELSE Name END, Code,
+           NULL, NULL, NULL, NULL, NULL, NULL, Code
+    FROM FieldsOp WHERE @PQryType = 6
+    UNION ALL
+    SELECT 7, UserSerial + 0, CASE WHEN @PLang = 2 THEN coalesce(EngName, Name) ELSE Name END, UserSerial,
+           NULL, NULL, NULL, NULL, NULL, NULL, UserSerial
+    FROM FieldsOpD
+    WHERE @PQryType = 7 AND UserCode = @PUser
+      AND (coalesce(@PExtraInfo, '') = ''
+           OR ',' || replace(@PExtraInfo, ' ', '') || ',' LIKE '%,' || MasterSerial || ',%')
+    UNION ALL
+    SELECT 8, Code + 0, CASE WHEN @PLang = 1 OR @PLang IS NULL THEN Name ELSE coalesce(EngName, Name) END, Code,
+           NULL, NULL, NULL, NULL, NULL, NULL, Code
+    FROM Workers WHERE @PQryType = 8 AND UserCode = @PUser
+    UNION ALL
+    SELECT 9, UserSerial + 0, Name, UserSerial, NULL, NULL, NULL, NULL, NULL, NULL, UserSerial
+    FROM InvoiceSubjects WHERE @PQryType = 9 AND UserCode = @PUser
+    UNION ALL
+    SELECT 10, Code + 0, CASE WHEN @PLang = 2 THEN coalesce(EngName, Name) ELSE Name END, Code,
+           NULL, NULL, NULL, NULL, NULL, NULL, Code
+    FROM Departments WHERE @PQryType = 10
+    UNION ALL
+    SELECT 11, UserSerial + 0, CASE WHEN @PLang = 2 THEN coalesce(EngName, Name) ELSE Name END, UserSerial,
+           NULL, NULL, NULL, NULL, NULL, NULL, UserSerial
+    FROM Products WHERE @PQryType = 11 AND UserCode = @PUser
+    UNION ALL
+    SELECT 12, UserSerial + 0, Name, UserSerial, NULL, NULL, NULL, NULL, NULL, NULL, UserSerial
+    FROM Suppliers WHERE @PQryType = 12 AND UserCode = @PUser
+    UNION ALL
+    SELECT 13, d.Code + 0, c.Name || ' - ' || d.Name, d.ClientCode, NULL, NULL, NULL, NULL, NULL, NULL, d.Code
+    FROM ClientsD d JOIN Clients c ON c.UserCode = d.UserCode AND c.UserSerial = d.ClientCode
+    WHERE @PQryType = 13 AND d.UserCode = @PUser
+      AND (coalesce(@PExtraInfo, '') = ''
+           OR ',' || replace(@PExtraInfo, ' ', '') || ',' LIKE '%,' || d.ClientCode || ',%')
+    UNION ALL
+    SELECT 16, UserSerial + 0, Name, UserSerial, NULL, NULL, NULL, NULL, NULL, NULL, UserSerial
+    FROM DiaryMaintH
+    WHERE @PQryType = 16 AND UserCode = @PUser
+      AND (coalesce(@PExtraInfo, '') = ''
+           OR ',' || replace(@PExtraInfo, ' ', '') || ',' LIKE '%,' || MaintGroupCode || ',%')
+    UNION ALL
+    SELECT 17, GrowerNo + 0, Name, GrowerNo, NULL, NULL, NULL, NULL, NULL, NULL, GrowerNo
+    FROM Growers
+    WHERE @PQryType = 17 AND UserCode = @PUser
+      AND (coalesce(@PExtraInfo, '') IN ('', '0') OR GrowerHNo = CAST(@PExtraInfo AS INTEGER))
+    UNION ALL
+    SELECT 20, Code + 0, CASE WHEN @PLang = 2 THEN coalesce(EngName, Name) ELSE Name END, Code,
+           NULL, NULL, NULL, NULL, NULL, NULL, Code
+    FROM CardTypes WHERE @PQryType = 20
+    UNION ALL
+    SELECT 26, UserSerial + 0, Name, UserSerial, NULL, NULL, NULL, NULL, NULL, NULL, UserSerial
+    FROM BudgetClauses WHERE @PQryType = 26 AND UserCode = @PUser
+    UNION ALL
+    SELECT 27, Code + 0, CASE WHEN @PLang = 2 THEN coalesce(EngName, Name) ELSE Name END, Code,
+           NULL, NULL, NULL, NULL, NULL, NULL, Code
+    FROM ExpenseTypes WHERE @PQryType = 27
+    UNION ALL
+    SELECT 28, Code + 0, CASE WHEN @PLang = 2 THEN coalesce(EngName, Name) ELSE Name END, Code,
+           NULL, NULL, NULL, NULL, NULL, NULL, Code
+    FROM MaintGroups WHERE @PQryType = 28)
+SELECT l.Code, l.Name, (SELECT FalseBit FROM TypedValues) AS "Select", l.Serial,
+       l.ExtraInfo1,
+       l.TypeCode, l.FamilyCode, l.Category1Code, l.Category2Code, l.Category3Code
+FROM Lists l
+ORDER BY CASE WHEN l.QryType = 15 OR coalesce(@PSortBy, 0) = 1 THEN l.SortNo END,
+         CASE WHEN l.QryType = 15 THEN l.Code END, l.Name, l.Serial;
 
 -- Accounts of vorn-admin ------------------------------------------------------------------------------
 
