@@ -3,6 +3,7 @@
 -- procedure SP79r_Graph002MarketingResult;1
 -- Query type 990: the total area (dunams) of the user's plots in the season, of the listed
 -- plot codes or of every plot when the list is empty. One row, 0 when no plot matches.
+-- The marketing-result graphs add their own query types to this block.
 WITH RECURSIVE Items (Item, Rest) AS (
     SELECT NULL, coalesce(@PFields, '') || ','
     UNION ALL

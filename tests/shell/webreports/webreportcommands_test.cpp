@@ -275,3 +275,49 @@ TEST_F(WebReportCommandsTest, TheReportLanguageChoiceGivesEnglishRequestsAndText
     EXPECT_EQ(sent.page, page(u"eurepgapml/europ7"_s, sent.guid));
 }
 } // namespace
+
+namespace {
+TEST_F(WebReportCommandsTest, PesticideStockPageOpensOnlyForTheFirstDepartment)
+{
+    struct Case { const char* name; int department; int opened; };
+    const Case cases[] = {{"department 1", 1, 1}, {"department 2", 2, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        opener.opened.clear();
+        onShow = [&] {
+            QComboBox* combo = RangeFrm->cmbDepartment();
+            EXPECT_GE(combo->findData(c.department), 0);
+            combo->setCurrentIndex(combo->findData(c.department));
+        };
+        const qsizetype before = server.requests.size();
+        runWebReportCommand(u"europ2Act"_s);
+        ASSERT_EQ(server.requests.size(), before + 1);   // posted in every case
+        const Sent sent = last();
+        const std::string validOn = "נכון לתאריך " + QDate::currentDate().toString(u"dd/MM/yy"_s).toStdString();
+        EXPECT_NE(sent.body.find("<Desc>" + validOn + "</Desc>\r\n<Lang>1</Lang>"), std::string::npos) << sent.body;
+        ASSERT_EQ(opener.opened.size(), c.opened);
+        if (c.opened) {
+            EXPECT_EQ(address(opener.opened[0]), page(u"eurepgapml/europ2"_s, sent.guid));
+        }
+    }
+}
+} // namespace
+
+namespace {
+TEST_F(WebReportCommandsTest, EveryMenuCommandPostsOnceAndOpensItsPage)
+{
+    const QStringList names = webReportCommandNames();
+    EXPECT_EQ(names.size(), 59);
+    for (const QString& name : names) {
+        SCOPED_TRACE(name.toStdString());
+        server.requests.clear();
+        opener.opened.clear();
+        ASSERT_TRUE(runWebReportCommand(name));
+        ASSERT_EQ(server.requests.size(), 1) << questions.errors.join(u'\n').toStdString();
+        ASSERT_EQ(opener.opened.size(), 1);
+        EXPECT_TRUE(address(opener.opened[0]).ends_with(".asp?id=" + guidOf(server.requests[0].body).toStdString()));
+    }
+    EXPECT_FALSE(runWebReportCommand(u"NoSuchAct"_s));
+    EXPECT_FALSE(runWebReportCommand(u"OpenProductsWebReport"_s));   // needs its screen's values
+}
+} // namespace
