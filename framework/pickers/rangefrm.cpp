@@ -319,8 +319,7 @@ void TRangeFrm::loadTexts()
         if (row.button)
             row.button->setText(LangText(724));
     if (Lang > 1)
-        setLayoutDirection(LangText(kDirectionText).compare(u"rtl"_s, Qt::CaseInsensitive) == 0 ? Qt::RightToLeft
-                                                                                             : Qt::LeftToRight);
+        setLayoutDirection(IsRightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
 }
 
 QLabel* TRangeFrm::rowLabel(TRangeKind kind) const

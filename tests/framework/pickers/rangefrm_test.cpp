@@ -5,6 +5,7 @@
 #include "framework/pickers/selectfrm.h"
 #include "framework/session/globals.h"
 #include "framework/texts/langstrings.h"
+#include "framework/utils/procwrappers.h"
 #include "support/testdatabase.h"
 #include "support/testmainfrm.h"
 #include "support/testseams.h"
@@ -137,6 +138,23 @@ TEST_F(RangeFrmTest, KindsLayOutTheirRowsInTableOrder)
     EXPECT_EQ(frm().FromDateLbl()->geometry().right() + 1, 100);
     EXPECT_EQ(frm().edtClients()->x(), 115);
     EXPECT_EQ(frm().chooseButton(TRangeKind::Clients)->x(), 283);
+
+    // Right to left: the mirror image, each label 10 pixels past the edit.
+    frm().setLayoutDirection(Qt::RightToLeft);
+    frm().SetFormFields();
+    EXPECT_EQ(frm().edtClients()->geometry().right() + 1, frm().width() - 115);
+    EXPECT_EQ(frm().rowLabel(TRangeKind::Clients)->x(), frm().edtClients()->geometry().right() + 1 + 10);
+
+    // English: the table's texts, but three labels keep their Hebrew captions.
+    const int lang = Lang;
+    Lang = 2;
+    TRangeFrm english(conn(), kUser, 2024, 0, 0, 0);
+    Lang = lang;
+    EXPECT_EQ(english.windowTitle(), u"Choose criteria"_s);
+    EXPECT_EQ(english.rowLabel(TRangeKind::Clients)->text(), u"Clients"_s);
+    EXPECT_EQ(english.rowLabel(TRangeKind::Days)->text(), u"ימים"_s);
+    EXPECT_EQ(english.rowLabel(TRangeKind::Departments)->text(), u"מחלקות"_s);
+    EXPECT_EQ(english.rowLabel(TRangeKind::ExpenseType)->text(), u"מקור עלות"_s);
 }
 
 TEST_F(RangeFrmTest, ChangingADateTicksTheRangeBoxAndValuesStayForTheNextCaller)
@@ -323,4 +341,37 @@ TEST_F(RangeFrmTest, CarriesTheUsersProfileAndExportsItsSpreadsheetQuery)
         return int(mrCancel);
     };
     frm().ShowModal({TRangeKind::Account, TRangeKind::DepartmentAll});
+}
+
+TEST_F(RangeFrmTest, RangeSelectServesTheListKinds)
+{
+    db().exec(u"INSERT INTO ClientsD (UserCode, ClientCode, Code, Name) VALUES (7, 1, 1, 'North'), (7, 2, 1, 'South')"_s);
+    db().exec(u"INSERT INTO Workers (UserCode, Code, Name, EngName) VALUES (7, 4, 'משה', 'Moshe')"_s);
+    struct Case {
+        const char* name;
+        int qryType;
+        QString extraInfo;
+        int rows;
+        QString firstName;
+    };
+    const Case cases[] = {
+        {"clients", 4, {}, 3, u"Aleph"_s},
+        {"branches of client 2", 13, u"2"_s, 1, u"Bet - South"_s},
+        {"workers in English", 8, {}, 1, u"Moshe"_s},
+        {"delivery-note types", 20, {}, 6, u"Create pallets to stock"_s},
+        {"expense sources", 27, {}, 3, u"Maintenance diary"_s},
+        {"plots of the season", 15, {}, 3, u"1"_s},
+        {"an unknown type", 99, {}, 0, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The short parameter list of the shared wrapper; the dialog adds @PMarketer and @PStatus.
+        auto list = OpenRangeSelect(conn(), kUser, 2, c.qryType, 0, 2024, 2, c.extraInfo, {}, {});
+        EXPECT_EQ(list->RecordCount(), c.rows);
+        if (c.rows > 0) {
+            const TField& shown = list->FieldByName(c.qryType == 15 ? u"Code"_s : u"Name"_s);
+            EXPECT_EQ(shown.asString(), c.firstName);
+            EXPECT_FALSE(list->FieldByName(u"Select"_s).asBoolean());
+        }
+    }
 }
