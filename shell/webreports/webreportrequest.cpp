@@ -10,6 +10,7 @@
 #include <QEventLoop>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QPointer>
 #include <QTimer>
 #include <QUrl>
 #include <QUuid>
@@ -86,10 +87,12 @@ QNetworkAccessManager& reportHttp()
 {
     if (MainFrm && MainFrm->XmlHttp)
         return *MainFrm->XmlHttp;
-    auto* http = new QNetworkAccessManager(QCoreApplication::instance());
+    static QPointer<QNetworkAccessManager> spare;
+    if (!spare)
+        spare = new QNetworkAccessManager(QCoreApplication::instance());
     if (MainFrm)
-        MainFrm->XmlHttp = http;
-    return *http;
+        MainFrm->XmlHttp = spare;
+    return *spare;
 }
 
 int reportPostTimeout()
