@@ -1,0 +1,160 @@
+#include "webreportrequest.h"
+
+#include "framework/data/dm.h"
+#include "framework/db/dberror.h"
+#include "framework/session/globals.h"
+#include "framework/session/mainfrmbase.h"
+#include "framework/ui/opener.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QPointer>
+#include <QTimer>
+#include <QUrl>
+#include <QUuid>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+int postTimeoutMsecs = 30000;
+} // namespace
+
+QString NewReportGuid()
+{
+    return QUuid::createUuid().toString(QUuid::WithBraces).toUpper();
+}
+
+QString XmlText(const QString& value)
+{
+    QString out;
+    out.reserve(value.size());
+    for (const QChar c : value) {
+        const char16_t u = c.unicode();
+        if (u == u'&')
+            out += u"&amp;"_s;
+        else if (u == u'<')
+            out += u"&lt;"_s;
+        else if (u == u'>')
+            out += u"&gt;"_s;
+        else if ((u < 0x20 && u != u'\t' && u != u'\n' && u != u'\r') || u == 0xFFFE || u == 0xFFFF)
+            continue;   // not allowed in an XML document at all
+        else
+            out += c;
+    }
+    return out;
+}
+
+TReportRequest::TReportRequest(QString guid) : m_guid(std::move(guid))
+{
+    m_lines << u"<Report>"_s;
+    add(u"guid"_s, m_guid);
+}
+
+void TReportRequest::add(const QString& element, const QString& value)
+{
+    m_lines << u'<' + element + u'>' + XmlText(value) + u"</"_s + element + u'>';
+}
+
+void TReportRequest::addLines(const QString& element, const QStringList& lines)
+{
+    if (lines.size() <= 1) {
+        add(element, lines.value(0));
+        return;
+    }
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        QString line = XmlText(lines[i]);
+        if (i == 0)
+            line.prepend(u'<' + element + u'>');
+        if (i == lines.size() - 1)
+            line += u"</"_s + element + u'>';
+        m_lines << line;
+    }
+}
+
+void TReportRequest::addFixed(const QString& line)
+{
+    m_lines << line;
+}
+
+QString TReportRequest::text() const
+{
+    return (QStringList(m_lines) << u"</Report>"_s).join(u"\r\n"_s) + u"\r\n"_s;
+}
+
+QNetworkAccessManager& reportHttp()
+{
+    if (MainFrm && MainFrm->XmlHttp)
+        return *MainFrm->XmlHttp;
+    static QPointer<QNetworkAccessManager> spare;
+    if (!spare)
+        spare = new QNetworkAccessManager(QCoreApplication::instance());
+    if (MainFrm)
+        MainFrm->XmlHttp = spare;
+    return *spare;
+}
+
+int reportPostTimeout()
+{
+    return postTimeoutMsecs;
+}
+
+void setReportPostTimeout(int msecs)
+{
+    postTimeoutMsecs = msecs;
+}
+
+void PostReportRequest(QNetworkAccessManager& http, const QString& url, const QByteArray& body)
+{
+    const QUrl target(url);
+    if (url.isEmpty() || !target.isValid() || target.isRelative())
+        throw TDbError(u"The report server's address is not set up (\"%1\")"_s.arg(url));
+
+    QNetworkRequest request(target);
+    request.setHeader(QNetworkRequest::ContentTypeHeader, u"text/xml; charset=utf-8"_s);
+    request.setTransferTimeout(postTimeoutMsecs);
+    QNetworkReply* reply = http.post(request, body);
+    QEventLoop loop;
+    QTimer timer;
+    timer.setSingleShot(true);
+    bool timedOut = false;
+    QObject::connect(&timer, &QTimer::timeout, &loop, [&] {
+        timedOut = true;
+        reply->abort();
+    });
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    timer.start(postTimeoutMsecs);
+    // The post holds the window, as the user expects of a report button.
+    if (!reply->isFinished())
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    timer.stop();
+
+    if (reply->isOpen())
+        reply->readAll();   // the answer itself means nothing to the client
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const QString reason = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
+    const QNetworkReply::NetworkError error = reply->error();
+    const QString errorText = reply->errorString();
+    reply->deleteLater();
+
+    if (timedOut || error == QNetworkReply::OperationCanceledError)
+        throw TDbError(u"The report server did not answer within %1 seconds"_s.arg(postTimeoutMsecs / 1000.0, 0, 'g', 3));
+    // The page reads what the request page stored: after a refusal it would show nothing.
+    if (status != 0 && (status < 200 || status >= 300))
+        throw TDbError(u"The report server refused the request: HTTP status %1 %2"_s.arg(status).arg(reason).trimmed());
+    if (error != QNetworkReply::NoError)
+        throw TDbError(u"The report request could not be sent: %1"_s.arg(errorText));
+}
+
+QString ReportPageAddress(const QString& folder, const QString& page, const QString& guid)
+{
+    return folder + page + u".asp?id="_s + guid;
+}
+
+void SendReportRequest(const TReportRequest& request, const QString& folder, const QString& page,
+                       QNetworkAccessManager* http)
+{
+    PostReportRequest(http ? *http : reportHttp(), ReportRequestURL, request.text().toUtf8());
+    opener().openUrl(QUrl(ReportPageAddress(folder, page, request.guid())));
+}
