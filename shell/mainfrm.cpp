@@ -4,6 +4,7 @@
 #include "shellicons.h"
 #include "skins.h"
 #include "tvmsgfrm.h"
+#include "webreports/noticeboard.h"
 
 #include "framework/data/dm.h"
 #include "framework/dialogs/tvdialogfrm.h"
@@ -721,6 +722,7 @@ void TMainFrm::ShowLoggedOutMenus()
 
 void TMainFrm::ViewBoardActExecute()
 {
+    viewNoticeBoard();
 }
 
 void TMainFrm::Timer1Timer()
