@@ -193,7 +193,6 @@ void TCommandTable::build()
 QAction* TCommandTable::makeItem(const CommandRow& row)
 {
     QAction* item = m_frm.component(row.item);
-    item->setParent(item->parent() ? item->parent() : &m_window);
     item->setProperty("Tag", row.tag);
     QString caption = row.caption;
     if (caption.isEmpty() && row.tag != 0)
