@@ -20,6 +20,7 @@ int main(int argc, char* argv[])
     RegisterWebServiceClients();
     Data = new TData(&app);
     registerCropRecordsHooks(*Data);
+    registerCropRecordsScreens(ScreenRegistry::instance());
     TMainFrm mainFrm;
     MainFrm = &mainFrm;
     mainFrm.show();
