@@ -252,7 +252,9 @@ void TNewFieldFrm::ChooseFields()
     TTvADODataSet& source = *m_data.FieldsQry;
     if (!source.Active())
         source.Open();
-    // The plots in the list's order, read from the list without moving it.
+    // Every plot of the season, whatever the list's filter shows, without moving the list.
+    TDataSet season;
+    season.Clone(source);
     struct Plot {
         QString fieldNo;
         QString name;
@@ -260,8 +262,8 @@ void TNewFieldFrm::ChooseFields()
     std::vector<Plot> plots;
     const TField& fieldNo = source.FieldByName(u"FieldNo"_s);
     const TField& name = source.FieldByName(u"Name"_s);
-    for (int i = 0; i < source.RecordCount(); ++i) {
-        const int row = source.storeRowAt(i);
+    for (int i = 0; i < season.RecordCount(); ++i) {
+        const int row = season.storeRowAt(i);
         plots.push_back({fieldNo.valueAtRow(row).toString(), name.valueAtRow(row).toString()});
     }
     const QString current = m_edtFields->text();
