@@ -2,6 +2,7 @@
 // profile and the lookups, the menus after login, and the silent reconnect.
 #include "dm.h"
 
+#include "../pickers/list1frm.h"
 #include "../session/globals.h"
 #include "../session/mainfrmbase.h"
 #include "../session/settingskeys.h"
@@ -57,6 +58,7 @@ void TData::Conn1AfterConnect(TTvADOConnection& connection)
     if (Reconnecting || !MainFrm)
         return;
     reopen(SeasonsQry);
+    TList1Frm::instance(*Conn1);
     MainFrm->AYearName = SeasonsQry->Locate(u"Code"_s, MainFrm->AYear)
         ? SeasonsQry->FieldByName(u"Name"_s).asString() : QString();
     MainFrm->setBusyCursor(true);

@@ -1,6 +1,8 @@
 #include "tvbasicfieldfrm.h"
 
 #include "../data/dm.h"
+#include "../pickers/list1frm.h"
+#include "../texts/langstrings.h"
 #include "../ui/questions.h"
 
 #include <QApplication>
@@ -176,7 +178,14 @@ void TTvBasicFieldFrm::DateChange()
 
 void TTvBasicFieldFrm::edtFieldDblClick()
 {
-    // The plots selection list is not in the framework yet; the keys still move the plot.
+    if (!m_plots || !m_plots->Active())
+        return;
+    TList1Frm& list = TList1Frm::instance(connection());
+    list.setWindowTitle(LangText(621));
+    list.setDS1(m_plots);
+    const int code = list.ShowList(m_edtField, m_plots->FieldByName(u"Code"_s).value(), QString());
+    m_plots->Locate(u"Code"_s, code);
+    followPlot();
 }
 
 // --- keys -------------------------------------------------------------------------------

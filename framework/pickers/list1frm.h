@@ -114,7 +114,8 @@ public:
     QPushButton* btnAdd() const { return m_btnAdd; }
     QPushButton* JvXPButton1() const { return m_jvXPButton1; }
     QPushButton* JvXPButton2() const { return m_jvXPButton2; }
-    TTvADODataSet& Qry1() const { return *m_qry1; }
+    // The rows the list builds itself for the worker and code-set modes.
+    TDataSet& Qry1() const { return *m_qry1; }
 
     // Handlers.
     void FormKeyPress(QChar key);
@@ -139,6 +140,7 @@ private:
     void FormClose();
     void setSearchText(const QString& text);
     void setShownDataSet(TDataSet* dataSet);
+    void syncGridRow(int row);
     void showColumn(const QString& fieldName, bool shown, int width = -1);
     void bindFirstColumn(const QString& fieldName);
     void setGridEditable(bool editable, const QStringList& editableFields = {});
@@ -151,8 +153,9 @@ private:
 
     QPointer<TTvADOConnection> m_connection;
     QPointer<TDataSet> m_ds1;
-    std::unique_ptr<TTvADODataSet> m_workingCopy;
-    TTvADODataSet* m_qry1;
+    std::unique_ptr<TDataSet> m_workingCopy;
+    QPointer<TDataSet> m_caller;   // the data set handed over for the current call
+    TDataSet* m_qry1;
     TList1Model* m_model;
     QString m_baseFilter;
     QString m_callerFilter;

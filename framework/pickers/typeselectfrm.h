@@ -22,6 +22,9 @@ public:
     // The shared instance, made when TypeSelectFrm is empty.
     static TTypeSelectFrm& instance(TTvADOConnection& connection);
 
+    // Modal: gives mrOk or mrCancel; the result fields start empty.
+    int ShowModal();
+
     // Positions the picker on a variety before it is shown; 0 leaves it as it is.
     void SelectType(int TypeCode);
 
@@ -72,6 +75,7 @@ private:
     void setProtocol(int code);
     int familyProtocol() const;
     void takeSelectedType();
+    void clearResult();
 
     QLabel* m_label1;
     QComboBox* m_cmbFamilyType;

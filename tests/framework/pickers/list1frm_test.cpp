@@ -1,0 +1,315 @@
+// The selection list driven as a user drives it: typed words filtering the rows, a pick
+// confirmed or cancelled, code sets with excluded and ticked codes, workers with amounts.
+#include "framework/data/dm.h"
+#include "framework/forms/screenregistry.h"
+#include "framework/pickers/list1frm.h"
+#include "framework/session/globals.h"
+#include "support/testdatabase.h"
+#include "support/testmainfrm.h"
+#include "support/testseams.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+constexpr int kUser = 7;
+
+std::unique_ptr<TDataSet> listRows(const QStringList& names)
+{
+    auto rows = std::make_unique<TDataSet>();
+    rows->addField(u"Code"_s, ftInteger);
+    rows->addField(u"Name"_s, ftWideString, 100);
+    rows->addField(u"Select"_s, ftBoolean);
+    rows->CreateDataSet();
+    for (int i = 0; i < names.size(); ++i) {
+        rows->Append();
+        rows->FieldByName(u"Code"_s).setValue(i + 1);
+        rows->FieldByName(u"Name"_s).setValue(names[i]);
+        rows->FieldByName(u"Select"_s).setValue(false);
+        rows->Post();
+    }
+    rows->First();
+    return rows;
+}
+
+// Typed key by key, Hebrew letters too (QTest's own typing knows only ASCII).
+void typeText(QWidget* widget, const QString& text)
+{
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(widget, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(widget, &release);
+    }
+}
+
+QStringList shown(const TDataSet& rows, const QString& field = u"Name"_s)
+{
+    QStringList out;
+    const TField& f = rows.FieldByName(field);
+    for (int i = 0; i < rows.RecordCount(); ++i)
+        out << f.valueAtRow(rows.storeRowAt(i)).toString();
+    return out;
+}
+
+void createAccount(TTvADOConnection& connection)
+{
+    TTvADOStoredProc account(connection, u"VornLocal_CreateAccount;1"_s);
+    account.addParam(u"@PUser"_s, ftInteger, pdInput, kUser);
+    account.addParam(u"@PId"_s, ftString, pdInput, u"grower7"_s, 50);
+    account.addParam(u"@PPass"_s, ftString, pdInput, u"Green tomatoes 7"_s, 50);
+    account.ExecProc();
+}
+
+class List1FrmTest : public DatabaseTest {
+protected:
+    void SetUp() override
+    {
+        DatabaseTest::SetUp();
+        m_main.UserCode = kUser;
+        m_main.AYear = 2024;
+        createAccount(conn());
+        m_list = std::make_unique<TList1Frm>(conn());
+    }
+    void TearDown() override
+    {
+        m_list.reset();
+        DatabaseTest::TearDown();
+    }
+    TList1Frm& list() { return *m_list; }
+    QTableView* grid() { return list().DBGrid1(); }
+
+    TestMainFrm m_main;
+    ScriptedQuestions m_questions;
+    std::unique_ptr<TList1Frm> m_list;
+};
+} // namespace
+
+TEST_F(List1FrmTest, TypedWordsFilterTheNamesAndOnlyListedKeysReachTheFilter)
+{
+    struct Case {
+        const char* name;
+        QString typed;
+        QString search;
+        QStringList rows;
+    };
+    const QStringList names{u"Cherry tomato"_s, u"Tomato cherry red"_s, u"Round tomato"_s, u"עגבניית שרי"_s,
+                            u"Pepper 12"_s};
+    const Case cases[] = {
+        {"two words in either order", u"tom cher"_s, u"tom cher"_s, {u"Cherry tomato"_s, u"Tomato cherry red"_s}},
+        {"repeated spaces are one", u"cher   tom"_s, u"cher   tom"_s, {u"Cherry tomato"_s, u"Tomato cherry red"_s}},
+        {"a fifth word is ignored", u"ch to re to zzz"_s, u"ch to re to zzz"_s, {u"Tomato cherry red"_s}},
+        {"Hebrew letters", u"שרי"_s, u"שרי"_s, {u"עגבניית שרי"_s}},
+        {"digits", u"12"_s, u"12"_s, {u"Pepper 12"_s}},
+        {"quotes, wildcards and brackets are never added", u"to'm%*(&)\""_s, u"tom"_s,
+         {u"Cherry tomato"_s, u"Tomato cherry red"_s, u"Round tomato"_s}},
+        {"nothing typed", u""_s, u""_s, names},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto rows = listRows(names);
+        list().setDS1(rows.get());
+        QStringList seen;
+        QString search;
+        m_questions.dialogHandler = [&](QDialog& dialog) {
+            QTest::keyClick(grid(), Qt::Key_Backspace);   // on an empty text: nothing
+            typeText(grid(), c.typed);
+            search = list().searchText();
+            seen = shown(*list().DS1());
+            QTest::keyClick(grid(), Qt::Key_Escape);
+            return dialog.result();
+        };
+        list().ShowList(nullptr, 1, QString());
+        EXPECT_EQ(search, c.search);
+        EXPECT_EQ(seen, c.rows);
+        EXPECT_EQ(shown(*rows), names);   // the caller's rows stay whole
+    }
+}
+
+TEST_F(List1FrmTest, ShowListGivesThePickOnOkAndTheValueOnCancel)
+{
+    struct Case {
+        const char* name;
+        bool useCallerDataSet;
+        Qt::Key close;
+        int result;
+        int callerCode;   // where the caller's data set is left
+    };
+    const Case cases[] = {
+        {"cancelled on a copy", false, Qt::Key_Escape, 2, 2},
+        {"confirmed on a copy", false, Qt::Key_Return, 4, 4},
+        {"cancelled on the caller's rows", true, Qt::Key_Escape, 2, 4},
+        {"confirmed on the caller's rows", true, Qt::Key_Return, 4, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto rows = listRows({u"a1"_s, u"b2"_s, u"a3"_s, u"a4"_s, u"b5"_s});
+        rows->setFilter(u"Code <> 5"_s);
+        rows->setFiltered(true);
+        rows->Locate(u"Code"_s, 2);
+        list().setDS1(rows.get());
+        QStringList seen;
+        m_questions.dialogHandler = [&](QDialog& dialog) {
+            EXPECT_EQ(list().DS1()->FieldByName(u"Code"_s).asInteger(), 2);   // opens on the value
+            typeText(grid(), u"a"_s);
+            seen = shown(*list().DS1());
+            QTest::keyClick(grid(), Qt::Key_End, Qt::ControlModifier);   // the user moves to the last row
+            QTest::keyClick(grid(), c.close);
+            return dialog.result();
+        };
+        EXPECT_EQ(list().ShowList(nullptr, 2, QString(), c.useCallerDataSet), c.result);
+        // The caller's own filter is the base; the typed word narrows it.
+        EXPECT_EQ(seen, (QStringList{u"a1"_s, u"a3"_s, u"a4"_s}));
+        EXPECT_EQ(rows->Filter(), u"Code <> 5"_s);
+        EXPECT_EQ(rows->RecordCount(), 4);
+        EXPECT_EQ(rows->FieldByName(u"Code"_s).asInteger(), c.callerCode);
+        EXPECT_EQ(list().DS1(), nullptr);
+    }
+}
+
+TEST_F(List1FrmTest, SelectCodesLeavesOutExcludedCodesAndStartsFromTheTickedOnes)
+{
+    auto rows = listRows({u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"5"_s, u"6"_s, u"7"_s});
+    struct Case {
+        const char* name;
+        std::function<void()> act;
+        int result;
+        QString selected;
+    };
+    const auto tickRow = [this](int row) {
+        TDataSet& shownRows = list().Qry1();
+        shownRows.setRecNo(row);
+        shownRows.Edit();
+        shownRows.FieldByName(u"Select"_s).setValue(true);
+        shownRows.Post();
+    };
+    const Case cases[] = {
+        {"OK as offered", [] {}, 1, u"1,7"_s},
+        {"a code ticked while a typed word hides the others",
+         [&] {
+             typeText(grid(), u"4"_s);
+             tickRow(1);
+         },
+         1, u"1,4,7"_s},
+        {"cleared", [this] { QTest::mouseClick(list().Label4(), Qt::LeftButton); }, 1, u""_s},
+        {"cancelled", [&] { tickRow(2); QTest::keyClick(grid(), Qt::Key_Escape); }, 2, u"1,7"_s},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QString selected = u"1,7"_s;
+        QStringList offered;
+        QStringList ticked;
+        m_questions.dialogHandler = [&](QDialog& dialog) {
+            offered = shown(list().Qry1(), u"Code"_s);
+            for (int i = 0; i < list().Qry1().RecordCount(); ++i)
+                if (list().Qry1().FieldByName(u"Select"_s).valueAtRow(list().Qry1().storeRowAt(i)).toBool())
+                    ticked << offered[i];
+            EXPECT_TRUE(list().bPanel()->isVisibleTo(&list()));
+            c.act();
+            if (dialog.result() == 0)
+                list().JvXPButton1()->click();
+            return dialog.result();
+        };
+        EXPECT_EQ(list().SelectCodes(*rows, u"Code"_s, u"Name"_s, u"3,5"_s, selected), c.result);
+        EXPECT_EQ(offered, (QStringList{u"1"_s, u"2"_s, u"4"_s, u"6"_s, u"7"_s}));
+        EXPECT_EQ(ticked, (QStringList{u"1"_s, u"7"_s}));
+        EXPECT_EQ(selected, c.selected);
+        EXPECT_FALSE(list().bPanel()->isVisibleTo(&list()));   // the close resets the columns
+    }
+}
+
+TEST_F(List1FrmTest, WorkersWithAmountsAreStoredInTheirOrder)
+{
+    for (const auto& [code, name, active] : {std::tuple{5, "Avi", 1}, {6, "Carmel", 1}, {7, "Bella", 1},
+                                             {8, "Dov", 0}})
+        db().exec(u"INSERT INTO Workers (UserCode, Code, Name, EngName, Active) VALUES (%1, %2, '%3', '%3', %4)"_s
+                      .arg(kUser).arg(code).arg(QString::fromLatin1(name)).arg(active));
+    TData module;
+    Data = &module;
+    // The data module's workers list holds the rows of the test database.
+    TTvADODataSet workers;
+    workers.CommandText = u"SP17sAll_Workers;1"_s;
+    workers.addParam(u"@PUser"_s, ftInteger, pdInput, kUser);
+    workers.setConnection(&conn());
+    workers.Open();
+    module.WorkersQry->Clone(workers);
+    TDataSet amounts;
+    amounts.addField(u"WorkerCode"_s, ftInteger);
+    amounts.addField(u"Amount"_s, ftFloat);
+    amounts.CreateDataSet();
+    amounts.Append();
+    amounts.FieldByName(u"WorkerCode"_s).setValue(5);
+    amounts.FieldByName(u"Amount"_s).setValue(2.0);
+    amounts.Post();
+
+    QStringList offered;
+    QList<double> offeredAmounts;
+    QList<bool> offeredTicks;
+    m_questions.dialogHandler = [&](QDialog& dialog) {
+        TDataSet& rows = list().Qry1();
+        for (int i = 0; i < rows.RecordCount(); ++i) {
+            const int row = rows.storeRowAt(i);
+            offered << rows.FieldByName(u"Name"_s).valueAtRow(row).toString();
+            offeredAmounts << rows.FieldByName(u"Amount"_s).valueAtRow(row).toDouble();
+            offeredTicks << rows.FieldByName(u"Select"_s).valueAtRow(row).toBool();
+        }
+        rows.Locate(u"Code"_s, 7);
+        rows.Edit();
+        rows.FieldByName(u"Select"_s).setValue(true);
+        rows.Post();
+        QTest::keyClick(grid(), Qt::Key_Return);
+        return dialog.result();
+    };
+    EXPECT_EQ(list().SelectWorkers(amounts), mrOk);
+    Data = nullptr;
+
+    // Active workers by name; one without an amount row is offered 1, unticked.
+    EXPECT_EQ(offered, (QStringList{u"Avi"_s, u"Bella"_s, u"Carmel"_s}));
+    EXPECT_EQ(offeredAmounts, (QList<double>{2, 1, 1}));
+    EXPECT_EQ(offeredTicks, (QList<bool>{true, false, false}));
+    EXPECT_EQ(list().SelectedWorkerCodes, u"5,7"_s);
+    EXPECT_EQ(list().SelectedWorkerAmounts, u"5,2,7,1"_s);
+    ASSERT_EQ(amounts.RecordCount(), 2);
+    amounts.First();
+    EXPECT_EQ(amounts.FieldByName(u"WorkerCode"_s).asInteger(), 5);
+    EXPECT_EQ(amounts.FieldByName(u"Amount"_s).asFloat(), 2.0);
+    amounts.Next();
+    EXPECT_EQ(amounts.FieldByName(u"WorkerCode"_s).asInteger(), 7);
+    EXPECT_EQ(amounts.FieldByName(u"Amount"_s).asFloat(), 1.0);
+}
+
+TEST_F(List1FrmTest, AddItemsStaysDisabledUntilItsScreenIsRegistered)
+{
+    list().bindAddItems(&TList1Frm::AddInstractors);
+    EXPECT_FALSE(list().btnAdd()->isHidden());
+    EXPECT_FALSE(list().btnAdd()->isEnabled());
+    ScreenRegistry::instance().registerScreen(u"TInstractorsFrm"_s, [](TTvADOConnection&, QWidget*) {
+        auto* dialog = new QDialog;
+        dialog->setObjectName(u"InstractorsFrm"_s);
+        return dialog;
+    });
+    list().bindAddItems(&TList1Frm::AddInstractors);
+    EXPECT_TRUE(list().btnAdd()->isEnabled());
+    EXPECT_FALSE(TList1Frm::canAddItems(&TList1Frm::AddProducts));
+}
+
+TEST_F(List1FrmTest, ASecondListLeavesTheSharedGlobalAlone)
+{
+    delete List1Frm;
+    TList1Frm& shared = TList1Frm::instance(conn());
+    EXPECT_EQ(shared.objectName(), u"List1Frm"_s);
+    {
+        TList1Frm other(conn());
+        EXPECT_TRUE(other.objectName().startsWith(u"List1Frm_"_s));
+    }
+    EXPECT_EQ(List1Frm, &shared);
+    delete List1Frm;
+    EXPECT_EQ(List1Frm, nullptr);
+}
