@@ -41,10 +41,15 @@ int language() { return Lang < 1 ? 1 : Lang; }
 int userCode() { return MainFrm ? MainFrm->UserCode : -1; }
 int season() { return MainFrm ? MainFrm->AYear : -1; }
 
-// The family's picture in its cell, scaled to the row; no text.
+// The family's picture in its cell, scaled to the row; no text, and never edited in the grid
+// (the field itself stays writable for the data module's copy of the pictures).
 class PictureDelegate final : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
+    QWidget* createEditor(QWidget*, const QStyleOptionViewItem&, const QModelIndex&) const override
+    {
+        return nullptr;
+    }
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
         QStyleOptionViewItem background = option;
@@ -86,7 +91,7 @@ TFieldsFrm::TFieldsFrm(TData& data, QWidget* parent)
     addColumn(u"FieldNo"_s, 600).width(60);
     addColumn(u"FieldDesc"_s, 603).width(110);
     addColumn(u"LuType"_s, 601).width(120);
-    addColumn(u"Pic"_s, 0).readOnly().width(28);
+    addColumn(u"Pic"_s, 0).width(28);
     addColumn(u"TypeInfo"_s, 602).width(90);
     addColumn(u"Dunams"_s, 608).width(70);
     addColumn(u"LuMenagment"_s, 735).width(150);
@@ -129,7 +134,6 @@ TFieldsFrm::TFieldsFrm(TData& data, QWidget* parent)
     m_bitBtn2->setToolTip(u"החלף שנת עבודה לחלקות נבחרות"_s);
     m_edtSearch->setObjectName(u"edtSearch"_s);
     m_edtSearch->setToolTip(u"Search field By No"_s);
-    m_edtSearch->setPlaceholderText(u"\U0001F50D"_s);
     m_edtSearch->setFixedWidth(80);
     m_edtSearch->setClearButtonEnabled(true);
     m_cmbFilter->setObjectName(u"cmbFilter"_s);
@@ -205,6 +209,14 @@ void TFieldsFrm::FormCreate()
     showCategoryColumns();
     if (language() > 1)
         translateHeader();
+    m_edtSearch->setPlaceholderText(LangText(600).remove(u':').trimmed());
+    // No title is cut: a column is at least as wide as its title.
+    QHeaderView* titles = dbGrid1()->horizontalHeader();
+    for (int column = 0; column < gridModel()->columnCount(); ++column) {
+        const QString title = gridModel()->headerData(column, Qt::Horizontal).toString();
+        dbGrid1()->setColumnWidth(column, std::max(dbGrid1()->columnWidth(column),
+                                                   titles->fontMetrics().horizontalAdvance(title) + 14));
+    }
     if (!IsRightToLeft && language() > 1)
         m_label1->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     {

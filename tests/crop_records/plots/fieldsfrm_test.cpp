@@ -14,6 +14,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTableView>
+#include <QToolButton>
 #include <QUrlQuery>
 
 using namespace Qt::StringLiterals;
@@ -240,4 +241,17 @@ TEST_F(PlotsTest, CoordinatesOpenTheMapWithTheTextEncoded)
         frm.dbGrid1EditButtonClick();
         EXPECT_EQ(opened.opened.size(), opens ? 1 : 0) << qPrintable(fieldNo);
     }
+}
+
+TEST_F(PlotsTest, RefreshReadsThePlotsAgainAndCopiesThePictures)
+{
+    ScriptedQuestions questions;
+    TFieldsFrm& frm = *FieldsFrm;
+    frm.show();
+    sql(u"UPDATE Fields SET FieldDesc = 'חממה 7' WHERE UserCode = 5 AND FieldNo = '1'"_s);
+    frm.findChild<QToolButton*>(u"btnRetry"_s)->click();
+    EXPECT_TRUE(questions.errors.isEmpty()) << qPrintable(questions.errors.value(0));
+    ASSERT_TRUE(plotsQry().Locate(u"FieldNo"_s, u"1"_s));
+    EXPECT_EQ(plotsQry().FieldByName(u"FieldDesc"_s).asString(), u"חממה 7"_s);
+    EXPECT_EQ(plotsQry().Tag, 0);   // the picture copy is over
 }
