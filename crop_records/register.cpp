@@ -1,9 +1,14 @@
 #include "register.h"
+#include "plots/categoriesfrm.h"
+#include "plots/fieldsfrm.h"
 #include "plots/fieldwrites.h"
+#include "plots/newfieldfrm.h"
 #include "protocols/protocolwrites.h"
 
 #include "framework/data/dm.h"
 #include "framework/session/globals.h"
+
+#include <QComboBox>
 
 using namespace Qt::StringLiterals;
 
@@ -14,6 +19,20 @@ void registerCropRecordsHooks(TData& data)
     hooks.InsertFieldRow = [conn](TTvADODataSet& plots) { InsertFieldRow(*conn, plots); };
     hooks.UpdateFieldRow = [conn](TTvADODataSet& plots) { UpdateFieldRow(*conn, plots); };
     hooks.DeleteFieldRow = [conn](TTvADODataSet& plots) { DeleteFieldRow(*conn, plots); };
+    // The plots screen exists from login, hidden, as the list's screen.
+    hooks.ensurePlotsScreen = [conn] {
+        ScreenRegistry& registry = ScreenRegistry::instance();
+        if (!FieldsFrm && registry.has(u"TFieldsFrm"_s))
+            registry.single(u"TFieldsFrm"_s, *conn);
+    };
+    hooks.plotsScreenExists = [] { return FieldsFrm != nullptr; };
+    hooks.resetPlotsFilter = [] {
+        if (!FieldsFrm)
+            return;
+        const QSignalBlocker block(FieldsFrm->cmbFilter());
+        FieldsFrm->cmbFilter()->setCurrentIndex(0);
+        FieldsFrm->cmbFilterChange();
+    };
     TData* module = &data;
     hooks.InsertProtocol = [conn, module](TTvADODataSet& list) {
         InsertProtocol(*conn, list, module->ProtocolsMarketerCode);
@@ -30,4 +49,18 @@ void registerCropRecordsHooks(TData& data)
     hooks.DeleteProtocolMaterial = [conn, module](TTvADODataSet& materials) {
         DeleteProtocolMaterial(*conn, materials, module->SprayMetirialsByProtocolQry->ParamByName(u"@PSystem"_s).asInteger());
     };
+}
+
+void registerCropRecordsScreens(ScreenRegistry& registry)
+{
+    // The screens work on the data module's shared lists, so they take the module itself.
+    registry.registerScreen(u"TFieldsFrm"_s, [](TTvADOConnection&, QWidget* parent) -> QWidget* {
+        return FieldsFrm ? FieldsFrm : new TFieldsFrm(*Data, parent);
+    });
+    registry.registerScreen(u"TCategoriesFrm"_s, [](TTvADOConnection&, QWidget* parent) -> QWidget* {
+        return CategoriesFrm ? CategoriesFrm : new TCategoriesFrm(*Data, parent);
+    });
+    registry.registerScreen(u"TNewFieldFrm"_s, [](TTvADOConnection&, QWidget* parent) -> QWidget* {
+        return NewFieldFrm ? NewFieldFrm : new TNewFieldFrm(*Data, parent);
+    });
 }

@@ -22,6 +22,7 @@ int main(int argc, char* argv[])
     Data = new TData(&app);
     registerCropRecordsHooks(*Data);
     registerShellScreens(ScreenRegistry::instance());
+    registerCropRecordsScreens(ScreenRegistry::instance());
     TMainFrm mainFrm;
     MainFrm = &mainFrm;
     // Closing the main window ends the program, whatever other windows are open.

@@ -1,6 +1,8 @@
 #include "fieldwrites.h"
 
+#include "framework/db/dberror.h"
 #include "framework/db/rowwriter.h"
+#include "framework/texts/langstrings.h"
 
 using namespace Qt::StringLiterals;
 
@@ -17,8 +19,20 @@ QVariant orZero(const TField& f)
     return 0;
 }
 
+// The list holds 20 characters of a plot number, the write procedures 10: a longer number is
+// refused whole rather than stored cut.
+constexpr int kFieldNoSize = 10;
+
+void checkFieldNo(const TDataSet& plots)
+{
+    const QString fieldNo = plots.FieldByName(u"FieldNo"_s).asString();
+    if (fieldNo.size() > kFieldNoSize)
+        throw TDbError(LangText(2596).replace(u"%s"_s, fieldNo));
+}
+
 void writeField(TTvADOConnection& connection, TTvADODataSet& plots, const QString& procedure, bool insert)
 {
+    checkFieldNo(plots);
     TRowWriter writer(connection, procedure, plots);
     const auto v = [&](const char16_t* param, const char16_t* field, TFieldType type, int size = 0) {
         writer.value(QString::fromUtf16(param), type, orZero(plots.FieldByName(QString::fromUtf16(field))), size);
@@ -33,7 +47,7 @@ void writeField(TTvADOConnection& connection, TTvADODataSet& plots, const QStrin
         v(u"@PCode", u"Code", ftInteger);
     v(u"@PUserCode", u"UserCode", ftInteger);
     v(u"@PAYear", u"AYear", ftInteger);
-    v(u"@PFieldNo", u"FieldNo", ftString, 10);
+    v(u"@PFieldNo", u"FieldNo", ftString, kFieldNoSize);
     v(u"@PFromLineNo", u"FromLineNo", ftInteger);
     v(u"@PUntilLineNo", u"UntilLineNo", ftInteger);
     v(u"@PFieldDesc", u"FieldDesc", ftString, 50);

@@ -278,15 +278,24 @@ void TTvBasicGridFrm::setDataSet(TTvADODataSet& dataSet)
     bindDataSet(dataSet);
 }
 
-void TTvBasicGridFrm::bindDataSet(TTvADODataSet& dataSet)
+void TTvBasicGridFrm::setSharedDataSet(TTvADODataSet& dataSet)
+{
+    bindDataSet(dataSet, false);
+}
+
+void TTvBasicGridFrm::bindDataSet(TTvADODataSet& dataSet, bool takeWrites)
 {
     if (m_dataSet == &dataSet)
         return;
-    if (m_dataSet) {
+    if (m_dataSet && m_writesTaken) {
         m_dataSet->BeforePost = nullptr;
         m_dataSet->BeforeDelete = nullptr;
     }
     m_dataSet = &dataSet;
+    m_writesTaken = takeWrites;
+    m_nav1->setDataSet(&dataSet);
+    if (!takeWrites)
+        return;
     dataSet.BeforePost = [this](TDataSet&) {
         const bool inserting = m_dataSet->State() == dsInsert;
         if (!beforePost(*m_dataSet))
@@ -294,7 +303,6 @@ void TTvBasicGridFrm::bindDataSet(TTvADODataSet& dataSet)
         writeRow(*m_dataSet, inserting);
     };
     dataSet.BeforeDelete = [this](TDataSet&) { removeRow(*m_dataSet); };
-    m_nav1->setDataSet(&dataSet);
 }
 
 void TTvBasicGridFrm::setWriteProcedures(const TGridWriteProcedures& procedures)

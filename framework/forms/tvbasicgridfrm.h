@@ -92,7 +92,7 @@ public:
     void Unselectall1Click();
     void SumColumnActExecute();
     void CopyValueActExecute();
-    void DuplicateRecordActExecute();
+    virtual void DuplicateRecordActExecute();
     void SearchColumnActExecute();
     void NewLineActExecute();
 
@@ -103,6 +103,9 @@ protected:
     // What a descendant declares, in its constructor.
     void setListProcedure(const QString& procedure);    // fills the base's own `Qry1`
     void setDataSet(TTvADODataSet& dataSet);             // or a dataset of its own
+    // A list another object owns and writes (a shared list of the data module): the grid shows
+    // and edits it, and its write events stay the owner's.
+    void setSharedDataSet(TTvADODataSet& dataSet);
     void setWriteProcedures(const TGridWriteProcedures& procedures);
     // The key passed to update and delete as "@P<key>" and read back from the insert.
     void setKeyField(const QString& fieldName);
@@ -128,7 +131,7 @@ protected:
 
 private:
     void buildComponents();
-    void bindDataSet(TTvADODataSet& dataSet);
+    void bindDataSet(TTvADODataSet& dataSet, bool takeWrites = true);
     void openDataSet();
     void applyColumns();
     void translate();
@@ -148,6 +151,7 @@ private:
     TGridExtOptions m_extOptions;
     QString m_layoutKey;
     bool m_multiDelete = false;
+    bool m_writesTaken = false;
     bool m_created = false;
     bool m_readOnlyUser = false;
     QString m_exportFileName;

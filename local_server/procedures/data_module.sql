@@ -106,6 +106,7 @@ VALUES (@PUser, trim(@PTable), coalesce(CASE lower(trim(@PTable))
         WHEN 'diarypick' THEN (SELECT max(UserSerial) FROM DiaryPick WHERE UserCode = @PUser)
         WHEN 'packtree' THEN (SELECT max(UserSerial) FROM PackTreeH WHERE UserCode = @PUser)
         WHEN 'marketersproducts' THEN (SELECT max(UserSerial) FROM MarketersProducts WHERE UserCode = @PUser)
+        WHEN 'newfields' THEN (SELECT max(UserSerial) FROM NewFields WHERE UserCode = @PUser)
     END, 0) + 1)
 ON CONFLICT (UserCode, TableName) DO UPDATE SET LastKey = max(LastKey + 1, excluded.LastKey)
 RETURNING LastKey AS "@PKey1";
@@ -167,6 +168,8 @@ WHERE f.UserCode = @PUser AND f.AYear = @PAYear
 ORDER BY CAST(f.FieldNo AS INTEGER), f.FieldNo, f.Code;
 
 -- procedure SP31i_Fields;1
+SELECT raise_error('מספר חלקה ארוך מ-10 תווים - The plot number is longer than 10 characters')
+WHERE length(coalesce(@PFieldNo, '')) > 10;
 SELECT raise_error('העונה לא מוגדרת עבור המשתמש - The season is not defined for this user')
 WHERE NOT EXISTS (SELECT 1 FROM Seasons WHERE UserCode = @PUserCode AND Code = @PAYear);
 INSERT INTO Fields (UserCode, AYear, FieldNo, FromLineNo, UntilLineNo, FieldDesc, FieldLocation,
@@ -183,6 +186,8 @@ VALUES (@PUserCode, @PAYear, coalesce(@PFieldNo, ''), @PFromLineNo, @PUntilLineN
 RETURNING Code AS "@PCode";
 
 -- procedure SP31u_Fields;1
+SELECT raise_error('מספר חלקה ארוך מ-10 תווים - The plot number is longer than 10 characters')
+WHERE length(coalesce(@PFieldNo, '')) > 10;
 SELECT raise_error('החלקה לא נמצאה - The plot was not found')
 WHERE NOT EXISTS (SELECT 1 FROM Fields WHERE Code = @PCode AND UserCode = @PUserCode);
 SELECT raise_error('העונה לא מוגדרת עבור המשתמש - The season is not defined for this user')
@@ -830,7 +835,8 @@ UPDATE Users SET PasswordHash = password_hash(@PPass), LoginToken = NULL, LoginT
 WHERE UserId = @PId;
 
 -- procedure VornLocal_AddDemoData;1
--- A season, four plots, a work team, an adviser and a sprayer for trying the program out.
+-- A season of plots with their categories and a new-plot assessment, a work team, an adviser and
+-- a sprayer for trying the program out.
 SELECT 'No account has the user code ' || coalesce(@PUser, '') AS "@PError"
 WHERE NOT EXISTS (SELECT 1 FROM Users WHERE UserCode = @PUser);
 SELECT 'The account already has season ' || @PYear AS "@PError"
@@ -850,17 +856,43 @@ INSERT INTO Instractors (UserCode, UserSerial, Name, EngName, ID, SpecAreaCode, 
 VALUES (@PUser, 1, 'מדריך הגנת הצומח', 'Plant protection adviser', NULL, 1, NULL);
 INSERT INTO DiaryMaintH (UserCode, UserSerial, Name, MaintGroupCode, PlateNo, ADate, AYear, Volume, Remarks)
 VALUES (@PUser, 1, 'מרסס מפוח 2000 ליטר', 6, '1234', NULL, 2018, 2000, NULL);
-WITH p (FieldNo, FromLine, UntilLine, Descr, Location, TypeName, Dunams, Planted, FirstPick, LastPick,
-          FieldType, Density, Soil, Water, LineLength, LineWidth) AS (VALUES
-    ('1', 1, 10, 'חממה צפונית', 'חלקה מזרחית', 'Cherry tomato', 2.5, '-01-15 00:00:00', '-03-20 00:00:00', '-06-30 00:00:00', 2, 2800, 2, 12, 50, 5),
-    ('2', 1, 30, 'מטע אבוקדו', 'חלקה מערבית', 'Hass', 15.0, '-03-01 00:00:00', '-10-15 00:00:00', '-12-31 00:00:00', 6, 40, 5, 13, 100, 5),
-    ('3', 1, 20, 'פרדס', 'ליד הבאר', 'Valencia', 8.0, '-02-01 00:00:00', '-03-01 00:00:00', '-05-31 00:00:00', 6, 50, 2, 12, 80, 5),
-    ('4', 1, 8, 'בית רשת', 'חלקה מזרחית', 'Red bell pepper', 4.0, '-08-01 00:00:00', '-11-01 00:00:00', '-12-31 00:00:00', 3, 2500, 2, 12, 100, 5))
+INSERT INTO CategoriesNames (UserCode, CategoryCode, LocalName, EngName)
+VALUES (@PUser, 1, 'אזור', 'Area'), (@PUser, 2, 'יעד שיווק', 'Market');
+INSERT INTO Categories (UserCode, CategoryCode, Code, Name, EngName, Remarks)
+VALUES (@PUser, 1, 1, 'עמק', 'Valley', NULL), (@PUser, 1, 2, 'מדרון', 'Hillside', NULL),
+       (@PUser, 1, 3, 'שפלה', 'Lowland', 'החלקות ליד הכביש'),
+       (@PUser, 2, 1, 'יצוא', 'Export', NULL), (@PUser, 2, 2, 'שוק מקומי', 'Local market', NULL),
+       (@PUser, 2, 3, 'תעשייה', 'Processing', NULL);
+-- Rows, row length and width give the area; plot 10 has no rows and keeps its measured area.
+WITH p (FieldNo, FromLine, UntilLine, Descr, Location, TypeName, Dunams, YearsBack, Planted, FirstPick,
+          LastPick, FieldType, Density, Soil, Water, LineLength, LineWidth, Cat1, Cat2, TypeInfo, Planting,
+          Organic, NewField, Active, Worker, Remarks, Coordinates) AS (VALUES
+    ('1', 1, 10, 'חממה צפונית', 'חלקה מזרחית', 'Cherry tomato', 2.5, 0, '-01-15 00:00:00', '-03-20 00:00:00', '-06-30 00:00:00', 2, 2800, 2, 12, 50, 5, 1, 2, 'שרי אדום', 'שורות כפולות, 40 ס"מ', 0, 0, 1, 1, NULL, '32.6071, 35.2890'),
+    ('2', 1, 30, 'מטע אבוקדו', 'חלקה מערבית', 'Hass', 15.0, 6, '-03-01 00:00:00', '-10-15 00:00:00', '-12-31 00:00:00', 6, 40, 5, 13, 100, 5, 2, 1, NULL, '5 x 4 מ''', 0, 0, 1, 2, 'מאביק: אטינגר', '32.6012, 35.2764'),
+    ('3', 1, 20, 'פרדס', 'ליד הבאר', 'Valencia', 8.0, 12, '-02-01 00:00:00', '-03-01 00:00:00', '-05-31 00:00:00', 6, 50, 2, 12, 80, 5, 1, 1, NULL, '6 x 4 מ''', 0, 0, 1, 2, NULL, '32.6103, 35.2952'),
+    ('4', 1, 8, 'בית רשת', 'חלקה מזרחית', 'Red bell pepper', 4.0, 0, '-08-01 00:00:00', '-11-01 00:00:00', '-12-31 00:00:00', 3, 2500, 2, 12, 100, 5, 1, 1, NULL, 'ערוגות, 2 שורות', 0, 0, 1, 1, NULL, NULL),
+    ('5', 1, 12, 'חממה דרומית', 'חלקה מזרחית', 'Cluster tomato', 3.6, 0, '-09-10 00:00:00', '-12-01 00:00:00', '-12-31 00:00:00', 2, 2600, 11, 12, 50, 6, 1, 2, 'אשכולות', 'מצע קוקוס', 0, 0, 1, 1, 'גידול במצע מנותק', '32.6065, 35.2901'),
+    ('6', 1, 25, 'מטע מנגו', 'המדרון', 'Keitt', 18.0, 8, '-04-01 00:00:00', '-08-15 00:00:00', '-10-31 00:00:00', 6, 45, 6, 13, 120, 6, 2, 1, NULL, '6 x 4 מ''', 0, 0, 1, 2, NULL, '32.5968, 35.2811'),
+    ('7', 1, 40, 'כרם', 'חלקה צפונית', 'Thompson Seedless', 18.0, 5, '-02-15 00:00:00', '-06-20 00:00:00', '-08-10 00:00:00', 7, 180, 2, 12, 150, 3, 2, 2, 'ללא חרצנים', 'הדליה בצורת Y', 0, 0, 1, 3, NULL, '32.6150, 35.2877'),
+    ('8', 1, 15, 'תות שדה', 'ליד המחסן', 'Strawberry', 1.44, 0, '-09-20 00:00:00', '-11-25 00:00:00', '-12-31 00:00:00', 5, 5000, 1, 11, 60, 1.6, 3, 2, NULL, 'מנהרות נמוכות', 1, 0, 1, 3, 'אורגני מאושר', '32.6088, 35.2930'),
+    ('9', 1, 18, 'מטע תמרים', 'חלקה דרומית', 'Medjool', 16.2, 10, '-03-15 00:00:00', '-09-01 00:00:00', '-10-31 00:00:00', 6, 12, 1, 14, 100, 9, 3, 1, NULL, '9 x 9 מ''', 0, 0, 1, 2, NULL, '32.5921, 35.2985'),
+    ('10', 0, 0, 'חלקת ניסוי', 'ליד הבית', 'Galia melon', 1.2, 0, '-03-01 00:00:00', '-05-20 00:00:00', '-06-30 00:00:00', 1, 900, 3, 12, NULL, NULL, 3, 2, NULL, NULL, 0, 1, 1, 1, 'שטח חדש שנרכש השנה', '32.6110, 35.3012'),
+    ('11', 1, 10, 'פרדס ותיק', 'ליד הבאר', 'Shamouti', 5.0, 30, '-02-01 00:00:00', NULL, NULL, 6, 40, 2, 12, 100, 5, 1, 3, NULL, NULL, 0, 0, 0, 2, 'נעקר אחרי הקטיף', NULL))
 INSERT INTO Fields (UserCode, AYear, FieldNo, FromLineNo, UntilLineNo, FieldDesc, FieldLocation, TypeCode,
-    Dunams, PlantDate, FirstPickDate, LastPickDate, MenagmentSystemCode, FieldTypeCode, Density,
-    SoilTypeCode, WaterTypeCode, WorkerCode, LineLength, LineWidth, Active)
-SELECT @PUser, @PYear, p.FieldNo, p.FromLine, p.UntilLine, p.Descr, p.Location, t.Code, p.Dunams,
-       @PYear || p.Planted, @PYear || p.FirstPick, @PYear || p.LastPick, m.ProtocolCode, p.FieldType,
-       p.Density, p.Soil, p.Water, 1, p.LineLength, p.LineWidth, 1
+    TypeInfo, Dunams, PlantDate, FirstPickDate, LastPickDate, MenagmentSystemCode, FieldTypeCode, Density,
+    PlantingInfo, SoilTypeCode, WaterTypeCode, WorkerCode, LineLength, LineWidth, Category1Code, Category2Code,
+    Organic, NewField, Active, Remarks, Cordinates)
+SELECT @PUser, @PYear, p.FieldNo, p.FromLine, p.UntilLine, p.Descr, p.Location, t.Code, p.TypeInfo, p.Dunams,
+       (@PYear - p.YearsBack) || p.Planted, @PYear || p.FirstPick, @PYear || p.LastPick, m.ProtocolCode,
+       p.FieldType, p.Density, p.Planting, p.Soil, p.Water, p.Worker, p.LineLength, p.LineWidth, p.Cat1, p.Cat2,
+       p.Organic, p.NewField, p.Active, p.Remarks, p.Coordinates
 FROM p JOIN Types t ON t.EngName = p.TypeName
-JOIN Families m ON m.Code = t.FamilyCode;
+JOIN Families m ON m.Code = t.FamilyCode
+ORDER BY CAST(p.FieldNo AS INTEGER);
+INSERT INTO NewFields (UserCode, UserSerial, AYear, Name, Fields, AreaDesc, WaterCheckResult, SoilCheckResult,
+    Climet, OldUsageDesc, AdvisorName, SprayRisks, DumpRisks, PestsRisks, Remarks)
+VALUES (@PUser, 1, @PYear, 'גוש 17520 חלקה 10', '10', 'שטח פתוח מישורי, 1.2 דונם ליד בית המשק',
+    'מי באר: מוליכות 1.1, ללא זיהום חיידקי', 'חמרה, pH 7.2, ללא שאריות חומרי הדברה',
+    'אקלים ים תיכוני, סכנת כפור נמוכה', 'מרעה עד השנה שעברה, בעלים: מינהל מקרקעי ישראל',
+    'מדריך הגנת הצומח', 'מטע מנגו שכן, תיאום ריסוסים מראש', 'אין אתרי פסולת בסביבה',
+    'זבוב פירות מהמטע השכן, מלכודות ניטור', NULL);

@@ -48,7 +48,7 @@ QDateTime day(int year, int month, int dayOfMonth)
 }
 } // namespace
 
-// A fresh database with one demo-like grower: an account, a season of this year with four
+// A fresh database with one demo-like grower: an account, a season of this year with its
 // plots, workers, an adviser and a sprayer, made by the procedures vorn-admin uses.
 class LocalServerTest : public DatabaseTest {
 protected:
@@ -432,14 +432,14 @@ TEST_F(LocalServerTest, PlotInsertGivesItsCodeAndUpdateAndDeleteWork)
             {u"@GIS"_s, u""_s}, {u"@PCordinates"_s, u"31.25,34.79"_s}};
     };
     auto insert = std::make_unique<TTvADOStoredProc>(conn(), u"SP31i_Fields;1"_s);
-    const std::vector<Param> params = plotParams(u"5"_s, 1.2, true);
+    const std::vector<Param> params = plotParams(u"12"_s, 1.2, true);
     addParams(*insert, {params[0]});
     insert->addParam(u"@PCode"_s, ftInteger, pdOutput);
     addParams(*insert, std::vector<Param>(params.begin() + 1, params.end()));
     insert->ExecProc();
     const int code = insert->ParamByName(u"@PCode"_s).asInteger();
-    EXPECT_EQ(code, plotCode(u"5"_s));
-    EXPECT_GT(code, plotCode(u"4"_s));
+    EXPECT_EQ(code, plotCode(u"12"_s));
+    EXPECT_GT(code, plotCode(u"11"_s));
 
     auto plots = open(u"SP31sA_AllFields_lang;1"_s, {{u"@PLang"_s, 1}, {u"@PUser"_s, kUser}, {u"@PAYear"_s, year()}});
     ASSERT_TRUE(plots->Locate(u"Code"_s, code));
@@ -450,11 +450,11 @@ TEST_F(LocalServerTest, PlotInsertGivesItsCodeAndUpdateAndDeleteWork)
     EXPECT_EQ(plots->FieldByName(u"PlantingInfo"_s).asString(), u"שורות כפולות"_s);
     EXPECT_EQ(plots->FieldByName(u"Cordinates"_s).asString(), u"31.25,34.79"_s);
 
-    std::vector<Param> update = plotParams(u"5א"_s, 2.4, false);
+    std::vector<Param> update = plotParams(u"12א"_s, 2.4, false);
     update.insert(update.begin() + 1, {u"@PCode"_s, code});
     call(u"SP31u_Fields;1"_s, update);
     EXPECT_EQ(db().scalar(u"SELECT FieldNo || ' ' || Dunams || ' ' || Active FROM Fields WHERE Code = %1"_s.arg(code))
-                  .toString(), u"5א 2.4 0"_s);
+                  .toString(), u"12א 2.4 0"_s);
 
     // Another user's plot and a season the user does not have are refused.
     std::vector<Param> foreign = update;
@@ -637,16 +637,16 @@ TEST_F(LocalServerTest, RangeSelectListsVarietiesAndPlotsOfTheSeason)
                      {u"@PSortBy"_s, 0}, {u"@PYear"_s, year()}, {u"@Active"_s, active}});
     };
     auto varieties = range(50, 2);
-    EXPECT_EQ(varieties->RecordCount(), 4);
+    EXPECT_EQ(varieties->RecordCount(), 11);
     EXPECT_EQ(varieties->FieldByName(u"Select"_s).dataType(), ftBoolean);
     EXPECT_FALSE(varieties->FieldByName(u"Select"_s).asBoolean());
     ASSERT_TRUE(varieties->Locate(u"Name"_s, u"Hass"_s));
     EXPECT_EQ(varieties->FieldByName(u"Code"_s).asInteger(),
               db().scalar(u"SELECT Code FROM Types WHERE EngName = 'Hass'"_s).toInt());
-    EXPECT_EQ(range(50, 1)->RecordCount(), 3);   // active plots only
+    EXPECT_EQ(range(50, 1)->RecordCount(), 9);   // of active plots only (4 and 11 are not)
 
     auto plots = range(15, 1);
-    ASSERT_EQ(plots->RecordCount(), 3);
+    ASSERT_EQ(plots->RecordCount(), 9);
     EXPECT_EQ(plots->FieldByName(u"Code"_s).asString(), u"1"_s);   // the plot number; Serial its code
     EXPECT_EQ(plots->FieldByName(u"Serial"_s).asInteger(), plotCode(u"1"_s));
     EXPECT_DOUBLE_EQ(plots->FieldByName(u"ExtraInfo1"_s).asFloat(), 2.5);

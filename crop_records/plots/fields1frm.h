@@ -1,0 +1,57 @@
+// The user reads and edits one plot as a card of labelled edits, the season's plots listed
+// beside it, and opens the plot's new-plot risk assessment.
+#pragma once
+
+#include "framework/forms/tvbasicfrm.h"
+
+#include <QHash>
+#include <QList>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QToolButton;
+class TData;
+class TDBNavigator;
+
+class TFields1Frm final : public TTVBasicFrm {
+    Q_OBJECT
+public:
+    explicit TFields1Frm(TData& data, QWidget* parent = nullptr);
+    ~TFields1Frm() override;
+
+    TDBNavigator* Nav1() const { return m_nav1; }
+    QToolButton* BtnClose() const { return m_btnClose; }
+    QPushButton* BitBtn1() const { return m_bitBtn1; }
+    QListWidget* Fields() const { return m_fields; }
+    // The edits by their component names (DBEdit1 ... DBEdit17, DBDateEdit1 ... 3, sDBEdit1).
+    QLineEdit* edit(const QString& name) const;
+
+    void BitBtn1Click();   // the plot's risk assessment
+    void FieldsClick();    // a plot chosen in the side list
+
+protected:
+    void FormClose(TCloseAction& action) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void translate();
+    void syncList();
+    void fillList();
+    void runPicker(const QString& fieldName);
+
+    TData& m_data;
+    TDBNavigator* m_nav1;
+    QToolButton* m_btnClose;
+    QPushButton* m_bitBtn1;
+    QListWidget* m_fields;
+    QList<QLabel*> m_labels;          // with their text numbers in "Tag"
+    QList<QCheckBox*> m_checks;
+    // Label or edit -> the field whose picker it opens.
+    QHash<QObject*, QString> m_pickers;
+    bool m_syncing = false;
+};
+
+extern TFields1Frm* Fields1Frm;
