@@ -2,12 +2,12 @@
 #include "fields1frm.h"
 #include "fieldwrites.h"
 #include "plotpickers.h"
-#include "seasonplotsdlg.h"
 
 #include "framework/data/dm.h"
 #include "framework/db/datasetmodel.h"
 #include "framework/db/dberror.h"
 #include "framework/dialogs/tvdialogfrm.h"
+#include "framework/pickers/rangefrm.h"
 #include "framework/pickers/typeselectfrm.h"
 #include "framework/session/globals.h"
 #include "framework/session/mainfrmbase.h"
@@ -372,8 +372,8 @@ void TFieldsFrm::BitBtn2Click()
         throw TDbError(LangText(2310));
     if (TTvDialogFrm::Execute(Lang, IsRightToLeft, mtWarning, mbOK | mbCancel, LangText(2309)) != mrOk)
         return;
-    TSeasonPlotsDlg chooser(connection(), m_data);
-    if (chooser.ShowModal() != mrOk || chooser.FieldsCodes().isEmpty())
+    TRangeFrm& range = EnsureRangeFrm();
+    if (range.ShowModal(TRangeKinds{TRangeKind::Fields, TRangeKind::ActiveFieldsOnly}) != mrOk)
         return;
     const BusyCursor busy;
     TTvADOStoredProc& sp = *m_data.SP1;
@@ -381,9 +381,9 @@ void TFieldsFrm::BitBtn2Click()
     sp.clearParams();
     sp.CommandText = u"SP62_ChangeFiledsSeason;1"_s;
     sp.addParam(u"@PUser"_s, ftInteger, pdInput, userCode());
-    sp.addParam(u"@PFields"_s, ftString, pdInput, chooser.FieldsCodes(), 4000);
+    sp.addParam(u"@PFields"_s, ftString, pdInput, range.FieldsCodes, 4000);
     sp.addParam(u"@PNewYear"_s, ftInteger, pdInput, season());
-    sp.addParam(u"@POldYear"_s, ftInteger, pdInput, chooser.year());
+    sp.addParam(u"@POldYear"_s, ftInteger, pdInput, range.SeasonCode);
     sp.ExecProc();
     reopenPlots();
 }

@@ -36,6 +36,19 @@ using namespace Qt::StringLiterals;
 
 TRangeFrm* RangeFrm = nullptr;
 
+TRangeFrm& EnsureRangeFrm()
+{
+    if (!RangeFrm) {
+        if (!Data || !MainFrm)
+            throw TDbError(u"The criteria dialog needs a connection"_s);
+        auto* frm = new TRangeFrm(*Data->Conn1, MainFrm->UserCode, MainFrm->AYear, MainFrm->GrowerCode,
+                                  MainFrm->MarketerCode, 0);
+        if (!RangeFrm)
+            RangeFrm = frm;
+    }
+    return *RangeFrm;
+}
+
 namespace {
 constexpr int kFirstRowTop = 55;
 constexpr int kRowHeight = 32;

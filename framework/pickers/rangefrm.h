@@ -318,3 +318,5 @@ private:
 
 // The one instance for the run, made by its first caller; its destroy clears it.
 extern TRangeFrm* RangeFrm;
+// RangeFrm, made on the data module's connection with the login state when there is none yet.
+TRangeFrm& EnsureRangeFrm();

@@ -32,7 +32,7 @@ ORDER BY Code;
 
 -- procedure SP62_ChangeFiledsSeason;1
 -- The chosen plots (codes, comma separated) of the old season move, with everything recorded
--- on them, into the new season.
+-- on them, into the new season; no choice means every active plot, as in the criteria dialog.
 SELECT raise_error('העונה לא מוגדרת עבור המשתמש - The season is not defined for this user')
 WHERE NOT EXISTS (SELECT 1 FROM Seasons WHERE UserCode = @PUser AND Code = @PNewYear);
 WITH RECURSIVE Items (Pos, Item, Rest) AS (
@@ -42,8 +42,9 @@ WITH RECURSIVE Items (Pos, Item, Rest) AS (
     FROM Items WHERE Rest <> '')
 UPDATE Fields SET AYear = @PNewYear
 WHERE UserCode = @PUser AND AYear = @POldYear AND @PNewYear <> @POldYear
-  AND Code IN (SELECT CAST(Item AS INTEGER) FROM Items
-               WHERE Pos > 0 AND Item <> '' AND Item NOT GLOB '*[^0-9]*');
+  AND (Code IN (SELECT CAST(Item AS INTEGER) FROM Items
+                WHERE Pos > 0 AND Item <> '' AND Item NOT GLOB '*[^0-9]*')
+       OR (trim(coalesce(@PFields, '')) = '' AND Active = 1));
 
 -- Plot categories ----------------------------------------------------------------------------------
 

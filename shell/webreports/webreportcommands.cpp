@@ -556,19 +556,6 @@ const Command* findCommand(const QString& name)
     return nullptr;
 }
 
-TRangeFrm& ensureRangeFrm()
-{
-    if (!RangeFrm) {
-        if (!Data || !MainFrm)
-            throw TDbError(u"The criteria dialog needs a connection"_s);
-        auto* frm = new TRangeFrm(*Data->Conn1, MainFrm->UserCode, MainFrm->AYear, MainFrm->GrowerCode,
-                                  MainFrm->MarketerCode, 0);
-        if (!RangeFrm)
-            RangeFrm = frm;
-    }
-    return *RangeFrm;
-}
-
 // Puts the command's own items into the operation-type (or sort) combo, unless it filled
 // them last: the user's last choice stays while the same command runs again.
 void fillItems(const Command& command, TRangeFrm& range)
@@ -602,7 +589,7 @@ void execute(const Command& command, Run& run)
             kinds.include(kind);
 
     if (!kinds.empty() || (command.flags & ReadsDialog))
-        run.range = &ensureRangeFrm();
+        run.range = &EnsureRangeFrm();
     if (!kinds.empty()) {
         fillItems(command, *run.range);
         if (command.prepare && !command.prepare(run))

@@ -3,7 +3,7 @@
 // import and season move, and the map link.
 #include "plotsfixture.h"
 
-#include "crop_records/plots/seasonplotsdlg.h"
+#include "framework/pickers/rangefrm.h"
 #include "framework/texts/langstrings.h"
 
 #include <QComboBox>
@@ -171,16 +171,11 @@ TEST_F(PlotsTest, SeasonMoveSendsTheChosenPlotsAndBothSeasons)
 
     questions.answer(mrOk);
     questions.dialogHandler = [&](QDialog& dialog) {
-        auto* chooser = qobject_cast<TSeasonPlotsDlg*>(&dialog);
-        if (!chooser)
+        // The criteria dialog: the plots row with its season beside it.
+        if (!RangeFrm || !dialog.isAncestorOf(RangeFrm) || !RangeFrm->edtFields()->isVisibleTo(RangeFrm))
             return int(mrCancel);
-        chooser->cmbYear()->setCurrentIndex(chooser->cmbYear()->findData(2025));
-        QListWidget* list = chooser->lstFields();
-        if (list->count() != 2) {
-            ADD_FAILURE() << list->count() << " plots listed";
-            return int(mrCancel);
-        }
-        list->item(1)->setCheckState(Qt::Checked);
+        RangeFrm->SetYear(2025);
+        RangeFrm->FieldsCodes = QString::number(moved);
         return int(mrOk);
     };
     frm.BitBtn2()->click();
@@ -201,6 +196,7 @@ TEST_F(PlotsTest, SeasonMoveSendsTheChosenPlotsAndBothSeasons)
     // Now the season has a plot: refused.
     frm.BitBtn2()->click();
     EXPECT_EQ(questions.errors.value(0), LangText(2310));
+    delete RangeFrm;
 }
 
 TEST_F(PlotsTest, SearchFindsOnlyTheWholePlotNumber)
