@@ -101,3 +101,20 @@ void TDesktopAlert::mousePressEvent(QMouseEvent* event)
         Q_EMIT messageClicked();
     QWidget::mousePressEvent(event);
 }
+
+TDesktopAlert* ShowDesktopAlert(const QString& header, const QString& message)
+{
+    auto* alert = qobject_cast<TDesktopAlert*>(DesktopAlert.data());
+    if (!alert) {
+        alert = new TDesktopAlert;
+        DesktopAlert = alert;
+    }
+    TDesktopAlert::Look look;
+    look.from = QColor(255, 255, 255);
+    look.to = QColor(198, 219, 247);
+    look.header = header;
+    look.textColor = QColor(0, 0, 128);
+    look.durationMs = 3000;
+    alert->showAlert(look, message);
+    return alert;
+}

@@ -43,3 +43,7 @@ private:
     QLabel* m_message;
     QTimer m_timer;
 };
+
+// The notice some commands show before their screen: header and message at the desktop's
+// corner for a few seconds. It is held in DesktopAlert, so the screen it announces can close it.
+TDesktopAlert* ShowDesktopAlert(const QString& header, const QString& message);

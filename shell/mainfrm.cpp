@@ -4,7 +4,9 @@
 #include "shellicons.h"
 #include "skins.h"
 #include "tvmsgfrm.h"
+#include "commands/commands.h"
 #include "webreports/noticeboard.h"
+#include "webreports/webreportcommands.h"
 
 #include "framework/data/dm.h"
 #include "framework/dialogs/tvdialogfrm.h"
@@ -24,7 +26,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QContextMenuEvent>
 #include <QDialog>
 #include <QDir>
 #include <QInputDialog>
@@ -48,18 +49,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 const QString kOptionsScreen = u"TOptionsFrm"_s;
-
-struct TopMenu { const char* name; int tag; const char16_t* caption; };
-// MainMenu1's top-level menus in order; a caption is given where the Tag names no text.
-const TopMenu kTopMenus[] = {
-    {"MnuSystem", 1, nullptr}, {"MnuBasics", 2, nullptr}, {"MnuPlan", 3, nullptr}, {"MnuVorn", 4, nullptr},
-    {"MnuDiarys", 5, nullptr}, {"MnuMarketing", 7, nullptr}, {"MnuSup", 6, nullptr}, {"MnuMoney", 8, nullptr},
-    {"MnuTam", 9, nullptr}, {"mnuEuropGap", 10, nullptr}, {"MnuKestrum", 11, nullptr}, {"MnuKVR", 13, nullptr},
-    {"MnuDunvar", 0, u"דונבר"}, {"MnuSoltem", 0, u"פלפל סולטם"}, {"MnuBrivane", 0, u"Brivane"},
-    {"MnuPelko", 18, nullptr}, {"MnuTarpol", 0, u"טרפול הדרים"}, {"MnuVinsk", 0, u"Vinsk Export"},
-    {"MnuZantori", 0, u"Merund Export"}, {"MnuQuell", 0, u"Quell"}, {"MnuNoxley", 0, u"Noxley"},
-    {"MnuIvoleno", 0, u"Ivoleno"}, {"MnuFavorits", 20, nullptr}, {"MnuHelp", 19, nullptr},
-};
 
 struct Shortcut { const char* name; ShellIcon icon; int hint; };
 const Shortcut kShortcuts[] = {
@@ -107,8 +96,6 @@ TMainFrm::TMainFrm(QWidget* parent) : QMainWindow(parent), m_timer1(new QTimer(t
     connect(m_timer1, &QTimer::timeout, this, [this] { runGuarded([this] { Timer1Timer(); }); });
 
     buildPanel();
-    buildMenus();
-    buildPopupMenu();
     auto* bar = new QStatusBar(this);
     bar->setObjectName(u"StatusBar1"_s);
     bar->setSizeGripEnabled(false);
@@ -160,16 +147,8 @@ void TMainFrm::buildPanel()
     m_panel->addWidget(m_btnConnect);
     connect(m_btnConnect, &QToolButton::clicked, this, [this] { runGuarded([this] { btnConnectClick(); }); });
     m_panel->addSeparator();
-
-    for (const Shortcut& s : kShortcuts) {
-        QAction* action = component(QString::fromLatin1(s.name));
-        action->setIcon(shellIcon(s.icon));
-        m_panel->addAction(action);
-        if (QToolButton* button = panelButton(m_panel, action))
-            button->setObjectName(action->objectName());
-    }
-
-    m_panel->addWidget(spacer());
+    // The command table's shortcut buttons come here (buildCommands).
+    m_afterShortcuts = m_panel->addWidget(spacer());
     m_lblYear = new QLabel(m_panel);
     m_lblYear->setObjectName(u"lblYear"_s);
     m_lblYear->setAlignment(Qt::AlignCenter);
@@ -216,101 +195,41 @@ void TMainFrm::buildPanel()
     setCentralWidget(m_panel);
 }
 
-QAction* TMainFrm::registerItem(QAction* action, const QString& name, int tag, const QString& caption)
+void TMainFrm::buildCommands()
 {
-    action->setObjectName(name);
-    action->setProperty("Tag", tag);
-    action->setText(caption.isEmpty() && tag != 0 ? LoadLangString(10000 + tag) : caption);
-    m_components.insert(name, action);
-    return action;
-}
-
-QAction* TMainFrm::addTopMenu(const QString& name, int tag, const QString& caption)
-{
-    QMenu* m = menuBar()->addMenu(QString());
-    m->setObjectName(name);
-    m_menus.insert(name, m);
-    QAction* action = registerItem(m->menuAction(), name, tag, caption);
-    m_topLevelMenus << action;
-    return action;
-}
-
-QMenu* TMainFrm::menu(const QString& name) const
-{
-    return m_menus.value(name);
-}
-
-QAction* TMainFrm::addMenuItem(const QString& menuName, const QString& itemName, int tag, const QString& caption)
-{
-    QMenu* parentMenu = menu(menuName);
-    if (!parentMenu)
-        return nullptr;
-    // A command asked for by name before it had a place in the menus keeps its action.
-    QAction* action = m_components.value(itemName);
-    if (action)
-        action->setVisible(true);
-    else
-        action = new QAction(parentMenu);
-    parentMenu->addAction(action);
-    return registerItem(action, itemName, tag, caption);
-}
-
-QAction* TMainFrm::addMenuSeparator(const QString& menuName, const QString& itemName, int tag)
-{
-    QAction* action = addMenuItem(menuName, itemName, tag, u"-"_s);
-    if (action)
-        action->setSeparator(true);
-    return action;
-}
-
-void TMainFrm::buildMenus()
-{
-    menuBar()->setObjectName(u"MainMenu1"_s);
-    for (const TopMenu& m : kTopMenus) {
-        QAction* top = addTopMenu(QString::fromLatin1(m.name), m.tag,
-                                  m.caption ? QString::fromUtf16(m.caption) : QString());
-        top->setVisible(false);
-    }
-    for (const char* shown : {"MnuSystem", "MnuFavorits", "MnuHelp"})
-        m_components.value(QString::fromLatin1(shown))->setVisible(true);
-
-    const auto run = [this](QAction* action, void (TMainFrm::*handler)()) {
-        connect(action, &QAction::triggered, this, [this, handler] { runGuarded([this, handler] { (this->*handler)(); }); });
+    m_table = &buildCommandTable(*this, *this, ScreenRegistry::instance());
+    const auto own = [this](const QString& handler, void (TMainFrm::*command)()) {
+        m_table->setHandler(handler, [this, command] { (this->*command)(); });
     };
-    QAction* n22 = addMenuItem(u"MnuSystem"_s, u"N22"_s, 100);
-    n22->setVisible(false);
-    run(n22, &TMainFrm::N22Click);
-    QAction* options = addMenuItem(u"MnuSystem"_s, u"MnuOptions"_s, 101);
-    options->setShortcut(QKeySequence(Qt::ALT | Qt::Key_O));
-    run(options, &TMainFrm::OptionsActExecute);
-    run(component(u"OptionsAct"_s), &TMainFrm::OptionsActExecute);
-    QAction* exit = addMenuItem(u"MnuSystem"_s, u"MnuExit"_s, 102);
-    exit->setShortcut(QKeySequence(Qt::ALT | Qt::Key_X));
-    run(exit, &TMainFrm::ExitActExecute);
-    run(component(u"ExitAct"_s), &TMainFrm::ExitActExecute);
-    // The options form comes from the screen registry: without it the command is off.
-    connect(menu(u"MnuSystem"_s), &QMenu::aboutToShow, this,
-            [options] { options->setEnabled(ScreenRegistry::instance().has(kOptionsScreen)); });
-    options->setEnabled(ScreenRegistry::instance().has(kOptionsScreen));
+    own(u"N22Click"_s, &TMainFrm::N22Click);
+    own(u"OptionsActExecute"_s, &TMainFrm::OptionsActExecute);
+    own(u"ExitActExecute"_s, &TMainFrm::ExitActExecute);
+    own(u"ViewBoardActExecute"_s, &TMainFrm::ViewBoardActExecute);
+    own(u"UseOLEDBprovider1Click"_s, &TMainFrm::UseOLEDBprovider1Click);
+    own(u"UseSQLNativeclient1Click"_s, &TMainFrm::UseSQLNativeclient1Click);
+    own(u"btnConnectClick"_s, &TMainFrm::btnConnectClick);
+    m_table->setWebReportRunner([](const QString& action) {
+        if (!runWebReportCommand(action))
+            throw TDbError(u"No web report %1"_s.arg(action));
+    });
 
-    QAction* board = addMenuItem(u"MnuHelp"_s, u"MnuShowBoard"_s, 210);
-    board->setVisible(false);
-    run(board, &TMainFrm::ViewBoardActExecute);
-    run(component(u"ViewBoardAct"_s), &TMainFrm::ViewBoardActExecute);
-    // Mail to support and the user guide open outside documents: off until theirs are built.
-    addMenuItem(u"MnuHelp"_s, u"MnuEmailTavrenil"_s, 211)->setEnabled(false);
-    addMenuSeparator(u"MnuHelp"_s, u"N57"_s, 212);
-    addMenuItem(u"MnuHelp"_s, u"MnuHelpOnLine"_s, 0, u"חוברת הדרכה"_s)->setEnabled(false);
+    // The table puts its buttons at the panel's end: they belong beside the connect button.
+    for (const Shortcut& s : kShortcuts) {
+        QAction* action = component(QString::fromLatin1(s.name));
+        action->setIcon(shellIcon(s.icon));
+        m_panel->removeAction(action);
+        m_panel->insertAction(m_afterShortcuts, action);
+        if (QToolButton* button = panelButton(m_panel, action))
+            button->setObjectName(action->objectName());
+    }
+    buildToolbarMenu();
 }
 
-void TMainFrm::buildPopupMenu()
+void TMainFrm::buildToolbarMenu()
 {
-    m_popup = new QMenu(this);
-    m_popup->setObjectName(u"ToolBarPopupMenu"_s);
-    QMenu* toolbar = m_popup->addMenu(u"סרגל כלים"_s);
-    toolbar->setObjectName(u"MenuItem1"_s);
-    toolbar->menuAction()->setObjectName(u"MenuItem1"_s);
-    toolbar->menuAction()->setVisible(false);
+    QMenu* toolbar = component(u"MenuItem1"_s)->menu();
+    if (!toolbar)
+        return;
     QAction* shortcuts = toolbar->addAction(u"קיצורים"_s);
     shortcuts->setObjectName(u"mnuShortcutsCheck"_s);
     shortcuts->setCheckable(true);
@@ -329,21 +248,16 @@ void TMainFrm::buildPopupMenu()
         const QRect screen = this->screen() ? this->screen()->availableGeometry() : QRect(0, 0, 1024, 768);
         setGeometry(screen.left(), screen.top(), screen.width(), height());
     });
-
-    QAction* oledb = m_popup->addAction(u"Use OLEDB provider"_s);
-    oledb->setObjectName(u"UseOLEDBprovider1"_s);
-    connect(oledb, &QAction::triggered, this, [this] { runGuarded([this] { UseOLEDBprovider1Click(); }); });
-    QAction* native = m_popup->addAction(u"Use SQL Native client"_s);
-    native->setObjectName(u"UseSQLNativeclient1"_s);
-    connect(native, &QAction::triggered, this, [this] { runGuarded([this] { UseSQLNativeclient1Click(); }); });
-    for (QAction* a : {toolbar->menuAction(), oledb, native})
-        m_components.insert(a->objectName(), a);
 }
 
 void TMainFrm::FormCreate()
 {
     // Taken before the skin is stored, which creates the key.
     const bool firstRun = !RegKeyExists(RegRoot::CurrentUser, kVornKey);
+
+    // The window's components first: the menus, actions, buttons and pop-up menu that the
+    // steps below translate, hint and show.
+    buildCommands();
 
     // 1. The skin.
     QString skin = RegReadString(RegRoot::CurrentUser, kVornKey, u"Skin"_s);
@@ -447,7 +361,7 @@ void TMainFrm::TranslateMenus()
             for (QAction* child : item->menu()->actions())
                 translate(child, level + 1);
     };
-    for (QAction* top : m_topLevelMenus)
+    for (QAction* top : topLevelMenus())
         translate(top, 1);
 }
 
@@ -564,8 +478,8 @@ void TMainFrm::greet()
     }
     const TDataSet& profile = *Data->UserInfoQry;
     const int count = profile.Active() ? profile.FieldByName(u"MessageCount"_s).asInteger() : 0;
+    disconnect(alert, &TDesktopAlert::messageClicked, nullptr, nullptr);
     if (count <= 0) {
-        disconnect(alert, &TDesktopAlert::messageClicked, this, nullptr);
         TDesktopAlert::Look look;
         look.from = QColor(227, 244, 228);
         look.to = QColor(82, 188, 87);
@@ -582,7 +496,7 @@ void TMainFrm::greet()
         return;
     }
     QAction* messages = component(u"MessagesAct"_s);
-    connect(alert, &TDesktopAlert::messageClicked, messages, &QAction::trigger, Qt::UniqueConnection);
+    connect(alert, &TDesktopAlert::messageClicked, messages, &QAction::trigger);
     TDesktopAlert::Look look;
     look.from = QColor(255, 255, 236);
     look.to = QColor(232, 251, 0);
@@ -710,7 +624,7 @@ void TMainFrm::CloseAllForms()
 
 void TMainFrm::ShowLoggedOutMenus()
 {
-    for (QAction* top : m_topLevelMenus)
+    for (QAction* top : topLevelMenus())
         top->setVisible(false);
     component(u"N22"_s)->setVisible(false);
     for (const char* name : {"MnuSystem", "MnuOptions", "MnuExit", "MnuHelp", "MnuShowBoard", "MnuEmailTavrenil"})
@@ -852,11 +766,6 @@ void TMainFrm::closeEvent(QCloseEvent* event)
     Q_EMIT mainWindowClosed();
 }
 
-void TMainFrm::contextMenuEvent(QContextMenuEvent* event)
-{
-    m_popup->exec(event->globalPos());
-}
-
 bool TMainFrm::connectButtonDown() const
 {
     return m_btnConnect->isChecked();
@@ -896,7 +805,7 @@ QAction* TMainFrm::component(const QString& name)
 
 QList<QAction*> TMainFrm::topLevelMenus()
 {
-    return m_topLevelMenus;
+    return m_table ? m_table->topLevelMenus() : QList<QAction*>();
 }
 
 void TMainFrm::setMenuAttached(bool attached)

@@ -10,6 +10,7 @@
 #include <array>
 
 class QComboBox;
+class TCommandTable;
 class QLabel;
 class QMenu;
 class QProgressBar;
@@ -45,12 +46,8 @@ public:
     void TerminateApplication() override;
     QString statusText(int index) const;
 
-    // The menus, for the command table: a top-level menu of MainMenu1 by its name, and items
-    // added to it. An item's Tag is its text number (0: hidden in other languages); its
-    // Hebrew caption is that text unless one is given.
-    QMenu* menu(const QString& name) const;
-    QAction* addMenuItem(const QString& menuName, const QString& itemName, int tag, const QString& caption = {});
-    QAction* addMenuSeparator(const QString& menuName, const QString& itemName, int tag);
+    // The menus, actions, shortcut buttons and pop-up menu, and the openers other screens call.
+    TCommandTable& commandTable() const { return *m_table; }
     // The captions of the first three menu levels in the current language.
     void TranslateMenus();
 
@@ -78,17 +75,14 @@ Q_SIGNALS:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     void FormCreate();
     bool FormCloseQuery();
     void FormClose();
     void buildPanel();
-    void buildMenus();
-    void buildPopupMenu();
-    QAction* addTopMenu(const QString& name, int tag, const QString& caption);
-    QAction* registerItem(QAction* action, const QString& name, int tag, const QString& caption);
+    void buildCommands();
+    void buildToolbarMenu();
     void greet();
     void checkSeason();
     void createFirstSeason();
@@ -101,14 +95,13 @@ private:
     QToolBar* m_panel = nullptr;               // sPanel1
     QToolButton* m_btnConnect = nullptr;
     QToolButton* m_btnExit = nullptr;
+    QAction* m_afterShortcuts = nullptr;       // the shortcut buttons stand before it
     QLabel* m_lblYear = nullptr;
     QComboBox* m_usersCombo = nullptr;         // UsersComboA
     QProgressBar* m_animate = nullptr;         // Animate1
     QTimer* m_timer1 = nullptr;
-    QMenu* m_popup = nullptr;                  // ToolBarPopupMenu
+    TCommandTable* m_table = nullptr;
     TDataSet* m_currentUser = nullptr;         // CurrentUserQry
     QHash<QString, QAction*> m_components;
-    QHash<QString, QMenu*> m_menus;
-    QList<QAction*> m_topLevelMenus;
     int m_superUserCode = -1;                  // whose account list the combo shows
 };

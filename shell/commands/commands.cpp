@@ -1,6 +1,8 @@
 #include "commands.h"
 #include "links.h"
 
+#include "shell/desktopalert.h"
+
 #include "framework/data/dm.h"
 #include "framework/db/dberror.h"
 #include "framework/forms/screenregistry.h"
@@ -18,18 +20,13 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
-#include <QGuiApplication>
-#include <QLabel>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScopeGuard>
-#include <QScreen>
 #include <QStyle>
-#include <QTimer>
 #include <QToolBar>
 #include <QUrlQuery>
-#include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
@@ -235,8 +232,9 @@ QString TCommandTable::reasonFor(const CommandRow& row) const
             return u"Not available yet: the report criteria dialog is not part of this program"_s;
         return missing(row.screen);
     case CommandKind::External:
-        return m_handlers.contains(row.handler) ? QString()
-                                                : u"Not available yet: %1 is not part of this program"_s.arg(row.handler);
+        if (!m_handlers.contains(row.handler))
+            return u"Not available yet: %1 is not part of this program"_s.arg(row.handler);
+        return row.screen.isEmpty() ? QString() : missing(row.screen);
     case CommandKind::Link:
         return setting(row.screen).isEmpty() ? u"Not set up on this computer: %1"_s.arg(row.screen) : QString();
     default:
@@ -608,8 +606,6 @@ void TCommandTable::ownCommand(const QString& handler)
             return;
         opener().openUrl(QUrl(u"mailto:"_s + mailbox + u"?SUBJECT="_s + LangText(519) + u' ' + m_frm.VersionText + u' '
                               + LangText(520) + QString::number(m_frm.UserCode)));
-    } else if (handler == u"ViewBoardActExecute"_s) {
-        m_frm.ViewBoardActExecute();
     } else if (handler == u"N74Click"_s) {
         N74Click();
     } else if (handler == u"KMZshowActExecute"_s) {
@@ -629,27 +625,4 @@ void TCommandTable::ownCommand(const QString& handler)
         if (safeToOpen(url))
             opener().openUrl(url);
     }
-}
-
-QWidget* ShowDesktopAlert(const QString& header, const QString& message)
-{
-    auto* alert = new QWidget(nullptr, Qt::ToolTip | Qt::FramelessWindowHint);
-    alert->setObjectName(u"DesktopAlert"_s);
-    alert->setAttribute(Qt::WA_DeleteOnClose);
-    alert->setAttribute(Qt::WA_ShowWithoutActivating);
-    auto* layout = new QVBoxLayout(alert);
-    auto* title = new QLabel(header, alert);
-    QFont bold = title->font();
-    bold.setBold(true);
-    title->setFont(bold);
-    layout->addWidget(title);
-    layout->addWidget(new QLabel(message, alert));
-    alert->adjustSize();
-    if (QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->availableGeometry();
-        alert->move(area.right() - alert->width() - 12, area.bottom() - alert->height() - 12);
-    }
-    alert->show();
-    QTimer::singleShot(5000, alert, &QWidget::close);
-    return alert;
 }

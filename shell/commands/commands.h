@@ -32,8 +32,9 @@ public:
     // The same, letting errors through to the caller.
     void execute(const QString& handler);
 
-    // What the main window hands in: its own commands (season, exit, provider switch, the
-    // connect button's road "btnConnectClick") and the runners of the report commands.
+    // What the main window hands in: its own commands (season, options, exit, notice board,
+    // provider switch, the connect button's road "btnConnectClick") and the runners of the
+    // report commands.
     void setHandler(const QString& handler, std::function<void()> command);
     void setWebReportRunner(std::function<void(const QString& action)> runner);
     void setPageReportRunner(std::function<void(const QString& handler, const QString& screen)> runner);
@@ -98,5 +99,3 @@ private:
 // Builds the whole table into the window (owned by it) and returns it.
 TCommandTable& buildCommandTable(QMainWindow& window, TMainFrmBase& frm, ScreenRegistry& registry);
 
-// A self-freeing alert in the corner of the desktop.
-QWidget* ShowDesktopAlert(const QString& header, const QString& message);

@@ -127,7 +127,7 @@ std::vector<CommandRow> buildRows()
     m = u"MnuSystem"_s;
     add(menu({}, m, 1, u"&מערכת"_s, 0));
     add(own(m, u"N22"_s, 100, u"החלף שנת עבודה"_s, u"N22Click"_s, K::External));
-    add({.parent = m, .item = u"MnuOptions"_s, .tag = 101, .caption = u"אפשרויות"_s, .kind = K::Modal,
+    add({.parent = m, .item = u"MnuOptions"_s, .tag = 101, .caption = u"אפשרויות"_s, .kind = K::External,
          .handler = u"OptionsActExecute"_s, .screen = u"TOptionsFrm"_s, .shortcut = u"Alt+O"_s});
     add({.parent = m, .item = u"MnuExit"_s, .tag = 102, .caption = u"יציאה"_s, .kind = K::External,
          .handler = u"ExitActExecute"_s, .shortcut = u"Alt+X"_s});
@@ -534,7 +534,7 @@ std::vector<CommandRow> buildRows()
     m = u"MnuHelp"_s;
     add(menu({}, m, 19, u"עזרה"_s, 0));
     add(link(m, u"MnuZembraSite"_s, 0, u"לאתר טברניל"_s, u"MnuZembraSiteClick"_s, Links::kMakerSite));
-    add(own(m, u"MnuShowBoard"_s, 210, u"הצג לוח מודעות"_s, u"ViewBoardActExecute"_s, K::Own, StartsHidden));
+    add(own(m, u"MnuShowBoard"_s, 210, u"הצג לוח מודעות"_s, u"ViewBoardActExecute"_s, K::External, StartsHidden));
     add(withHint(own(m, u"MnuEmailTavrenil"_s, 211, u"בקשה לסיוע טכני מטברניל"_s, u"MailToTavrenilActExecute"_s),
                  u"משלוח שאלות, הצעות ובעיות לטברניל\nדואר ישלח בהצלחה רק כאשר חיבור ה VPN מנותק"_s));
     add(sep(m, u"N57"_s, 212));

@@ -16,7 +16,8 @@ enum class CommandKind {
     PageReport,  // a local page report through the criteria dialog; `screen` is the report screen
     Link,        // an outside address: `screen` is its installation setting, `path` what follows
     Own,         // a command of the command table itself (portal, help, mail, ...)
-    External,    // a command of the main window that the window hands in (season, exit, ...)
+    External,    // a command of the main window that the window hands in (season, exit, ...);
+                 // `screen`, when given, must be registered too
     Inert,       // a picture, or an item that is never enabled
 };
 

@@ -247,8 +247,7 @@ TEST_F(MainFrmTest, MenusAndHintsFollowTheLanguage)
     // In English a menu without a text number stays hidden after the login too.
     store({{u"Lang"_s, u"2"_s}});
     m_frm.reset();
-    QAction* tagless = frm().addMenuItem(u"MnuBasics"_s, u"MnuInvoiceSubjects"_s, 0, u"רשימת נושאים"_s);
-    frm().TranslateMenus();
+    QAction* tagless = frm().component(u"MnuInvoiceSubjects"_s);
     connectNow();
     EXPECT_TRUE(visible("MnuBasics"));
     EXPECT_FALSE(visible("MnuDunvar"));
@@ -294,6 +293,9 @@ TEST_F(MainFrmTest, NewMessagesAreAnnouncedAndOpened)
     addSeason(3, 2026);
     store({{u"AYear"_s, u"2026"_s}});
     adminSql(u"UPDATE Users SET MessageCount = 3 WHERE UserCode = 3"_s);
+    ScreenRegistry::instance().registerScreen(u"TMarketerMessagesFrm"_s, [](TTvADOConnection&, QWidget* parent) {
+        return new QWidget(parent);
+    });
     int opened = 0;
     QObject::connect(frm().component(u"MessagesAct"_s), &QAction::triggered, [&] { ++opened; });
     connectNow();
