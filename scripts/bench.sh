@@ -4,4 +4,6 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup.sh"
 "$root/scripts/build.sh"
-QT_QPA_PLATFORM=offscreen "$root/build/bin/dataset_bench" "$@"
+export QT_QPA_PLATFORM=offscreen
+"$root/build/bin/dataset_bench" "$@"
+"$root/build/bin/account_bench" "$@"

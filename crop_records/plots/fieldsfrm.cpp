@@ -30,6 +30,7 @@
 #include <QStatusBar>
 #include <QStyledItemDelegate>
 #include <QTableView>
+#include <QTimer>
 #include <QToolButton>
 
 using namespace Qt::StringLiterals;
@@ -170,11 +171,17 @@ TFieldsFrm::TFieldsFrm(TData& data, QWidget* parent)
     connect(m_cmbFilter, &QComboBox::currentIndexChanged, this, guarded(&TFieldsFrm::cmbFilterChange));
     dbGrid1()->viewport()->installEventFilter(this);
 
+    // The total sums the whole list: once after a run of changes, not after each row of a
+    // batch (the login's picture copy edits every plot).
+    m_totalTimer.setSingleShot(true);
+    m_totalTimer.setInterval(0);
+    connect(&m_totalTimer, &QTimer::timeout, this, &TFieldsFrm::updateTotal);
     TTvADODataSet* plots = data.FieldsQry;
-    connect(plots, &TDataSet::datasetReset, this, &TFieldsFrm::updateTotal);
-    connect(plots, &TDataSet::stateChanged, this, &TFieldsFrm::updateTotal);
-    connect(plots, &TDataSet::rowChanged, this, &TFieldsFrm::updateTotal);
-    connect(plots, &TDataSet::rowRemoved, this, &TFieldsFrm::updateTotal);
+    const auto later = [this] { m_totalTimer.start(); };
+    connect(plots, &TDataSet::datasetReset, this, later);
+    connect(plots, &TDataSet::stateChanged, this, later);
+    connect(plots, &TDataSet::rowChanged, this, later);
+    connect(plots, &TDataSet::rowRemoved, this, later);
 }
 
 TFieldsFrm::~TFieldsFrm()

@@ -4,6 +4,7 @@
 
 #include "framework/forms/tvbasicgridfrm.h"
 
+#include <QTimer>
 #include <QUrl>
 
 class QComboBox;
@@ -65,6 +66,7 @@ private:
     QPushButton* m_bitBtn1;
     QPushButton* m_bitBtn2;
     QLabel* m_lblTotalDunams;
+    QTimer m_totalTimer;
     QAction* m_fieldsTetailsAct;
 };
 

@@ -138,6 +138,7 @@ TField& TDataSet::addFieldOfKind(const QString& name, TFieldType type, int size,
         throw TDbError(errorPrefix() + u"Duplicate field name '%1'"_s.arg(name));
     m_fields.push_back(std::make_unique<TField>(*this, name, type, size, kind));
     m_fields.back()->m_index = int(m_fields.size()) - 1;
+    m_fieldIndex.clear();
     if (kind == fkCalculated)
         m_hasCalcFields = true;
     return *m_fields.back();
@@ -147,6 +148,7 @@ TField& TDataSet::addField(const QString& name, TFieldType type, int size)
 {
     if (m_defaultFields) {
         m_fields.clear();
+        m_fieldIndex.clear();
         m_defaultFields = false;
     }
     return addFieldOfKind(name, type, size, fkData);
@@ -168,10 +170,18 @@ TField& TDataSet::addLookupField(const QString& name, TFieldType type, int size,
 
 TField* TDataSet::FindField(const QString& name) const
 {
-    for (const auto& f : m_fields)
-        if (f->fieldName().compare(name, Qt::CaseInsensitive) == 0)
-            return f.get();
-    return nullptr;
+    if (m_fieldIndex.isEmpty()) {
+        for (size_t i = 0; i < m_fields.size(); ++i) {
+            // The first of two names that differ only in case wins, as a scan would find it.
+            for (const QString& key : {m_fields[i]->fieldName(), m_fields[i]->fieldName().toCaseFolded()})
+                if (!m_fieldIndex.contains(key))
+                    m_fieldIndex.insert(key, int(i));
+        }
+    }
+    auto it = m_fieldIndex.constFind(name);
+    if (it == m_fieldIndex.constEnd())
+        it = m_fieldIndex.constFind(name.toCaseFolded());
+    return it == m_fieldIndex.constEnd() ? nullptr : m_fields[size_t(*it)].get();
 }
 
 TField& TDataSet::FieldByName(const QString& name) const
@@ -287,6 +297,7 @@ void TDataSet::bindFields()
             fields.push_back(std::move(f));
         m_fields = std::move(fields);
         m_defaultFields = store.columnCount() > 0;
+        m_fieldIndex.clear();
     }
     for (size_t i = 0; i < m_fields.size(); ++i) {
         TField& f = *m_fields[i];
@@ -332,6 +343,7 @@ void TDataSet::dropDefaultFields()
     std::erase_if(m_fields, [](const auto& f) { return f->fieldKind() == fkData; });
     for (size_t i = 0; i < m_fields.size(); ++i)
         m_fields[i]->m_index = int(i);
+    m_fieldIndex.clear();
     m_defaultFields = false;
 }
 
@@ -972,6 +984,7 @@ void TDataSet::Clone(TDataSet& source, TLockType lockType)
     source.checkActive();
     Close();
     m_fields.clear();
+    m_fieldIndex.clear();
     m_hasCalcFields = false;
     m_data = source.m_data;
     for (int c = 0; c < m_data->store.columnCount(); ++c) {

@@ -184,6 +184,9 @@ private:
                   int fromView);
 
     std::vector<std::unique_ptr<TField>> m_fields;
+    // Field indexes by name as written and case-folded, built on the first lookup after the
+    // fields change: screens look fields up by name in every row they touch.
+    mutable QHash<QString, int> m_fieldIndex;
     std::shared_ptr<SharedRecordset> m_data;
     std::vector<uint32_t> m_view;
     int m_pos = -1;

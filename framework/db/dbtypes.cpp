@@ -5,6 +5,17 @@
 
 using namespace Qt::StringLiterals;
 
+namespace {
+// Without TZ, glibc stats the zone file again on every local-time conversion, and every date a
+// dataset reads is one: a large plots list spent a quarter of the login in it. Naming the
+// site default keeps the same zone and reads the file once.
+const bool zonePinned = [] {
+    if (qEnvironmentVariableIsEmpty("TZ"))
+        qputenv("TZ", ":/etc/localtime");
+    return true;
+}();
+} // namespace
+
 StorageKind storageKindOf(TFieldType type)
 {
     switch (type) {

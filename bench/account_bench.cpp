@@ -1,0 +1,197 @@
+// A grower with a large account on the embedded database, through the real program: the
+// connect (login, version check, every shared list, the plots screen made hidden), the plots
+// screen shown and painted, and a plot number typed into its search box.
+#include "shell/mainfrm.h"
+#include "shell/registerscreens.h"
+
+#include "crop_records/plots/fieldsfrm.h"
+#include "crop_records/register.h"
+#include "framework/data/dm.h"
+#include "framework/db/localprovider.h"
+#include "framework/forms/screenregistry.h"
+#include "framework/session/globals.h"
+#include "framework/session/settingskeys.h"
+#include "support/tempsettings.h"
+#include "support/testseams.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+constexpr int kUser = 5;
+constexpr int kSeason = 2026;
+// VORN_BENCH_PLOTS sets another size.
+const int kPlots = qEnvironmentVariableIntValue("VORN_BENCH_PLOTS") > 0 ? qEnvironmentVariableIntValue("VORN_BENCH_PLOTS") : 20000;
+const QString kLocal = u"Data Source=(local);Initial Catalog=Vorn"_s;
+
+struct Account {
+    TempSettings settings;
+    QTemporaryDir folder;
+    ScriptedQuestions questions;
+    RecordingOpener opener;
+    std::unique_ptr<TData> data;
+    std::unique_ptr<TMainFrm> frm;
+};
+Account* account = nullptr;
+
+void adminSql(const QString& sql)
+{
+    TTvADOConnection admin;
+    admin.ConnectionString = kLocal;
+    QList<DbParam> none;
+    admin.execute({cmdText, sql, 600}, none, nullptr);
+}
+
+void adminCall(const QString& procedure, const QList<std::pair<QString, QVariant>>& params)
+{
+    TTvADOConnection admin;
+    admin.ConnectionString = kLocal;
+    TTvADOStoredProc proc(admin, procedure);
+    for (const auto& [name, value] : params)
+        proc.addParam(name, value.typeId() == QMetaType::Int ? ftInteger : ftString, pdInput, value, 100);
+    proc.addParam(u"@PError"_s, ftString, pdInputOutput, u""_s, 100);
+    proc.ExecProc();
+    proc.raiseOnPError();
+}
+
+void generate()
+{
+    account = new Account;
+    LocalProvider::setDataFolder(account->folder.path());
+    adminCall(u"VornLocal_CreateAccount;1"_s,
+              {{u"@PUser"_s, kUser}, {u"@PId"_s, u"grower"_s}, {u"@PPass"_s, u"s3cret"_s}, {u"@PName"_s, u"משק גדעון"_s}});
+    adminCall(u"VornLocal_AddDemoData;1"_s, {{u"@PUser"_s, kUser}, {u"@PYear"_s, kSeason}});
+    // The demo plots copied over and over, each with a plot number of its own.
+    adminSql(uR"(WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1)
+        INSERT INTO Fields (UserCode, AYear, FieldNo, FromLineNo, UntilLineNo, FieldDesc, FieldLocation,
+            TypeCode, TypeInfo, Dunams, PlantDate, FirstPickDate, LastPickDate, MenagmentSystemCode,
+            FieldTypeCode, Density, Organic, Active, WorkerCode, Remarks, SoilTypeCode, LineLength,
+            LineWidth, Category1Code, WaterTypeCode)
+        SELECT f.UserCode, f.AYear, 'B' || n.i || '-' || f.FieldNo, f.FromLineNo, f.UntilLineNo,
+            f.FieldDesc || ' ' || n.i, f.FieldLocation, f.TypeCode, f.TypeInfo, f.Dunams + n.i % 7,
+            f.PlantDate, f.FirstPickDate, f.LastPickDate, f.MenagmentSystemCode, f.FieldTypeCode,
+            f.Density, f.Organic, f.Active, f.WorkerCode, f.Remarks, f.SoilTypeCode, f.LineLength,
+            f.LineWidth, f.Category1Code, f.WaterTypeCode
+        FROM n JOIN Fields f ON f.UserCode = %2 AND f.AYear = %3 AND f.FieldNo NOT LIKE 'B%'
+        LIMIT %4)"_s.arg(kPlots).arg(kUser).arg(kSeason).arg(kPlots));
+    for (const auto& [name, value] : {std::pair{u"RemoteDB"_s, u"0"_s}, {u"UserCode"_s, QString::number(kUser)},
+                                      {u"UserId"_s, u"grower"_s}, {u"AYear"_s, QString::number(kSeason)}})
+        RegWriteString(RegRoot::CurrentUser, kVornKey, name, value);
+
+    account->data = std::make_unique<TData>();
+    Data = account->data.get();
+    registerCropRecordsHooks(*Data);
+    registerShellScreens(ScreenRegistry::instance());
+    registerCropRecordsScreens(ScreenRegistry::instance());
+    account->frm = std::make_unique<TMainFrm>();
+    account->frm->UserPassword = u"s3cret"_s;
+    MainFrm = account->frm.get();
+}
+
+QToolButton& connectButton()
+{
+    return *account->frm->findChild<QToolButton*>(u"btnConnect"_s);
+}
+
+void connectAccount()
+{
+    if (!Data->Conn1->Connected())
+        connectButton().click();
+    if (!Data->Conn1->Connected() || !FieldsFrm)
+        std::fprintf(stderr, "The account did not connect: %s\n",
+                     qPrintable(account->questions.errors.join(u'\n')));
+}
+
+void BM_Connect(benchmark::State& state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (Data->Conn1->Connected())
+            connectButton().click();
+        state.ResumeTiming();
+        connectButton().click();
+        QCoreApplication::processEvents();
+    }
+    connectAccount();
+}
+
+void BM_PlotsScreenFirstPaint(benchmark::State& state)
+{
+    connectAccount();
+    for (auto _ : state) {
+        FieldsFrm->show();
+        auto* grid = FieldsFrm->findChild<QTableView*>();
+        benchmark::DoNotOptimize(grid->viewport()->grab());
+        state.PauseTiming();
+        FieldsFrm->hide();
+        state.ResumeTiming();
+    }
+}
+
+void BM_PlotsSearch(benchmark::State& state)
+{
+    connectAccount();
+    FieldsFrm->show();
+    auto* search = FieldsFrm->findChild<QLineEdit*>(u"edtSearch"_s);
+    auto* grid = FieldsFrm->findChild<QTableView*>();
+    int i = 0;
+    for (auto _ : state) {
+        search->setText(u"B%1-"_s.arg(++i % kPlots + 1));
+        benchmark::DoNotOptimize(grid->viewport()->grab());
+        state.PauseTiming();
+        search->clear();
+        state.ResumeTiming();
+    }
+    FieldsFrm->hide();
+}
+
+class SummaryReporter final : public benchmark::ConsoleReporter {
+public:
+    std::map<std::string, double> ms;
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& run : runs)
+            ms[run.benchmark_name()] = run.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+};
+} // namespace
+
+BENCHMARK(BM_Connect)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_PlotsScreenFirstPaint)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlotsSearch)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QApplication::setLayoutDirection(Qt::RightToLeft);
+    benchmark::Initialize(&argc, argv);
+    std::printf("Generating an account of %d plots...\n", kPlots);
+    generate();
+    SummaryReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    std::printf("\nSummary over an account of %d plots\n", kPlots);
+    std::printf("  connect (login, shared lists)  %8.1f ms    (aim: under 1000)\n", reporter.ms["BM_Connect/iterations:5"]);
+    std::printf("  plots screen shown and painted %8.1f ms    (aim: under 100)\n", reporter.ms["BM_PlotsScreenFirstPaint"]);
+    std::printf("  plot number searched           %8.1f ms    (aim: under 50)\n", reporter.ms["BM_PlotsSearch"]);
+    if (Data->Conn1->Connected())
+        connectButton().click();
+    account->frm.reset();
+    MainFrm = nullptr;
+    delete FieldsFrm;
+    Data = nullptr;
+    account->data.reset();
+    LocalProvider::setDataFolder({});
+    delete account;
+    return 0;
+}
