@@ -281,6 +281,9 @@ void TFieldsFrm::FormClose(TCloseAction& action)
         plots.UpdateBatch();
     // The variety picker is rebuilt with fresh lists next time.
     delete TypeSelectFrm;
+    // And the criteria dialog's plots choice reads the plots again.
+    if (RangeFrm)
+        RangeFrm->ClearFieldsCache(TRangeKind::Fields);
     if (m_data.GrowersFamiliesQry->Active()) {
         m_data.GrowersFamiliesQry->Close();
         m_data.GrowersFamiliesQry->Open();

@@ -1,5 +1,7 @@
 #include "optionsfrm.h"
 
+#include "shell/skins.h"
+
 #include "framework/data/dm.h"
 #include "framework/db/dberror.h"
 #include "framework/forms/formhelpers.h"
@@ -29,7 +31,6 @@
 #include <QSpinBox>
 #include <QStorageInfo>
 #include <QStyle>
-#include <QStyleFactory>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -418,11 +419,11 @@ void TOptionsFrm::buildExportPage()
 
 void TOptionsFrm::FormCreate()
 {
-    // The skins: none, or one of the platform's styles.
-    m_skinsCombo->addItem(u"None"_s);
-    m_skinsCombo->addItems(QStyleFactory::keys());
+    // The skins: none, or one of the main window's.
+    m_skinsCombo->addItem(kNoSkin);
+    m_skinsCombo->addItems(SkinNames());
     if (!RegValueExists(RegRoot::CurrentUser, kVornKey, u"Skin"_s))
-        writeUser(kVornKey, u"Skin"_s, u"None"_s);
+        writeUser(kVornKey, u"Skin"_s, kNoSkin);
     m_skinsCombo->setCurrentIndex(m_skinsCombo->findText(readUser(kVornKey, u"Skin"_s), Qt::MatchFixedString));
 
     m_pages->setCurrentIndex(0);
@@ -579,11 +580,9 @@ void TOptionsFrm::connectHandlers()
     for (QLineEdit* e : {m_edtUserCode, m_edtUserName, m_edtPass, m_edtAyear})
         connect(e, &QLineEdit::textChanged, this, &TOptionsFrm::loginBoxChanged);
 
-    connect(m_skinsCombo, &QComboBox::activated, this, [this](int index) {
+    connect(m_skinsCombo, &QComboBox::activated, this, [this] {
         writeUser(kVornKey, u"Skin"_s, m_skinsCombo->currentText());
-        // The platform's own style is the one that was in force before any skin.
-        static const QString unskinned = QApplication::style()->name();
-        QApplication::setStyle(index > 0 ? m_skinsCombo->currentText() : unskinned);
+        ApplySkin(m_skinsCombo->currentText());
     });
     connect(m_cbDoNotSavePassword, &QCheckBox::clicked, this, [this](bool checked) {
         writeUser(kVornKey, u"DoNotSavePassword"_s, flag(checked));

@@ -88,9 +88,17 @@ TEST_F(PlotsTest, PlotsScreenIsMadeAtLoginAndPostsAreWrittenAfterItCloses)
         EXPECT_TRUE(ScreenRegistry::instance().has(QString::fromLatin1(name))) << name;
 
     FieldsFrm->show();
+    // The criteria dialog's plots choice has read the plots once...
+    ScriptedQuestions questions;
+    TRangeFrm& range = EnsureRangeFrm();
+    range.SelectFromList(*range.edtFields(), TRangeKind::Fields, range.FieldsCodes);
+    ASSERT_NE(range.FieldsCache, nullptr);
     FieldsFrm->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ASSERT_EQ(FieldsFrm, nullptr);
+    // ...and reads them again after the plots screen closes.
+    EXPECT_EQ(range.FieldsCache, nullptr);
+    delete RangeFrm;
 
     // Another screen edits the list: the change is written, not dropped.
     TTvADODataSet& plots = plotsQry();

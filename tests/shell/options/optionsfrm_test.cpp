@@ -9,12 +9,14 @@
 #include "framework/session/settingskeys.h"
 #include "framework/settings/storedpassword.h"
 #include "shell/mainfrm.h"
+#include "shell/skins.h"
 #include "support/tempsettings.h"
 #include "support/testmainfrm.h"
 #include "support/testseams.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialog>
 #include <QDirIterator>
 #include <QLineEdit>
@@ -135,6 +137,24 @@ TEST_F(OptionsFrmTest, NotConnectedShowsTheLoginAndStoresItWithoutCallingAnythin
     EXPECT_EQ(m_frm.UserCode, 56);
     EXPECT_EQ(m_frm.UserPassword, u"pw-56"_s);
     EXPECT_FALSE(options().isVisible());
+}
+
+TEST_F(OptionsFrmTest, SkinsAreTheMainWindowsAndTheChoiceIsStoredAndApplied)
+{
+    RegWriteString(RegRoot::CurrentUser, kVornKey, u"Skin"_s, kDefaultSkin);
+    auto& combo = box<QComboBox>("SkinsCombo");
+    QStringList listed;
+    for (int i = 0; i < combo.count(); ++i)
+        listed << combo.itemText(i);
+    EXPECT_EQ(listed, QStringList{kNoSkin} + SkinNames());
+    EXPECT_EQ(combo.currentText(), kDefaultSkin);   // the stored skin is the one shown
+    for (const QString& skin : {SkinNames().last(), kNoSkin}) {
+        SCOPED_TRACE(skin.toStdString());
+        combo.setCurrentIndex(combo.findText(skin));
+        Q_EMIT combo.activated(combo.currentIndex());
+        EXPECT_EQ(read(kVornKey, "Skin"), skin);
+        EXPECT_EQ(CurrentSkin(), skin);
+    }
 }
 
 TEST_F(OptionsFrmTest, NoPasswordIsLeftInClearInAnySettingsFile)
