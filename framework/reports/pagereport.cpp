@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
@@ -424,6 +425,17 @@ bool TPageReport::exportPdf(const QString& path)
     writer.setPageLayout(QPageLayout(pageSize, orientation, QMarginsF(), QPageLayout::Millimeter));
     paint(writer);
     return true;
+}
+
+bool TPageReport::printChoosingPrinter(QWidget* parent)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    setUp(printer);
+    QPrintDialog dialog(&printer, parent);
+    dialog.setWindowTitle(title);
+    if (questions().execDialog(dialog) != QDialog::Accepted)
+        return false;
+    return print(printer);
 }
 
 int TPageReport::preview(QWidget* parent)

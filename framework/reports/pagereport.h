@@ -135,6 +135,9 @@ public:
     // Each lays the report out again and gives false when there was nothing to print.
     bool print(QPrinter& printer);
     bool exportPdf(const QString& path);
+    // Asks the printer (and copies and pages) through the dialog seam, then prints; false when
+    // the user cancelled or there was nothing to print.
+    bool printChoosingPrinter(QWidget* parent = nullptr);
     // The print preview, maximised at page width, through the dialog seam; then AfterPreview.
     int preview(QWidget* parent = nullptr);
 

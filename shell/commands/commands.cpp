@@ -228,9 +228,9 @@ QString TCommandTable::reasonFor(const CommandRow& row) const
     case CommandKind::WebReport:
         return m_webReports ? QString() : u"Not available yet: the web report %1 is not part of this program"_s.arg(row.screen);
     case CommandKind::PageReport:
-        if (!m_pageReports)
-            return u"Not available yet: the report criteria dialog is not part of this program"_s;
-        return missing(row.screen);
+        if (!m_registry.has(row.screen))
+            return missing(row.screen);
+        return m_pageReports ? QString() : u"Not available yet: the page report %1 is not part of this program"_s.arg(row.screen);
     case CommandKind::External:
         if (!m_handlers.contains(row.handler))
             return u"Not available yet: %1 is not part of this program"_s.arg(row.handler);

@@ -7,6 +7,8 @@
 #include "support/testseams.h"
 
 #include <QDate>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QProcess>
@@ -196,6 +198,35 @@ TEST_F(PageReportTest, GroupedReportPagesWithFootersAfterEachGroupAndSummaryLast
         }
     }
     EXPECT_EQ(seen, expected);
+}
+
+TEST_F(PageReportTest, PrintingAsksThePrinterAndPrintsNothingWhenCancelled)
+{
+    TDataSet ds;
+    makeDeliveries(ds, 3);
+    TPageReport report;
+    defineDeliveryReport(report, ds);
+    ScriptedQuestions questions;
+    for (const bool chosen : {false, true}) {
+        SCOPED_TRACE(chosen ? "printer chosen" : "cancelled");
+        const QString path = pdfPath(u"printed%1.pdf"_s.arg(chosen));
+        QString asked;
+        questions.dialogHandler = [&](QDialog& dialog) {
+            auto* choice = qobject_cast<QPrintDialog*>(&dialog);
+            if (!choice)
+                return int(QDialog::Rejected);
+            asked = choice->windowTitle();
+            // The printer the user picks: a file printer, so the test can read what came out.
+            choice->printer()->setOutputFormat(QPrinter::PdfFormat);
+            choice->printer()->setOutputFileName(path);
+            return int(chosen ? QDialog::Accepted : QDialog::Rejected);
+        };
+        EXPECT_EQ(report.printChoosingPrinter(), chosen);
+        EXPECT_EQ(asked, report.title);
+        EXPECT_EQ(QFile::exists(path), chosen);
+        if (chosen)
+            EXPECT_TRUE(compact(pdfPages(path).value(0)).contains(u"דוחמשלוחים"_s));
+    }
 }
 
 TEST_F(PageReportTest, EmptyDatasetPrintsOnePageOnlyWhenPrintedEvenWhenEmpty)
