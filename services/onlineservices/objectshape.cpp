@@ -1,4 +1,5 @@
 #include "services/onlineservices/objectshape.h"
+#include "services/soap/soapinterface.h"
 
 using namespace Qt::StringLiterals;
 
@@ -20,16 +21,9 @@ void RegisterObjectInterface(const QString& module, const QString& name, const Q
                              QList<TOperationInfo> operations)
 {
     TSoapRegistry& registry = TSoapRegistry::instance();
-    TInterfaceInfo info;
-    info.module = module;
-    info.name = name;
-    info.nameSpace = nameSpace;
-    info.encoding = u"utf-8"_s;
-    info.soapAction = nameSpace + u"%operationName%"_s;
-    info.options = TInvokeOption::DocumentLiteral;
-    info.shape = TMessageShape::Objects;
+    TInterfaceInfo info = InterfaceInfo(module, name, nameSpace, TInvokeOption::DocumentLiteral, TMessageShape::Objects,
+                                        std::move(operations));
     info.externalNames.insert(u"parameters1"_s, u"parameters"_s);
-    info.operations = std::move(operations);
     // The registered copy lives the whole run, so its tables are the ones registered as types.
     const TInterfaceInfo& known = registry.registerInterface(std::move(info));
     auto holders = [&](const TTypeInfo& type) {

@@ -164,22 +164,8 @@ void RegisterVornServicesVS()
     RegisterObjectInterface(kModule, kInterface, ns(), ops);
 }
 
-ServiceSoap::ServiceSoap(std::shared_ptr<TSoapClient> proxy)
-    : m_proxy(std::move(proxy)), m_service(&m_proxy->bind(kModule + u'.' + kInterface))
+ServiceSoap::ServiceSoap(std::shared_ptr<TSoapClient> proxy) : TSoapInterface(std::move(proxy), kModule, kInterface)
 {
-}
-
-TRemotable ServiceSoap::request(const QString& operation) const
-{
-    const TOperationInfo* op = m_service->operation(operation);
-    if (!op)
-        throw TServiceError(TServiceError::Setup, u"ServiceSoap has no operation %1"_s.arg(operation), operation);
-    return TRemotable(op->request);
-}
-
-TRemotable ServiceSoap::invoke(const QString& operation, const TRemotable& request)
-{
-    return m_proxy->invoke(*m_service, operation, request);
 }
 
 std::unique_ptr<ServiceSoap> GetServiceSoap(bool UseWSDL, const QString& Addr, TSoapClient* HTTPRIO)

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "services/soap/remotable.h"
-#include "services/soap/soapclient.h"
+#include "services/soap/soapinterface.h"
 
 #include <QString>
 #include <memory>
@@ -18,18 +18,9 @@ inline const char* const kVornServicesVSBuiltInHost = "http://services.tavrenil.
 // The built-in endpoint: the host followed by the path.
 QString VornServicesVSEndpoint();
 
-class ServiceSoap {
+class ServiceSoap : public TSoapInterface {
 public:
     explicit ServiceSoap(std::shared_ptr<TSoapClient> proxy);
-    TSoapClient& proxy() { return *m_proxy; }
-
-    // A new request object of the operation's class; the call returns its response object.
-    TRemotable request(const QString& operation) const;
-    TRemotable invoke(const QString& operation, const TRemotable& request);
-
-private:
-    std::shared_ptr<TSoapClient> m_proxy;
-    const TInterfaceInfo* m_service;
 };
 
 // Returns the interface on `HTTPRIO` (not owned) or on a new proxy. An empty `Addr` takes the

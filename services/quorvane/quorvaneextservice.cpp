@@ -112,22 +112,8 @@ void RegisterQuorvaneExtService()
     TSoapRegistry::instance().registerType(kModule, arrayOfString());
 }
 
-ExtServiceSoap::ExtServiceSoap(std::shared_ptr<TSoapClient> proxy)
-    : m_proxy(std::move(proxy)), m_service(&m_proxy->bind(kModule + u'.' + kInterface))
+ExtServiceSoap::ExtServiceSoap(std::shared_ptr<TSoapClient> proxy) : TSoapInterface(std::move(proxy), kModule, kInterface)
 {
-}
-
-TRemotable ExtServiceSoap::request(const QString& operation) const
-{
-    const TOperationInfo* op = m_service->operation(operation);
-    if (!op)
-        throw TServiceError(TServiceError::Setup, u"ExtServiceSoap has no operation %1"_s.arg(operation), operation);
-    return TRemotable(op->request);
-}
-
-TRemotable ExtServiceSoap::invoke(const QString& operation, const TRemotable& request)
-{
-    return m_proxy->invoke(*m_service, operation, request);
 }
 
 std::unique_ptr<ExtServiceSoap> GetExtServiceSoap(bool UseWSDL, const QString& Addr, TSoapClient* HTTPRIO)

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "services/soap/remotable.h"
-#include "services/soap/soapclient.h"
+#include "services/soap/soapinterface.h"
 
 #include <QString>
 #include <memory>
@@ -11,18 +11,9 @@
 // The factory's own default, a local endpoint; callers pass the marketer's address.
 inline const char* const kExtServiceDefaultUrl = "http://localhost/QuorvaneServices_P/ExtService.asmx";
 
-class ExtServiceSoap {
+class ExtServiceSoap : public TSoapInterface {
 public:
     explicit ExtServiceSoap(std::shared_ptr<TSoapClient> proxy);
-    TSoapClient& proxy() { return *m_proxy; }
-
-    // A new request object of the operation's class; the call returns its response object.
-    TRemotable request(const QString& operation) const;
-    TRemotable invoke(const QString& operation, const TRemotable& request);
-
-private:
-    std::shared_ptr<TSoapClient> m_proxy;
-    const TInterfaceInfo* m_service;
 };
 
 // Returns the interface on `HTTPRIO` (not owned) or on a new proxy. An empty `Addr` takes the

@@ -120,37 +120,13 @@ QString TransitWrapperEndpoint()
 
 void RegisterTransitWrapper()
 {
-    TSoapRegistry& registry = TSoapRegistry::instance();
-    TInterfaceInfo info;
-    info.module = kModule;
-    info.name = kInterface;
-    info.nameSpace = ns();
-    info.encoding = u"utf-8"_s;
-    info.soapAction = ns() + u"%operationName%"_s;
-    info.options = TInvokeOption::Document;
-    info.shape = TMessageShape::Parameters;
     // The return names are the responses' first members, "<operation>Result" each.
-    info.operations = operations();
-    registry.registerInterface(std::move(info));
-    registry.registerType(kModule, arrayOfString());
+    RegisterParameterInterface(kModule, kInterface, ns(), operations());
+    TSoapRegistry::instance().registerType(kModule, arrayOfString());
 }
 
-TransitWrapperSoap::TransitWrapperSoap(std::shared_ptr<TSoapClient> proxy)
-    : m_proxy(std::move(proxy)), m_service(&m_proxy->bind(kModule + u'.' + kInterface))
+TransitWrapperSoap::TransitWrapperSoap(std::shared_ptr<TSoapClient> proxy) : TSoapInterface(std::move(proxy), kModule, kInterface)
 {
-}
-
-TRemotable TransitWrapperSoap::request(const QString& operation) const
-{
-    const TOperationInfo* op = m_service->operation(operation);
-    if (!op)
-        throw TServiceError(TServiceError::Setup, u"TransitWrapperSoap has no operation %1"_s.arg(operation), operation);
-    return TRemotable(op->request);
-}
-
-TRemotable TransitWrapperSoap::invoke(const QString& operation, const TRemotable& in)
-{
-    return m_proxy->invoke(*m_service, operation, in);
 }
 
 bool TransitWrapperSoap::AddGrowerCertWOCertNo(const QString& p_Username, const QString& p_Password,

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "services/soap/remotable.h"
-#include "services/soap/soapclient.h"
+#include "services/soap/soapinterface.h"
 
 #include <QDateTime>
 #include <QString>
@@ -17,10 +17,9 @@ inline const char* const kTransitWrapperNamespace = "http://www.kestrum.example/
 inline const char* const kTransitWrapperUrlSetting = "Web/TransitWrapperURL";
 inline const char* const kTransitWrapperBuiltInUrl = "http://192.0.2.10/ksmtransit/transitwrapper.asmx";
 
-class TransitWrapperSoap {
+class TransitWrapperSoap : public TSoapInterface {
 public:
     explicit TransitWrapperSoap(std::shared_ptr<TSoapClient> proxy);
-    TSoapClient& proxy() { return *m_proxy; }
 
     // The called operations. In-out parameters go out with their value and come back with the
     // service's; the Boolean is the "<operation>Result" element.
@@ -34,15 +33,6 @@ public:
                              const QString& p_Grower, QString& p_PMsg, QString& p_ProductDataSet);
     bool GetAllowedProductsForGrower(const QString& p_Username, const QString& p_Password, const QString& p_SubBranch,
                                      const QString& p_Grower, QString& p_PMsg, QString& p_ProductDataSet);
-
-    // Every declared operation: in and in-out parameters by name in a request of the
-    // operation's type, the result and the in-out parameters by name in the answer.
-    TRemotable request(const QString& operation) const;
-    TRemotable invoke(const QString& operation, const TRemotable& in);
-
-private:
-    std::shared_ptr<TSoapClient> m_proxy;
-    const TInterfaceInfo* m_service;
 };
 
 // The built-in endpoint: the installation's address when it names one.

@@ -132,37 +132,14 @@ const TTypeInfo& _DataType()
 
 void RegisterVornWebService1()
 {
+    RegisterParameterInterface(kModule, kInterface, ns(), operations());
     TSoapRegistry& registry = TSoapRegistry::instance();
-    TInterfaceInfo info;
-    info.module = kModule;
-    info.name = kInterface;
-    info.nameSpace = ns();
-    info.encoding = u"utf-8"_s;
-    info.soapAction = ns() + u"%operationName%"_s;
-    info.options = TInvokeOption::Document;
-    info.shape = TMessageShape::Parameters;
-    info.operations = operations();
-    registry.registerInterface(std::move(info));
     registry.registerType(kModule, DSType());
     registry.registerType(kModule, _DataType());
 }
 
-TVornWebService1Soap::TVornWebService1Soap(std::shared_ptr<TSoapClient> proxy)
-    : m_proxy(std::move(proxy)), m_service(&m_proxy->bind(kModule + u'.' + kInterface))
+TVornWebService1Soap::TVornWebService1Soap(std::shared_ptr<TSoapClient> proxy) : TSoapInterface(std::move(proxy), kModule, kInterface)
 {
-}
-
-TRemotable TVornWebService1Soap::request(const QString& operation) const
-{
-    const TOperationInfo* op = m_service->operation(operation);
-    if (!op)
-        throw TServiceError(TServiceError::Setup, u"TVornWebService1Soap has no operation %1"_s.arg(operation), operation);
-    return TRemotable(op->request);
-}
-
-TRemotable TVornWebService1Soap::invoke(const QString& operation, const TRemotable& in)
-{
-    return m_proxy->invoke(*m_service, operation, in);
 }
 
 bool TVornWebService1Soap::Work_SaveWorkSheet(int PUser, int PWorker, int PYear, int PMonth, const QString& XML,

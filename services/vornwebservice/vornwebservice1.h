@@ -3,7 +3,7 @@
 #pragma once
 
 #include "services/soap/remotable.h"
-#include "services/soap/soapclient.h"
+#include "services/soap/soapinterface.h"
 
 #include <QByteArray>
 #include <QString>
@@ -20,10 +20,9 @@ inline const char* const kVornWebService1BuiltInUrl = "http://localhost/VornServ
 const TTypeInfo& DSType();
 const TTypeInfo& _DataType();
 
-class TVornWebService1Soap {
+class TVornWebService1Soap : public TSoapInterface {
 public:
     explicit TVornWebService1Soap(std::shared_ptr<TSoapClient> proxy);
-    TSoapClient& proxy() { return *m_proxy; }
 
     // The operations that screens call; the Boolean is the "<operation>Result" element.
     bool Work_SaveWorkSheet(int PUser, int PWorker, int PYear, int PMonth, const QString& XML, QString& PMsg);
@@ -40,15 +39,6 @@ public:
                               const QString& PPublish, QString& PMsg);
     bool Files_DeleteUserFile(const QString& PPassword, const QString& PUser, const QString& PSerial,
                               const QString& PLangCode, const QString& PFileName, QString& PMsg);
-
-    // Every declared operation (the ones above and those no screen calls): the in-parameters
-    // by name in a request of the operation's type, the out-parameters by name in the answer.
-    TRemotable request(const QString& operation) const;
-    TRemotable invoke(const QString& operation, const TRemotable& in);
-
-private:
-    std::shared_ptr<TSoapClient> m_proxy;
-    const TInterfaceInfo* m_service;
 };
 
 // Returns the interface on `HTTPRIO` (not owned) or on a new proxy. An empty `Addr` takes the
