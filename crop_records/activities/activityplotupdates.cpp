@@ -7,7 +7,6 @@
 #include "framework/utils/commalist.h"
 
 #include <QApplication>
-#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScopeGuard>
