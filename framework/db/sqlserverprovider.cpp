@@ -5,9 +5,9 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QStringList>
+#include <QTemporaryFile>
 
 #include <algorithm>
 #include <cerrno>
@@ -197,21 +197,44 @@ QString serverText(const SqlServerLogin& login)
                                     : login.host + u'\\' + login.instance;
 }
 
-QString writeConfigFile(const SqlServerLogin& login)
+// A settings file of this login alone: a shared name would let another copy of the program,
+// logging in at the same moment, send this login to its server.
+void writeConfigFile(QTemporaryFile& file, const SqlServerLogin& login)
 {
     QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     if (folder.isEmpty())
         folder = QDir::tempPath();
-    const QString path = QDir(folder).filePath(u"vorn-freetds.conf"_s);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw TDbError(u"Cannot write the FreeTDS settings file %1: %2"_s.arg(path, file.errorString()));
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    file.write(SqlServerProvider::freetdsConfig(login).toUtf8());
-    if (!file.commit())
-        throw TDbError(u"Cannot write the FreeTDS settings file %1: %2"_s.arg(path, file.errorString()));
-    return path;
+    file.setFileTemplate(QDir(folder).filePath(u"vorn-freetds-XXXXXX.conf"_s));
+    if (!file.open())
+        throw TDbError(u"Cannot write the FreeTDS settings file in %1: %2"_s.arg(folder, file.errorString()));
+    const QByteArray text = SqlServerProvider::freetdsConfig(login).toUtf8();
+    if (file.write(text) != text.size() || !file.flush())
+        throw TDbError(u"Cannot write the FreeTDS settings file %1: %2"_s.arg(file.fileName(), file.errorString()));
+    file.close();
 }
+
+// FREETDSCONF names the file for the one dbopen in this scope, then is as it was.
+class ConfigFileInUse {
+public:
+    explicit ConfigFileInUse(const QString& path)
+        : m_had(qEnvironmentVariableIsSet("FREETDSCONF")), m_previous(qgetenv("FREETDSCONF"))
+    {
+        qputenv("FREETDSCONF", QFile::encodeName(path));
+    }
+    ~ConfigFileInUse()
+    {
+        if (m_had)
+            qputenv("FREETDSCONF", m_previous);
+        else
+            qunsetenv("FREETDSCONF");
+    }
+    ConfigFileInUse(const ConfigFileInUse&) = delete;
+    ConfigFileInUse& operator=(const ConfigFileInUse&) = delete;
+
+private:
+    bool m_had;
+    QByteArray m_previous;
+};
 
 // ---------------------------------------------------------------------------------------------
 // Values
@@ -724,7 +747,8 @@ void SqlServerProvider::open(const ConnectionString& settings, int connectTimeou
     const SqlServerLogin login = withClientAlias(loginFor(settings));
     const QString server = serverText(login);
     initLibrary();
-    qputenv("FREETDSCONF", QFile::encodeName(writeConfigFile(login)));
+    QTemporaryFile config;
+    writeConfigFile(config, login);
 
     CurrentMessages current(d->messages, true);
     LOGINREC* rec = dblogin();
@@ -741,7 +765,11 @@ void SqlServerProvider::open(const ConnectionString& settings, int connectTimeou
     if (!login.database.isEmpty())
         DBSETLDBNAME(rec, login.database.toUtf8().constData());
     dbsetlogintime(std::max(connectTimeoutSeconds, 0));
-    DBPROCESS* proc = dbopen(rec, login.host.toLower().toUtf8().constData());
+    DBPROCESS* proc = nullptr;
+    {
+        const ConfigFileInUse inUse(config.fileName());
+        proc = dbopen(rec, login.host.toLower().toUtf8().constData());
+    }
     dbloginfree(rec);   // the login record holds the password
     if (!proc) {
         QString text = d->messages.text();

@@ -113,6 +113,7 @@ TRemotable TSoapClient::invoke(const TInterfaceInfo& service, const QString& ope
 
     const QByteArray body = reply->isOpen() ? reply->readAll() : QByteArray();
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const QString reason = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
     const QNetworkReply::NetworkError error = reply->error();
     const QString errorText = reply->errorString();
     reply->deleteLater();
@@ -125,8 +126,7 @@ TRemotable TSoapClient::invoke(const TInterfaceInfo& service, const QString& ope
         throw fail(TServiceError::Fault, *fault);
     if (status != 0 && status != 200)
         throw fail(TServiceError::Transport, u"The web service answered %1 with HTTP status %2 %3"_s.arg(
-                                                 operation, QString::number(status),
-                                                 reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString()));
+                                                 operation, QString::number(status), reason));
     if (error != QNetworkReply::NoError)
         throw fail(TServiceError::Transport, u"Calling %1 failed: %2"_s.arg(operation, errorText));
     try {

@@ -20,6 +20,14 @@ LoopbackHttpServer::LoopbackHttpServer()
     m_server.listen(QHostAddress::LocalHost);
 }
 
+// The sockets die with m_server, after m_pending: one still connected would say so to a
+// handler that uses it.
+LoopbackHttpServer::~LoopbackHttpServer()
+{
+    for (QTcpSocket* socket : m_server.findChildren<QTcpSocket*>())
+        socket->disconnect(this);
+}
+
 QString LoopbackHttpServer::url(const QString& path) const
 {
     return u"http://127.0.0.1:%1%2"_s.arg(m_server.serverPort()).arg(path);

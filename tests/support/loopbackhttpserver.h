@@ -27,6 +27,7 @@ struct CannedAnswer {
 class LoopbackHttpServer : public QObject {
 public:
     LoopbackHttpServer();
+    ~LoopbackHttpServer() override;
     QString url(const QString& path = QStringLiteral("/")) const;
     // Every later request gets this answer.
     void setAnswer(CannedAnswer answer) { m_answer = std::move(answer); }

@@ -29,10 +29,12 @@ const TTypeInfo& requestType()
     return t;
 }
 
-TOperationInfo probeOperation()
+// Kept for the whole run, as the registry keeps its operations: an answer points at its type.
+const TOperationInfo& probeOperation()
 {
-    return TOperationInfo{u"Probe"_s, requestType(),
-                          TTypeInfo{u"ProbeResponse"_s, u"ProbeResponse"_s, kNs, requestType().members}};
+    static const TOperationInfo op{u"Probe"_s, requestType(),
+                                   TTypeInfo{u"ProbeResponse"_s, u"ProbeResponse"_s, kNs, requestType().members}};
+    return op;
 }
 
 QString bodyOf(const TRemotable& r)
