@@ -37,6 +37,23 @@ void setDownloadTimeout(int msecs)
     timeoutMsecs = msecs;
 }
 
+bool WaitForReply(QNetworkReply& reply, int timeoutMsecs)
+{
+    QEventLoop loop;
+    QTimer timer;
+    timer.setSingleShot(true);
+    bool timedOut = false;
+    QObject::connect(&timer, &QTimer::timeout, &loop, [&] {
+        timedOut = true;
+        reply.abort();
+    });
+    QObject::connect(&reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    timer.start(timeoutMsecs);
+    if (!reply.isFinished())
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    return timedOut;
+}
+
 bool DownloadURLToFile(const QString& url, const QString& fileName)
 {
     const QUrl target(url);

@@ -3,6 +3,8 @@
 
 #include <QString>
 
+class QNetworkReply;
+
 // Opens `url` (a web address, or what a user would type for one) through the opener seam;
 // false when it cannot be opened.
 bool OpenURLInBrowser(const QString& url);
@@ -12,6 +14,9 @@ bool OpenURLInBrowser(const QString& url);
 bool DownloadURLToFile(const QString& url, const QString& fileName);
 int downloadTimeout();
 void setDownloadTimeout(int msecs);   // 30 000 by default
+// Holds the caller (user input waits) until `reply` finishes, aborting it when it has not
+// finished within `timeoutMsecs`; true when it was aborted so.
+bool WaitForReply(QNetworkReply& reply, int timeoutMsecs);
 // The setting "VornWebService1URL" of the current user, else the installation's. Throws
 // TDbError when neither is set.
 QString GetVornWebServiceURL();

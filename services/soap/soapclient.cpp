@@ -1,14 +1,13 @@
 #include "services/soap/soapclient.h"
 
 #include "framework/settings/installation.h"
+#include "framework/utils/web.h"
 #include "services/soap/serviceerror.h"
 #include "services/soap/soapenvelope.h"
 
-#include <QEventLoop>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QTimer>
 #include <QUrl>
 
 using namespace Qt::StringLiterals;
@@ -97,19 +96,7 @@ TRemotable TSoapClient::invoke(const TInterfaceInfo& service, const QString& ope
     // A manager per call: nothing (cookies, connections) is kept between calls.
     QNetworkAccessManager manager;
     QNetworkReply* reply = manager.post(http, WriteSoapRequest(*op, request));
-    QEventLoop loop;
-    QTimer timer;
-    timer.setSingleShot(true);
-    bool timedOut = false;
-    QObject::connect(&timer, &QTimer::timeout, &loop, [&] {
-        timedOut = true;
-        reply->abort();
-    });
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    timer.start(m_timeoutMs);
-    if (!reply->isFinished())
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-    timer.stop();
+    const bool timedOut = WaitForReply(*reply, m_timeoutMs);
 
     const QByteArray body = reply->isOpen() ? reply->readAll() : QByteArray();
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();

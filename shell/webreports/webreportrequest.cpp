@@ -5,13 +5,12 @@
 #include "framework/session/globals.h"
 #include "framework/session/mainfrmbase.h"
 #include "framework/ui/opener.h"
+#include "framework/utils/web.h"
 
 #include <QCoreApplication>
-#include <QEventLoop>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPointer>
-#include <QTimer>
 #include <QUrl>
 #include <QUuid>
 
@@ -115,20 +114,8 @@ void PostReportRequest(QNetworkAccessManager& http, const QString& url, const QB
     request.setHeader(QNetworkRequest::ContentTypeHeader, u"text/xml; charset=utf-8"_s);
     request.setTransferTimeout(postTimeoutMsecs);
     QNetworkReply* reply = http.post(request, body);
-    QEventLoop loop;
-    QTimer timer;
-    timer.setSingleShot(true);
-    bool timedOut = false;
-    QObject::connect(&timer, &QTimer::timeout, &loop, [&] {
-        timedOut = true;
-        reply->abort();
-    });
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    timer.start(postTimeoutMsecs);
     // The post holds the window, as the user expects of a report button.
-    if (!reply->isFinished())
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-    timer.stop();
+    const bool timedOut = WaitForReply(*reply, postTimeoutMsecs);
 
     if (reply->isOpen())
         reply->readAll();   // the answer itself means nothing to the client
