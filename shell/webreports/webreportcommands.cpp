@@ -7,12 +7,15 @@
 #include "framework/session/globals.h"
 #include "framework/session/mainfrmbase.h"
 #include "framework/texts/langstrings.h"
+#include "framework/ui/opener.h"
 #include "framework/ui/questions.h"
+#include "framework/utils/files.h"
 #include "framework/utils/procwrappers.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QNetworkAccessManager>
@@ -267,11 +270,34 @@ bool expensesPlotNumbers(Run& run)
     return true;
 }
 
+// The second item writes the diary to a spreadsheet instead of posting a request.
 bool workerActivityExport(Run& run)
 {
     if (run.opType() != 1)
         return true;
-    throw TDbError(u"The export of the activity diary to a spreadsheet is not available yet"_s);
+    TRangeFrm& range = *run.range;
+    TTvADODataSet& excel = range.ExcelQry;
+    excel.Close();
+    excel.setConnection(&range.connection());
+    excel.CommandText = u"SP94R_WorkersActivitiesRpt;1"_s;
+    excel.clearParams();
+    excel.addParam(u"@PUser"_s, ftInteger, pdInput, MainFrm ? MainFrm->UserCode : 0);
+    excel.addParam(u"@PReportType"_s, ftInteger, pdInput, 1);
+    excel.addParam(u"@PFromDate"_s, ftDateTime, pdInput, QDateTime(range.FromDate()->date(), QTime(0, 0)));
+    excel.addParam(u"@PToDate"_s, ftDateTime, pdInput, QDateTime(range.ToDate()->date(), QTime(0, 0)));
+    excel.addParam(u"@PFields"_s, ftString, pdInput, range.FieldsCodes, 4000);
+    excel.addParam(u"@PYear"_s, ftInteger, pdInput, run.season());
+    excel.addParam(u"@PWorkers"_s, ftString, pdInput, range.WorkersCodes, 4000);
+    excel.addParam(u"@PActivities"_s, ftString, pdInput, range.FieldOpCodes, 4000);
+    excel.addParam(u"@PSubActivities"_s, ftString, pdInput, range.FieldSubOpCodes, 4000);
+    excel.Open();
+    // Our exporter writes the current spreadsheet format, so the file is named for it.
+    const QString documents = GetMyDocumentsFolder();
+    const QString name = u"Fields activity diary.xlsx"_s;
+    const QString file = documents.isEmpty() ? name : QDir(documents).filePath(name);
+    range.ExportToExcel(file);
+    opener().openUrl(QUrl::fromLocalFile(file));
+    return false;
 }
 
 // The chosen plots' area, for the pesticide usage diary's description.

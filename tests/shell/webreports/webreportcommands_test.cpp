@@ -6,6 +6,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QLineEdit>
 #include <functional>
 
@@ -239,6 +242,50 @@ TEST_F(WebReportCommandsTest, OwnItemsAreRefilledOnlyWhenAnotherCommandFilledThe
 
     peek("ZjGrowerdPackRefAct");
     EXPECT_EQ(RangeFrm->LastCaller, QString());
+}
+
+TEST_F(WebReportCommandsTest, WorkerActivityExportWritesTheChosenWorkersDiaryAndPostsNothing)
+{
+    const QString plot12 = db().scalar(u"SELECT Code FROM Fields WHERE FieldNo = '12'"_s).toString();
+    db().exec(uR"(INSERT INTO Workers (UserCode, Code, Name) VALUES (5, 1, 'דני'), (5, 2, 'רוני');
+        INSERT INTO Activities (UserCode, FK, Source, FieldOpCode, ADate) VALUES
+            (5, 1, 1, 0, '2026-03-10 00:00:00'), (5, 2, 1, 0, '2026-04-02 00:00:00');
+        INSERT INTO ActivityFields (UserCode, UserSerial, FK, Pos, FieldCode, BeginTime, EndTime) VALUES
+            (5, 1, 1, 1, %1, '1899-12-30 07:00:00', '1899-12-30 11:30:00'),
+            (5, 2, 2, 1, %1, '1899-12-30 07:00:00', '1899-12-30 08:00:00');
+        INSERT INTO ActivityWorkers (UserCode, FK, WorkerCode) VALUES (5, 1, 1), (5, 1, 2), (5, 2, 1);)"_s
+                  .arg(plot12));
+    // The documents folder of a home of the test's own.
+    QTemporaryDir home;
+    const QString documents = home.path() + u"/Documents"_s;
+    QDir().mkpath(documents);
+    QFile dirs(home.path() + u"/user-dirs.dirs"_s);
+    ASSERT_TRUE(dirs.open(QIODevice::WriteOnly));
+    dirs.write("XDG_DOCUMENTS_DIR=\"" + documents.toUtf8() + "\"\n");
+    dirs.close();
+    const QByteArray savedConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", home.path().toUtf8());
+    RangeFrm->WorkersCodes = u"1"_s;
+    chooseItem = 1;   // "Export to Excel"
+    runWebReportCommand(u"WorkerActivityRAct"_s);
+    qputenv("XDG_CONFIG_HOME", savedConfig);
+    if (savedConfig.isEmpty())
+        qunsetenv("XDG_CONFIG_HOME");
+
+    EXPECT_TRUE(questions.errors.isEmpty()) << qPrintable(questions.errors.value(0));
+    EXPECT_TRUE(server.requests.isEmpty());
+    const QString file = documents + u"/Fields activity diary.xlsx"_s;
+    ASSERT_EQ(opener.opened.size(), 1);
+    EXPECT_EQ(opener.opened[0], QUrl::fromLocalFile(file));
+    QFile written(file);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.read(2), QByteArray("PK"));
+    // The chosen worker's day in March only: 07:00 to 11:30 on plot 12.
+    TTvADODataSet& rows = RangeFrm->ExcelQry;
+    ASSERT_EQ(rows.RecordCount(), 1);
+    EXPECT_EQ(rows.FieldByName(u"עובד"_s).asString(), u"דני"_s);
+    EXPECT_EQ(rows.FieldByName(u"חלקה"_s).asString(), u"12"_s);
+    EXPECT_DOUBLE_EQ(rows.FieldByName(u"שעות"_s).asFloat(), 4.5);
 }
 
 TEST_F(WebReportCommandsTest, TheReportLanguageChoiceGivesEnglishRequestsAndTexts)
