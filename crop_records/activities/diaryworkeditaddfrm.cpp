@@ -820,11 +820,12 @@ void TDiaryWorkEditAddFrm::NewActivityActExecute(QObject* Sender)
             m_edtDate->setFocus();
     } else {
         m_btnOutlook->setVisible(false);
+        // Cleared first: emptying the type runs the type change, which enables its controls.
+        ClearEntry();
         setEntryControlsEnabled(false);
         m_edtSubOp->setEnabled(false);
         m_lblSubOp->setEnabled(false);
         setAdviserEnabled(false);
-        ClearEntry();
     }
     if (!m_cbDontClean->isChecked())
         hideEntryGroups();

@@ -117,6 +117,7 @@ TEST_F(ActivityEditorTest, TypeChangeShowsTheGroupOfTheKindAndTheSubTypeWhereThe
         EXPECT_FALSE(control(u"btnAddDNtoSort"_s)->isEnabled());
         control<QPushButton>(u"btnRollBack"_s)->click();
         EXPECT_FALSE(editor().NewActivityBtn()->isChecked());
+        EXPECT_FALSE(editor().edtFields()->isEnabled());   // idle
         editor().show();
     }
 }
