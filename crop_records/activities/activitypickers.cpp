@@ -100,8 +100,17 @@ void TDiaryWorkEditAddFrm::edtOpCodeDblClick()
     int chosen = OpCode;
     {
         Picker picker(connection(), types, 917);
-        // Irrigation, pest monitoring and tests have their own screens.
-        chosen = picker->ShowList(m_edtOpCode, OpCode, u"(Code <> 7) and (Code <> 8) and (Code <> 9)"_s);
+        // Irrigation, pest monitoring and tests have their own screens: hidden while the list is open.
+        const QString filter = types.Filter();
+        const bool filtered = types.Filtered();
+        auto restore = qScopeGuard([&] {
+            types.setFiltered(false);
+            types.setFilter(filter);
+            types.setFiltered(filtered);
+        });
+        types.setFilter(u"(Code <> 7) and (Code <> 8) and (Code <> 9)"_s);
+        types.setFiltered(true);
+        chosen = picker->ShowList(m_edtOpCode, OpCode, QString());
     }
     OpCode = chosen;
     if (types.Locate(u"Code"_s, chosen))

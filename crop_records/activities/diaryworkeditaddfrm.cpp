@@ -855,9 +855,11 @@ void TDiaryWorkEditAddFrm::ClearEntry()
         TTvADODataSet& workers = *m_data.WorkersQry;
         if (!workers.Active())
             workers.Open();
-        if (ManagerCode < 1 || !workers.Locate(u"Code"_s, ManagerCode))
+        // A remembered manager who is no longer a worker is not taken.
+        if (ManagerCode < 1 || !workers.Locate(u"Code"_s, ManagerCode)) {
+            ManagerCode = -1;
             m_edtManager->clear();
-        else
+        } else
             m_edtManager->setText(workers.FieldByName(Lang == 2 ? u"EngName"_s : u"Name"_s).asString());
     }
 
