@@ -8,11 +8,13 @@
 #include "framework/pickers/rangefrm.h"
 #include "framework/texts/langstrings.h"
 
+#include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
@@ -248,4 +250,52 @@ TEST_F(ActivityEditorTest, RemarksComeBackFromThePopUp)
     EXPECT_EQ(seen, u"לרסס מוקדם"_s);
     EXPECT_EQ(editor().edtRemarks()->toPlainText(), u"לרסס מוקדם בבוקר"_s);
     EXPECT_EQ(RemarksFrm, nullptr);
+}
+
+TEST_F(ActivityEditorTest, APickRowTakesItsPlotsArea)
+{
+    startEntryOfType(6);
+    const int plot = scalar(u"SELECT Code FROM Fields WHERE UserCode = 5 AND FieldNo = '2'"_s).toInt();
+    chooseInList(u"Code"_s, plot);
+    editor().DbGrid2EditButtonClick();   // the first row starts at its plot
+    TDataSet& rows = editor().PickMemoQry();
+    EXPECT_EQ(rows.FieldByName(u"FieldCode"_s).asInteger(), plot);
+    EXPECT_EQ(rows.FieldByName(u"LuField"_s).asString(), u"2"_s);
+    EXPECT_DOUBLE_EQ(rows.FieldByName(u"Dunams"_s).asFloat(), 15.0);
+}
+
+TEST_F(ActivityEditorTest, TextsAndTheAreaLabelFollowTheLanguage)
+{
+    struct Case {
+        const char* name;
+        int lang;
+        Qt::LayoutDirection direction;
+        const char16_t* title;
+        const char16_t* commit;
+    };
+    const Case cases[] = {
+        {"Hebrew", 1, Qt::RightToLeft, u"הוספת/עדכון פעילות", u"אישור"},
+        {"English", 2, Qt::LeftToRight, u"Adding daily activities", u"Ok"},
+    };
+    const Qt::LayoutDirection saved = QApplication::layoutDirection();
+    auto restore = qScopeGuard([&] { QApplication::setLayoutDirection(saved); });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Lang = c.lang;
+        QApplication::setLayoutDirection(c.direction);
+        delete DiaryWorkEditAddFrm;
+        ScreenRegistry::instance().single(u"TDiaryWorkEditAddFrm"_s, *data().Conn1)->show();
+        editor().resize(1000, 640);
+        EXPECT_EQ(editor().windowTitle(), QString::fromUtf16(c.title));
+        EXPECT_EQ(editor().btnCommit()->text(), QString::fromUtf16(c.commit));
+        EXPECT_EQ(control<QLabel>(u"lblWorkers"_s)->text(), LangText(930));
+        auto* dunams = control<QLabel>(u"lblDunams"_s);
+        EXPECT_EQ(dunams->text(), LangText(881));
+        EXPECT_EQ(dunams->x(), c.direction == Qt::RightToLeft ? editor().width() - dunams->width() - 100 : 8);
+        // The labels stand against their edits, on the side the language reads from.
+        auto* label = control<QLabel>(u"lblFields"_s);
+        const int labelCentre = label->mapTo(&editor(), label->rect().center()).x();
+        const int editCentre = editor().edtFields()->mapTo(&editor(), editor().edtFields()->rect().center()).x();
+        EXPECT_EQ(labelCentre > editCentre, c.direction == Qt::RightToLeft);
+    }
 }
