@@ -342,6 +342,8 @@ QWidget* TDiaryWorkEditAddFrm::buildGeneralBox()
     m_edtDate->setObjectName(u"edtDate"_s);
     m_edtDate->setDisplayFormat(u"dd/MM/yy"_s);
     m_edtDate->setCalendarPopup(true);
+    // Day, month and year read left to right in every language.
+    m_edtDate->setLayoutDirection(Qt::LeftToRight);
     QTextCharFormat weekend;
     weekend.setForeground(Qt::red);
     m_edtDate->calendarWidget()->setWeekdayTextFormat(Qt::Sunday, QTextCharFormat());
