@@ -669,11 +669,6 @@ FROM (SELECT coalesce((SELECT DiscountPercent FROM ClientsDiscounts
 SELECT (SELECT InstractorCode FROM InstractorsPerActivityType
         WHERE UserCode = @PUserCode AND ActivityType = @PActivityType) AS "@PInstractorCode";
 
--- procedure SP1037_ExpensesCheckIfManualUpdate;1
-SELECT coalesce((SELECT IsManualUpdate FROM ExpensesManualUpdates
-                 WHERE UserCode = @PUserCode AND OpCode = @OpCode AND ExpenseSerial = @ExpenseSerial
-                   AND FK = @FK), 0) AS "@IsManualUpdate";
-
 -- procedure SP1060_CheckFirstPickDate;1
 -- Warns of a date before the plot's planned first pick when no pick was recorded by then.
 SELECT coalesce((SELECT 1 FROM Fields f

@@ -2,10 +2,10 @@
 // plots-and-times text the local database builds.
 #include "crop_records/activities/activitytexts.h"
 
+#include "activitiesfixture.h"
 #include "framework/db/dberror.h"
 #include "framework/session/globals.h"
 #include "framework/texts/langstrings.h"
-#include "support/testdatabase.h"
 
 #include <QLocale>
 #include <map>
@@ -258,25 +258,11 @@ TEST(ActivityTexts, LoadsReplacePairsAndLookUpWaitingDays)
                         {{u"Code"_s, 7}, {u"WaitingDays"_s, 3.0}, {u"WaitingDaysLocal"_s, 5.0}}});
 }
 
-class FieldsAndTimesTest : public DatabaseTest {
+class FieldsAndTimesTest : public ActivitiesDbTest {
 protected:
     void SetUp() override
     {
-        DatabaseTest::SetUp();
-        TTvADOStoredProc account(conn(), u"VornLocal_CreateAccount;1"_s);
-        account.addParam(u"@PUser"_s, ftInteger, pdInput, 5);
-        account.addParam(u"@PId"_s, ftString, pdInput, u"grower"_s, 50);
-        account.addParam(u"@PPass"_s, ftString, pdInput, u"s3cret"_s, 50);
-        account.addParam(u"@PName"_s, ftString, pdInput, u"משק"_s, 100);
-        account.addParam(u"@PError"_s, ftString, pdInputOutput, u""_s, 100);
-        account.ExecProc();
-        account.raiseOnPError();
-        TTvADOStoredProc demo(conn(), u"VornLocal_AddDemoData;1"_s);
-        demo.addParam(u"@PUser"_s, ftInteger, pdInput, 5);
-        demo.addParam(u"@PYear"_s, ftInteger, pdInput, 2026);
-        demo.addParam(u"@PError"_s, ftString, pdInputOutput, u""_s, 100);
-        demo.ExecProc();
-        demo.raiseOnPError();
+        ActivitiesDbTest::SetUp();
         m_plots = db().scalar(u"SELECT group_concat(Code, ',') FROM (SELECT Code FROM Fields WHERE UserCode = 5 "
                               "ORDER BY Code DESC LIMIT 2)"_s)
                       .toString();

@@ -613,7 +613,13 @@ TEST_F(LocalServerTest, WrapperProceduresAndTheirEdgeCases)
         };
         EXPECT_FALSE(manual().isNull());
         EXPECT_FALSE(manual().toBool());
-        db().exec(u"INSERT INTO ExpensesManualUpdates VALUES (7, 4, 2, 9, 1)"_s);
+        // Activity 9, of type 4, whose diary row 2 has an expense changed by hand.
+        db().exec(u"INSERT INTO Activities (UserCode, FK, Source, FieldOpCode, ADate) VALUES (7, 9, 1, 4, '2026-03-01')"_s);
+        db().exec(u"INSERT INTO ActivityFields (UserCode, UserSerial, FK, Pos, FieldCode, BeginTime, EndTime) "
+                  "VALUES (7, 2, 9, 0, %1, '1899-12-30 06:00:00', '1899-12-30 08:00:00')"_s.arg(p1));
+        db().exec(u"INSERT INTO ActivityExpenses (UserCode, UserSerial, FK, Amount, ManualUpdate) VALUES (7, 2, 9, 50, 0)"_s);
+        EXPECT_FALSE(manual().toBool());
+        db().exec(u"UPDATE ActivityExpenses SET ManualUpdate = 1"_s);
         EXPECT_TRUE(manual().toBool());
 
         const auto warning = [&](const QDateTime& date) {   // plot 1's first pick is on 20 March
@@ -623,7 +629,8 @@ TEST_F(LocalServerTest, WrapperProceduresAndTheirEdgeCases)
         };
         EXPECT_TRUE(warning(day(year(), 3, 1)));
         EXPECT_FALSE(warning(day(year(), 3, 20)));
-        db().exec(u"INSERT INTO DiaryPick VALUES (7, 1, %1, '%2-02-25 00:00:00', 100, NULL)"_s.arg(p1).arg(year()));
+        db().exec(u"INSERT INTO DiaryPick (UserCode, UserSerial, FieldCode, ADate, Amount, Remarks) "
+                  "VALUES (7, 1, %1, '%2-02-25 00:00:00', 100, NULL)"_s.arg(p1).arg(year()));
         EXPECT_FALSE(warning(day(year(), 3, 1)));
     }
 }
