@@ -1237,16 +1237,6 @@ void TDiaryWorkEditAddFrm::LoadActivityActExecute(QObject*)
     setAdviserEnabled(true);
 }
 
-void TDiaryWorkEditAddFrm::AddActivityActExecute(QObject*)
-{
-    SaveActivity();
-}
-
-void TDiaryWorkEditAddFrm::SaveActivity()
-{
-    // Validation and the write by the kind of activity come with the saving of activities.
-}
-
 void TDiaryWorkEditAddFrm::updateOpenSendButton()
 {
     m_btnAddDNtoSort->setEnabled(ScreenRegistry::instance().has(u"TSendFrm"_s));

@@ -91,7 +91,9 @@ public:
     void SetPickFields(const QString& FieldCodes, const QString& FieldNos, double TotalDunams);
     // Opens the entry for a saved activity being loaded; clears nothing.
     void LoadActivityActExecute(QObject* Sender);
+    // Confirm (F4): saves, then re-arms a cleared entry, or closes after a revision.
     void AddActivityActExecute(QObject* Sender);
+    // Checks the entry and writes it; raises on failure (a failed check ends silently).
     void SaveActivity();
     void ClearWorkerAmounts();
     void ClearEntry();
@@ -168,6 +170,13 @@ private:
     void focusFirst(std::initializer_list<QWidget*> candidates);
     void focusAfterAdviser();
     void setSprayerFills();
+    // Saving (activitysave.cpp).
+    void saveGeneral(bool isNew);
+    void saveSpray(bool isNew);
+    void savePick(bool isNew);
+    QString fieldsAndTimes() const;
+    bool workersByAmount() const;
+    QString workersAndAmounts() const;
 
     TData& m_data;
 

@@ -19,6 +19,8 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <functional>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -298,4 +300,119 @@ TEST_F(ActivityEditorTest, TextsAndTheAreaLabelFollowTheLanguage)
         const int editCentre = editor().edtFields()->mapTo(&editor(), editor().edtFields()->rect().center()).x();
         EXPECT_EQ(labelCentre > editCentre, c.direction == Qt::RightToLeft);
     }
+}
+
+namespace {
+// The workers picker's next choice: these workers ticked.
+void tickWorkers(ScriptedQuestions& questions, std::initializer_list<int> codes)
+{
+    std::vector<int> chosen(codes);
+    questions.dialogHandler = [chosen](QDialog& dialog) {
+        TDataSet& rows = List1Frm->Qry1();
+        for (int code : chosen) {
+            EXPECT_TRUE(rows.Locate(u"Code"_s, code));
+            rows.Edit();
+            rows.FieldByName(u"Select"_s).setValue(true);
+            rows.Post();
+        }
+        QTest::keyClick(List1Frm->DBGrid1(), Qt::Key_Return);
+        return dialog.result();
+    };
+}
+} // namespace
+
+TEST_F(ActivityEditorTest, ANewGeneralActivityIsWrittenAndTheEditorReArms)
+{
+    const int plot = scalar(u"SELECT Code FROM Fields WHERE UserCode = 5 AND FieldNo = '1'"_s).toInt();
+    startEntryOfType(1);
+    editor().SetPickFields(QString::number(plot), u"1"_s, 2.5);
+    edit(u"edtBeginTime"_s)->setText(u"06:00"_s);
+    edit(u"edtEndTime"_s)->setText(u"09:30"_s);
+    tickWorkers(m_questions, {1, 3});
+    editor().edtWorkersDblClick();
+    edit(u"edtDetails"_s)->setText(u"חריש עמוק"_s);
+    editor().btnCommit()->click();
+
+    ASSERT_TRUE(m_questions.errors.isEmpty()) << qPrintable(m_questions.errors.join(u'\n'));
+    const DbCallRecord insert = lastCall(u"SP34iD_FieldsDiary;1"_s);
+    EXPECT_EQ(insert.params.size(), 28);
+    EXPECT_EQ(paramValue(insert, u"@POpCode"_s), QVariant(1));
+    EXPECT_EQ(paramValue(insert, u"@PWorkers"_s), QVariant(u"1,3"_s));
+    EXPECT_EQ(paramValue(insert, u"@PWorkersAndAmounts"_s), QVariant(u"1,1,3,1"_s));
+    EXPECT_EQ(paramValue(insert, u"@PTotDunams"_s).toDouble(), 2.5);
+    EXPECT_EQ(paramValue(insert, u"@PFK1"_s), paramValue(insert, u"@PInstractorCode"_s));
+    EXPECT_EQ(scalar(u"SELECT count(*) FROM Activities WHERE UserCode = 5 AND FieldOpCode = 1 AND FieldOpDesc = 'חריש עמוק'"_s)
+                  .toInt(),
+              1);
+    // Open for the next activity, cleared.
+    EXPECT_TRUE(editor().isVisible());
+    EXPECT_TRUE(editor().NewActivityBtn()->isChecked());
+    EXPECT_EQ(editor().UpdateMode, 0);
+    EXPECT_EQ(editor().OpCode, -1);
+    EXPECT_TRUE(editor().edtFields()->toPlainText().isEmpty());
+}
+
+TEST_F(ActivityEditorTest, ASprayIsCheckedBeforeItIsWrittenAndKeepsItsKeys)
+{
+    addSprayers();
+    RegWriteString(RegRoot::CurrentUser, ActivityPickers::WorkDiaryKey(kUser), u"Manager"_s, u"2"_s);
+    const int plot = scalar(u"SELECT Code FROM Fields WHERE UserCode = 5 AND FieldNo = '1'"_s).toInt();
+    editor().JvXPButton1Click();
+    editor().SetPickFields(QString::number(plot), u"1"_s, 2.5);
+    tickWorkers(m_questions, {1});
+    editor().edtWorkersDblClick();
+    m_questions.dialogHandler = nullptr;   // every picker a check opens is cancelled
+    const QString wind = edit(u"edtWind"_s)->text();
+    ASSERT_FALSE(wind.isEmpty());   // the wind list's row
+
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        int asked;    // the text of the dialog shown, 0 for none
+        int raised;   // the text of the error, 0 for none
+    };
+    const Case cases[] = {
+        {"no wind", [&] { edit(u"edtWind"_s)->clear(); }, 910, 0},
+        {"no times", [&] { editor().WindSpeedCode = 1; edit(u"edtWind"_s)->setText(wind); }, 2159, 0},
+        {"no material", [&] { edit(u"edtBeginTime"_s)->setText(u"06:00"_s); edit(u"edtEndTime"_s)->setText(u"07:00"_s); }, 0, 914},
+        {"no spray method", [&] {
+             TDataSet& rows = editor().SprayQry();
+             rows.Append();
+             rows.FieldByName(u"Code"_s).setValue(scalar(u"SELECT min(Code) FROM SprayMetirials"_s));
+             rows.FieldByName(u"Amount"_s).setValue(250.0);
+             rows.FieldByName(u"Aginst"_s).setValue(u"כנימות, אקריות"_s);
+             rows.Post();
+         }, 0, 915},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_questions.asked.clear();
+        m_questions.errors.clear();
+        c.change();
+        editor().btnCommit()->click();
+        EXPECT_EQ(m_questions.asked.isEmpty() ? 0 : m_questions.asked.first().text == LangText(c.asked) ? c.asked : -1,
+                  c.asked);
+        EXPECT_EQ(m_questions.errors.isEmpty() ? 0 : m_questions.errors.first() == LangText(c.raised) ? c.raised : -1,
+                  c.raised);
+        EXPECT_EQ(scalar(u"SELECT count(*) FROM Activities WHERE UserCode = 5"_s).toInt(), 0);
+        EXPECT_EQ(editor().OpCode, 5);   // the entry stays as it was
+        EXPECT_TRUE(editor().btnCommit()->isEnabled());
+    }
+
+    chooseInList(u"Code"_s, scalar(u"SELECT min(Code) FROM SprayMethods"_s));
+    editor().edtSprayMethodDblClick();
+    chooseInList(u"Name"_s, u"מרסס גב"_s);
+    editor().edtSprayerDblClick();
+    m_questions.asked.clear();
+    m_questions.errors.clear();
+    editor().btnCommit()->click();
+    ASSERT_TRUE(m_questions.errors.isEmpty()) << qPrintable(m_questions.errors.join(u'\n'));
+    const DbCallRecord insert = lastCall(u"SP18iD_DiarySpray;1"_s);
+    EXPECT_EQ(insert.params.size(), 32);
+    EXPECT_EQ(paramValue(insert, u"@PSprayerVolume"_s).toDouble(), 400.5);
+    EXPECT_EQ(paramValue(insert, u"@PManager"_s), QVariant(2));
+    const int fk = scalar(u"SELECT FK FROM Activities WHERE UserCode = 5 AND FieldOpCode = 5"_s).toInt();
+    EXPECT_GT(fk, 0);
+    EXPECT_EQ(editor().ActivityFK, fk);
+    EXPECT_EQ(scalar(u"SELECT Aginst FROM ActivitySprayMetirials WHERE UserCode = 5"_s).toString(), u"כנימות; אקריות"_s);
 }
