@@ -140,7 +140,8 @@ INSERT INTO Activities (UserCode, FK, Source, FieldOpCode, ADate, FieldsubOpCode
     Order3Serial, ProductsCost, EquipmentCost, AmountPerM2, AmountPerM, TotDunams)
 SELECT @PUser, k.FK, 1, @POpCode, datetime(@PDate), coalesce(@PSubOp, -1),
        coalesce(@PWorkers, ''), coalesce(@PWorkersByAmount, ''),
-       (coalesce(@UsePWorkersByAmount, 0) = 1 OR (trim(coalesce(@PWorkersByAmount, '')) <> '' AND trim(coalesce(@PWorkers, '')) = '')),
+       (coalesce(@UsePWorkersByAmount, 0) = 1
+        OR (trim(coalesce(@PWorkersByAmount, '')) <> '' AND trim(coalesce(@PWorkers, '')) = '')),
        coalesce(@PManager, -1), coalesce(@PInstractorCode, -1), coalesce(@PFK1, 0), coalesce(@PDesc, ''),
        coalesce(@PRemarks, ''), @PProduct1, @PProduct2, @PProduct3, coalesce(@PAmount1, 0),
        coalesce(@PAmount2, 0), coalesce(@PAmount3, 0), @POrder1, @POrder2, @POrder3,
@@ -254,7 +255,8 @@ SET FieldOpCode = @POpCode,
     FieldsubOpCode = coalesce(@PSubOp, -1),
     Workers = coalesce(@PWorkers, ''),
     WorkersByAmount = coalesce(@PWorkersByAmount, ''),
-    UseWorkersByAmount = (coalesce(@UsePWorkersByAmount, 0) = 1 OR (trim(coalesce(@PWorkersByAmount, '')) <> '' AND trim(coalesce(@PWorkers, '')) = '')),
+    UseWorkersByAmount = (coalesce(@UsePWorkersByAmount, 0) = 1
+        OR (trim(coalesce(@PWorkersByAmount, '')) <> '' AND trim(coalesce(@PWorkers, '')) = '')),
     ManagerWorkerCode = coalesce(@PManager, -1),
     InstractorCode = coalesce(@PInstractorCode, -1),
     FK1 = coalesce(@PFK1, 0),
@@ -414,7 +416,8 @@ INSERT INTO Activities (UserCode, FK, Source, FieldOpCode, ADate, FieldsubOpCode
     SprayerVolume, Gear, PTO, PSI, Kmh)
 SELECT @PUser, k.FK, 2, 5, datetime(@PADate), coalesce(@PSubOpCode, -1),
        coalesce(@PWorkers, ''), coalesce(@PWorkersByAmount, ''),
-       (coalesce(@UsePWorkersByAmount, 0) = 1 OR (trim(coalesce(@PWorkersByAmount, '')) <> '' AND trim(coalesce(@PWorkers, '')) = '')),
+       (coalesce(@UsePWorkersByAmount, 0) = 1
+        OR (trim(coalesce(@PWorkersByAmount, '')) <> '' AND trim(coalesce(@PWorkers, '')) = '')),
        coalesce(@PManager, -1), coalesce(@PInstractorCode, -1), coalesce(@PFK1, 0), '',
        coalesce(@PRemarks, ''), coalesce(@PEquipmentHourCost, 0), coalesce(@PTotDunams, 0),
        @PSprayMethodCode, coalesce(@PTotWater, 0), coalesce(@PTotSprayers, 0), @PWindSpeed, @PTempCode,
@@ -574,7 +577,8 @@ SET ADate = datetime(@PADate),
     FieldsubOpCode = coalesce(@PSubOpCode, -1),
     Workers = coalesce(@PWorkers, ''),
     WorkersByAmount = coalesce(@PWorkersByAmount, ''),
-    UseWorkersByAmount = (coalesce(@UsePWorkersByAmount, 0) = 1 OR (trim(coalesce(@PWorkersByAmount, '')) <> '' AND trim(coalesce(@PWorkers, '')) = '')),
+    UseWorkersByAmount = (coalesce(@UsePWorkersByAmount, 0) = 1
+        OR (trim(coalesce(@PWorkersByAmount, '')) <> '' AND trim(coalesce(@PWorkers, '')) = '')),
     ManagerWorkerCode = coalesce(@PManager, -1),
     InstractorCode = coalesce(@PInstractorCode, -1),
     FK1 = coalesce(@PFK1, 0),
@@ -727,7 +731,8 @@ INSERT INTO Activities (UserCode, FK, Source, FieldOpCode, ADate, FieldsubOpCode
     UseWorkersByAmount, ManagerWorkerCode, InstractorCode, FK1, FieldOpDesc, EquipmentCost, TotDunams)
 SELECT @PUser, k.FK, 3, 6, datetime(@PADate), coalesce(@PSubOpCode, -1),
        coalesce(@PWorkers, ''), coalesce(@PWorkersByAmount, ''),
-       (coalesce(@UsePWorkersByAmount, 0) = 1 OR (trim(coalesce(@PWorkersByAmount, '')) <> '' AND trim(coalesce(@PWorkers, '')) = '')),
+       (coalesce(@UsePWorkersByAmount, 0) = 1
+        OR (trim(coalesce(@PWorkersByAmount, '')) <> '' AND trim(coalesce(@PWorkers, '')) = '')),
        coalesce(@PManager, -1), coalesce(@PInstractorCode, -1), coalesce(@PFK1, 0), coalesce(@PDesc, ''),
        coalesce(@PEquipmentHourCost, 0), coalesce(@PTotDunams, 0)
 FROM ActKey k;
@@ -860,7 +865,8 @@ SET ADate = datetime(@PADate),
     FieldsubOpCode = coalesce(@PSubOpCode, -1),
     Workers = coalesce(@PWorkers, ''),
     WorkersByAmount = coalesce(@PWorkersByAmount, ''),
-    UseWorkersByAmount = (coalesce(@UsePWorkersByAmount, 0) = 1 OR (trim(coalesce(@PWorkersByAmount, '')) <> '' AND trim(coalesce(@PWorkers, '')) = '')),
+    UseWorkersByAmount = (coalesce(@UsePWorkersByAmount, 0) = 1
+        OR (trim(coalesce(@PWorkersByAmount, '')) <> '' AND trim(coalesce(@PWorkers, '')) = '')),
     ManagerWorkerCode = coalesce(@PManager, -1),
     InstractorCode = coalesce(@PInstractorCode, -1),
     FK1 = coalesce(@PFK1, 0),
