@@ -1,5 +1,6 @@
 // The activity editor's confirm: the entry is checked, then written through the insert or update
 // procedure of its kind on the data module's general stored-procedure object.
+#include "activityplotupdates.h"
 #include "activitytexts.h"
 #include "diaryworkeditaddfrm.h"
 
@@ -137,7 +138,7 @@ void TDiaryWorkEditAddFrm::SaveActivity()
     else if (OpCode == 6)
         savePick(isNew);
     else if (isGeneralSaveCode(OpCode))
-        saveGeneral(isNew);
+        saveGeneralWithPlotUpdates(isNew);
     else
         ShowMessage(LangText(916));
 
@@ -145,6 +146,28 @@ void TDiaryWorkEditAddFrm::SaveActivity()
         UpdateMode = 1;
         CloseAfterSave = false;
     }
+}
+
+// A new planting or last pick may carry its variety and dates over to its plots, written with
+// the activity or not at all.
+void TDiaryWorkEditAddFrm::saveGeneralWithPlotUpdates(bool isNew)
+{
+    PlotUpdates updates;
+    if (isNew && OpCode == 3) {
+        PlotVariety variety;
+        if (dialog(mtConfirmation, 1555, mbYes | mbNo) == mrYes && ChoosePlotVariety(connection(), variety))
+            updates.variety = variety;
+        updates.plantDates = dialog(mtConfirmation, 1556, mbYes | mbNo) == mrYes;
+    } else if (isNew && OpCode == 14) {
+        updates.lastPickDates = dialog(mtConfirmation, 1557, mbYes | mbNo) == mrYes;
+        updates.closeAndCopy = dialog(mtConfirmation, 1558, mbYes | mbNo) == mrYes;
+    }
+    if (!updates.any()) {
+        saveGeneral(isNew);
+        return;
+    }
+    SaveWithPlotUpdates(m_data, FieldCodes, m_edtDate->date().startOfDay(), updates,
+                        [this, isNew] { saveGeneral(isNew); });
 }
 
 QString TDiaryWorkEditAddFrm::fieldsAndTimes() const

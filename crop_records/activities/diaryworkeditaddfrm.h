@@ -172,6 +172,7 @@ private:
     void setSprayerFills();
     // Saving (activitysave.cpp).
     void saveGeneral(bool isNew);
+    void saveGeneralWithPlotUpdates(bool isNew);
     void saveSpray(bool isNew);
     void savePick(bool isNew);
     QString fieldsAndTimes() const;

@@ -9,6 +9,7 @@
 #include "framework/texts/langstrings.h"
 
 #include <QApplication>
+#include <QDateEdit>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -415,4 +416,26 @@ TEST_F(ActivityEditorTest, ASprayIsCheckedBeforeItIsWrittenAndKeepsItsKeys)
     EXPECT_GT(fk, 0);
     EXPECT_EQ(editor().ActivityFK, fk);
     EXPECT_EQ(scalar(u"SELECT Aginst FROM ActivitySprayMetirials WHERE UserCode = 5"_s).toString(), u"כנימות; אקריות"_s);
+}
+
+TEST_F(ActivityEditorTest, ANewLastPickMayDateItsPlotsLastPick)
+{
+    const int plot = scalar(u"SELECT Code FROM Fields WHERE UserCode = 5 AND FieldNo = '3'"_s).toInt();
+    startEntryOfType(14);
+    editor().edtDate()->setDate(QDate(2026, 6, 14));
+    editor().SetPickFields(QString::number(plot), u"3"_s, 8.0);
+    edit(u"edtBeginTime"_s)->setText(u"06:00"_s);
+    edit(u"edtEndTime"_s)->setText(u"12:00"_s);
+    tickWorkers(m_questions, {2});
+    editor().edtWorkersDblClick();
+    m_questions.answer(mrYes);   // the last-pick date
+    m_questions.answer(mrNo);    // no closing and copying
+    editor().btnCommit()->click();
+
+    ASSERT_TRUE(m_questions.errors.isEmpty()) << qPrintable(m_questions.errors.join(u'\n'));
+    ASSERT_EQ(m_questions.asked.size(), 2);
+    EXPECT_EQ(m_questions.asked[0].text, LangText(1557));
+    EXPECT_EQ(m_questions.asked[1].text, LangText(1558));
+    EXPECT_TRUE(scalar(u"SELECT LastPickDate FROM Fields WHERE Code = %1"_s.arg(plot)).toString().startsWith(u"2026-06-14"_s));
+    EXPECT_EQ(scalar(u"SELECT count(*) FROM Activities WHERE UserCode = 5 AND FieldOpCode = 14"_s).toInt(), 1);
 }
