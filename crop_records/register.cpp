@@ -1,4 +1,5 @@
 #include "register.h"
+#include "activities/diaryworkeditaddfrm.h"
 #include "plots/categoriesfrm.h"
 #include "plots/fieldsfrm.h"
 #include "plots/fieldwrites.h"
@@ -9,6 +10,7 @@
 #include "framework/session/globals.h"
 
 #include <QComboBox>
+#include <QScopeGuard>
 
 using namespace Qt::StringLiterals;
 
@@ -32,6 +34,21 @@ void registerCropRecordsHooks(TData& data)
         const QSignalBlocker block(FieldsFrm->cmbFilter());
         FieldsFrm->cmbFilter()->setCurrentIndex(0);
         FieldsFrm->cmbFilterChange();
+    };
+    // The editor is made at the first login and lives for the run; its sub-types are read again
+    // at every login, so another account never sees the last one's.
+    hooks.ensureActivityEditor = [](TTvADOConnection& connection) {
+        ScreenRegistry& registry = ScreenRegistry::instance();
+        if (!registry.has(u"TDiaryWorkEditAddFrm"_s))
+            return;
+        auto* editor = DiaryWorkEditAddFrm ? DiaryWorkEditAddFrm
+                                           : static_cast<TDiaryWorkEditAddFrm*>(
+                                                 registry.single(u"TDiaryWorkEditAddFrm"_s, connection));
+        TTvADODataSet& subTypes = editor->FieldOpDQry();
+        subTypes.Close();
+        subTypes.setConnection(&connection);
+        auto detach = qScopeGuard([&] { subTypes.setConnection(nullptr); });
+        subTypes.Open();
     };
     TData* module = &data;
     hooks.InsertProtocol = [conn, module](TTvADODataSet& list) {
@@ -59,6 +76,9 @@ void registerCropRecordsScreens(ScreenRegistry& registry)
     });
     registry.registerScreen(u"TCategoriesFrm"_s, [](TTvADOConnection&, QWidget* parent) -> QWidget* {
         return CategoriesFrm ? CategoriesFrm : new TCategoriesFrm(*Data, parent);
+    });
+    registry.registerScreen(u"TDiaryWorkEditAddFrm"_s, [](TTvADOConnection&, QWidget* parent) -> QWidget* {
+        return DiaryWorkEditAddFrm ? DiaryWorkEditAddFrm : new TDiaryWorkEditAddFrm(*Data, parent);
     });
     registry.registerScreen(u"TNewFieldFrm"_s, [](TTvADOConnection&, QWidget* parent) -> QWidget* {
         return NewFieldFrm ? NewFieldFrm : new TNewFieldFrm(*Data, parent);

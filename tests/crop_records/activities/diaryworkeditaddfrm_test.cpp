@@ -1,0 +1,441 @@
+// The daily activity editor on the real local database: the editor made at login, its type
+// change, water arithmetic, remembered choices and pickers.
+#include "../plots/plotsfixture.h"
+
+#include "crop_records/activities/activitypickers.h"
+#include "crop_records/activities/diaryworkeditaddfrm.h"
+#include "crop_records/activities/remarksfrm.h"
+#include "framework/pickers/rangefrm.h"
+#include "framework/texts/langstrings.h"
+
+#include <QApplication>
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QTableView>
+#include <QTest>
+#include <QToolButton>
+
+#include <functional>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+class ActivityEditorTest : public PlotsTest {
+protected:
+    void SetUp() override
+    {
+        PlotsTest::SetUp();
+        ASSERT_NE(DiaryWorkEditAddFrm, nullptr);   // made by the login
+        editor().show();
+    }
+    void TearDown() override
+    {
+        delete RemarksFrm;
+        delete DiaryWorkEditAddFrm;
+        delete RangeFrm;
+        PlotsTest::TearDown();
+    }
+
+    TDiaryWorkEditAddFrm& editor() { return *DiaryWorkEditAddFrm; }
+    template <typename T = QWidget>
+    T* control(const QString& name)
+    {
+        T* found = editor().findChild<T*>(name);
+        EXPECT_NE(found, nullptr) << qPrintable(name);
+        return found;
+    }
+    QLineEdit* edit(const QString& name) { return control<QLineEdit>(name); }
+
+    // The shared list's next choice: the row whose `field` is `value`, confirmed with Enter.
+    void chooseInList(const QString& field, const QVariant& value, QStringList* offered = nullptr)
+    {
+        m_questions.dialogHandler = [=](QDialog& dialog) {
+            TDataSet& rows = *List1Frm->DS1();
+            if (offered)
+                for (int i = 0; i < rows.RecordCount(); ++i)
+                    *offered << rows.FieldByName(field).valueAtRow(rows.storeRowAt(i)).toString();
+            EXPECT_TRUE(rows.Locate(field, value)) << qPrintable(value.toString());
+            QTest::keyClick(List1Frm->DBGrid1(), Qt::Key_Return);
+            return dialog.result();
+        };
+    }
+    // A new entry of a type chosen in the type picker.
+    void startEntryOfType(int code, QStringList* offered = nullptr)
+    {
+        editor().StartNewActicvityActExecute(nullptr);
+        chooseInList(u"Code"_s, code, offered);
+        editor().edtOpCodeDblClick();
+    }
+    void addSprayers()
+    {
+        sql(u"INSERT INTO DiaryMaintH (UserCode, UserSerial, Name, MaintGroupCode, Volume) VALUES "
+            "(5, 2, 'מרסס 1000', 6, 1000), (5, 3, 'מרסס גב', 6, 400.5)"_s);
+        data().SprayersQry->Close();
+        data().SprayersQry->Open();
+    }
+
+    ScriptedQuestions m_questions;
+};
+} // namespace
+
+TEST_F(ActivityEditorTest, TypeChangeShowsTheGroupOfTheKindAndTheSubTypeWhereTheUserMayEditIt)
+{
+    struct Case {
+        const char* name;
+        int code;
+        const char16_t* group;   // the one entry group shown
+        bool plots, firstWindow, secondWindow, details, subType, printButton;
+    };
+    const Case cases[] = {
+        {"pick", 6, u"GroupPick", false, false, false, false, true, false},
+        {"pick with delivery note", 15, u"GroupPick1", true, true, true, true, true, false},
+        {"spray", 5, u"GroupSpray", true, true, false, true, true, true},
+        {"planting", 3, u"GroupGeneral", true, true, true, true, true, false},
+        {"last pick, no sub-types of the user's", 14, u"GroupGeneral", true, true, true, true, false, false},
+    };
+    // The type's name comes only from the list.
+    EXPECT_TRUE(edit(u"edtOpCode"_s)->isReadOnly());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        edit(u"edtSubOp"_s)->setText(u"left over"_s);
+        QStringList offered;
+        startEntryOfType(c.code, &offered);
+        EXPECT_FALSE(offered.contains(u"7"_s) || offered.contains(u"8"_s) || offered.contains(u"9"_s));
+        EXPECT_EQ(editor().OpCode, c.code);
+        for (const char16_t* group : {u"GroupGeneral", u"GroupSpray", u"GroupPick", u"GroupPick1"})
+            EXPECT_EQ(control(QString::fromUtf16(group))->isVisible(), QStringView(group) == QStringView(c.group))
+                << qPrintable(QString::fromUtf16(group));
+        EXPECT_EQ(editor().edtFields()->isEnabled(), c.plots);
+        EXPECT_EQ(edit(u"edtBeginTime"_s)->isEnabled(), c.firstWindow);
+        EXPECT_EQ(edit(u"edtEndTime2"_s)->isEnabled(), c.secondWindow);
+        EXPECT_EQ(edit(u"edtDetails"_s)->isEnabled(), c.details);
+        EXPECT_EQ(edit(u"edtSubOp"_s)->isEnabled(), c.subType);
+        EXPECT_TRUE(edit(u"edtSubOp"_s)->text().isEmpty());
+        EXPECT_TRUE(edit(u"edtInstractor"_s)->isEnabled());
+        EXPECT_EQ(editor().PrintBtn()->isVisible(), c.printButton);
+        // No delivery-note window is part of the program yet.
+        EXPECT_FALSE(control(u"btnAddDNtoSort"_s)->isEnabled());
+        control<QPushButton>(u"btnRollBack"_s)->click();
+        EXPECT_FALSE(editor().NewActivityBtn()->isChecked());
+        EXPECT_FALSE(editor().edtFields()->isEnabled());   // idle
+        editor().show();
+    }
+}
+
+TEST_F(ActivityEditorTest, WaterFollowsTheAreaAndTheSprayerVolumeMayHaveDecimals)
+{
+    addSprayers();
+    struct Case {
+        const char* name;
+        const char16_t* sprayer;
+        const char16_t* volume;
+        const char16_t* fillsAt250;
+        const char16_t* fillsAt500;
+    };
+    const Case cases[] = {
+        {"whole volume", u"מרסס 1000", u"1000", u"     0.250", u"     0.500"},
+        {"volume with decimals", u"מרסס גב", u"400.5", u"     0.624", u"     1.248"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        editor().JvXPButton1Click();   // the spray shortcut
+        ASSERT_EQ(editor().OpCode, 5);
+        editor().SetPickFields(u"1,2"_s, u"1,2"_s, 12.5);
+        EXPECT_EQ(control<QLabel>(u"lblDunams"_s)->text(), LangText(926) + u" 12.5"_s);
+        edit(u"Edit6"_s)->setText(u"20"_s);
+        EXPECT_EQ(edit(u"Edit9"_s)->text(), u"  250"_s);
+
+        chooseInList(u"Name"_s, QString::fromUtf16(c.sprayer));
+        editor().edtSprayerDblClick();
+        EXPECT_EQ(edit(u"edtSprayerVolume"_s)->text(), QString::fromUtf16(c.volume));
+        EXPECT_EQ(edit(u"Edit10"_s)->text(), QString::fromUtf16(c.fillsAt250));
+        EXPECT_TRUE(m_questions.errors.isEmpty());
+
+        edit(u"Edit6"_s)->setText(u"40"_s);
+        EXPECT_EQ(edit(u"Edit9"_s)->text(), u"  500"_s);
+        EXPECT_EQ(edit(u"Edit10"_s)->text(), QString::fromUtf16(c.fillsAt500));
+        control<QPushButton>(u"btnRollBack"_s)->click();
+        editor().show();
+    }
+    // The sprayer chosen last comes back with its volume in the next new entry.
+    editor().JvXPButton1Click();
+    EXPECT_EQ(edit(u"edtSprayer"_s)->text(), u"מרסס גב"_s);
+    EXPECT_EQ(edit(u"edtSprayerVolume"_s)->text(), u"400.5"_s);
+    EXPECT_EQ(editor().SprayerSerial, 3);
+}
+
+TEST_F(ActivityEditorTest, TheManagerChosenLastStartsTheNextNewEntry)
+{
+    editor().StartNewActicvityActExecute(nullptr);
+    chooseInList(u"Code"_s, 2);
+    editor().edtManagerDblClick();
+    EXPECT_EQ(editor().ManagerCode, 2);
+    EXPECT_EQ(edit(u"edtManager"_s)->text(), u"אחמד עלי"_s);
+    EXPECT_EQ(RegReadString(RegRoot::CurrentUser, ActivityPickers::WorkDiaryKey(kUser), u"Manager"_s), u"2"_s);
+
+    struct Case {
+        const char* name;
+        const char16_t* stored;
+        int code;
+        const char16_t* shown;
+    };
+    const Case cases[] = {
+        {"remembered", u"2", 2, u"אחמד עלי"},
+        {"not a worker of the user", u"99", -1, u""},
+        {"none", u"", -1, u""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RegWriteString(RegRoot::CurrentUser, ActivityPickers::WorkDiaryKey(kUser), u"Manager"_s,
+                       QString::fromUtf16(c.stored));
+        control<QPushButton>(u"btnRollBack"_s)->click();
+        editor().StartNewActicvityActExecute(nullptr);
+        EXPECT_EQ(edit(u"edtManager"_s)->text(), QString::fromUtf16(c.shown));
+        EXPECT_EQ(editor().ManagerCode < 1 ? -1 : editor().ManagerCode, c.code);
+    }
+}
+
+TEST_F(ActivityEditorTest, WorkersShowByNameUpToThreeAndByCodeFromFour)
+{
+    data().WorkersQry->Open();
+    struct Case {
+        const char* name;
+        const char16_t* codes;
+        const char16_t* shown;
+    };
+    const Case cases[] = {
+        {"one", u"2", u"אחמד עלי"},
+        {"three", u"1,2,3", u"דני לוי,אחמד עלי,סומצ'אי"},
+        {"an unknown code stays a code", u"1,77", u"דני לוי,77"},
+        {"four", u"1,2,3,4", u"1,2,3,4"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(editor().WorkerNamesFromCodes(QString::fromUtf16(c.codes)), QString::fromUtf16(c.shown));
+    }
+
+    // Through the picker: the ticked workers, by name.
+    editor().StartNewActicvityActExecute(nullptr);
+    m_questions.dialogHandler = [](QDialog& dialog) {
+        TDataSet& rows = List1Frm->Qry1();
+        for (int code : {1, 3}) {
+            EXPECT_TRUE(rows.Locate(u"Code"_s, code));
+            rows.Edit();
+            rows.FieldByName(u"Select"_s).setValue(true);
+            rows.Post();
+        }
+        QTest::keyClick(List1Frm->DBGrid1(), Qt::Key_Return);
+        return dialog.result();
+    };
+    editor().edtWorkersDblClick();
+    EXPECT_EQ(editor().WorkerCodes, u"1,3"_s);
+    EXPECT_EQ(editor().edtWorkers()->text(), u"דני לוי,סומצ'אי"_s);
+    EXPECT_EQ(editor().WorkersAmountsQry().RecordCount(), 2);
+}
+
+TEST_F(ActivityEditorTest, RemarksComeBackFromThePopUp)
+{
+    editor().StartNewActicvityActExecute(nullptr);
+    editor().edtRemarks()->setPlainText(u"לרסס מוקדם"_s);
+    QString seen;
+    m_questions.dialogHandler = [&](QDialog& dialog) {
+        seen = RemarksFrm->Memo1()->toPlainText();
+        RemarksFrm->Memo1()->setPlainText(u"לרסס מוקדם בבוקר"_s);
+        dialog.reject();
+        return dialog.result();
+    };
+    control<QPushButton>(u"btnRemarks"_s)->click();
+    EXPECT_EQ(seen, u"לרסס מוקדם"_s);
+    EXPECT_EQ(editor().edtRemarks()->toPlainText(), u"לרסס מוקדם בבוקר"_s);
+    EXPECT_EQ(RemarksFrm, nullptr);
+}
+
+TEST_F(ActivityEditorTest, APickRowTakesItsPlotsArea)
+{
+    startEntryOfType(6);
+    const int plot = scalar(u"SELECT Code FROM Fields WHERE UserCode = 5 AND FieldNo = '2'"_s).toInt();
+    chooseInList(u"Code"_s, plot);
+    editor().DbGrid2EditButtonClick();   // the first row starts at its plot
+    TDataSet& rows = editor().PickMemoQry();
+    EXPECT_EQ(rows.FieldByName(u"FieldCode"_s).asInteger(), plot);
+    EXPECT_EQ(rows.FieldByName(u"LuField"_s).asString(), u"2"_s);
+    EXPECT_DOUBLE_EQ(rows.FieldByName(u"Dunams"_s).asFloat(), 15.0);
+}
+
+TEST_F(ActivityEditorTest, TextsAndTheAreaLabelFollowTheLanguage)
+{
+    struct Case {
+        const char* name;
+        int lang;
+        Qt::LayoutDirection direction;
+        const char16_t* title;
+        const char16_t* commit;
+    };
+    const Case cases[] = {
+        {"Hebrew", 1, Qt::RightToLeft, u"הוספת/עדכון פעילות", u"אישור"},
+        {"English", 2, Qt::LeftToRight, u"Adding daily activities", u"Ok"},
+    };
+    const Qt::LayoutDirection saved = QApplication::layoutDirection();
+    auto restore = qScopeGuard([&] { QApplication::setLayoutDirection(saved); });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Lang = c.lang;
+        QApplication::setLayoutDirection(c.direction);
+        delete DiaryWorkEditAddFrm;
+        ScreenRegistry::instance().single(u"TDiaryWorkEditAddFrm"_s, *data().Conn1)->show();
+        editor().resize(1000, 640);
+        EXPECT_EQ(editor().windowTitle(), QString::fromUtf16(c.title));
+        EXPECT_EQ(editor().btnCommit()->text(), QString::fromUtf16(c.commit));
+        EXPECT_EQ(control<QLabel>(u"lblWorkers"_s)->text(), LangText(930));
+        auto* dunams = control<QLabel>(u"lblDunams"_s);
+        EXPECT_EQ(dunams->text(), LangText(881));
+        EXPECT_EQ(dunams->x(), c.direction == Qt::RightToLeft ? editor().width() - dunams->width() - 100 : 8);
+        // The labels stand against their edits, on the side the language reads from.
+        auto* label = control<QLabel>(u"lblFields"_s);
+        const int labelCentre = label->mapTo(&editor(), label->rect().center()).x();
+        const int editCentre = editor().edtFields()->mapTo(&editor(), editor().edtFields()->rect().center()).x();
+        EXPECT_EQ(labelCentre > editCentre, c.direction == Qt::RightToLeft);
+    }
+}
+
+namespace {
+// The workers picker's next choice: these workers ticked.
+void tickWorkers(ScriptedQuestions& questions, std::initializer_list<int> codes)
+{
+    std::vector<int> chosen(codes);
+    questions.dialogHandler = [chosen](QDialog& dialog) {
+        TDataSet& rows = List1Frm->Qry1();
+        for (int code : chosen) {
+            EXPECT_TRUE(rows.Locate(u"Code"_s, code));
+            rows.Edit();
+            rows.FieldByName(u"Select"_s).setValue(true);
+            rows.Post();
+        }
+        QTest::keyClick(List1Frm->DBGrid1(), Qt::Key_Return);
+        return dialog.result();
+    };
+}
+} // namespace
+
+TEST_F(ActivityEditorTest, ANewGeneralActivityIsWrittenAndTheEditorReArms)
+{
+    const int plot = scalar(u"SELECT Code FROM Fields WHERE UserCode = 5 AND FieldNo = '1'"_s).toInt();
+    startEntryOfType(1);
+    editor().SetPickFields(QString::number(plot), u"1"_s, 2.5);
+    edit(u"edtBeginTime"_s)->setText(u"06:00"_s);
+    edit(u"edtEndTime"_s)->setText(u"09:30"_s);
+    tickWorkers(m_questions, {1, 3});
+    editor().edtWorkersDblClick();
+    edit(u"edtDetails"_s)->setText(u"חריש עמוק"_s);
+    editor().btnCommit()->click();
+
+    ASSERT_TRUE(m_questions.errors.isEmpty()) << qPrintable(m_questions.errors.join(u'\n'));
+    const DbCallRecord insert = lastCall(u"SP34iD_FieldsDiary;1"_s);
+    EXPECT_EQ(insert.params.size(), 28);
+    EXPECT_EQ(paramValue(insert, u"@POpCode"_s), QVariant(1));
+    EXPECT_EQ(paramValue(insert, u"@PWorkers"_s), QVariant(u"1,3"_s));
+    EXPECT_EQ(paramValue(insert, u"@PWorkersAndAmounts"_s), QVariant(u"1,1,3,1"_s));
+    EXPECT_EQ(paramValue(insert, u"@PTotDunams"_s).toDouble(), 2.5);
+    EXPECT_EQ(paramValue(insert, u"@PFK1"_s), paramValue(insert, u"@PInstractorCode"_s));
+    EXPECT_EQ(scalar(u"SELECT count(*) FROM Activities WHERE UserCode = 5 AND FieldOpCode = 1 AND FieldOpDesc = 'חריש עמוק'"_s)
+                  .toInt(),
+              1);
+    // Open for the next activity, cleared.
+    EXPECT_TRUE(editor().isVisible());
+    EXPECT_TRUE(editor().NewActivityBtn()->isChecked());
+    EXPECT_EQ(editor().UpdateMode, 0);
+    EXPECT_EQ(editor().OpCode, -1);
+    EXPECT_TRUE(editor().edtFields()->toPlainText().isEmpty());
+}
+
+TEST_F(ActivityEditorTest, ASprayIsCheckedBeforeItIsWrittenAndKeepsItsKeys)
+{
+    addSprayers();
+    RegWriteString(RegRoot::CurrentUser, ActivityPickers::WorkDiaryKey(kUser), u"Manager"_s, u"2"_s);
+    const int plot = scalar(u"SELECT Code FROM Fields WHERE UserCode = 5 AND FieldNo = '1'"_s).toInt();
+    editor().JvXPButton1Click();
+    editor().SetPickFields(QString::number(plot), u"1"_s, 2.5);
+    tickWorkers(m_questions, {1});
+    editor().edtWorkersDblClick();
+    m_questions.dialogHandler = nullptr;   // every picker a check opens is cancelled
+    const QString wind = edit(u"edtWind"_s)->text();
+    ASSERT_FALSE(wind.isEmpty());   // the wind list's row
+
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        int asked;    // the text of the dialog shown, 0 for none
+        int raised;   // the text of the error, 0 for none
+    };
+    const Case cases[] = {
+        {"no wind", [&] { edit(u"edtWind"_s)->clear(); }, 910, 0},
+        {"no times", [&] { editor().WindSpeedCode = 1; edit(u"edtWind"_s)->setText(wind); }, 2159, 0},
+        {"no material", [&] { edit(u"edtBeginTime"_s)->setText(u"06:00"_s); edit(u"edtEndTime"_s)->setText(u"07:00"_s); }, 0, 914},
+        {"no spray method", [&] {
+             TDataSet& rows = editor().SprayQry();
+             rows.Append();
+             rows.FieldByName(u"Code"_s).setValue(scalar(u"SELECT min(Code) FROM SprayMetirials"_s));
+             rows.FieldByName(u"Amount"_s).setValue(250.0);
+             rows.FieldByName(u"Aginst"_s).setValue(u"כנימות, אקריות"_s);
+             rows.Post();
+         }, 0, 915},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_questions.asked.clear();
+        m_questions.errors.clear();
+        c.change();
+        editor().btnCommit()->click();
+        EXPECT_EQ(m_questions.asked.isEmpty() ? 0 : m_questions.asked.first().text == LangText(c.asked) ? c.asked : -1,
+                  c.asked);
+        EXPECT_EQ(m_questions.errors.isEmpty() ? 0 : m_questions.errors.first() == LangText(c.raised) ? c.raised : -1,
+                  c.raised);
+        EXPECT_EQ(scalar(u"SELECT count(*) FROM Activities WHERE UserCode = 5"_s).toInt(), 0);
+        EXPECT_EQ(editor().OpCode, 5);   // the entry stays as it was
+        EXPECT_TRUE(editor().btnCommit()->isEnabled());
+    }
+
+    chooseInList(u"Code"_s, scalar(u"SELECT min(Code) FROM SprayMethods"_s));
+    editor().edtSprayMethodDblClick();
+    chooseInList(u"Name"_s, u"מרסס גב"_s);
+    editor().edtSprayerDblClick();
+    m_questions.asked.clear();
+    m_questions.errors.clear();
+    editor().btnCommit()->click();
+    ASSERT_TRUE(m_questions.errors.isEmpty()) << qPrintable(m_questions.errors.join(u'\n'));
+    const DbCallRecord insert = lastCall(u"SP18iD_DiarySpray;1"_s);
+    EXPECT_EQ(insert.params.size(), 32);
+    EXPECT_EQ(paramValue(insert, u"@PSprayerVolume"_s).toDouble(), 400.5);
+    EXPECT_EQ(paramValue(insert, u"@PManager"_s), QVariant(2));
+    const int fk = scalar(u"SELECT FK FROM Activities WHERE UserCode = 5 AND FieldOpCode = 5"_s).toInt();
+    EXPECT_GT(fk, 0);
+    EXPECT_EQ(editor().ActivityFK, fk);
+    EXPECT_EQ(scalar(u"SELECT Aginst FROM ActivitySprayMetirials WHERE UserCode = 5"_s).toString(), u"כנימות; אקריות"_s);
+}
+
+TEST_F(ActivityEditorTest, ANewLastPickMayDateItsPlotsLastPick)
+{
+    const int plot = scalar(u"SELECT Code FROM Fields WHERE UserCode = 5 AND FieldNo = '3'"_s).toInt();
+    startEntryOfType(14);
+    editor().edtDate()->setDate(QDate(2026, 6, 14));
+    editor().SetPickFields(QString::number(plot), u"3"_s, 8.0);
+    edit(u"edtBeginTime"_s)->setText(u"06:00"_s);
+    edit(u"edtEndTime"_s)->setText(u"12:00"_s);
+    tickWorkers(m_questions, {2});
+    editor().edtWorkersDblClick();
+    m_questions.answer(mrYes);   // the last-pick date
+    m_questions.answer(mrNo);    // no closing and copying
+    editor().btnCommit()->click();
+
+    ASSERT_TRUE(m_questions.errors.isEmpty()) << qPrintable(m_questions.errors.join(u'\n'));
+    ASSERT_EQ(m_questions.asked.size(), 2);
+    EXPECT_EQ(m_questions.asked[0].text, LangText(1557));
+    EXPECT_EQ(m_questions.asked[1].text, LangText(1558));
+    EXPECT_TRUE(scalar(u"SELECT LastPickDate FROM Fields WHERE Code = %1"_s.arg(plot)).toString().startsWith(u"2026-06-14"_s));
+    EXPECT_EQ(scalar(u"SELECT count(*) FROM Activities WHERE UserCode = 5 AND FieldOpCode = 14"_s).toInt(), 1);
+}
