@@ -82,7 +82,8 @@ private:
 void TDiaryWorkEditAddFrm::AddActivityActExecute(QObject*)
 {
     auto enable = qScopeGuard([this] { m_btnCommit->setEnabled(true); });
-    if (Lang == 1 && UpdateMode != 0
+    // Asked in every language: hand-made expense changes are lost in English too.
+    if (UpdateMode != 0
         && ExpensesCheckIfManualUpdate(*m_data.Conn1, userCode(), OpCode, ActivitySerial, ActivityFK)
         && dialog(mtConfirmation, 2264, mbYes | mbNo) != mrYes)
         return;
@@ -107,6 +108,9 @@ void TDiaryWorkEditAddFrm::SaveActivity()
     if (m_edtFields->toPlainText().isEmpty() && OpCode != 6) {
         dialog(mtError, 908, mbOK);
         edtFieldsDblClick();
+        // An activity on no plot is no record at all: without a choice the save stops.
+        if (m_edtFields->toPlainText().isEmpty())
+            Abort();
     }
     if (m_edtWorkers->text().isEmpty()) {
         dialog(mtError, 909, mbOK);
@@ -199,10 +203,11 @@ void TDiaryWorkEditAddFrm::saveGeneral(bool isNew)
         .in(u"@POpCode"_s, ftInteger, OpCode)
         .in(u"@PSubOp"_s, ftInteger, SubOpSerial)
         .in(u"@FieldsAndTimes"_s, ftString, fieldsAndTimes(), 8000)
-        .in(u"@PWorkers"_s, ftString, workers, isNew ? 4000 : 1000)
+        // A revision sends its lists as whole as a new activity does.
+        .in(u"@PWorkers"_s, ftString, workers, 4000)
         .in(u"@PDesc"_s, ftString, m_edtDetails->text().left(50), 50)
         .in(u"@PManager"_s, ftInteger, ManagerCode)
-        .in(u"@PRemarks"_s, ftString, m_edtRemarks->toPlainText(), isNew ? 4000 : 1000);
+        .in(u"@PRemarks"_s, ftString, m_edtRemarks->toPlainText(), 4000);
     for (int i = 0; i < 3; ++i)
         call.in(u"@PProduct%1"_s.arg(i + 1), ftInteger,
                 m_cmbProducts[i]->currentIndex() < 0 ? QVariant() : m_cmbProducts[i]->currentData());
@@ -258,8 +263,8 @@ void TDiaryWorkEditAddFrm::saveSpray(bool isNew)
     call.in(u"@PADate"_s, ftDateTime, m_edtDate->date().startOfDay())
         .in(u"@PSubOpCode"_s, ftInteger, SubOpSerial)
         .in(u"@FieldsAndTimes"_s, ftString, fieldsAndTimes(), 8000)
-        .in(u"@PSprayMetirials"_s, ftWideString, BuildSprayMaterialsList(*m_sprayQry), isNew ? 4000 : 1000)
-        .in(u"@PWorkers"_s, ftString, WorkerCodes, isNew ? 4000 : 1000)
+        .in(u"@PSprayMetirials"_s, ftWideString, BuildSprayMaterialsList(*m_sprayQry), 4000)
+        .in(u"@PWorkers"_s, ftString, WorkerCodes, 4000)
         .in(u"@PManager"_s, ftInteger, ManagerCode)
         .in(u"@PRemarks"_s, ftString, m_edtRemarks->toPlainText(), 1000)
         .in(u"@PSprayMethodCode"_s, ftInteger, SprayMethodCode)
@@ -270,7 +275,7 @@ void TDiaryWorkEditAddFrm::saveSpray(bool isNew)
         .in(u"@PFK"_s, ftInteger, isNew ? 0 : ActivityFK)
         .in(u"@PWindSpeed"_s, ftInteger, WindSpeedCode)
         .in(u"@PTempCode"_s, ftInteger, TemperatureCode)
-        .in(u"@PWorkersByAmount"_s, ftString, workersText, isNew ? 4000 : 250)
+        .in(u"@PWorkersByAmount"_s, ftString, workersText, 4000)
         .in(u"@UsePWorkersByAmount"_s, ftBoolean, isNew && byAmount)
         .in(u"@PMetirialsAndPests"_s, ftString, BuildMaterialsAndPestsList(*m_pestsQry), 4000)
         .in(u"@PClosed"_s, ftBoolean, m_cbClosed->isChecked())
@@ -315,7 +320,7 @@ void TDiaryWorkEditAddFrm::savePick(bool isNew)
         .in(u"@PUser"_s, ftInteger, userCode())
         .in(u"@PSubOpCode"_s, ftInteger, SubOpSerial)
         .in(u"@PPickData"_s, isNew ? ftWideString : ftString, pickData, 8000)
-        .in(u"@PWorkers"_s, ftString, workers, isNew ? 250 : 1000)
+        .in(u"@PWorkers"_s, ftString, workers, 4000)
         .in(u"@PDesc"_s, ftString, m_edtDetails->text().left(50), 50)
         .in(u"@PManager"_s, ftInteger, ManagerCode)
         .in(u"@PEquipmentHourCost"_s, ftFloat, 0.0);

@@ -20,6 +20,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <algorithm>
 #include <functional>
 
 using namespace Qt::StringLiterals;
@@ -50,6 +51,12 @@ protected:
         return found;
     }
     QLineEdit* edit(const QString& name) { return control<QLineEdit>(name); }
+    int count(const QString& procedure) const
+    {
+        return int(std::count_if(m_calls.cbegin(), m_calls.cend(), [&](const DbCallRecord& call) {
+            return call.procedure.compare(procedure, Qt::CaseInsensitive) == 0;
+        }));
+    }
 
     // The shared list's next choice: the row whose `field` is `value`, confirmed with Enter.
     void chooseInList(const QString& field, const QVariant& value, QStringList* offered = nullptr)
@@ -365,6 +372,11 @@ TEST_F(ActivityEditorTest, ASprayIsCheckedBeforeItIsWrittenAndKeepsItsKeys)
     m_questions.dialogHandler = nullptr;   // every picker a check opens is cancelled
     const QString wind = edit(u"edtWind"_s)->text();
     ASSERT_FALSE(wind.isEmpty());   // the wind list's row
+    const QString workers = edit(u"edtWorkers"_s)->text();
+    const QString temperature = edit(u"edtTemp"_s)->text();
+    const QString manager = edit(u"edtManager"_s)->text();
+    ASSERT_FALSE(temperature.isEmpty());
+    ASSERT_FALSE(manager.isEmpty());
 
     struct Case {
         const char* name;
@@ -373,8 +385,12 @@ TEST_F(ActivityEditorTest, ASprayIsCheckedBeforeItIsWrittenAndKeepsItsKeys)
         int raised;   // the text of the error, 0 for none
     };
     const Case cases[] = {
-        {"no wind", [&] { edit(u"edtWind"_s)->clear(); }, 910, 0},
-        {"no times", [&] { editor().WindSpeedCode = 1; edit(u"edtWind"_s)->setText(wind); }, 2159, 0},
+        // In the order they are checked, each stopping the save before the next.
+        {"no workers", [&] { edit(u"edtWorkers"_s)->clear(); }, 909, 0},
+        {"no wind", [&] { edit(u"edtWorkers"_s)->setText(workers); edit(u"edtWind"_s)->clear(); }, 910, 0},
+        {"no temperature", [&] { edit(u"edtWind"_s)->setText(wind); edit(u"edtTemp"_s)->clear(); }, 913, 0},
+        {"no manager", [&] { edit(u"edtTemp"_s)->setText(temperature); edit(u"edtManager"_s)->clear(); }, 911, 0},
+        {"no times", [&] { editor().ManagerCode = 2; edit(u"edtManager"_s)->setText(manager); }, 2159, 0},
         {"no material", [&] { edit(u"edtBeginTime"_s)->setText(u"06:00"_s); edit(u"edtEndTime"_s)->setText(u"07:00"_s); }, 0, 914},
         {"no spray method", [&] {
              TDataSet& rows = editor().SprayQry();
@@ -404,6 +420,25 @@ TEST_F(ActivityEditorTest, ASprayIsCheckedBeforeItIsWrittenAndKeepsItsKeys)
     editor().edtSprayMethodDblClick();
     chooseInList(u"Name"_s, u"מרסס גב"_s);
     editor().edtSprayerDblClick();
+
+    // The server's refusal is shown; nothing is written and the keys stay as they were.
+    TDataSet& rows = editor().SprayQry();
+    const QVariant material = rows.FieldByName(u"Code"_s).value();
+    rows.Edit();
+    rows.FieldByName(u"Code"_s).setValue(987654);
+    rows.Post();
+    const int keptFK = editor().ActivityFK;
+    m_questions.errors.clear();
+    editor().btnCommit()->click();
+    ASSERT_EQ(m_questions.errors.size(), 1);
+    EXPECT_FALSE(m_questions.errors[0].isEmpty());
+    EXPECT_EQ(scalar(u"SELECT count(*) FROM Activities WHERE UserCode = 5"_s).toInt(), 0);
+    EXPECT_EQ(editor().ActivityFK, keptFK);
+    EXPECT_EQ(editor().OpCode, 5);
+    rows.Edit();
+    rows.FieldByName(u"Code"_s).setValue(material);
+    rows.Post();
+
     m_questions.asked.clear();
     m_questions.errors.clear();
     editor().btnCommit()->click();
@@ -438,4 +473,72 @@ TEST_F(ActivityEditorTest, ANewLastPickMayDateItsPlotsLastPick)
     EXPECT_EQ(m_questions.asked[1].text, LangText(1558));
     EXPECT_TRUE(scalar(u"SELECT LastPickDate FROM Fields WHERE Code = %1"_s.arg(plot)).toString().startsWith(u"2026-06-14"_s));
     EXPECT_EQ(scalar(u"SELECT count(*) FROM Activities WHERE UserCode = 5 AND FieldOpCode = 14"_s).toInt(), 1);
+}
+
+TEST_F(ActivityEditorTest, AnActivityOnNoPlotIsNotWritten)
+{
+    startEntryOfType(1);
+    edit(u"edtBeginTime"_s)->setText(u"06:00"_s);
+    edit(u"edtEndTime"_s)->setText(u"09:30"_s);
+    tickWorkers(m_questions, {1});
+    editor().edtWorkersDblClick();
+    m_questions.dialogHandler = nullptr;   // the plots picker opened by the check is cancelled
+    m_questions.asked.clear();
+    editor().btnCommit()->click();
+    ASSERT_FALSE(m_questions.asked.isEmpty());
+    EXPECT_EQ(m_questions.asked.first().text, LangText(908));
+    EXPECT_TRUE(m_questions.errors.isEmpty());
+    EXPECT_EQ(count(u"SP34iD_FieldsDiary;1"_s), 0);
+    EXPECT_EQ(scalar(u"SELECT count(*) FROM Activities WHERE UserCode = 5"_s).toInt(), 0);
+    EXPECT_EQ(editor().OpCode, 1);   // the entry waits for its plots
+}
+
+TEST_F(ActivityEditorTest, ARevisionAsksAboutHandMadeExpensesInEveryLanguageAndSendsWholeLists)
+{
+    const int plot = scalar(u"SELECT Code FROM Fields WHERE UserCode = 5 AND FieldNo = '1'"_s).toInt();
+    const auto fillEntry = [&] {
+        startEntryOfType(1);
+        editor().SetPickFields(QString::number(plot), u"1"_s, 2.5);
+        edit(u"edtBeginTime"_s)->setText(u"06:00"_s);
+        edit(u"edtEndTime"_s)->setText(u"09:30"_s);
+        tickWorkers(m_questions, {1, 3});
+        editor().edtWorkersDblClick();
+    };
+    fillEntry();
+    editor().btnCommit()->click();
+    ASSERT_TRUE(m_questions.errors.isEmpty()) << qPrintable(m_questions.errors.join(u'\n'));
+    const int fk = scalar(u"SELECT FK FROM Activities WHERE UserCode = 5"_s).toInt();
+    const int serial = scalar(u"SELECT UserSerial FROM ActivityFields WHERE UserCode = 5 AND FK = %1"_s.arg(fk)).toInt();
+    sql(u"UPDATE ActivityExpenses SET ManualUpdate = 1 WHERE UserCode = 5 AND FK = %1"_s.arg(fk));
+
+    // The same activity, now as a revision, in English.
+    Lang = 2;
+    auto hebrew = qScopeGuard([] { Lang = 1; });
+    fillEntry();
+    editor().UpdateMode = 1;
+    editor().ActivityFK = fk;
+    editor().ActivitySerial = serial;
+    editor().CloseAfterSave = true;
+    for (const int answer : {mrNo, mrYes}) {
+        SCOPED_TRACE(answer == mrYes ? "update the expenses" : "keep them");
+        m_questions.asked.clear();
+        m_questions.answer(answer);
+        editor().btnCommit()->click();
+        ASSERT_FALSE(m_questions.asked.isEmpty());
+        EXPECT_EQ(m_questions.asked.first().text, LangText(2264));
+        EXPECT_EQ(count(u"SP34uD_FieldsDiary;1"_s), answer == mrYes ? 1 : 0);
+    }
+    ASSERT_TRUE(m_questions.errors.isEmpty()) << qPrintable(m_questions.errors.join(u'\n'));
+    const DbCallRecord update = lastCall(u"SP34uD_FieldsDiary;1"_s);
+    EXPECT_EQ(update.params.size(), 31);
+    EXPECT_EQ(paramValue(update, u"@PFK"_s), QVariant(fk));
+    EXPECT_EQ(paramValue(update, u"@PSerial"_s), QVariant(serial));
+    EXPECT_EQ(paramValue(update, u"@UsePWorkersByAmount"_s), QVariant(false));
+    EXPECT_EQ(paramValue(update, u"@PFK1"_s), QVariant(0));
+    EXPECT_EQ(paramValue(update, u"@PUpDateExpenses"_s), QVariant(true));
+    for (const DbParam& p : update.params)
+        if (p.name == u"@PWorkers"_s || p.name == u"@PRemarks"_s)
+            EXPECT_EQ(p.size, 4000) << qPrintable(p.name);
+    EXPECT_EQ(scalar(u"SELECT max(ManualUpdate) FROM ActivityExpenses WHERE UserCode = 5 AND FK = %1"_s.arg(fk)).toInt(), 0);
+    EXPECT_FALSE(editor().isVisible());   // a revision closes the editor
 }
