@@ -9,6 +9,7 @@
 #include "framework/session/globals.h"
 #include "framework/session/mainfrmbase.h"
 #include "framework/texts/langstrings.h"
+#include "framework/ui/dateedit.h"
 #include "framework/ui/dbnavigator.h"
 #include "framework/ui/questions.h"
 #include "framework/utils/commalist.h"
@@ -340,10 +341,8 @@ QWidget* TDiaryWorkEditAddFrm::buildGeneralBox()
     m_lblDate = makeLabel(u"lblDate"_s, u"תאריך"_s, box);
     m_edtDate = new QDateEdit(box);
     m_edtDate->setObjectName(u"edtDate"_s);
-    m_edtDate->setDisplayFormat(u"dd/MM/yy"_s);
+    SetDateFormat(*m_edtDate, u"dd/MM/yy"_s);
     m_edtDate->setCalendarPopup(true);
-    // Day, month and year read left to right in every language.
-    m_edtDate->setLayoutDirection(Qt::LeftToRight);
     QTextCharFormat weekend;
     weekend.setForeground(Qt::red);
     m_edtDate->calendarWidget()->setWeekdayTextFormat(Qt::Sunday, QTextCharFormat());

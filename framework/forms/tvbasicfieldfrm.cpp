@@ -3,6 +3,7 @@
 #include "../data/dm.h"
 #include "../pickers/list1frm.h"
 #include "../texts/langstrings.h"
+#include "../ui/dateedit.h"
 #include "../ui/questions.h"
 
 #include <QApplication>
@@ -54,7 +55,7 @@ void TTvBasicFieldFrm::buildPlotPanel()
     m_label5->setObjectName(u"Label5"_s);
     m_date = new QDateEdit(top);
     m_date->setObjectName(u"Date"_s);
-    m_date->setDisplayFormat(u"dd/MM/yyyy"_s);
+    SetDateFormat(*m_date);
     m_date->setCalendarPopup(true);
     QTextCharFormat weekEnd;
     weekEnd.setForeground(Qt::red);

@@ -11,6 +11,7 @@
 #include "../session/globals.h"
 #include "../session/mainfrmbase.h"
 #include "../texts/langstrings.h"
+#include "../ui/dateedit.h"
 #include "../ui/questions.h"
 #include "../utils/commalist.h"
 #include "../utils/datasetutils.h"
@@ -171,7 +172,7 @@ void TRangeFrm::buildControls()
         auto* d = new QDateEdit(panel);
         d->setObjectName(name);
         d->setCalendarPopup(true);
-        d->setDisplayFormat(u"dd/MM/yyyy"_s);
+        SetDateFormat(*d);
         return d;
     };
 

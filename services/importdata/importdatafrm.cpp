@@ -3,6 +3,7 @@
 #include "framework/data/dm.h"
 #include "framework/db/adodataset.h"
 #include "framework/forms/formhelpers.h"
+#include "framework/ui/dateedit.h"
 #include "framework/ui/questions.h"
 #include "services/onlineservices/onlineservicecalls.h"
 
@@ -27,8 +28,7 @@ class TPickedDateEdit final : public QDateEdit {
 public:
     explicit TPickedDateEdit(QWidget* parent) : QDateEdit(parent)
     {
-        setDisplayFormat(u"dd/MM/yyyy"_s);
-        setLayoutDirection(Qt::LeftToRight);
+        SetDateFormat(*this);
         setCalendarPopup(true);
         lineEdit()->setReadOnly(true);
         auto* calendar = new QCalendarWidget(this);

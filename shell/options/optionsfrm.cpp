@@ -12,6 +12,7 @@
 #include "framework/settings/registry.h"
 #include "framework/settings/storedpassword.h"
 #include "framework/texts/langstrings.h"
+#include "framework/ui/dateedit.h"
 #include "framework/ui/questions.h"
 
 #include <QApplication>
@@ -391,7 +392,7 @@ void TOptionsFrm::buildExportPage()
     m_toDate->setObjectName(u"ToDate"_s);
     for (QDateEdit* d : {m_fromDate, m_toDate}) {
         d->setCalendarPopup(true);
-        d->setDisplayFormat(u"dd/MM/yyyy"_s);
+        SetDateFormat(*d);
     }
     addRow(grid, m_tabExportData, u"lblSelectDrive"_s, 0, m_selectDrive, u"כונן:"_s);
     addRow(grid, m_tabExportData, u"lblFromDate"_s, 0, m_fromDate, u"מתאריך:"_s);

@@ -299,6 +299,8 @@ TEST_F(ActivityEditorTest, TextsAndTheAreaLabelFollowTheLanguage)
         EXPECT_EQ(editor().windowTitle(), QString::fromUtf16(c.title));
         EXPECT_EQ(editor().btnCommit()->text(), QString::fromUtf16(c.commit));
         EXPECT_EQ(control<QLabel>(u"lblWorkers"_s)->text(), LangText(930));
+        editor().edtDate()->setDate(QDate(2026, 12, 21));
+        EXPECT_EQ(editor().edtDate()->text(), u"21/12/26"_s);   // day first in both languages
         auto* dunams = control<QLabel>(u"lblDunams"_s);
         EXPECT_EQ(dunams->text(), LangText(881));
         EXPECT_EQ(dunams->x(), c.direction == Qt::RightToLeft ? editor().width() - dunams->width() - 100 : 8);
@@ -307,6 +309,9 @@ TEST_F(ActivityEditorTest, TextsAndTheAreaLabelFollowTheLanguage)
         const int labelCentre = label->mapTo(&editor(), label->rect().center()).x();
         const int editCentre = editor().edtFields()->mapTo(&editor(), editor().edtFields()->rect().center()).x();
         EXPECT_EQ(labelCentre > editCentre, c.direction == Qt::RightToLeft);
+        // With VORN_SHOT_DIR set the editor is saved as a picture there.
+        if (const QString shots = qEnvironmentVariable("VORN_SHOT_DIR"); !shots.isEmpty())
+            editor().grab().save(shots + u"/activity-editor-"_s + QString::fromLatin1(c.name) + u".png"_s);
     }
 }
 

@@ -1,0 +1,10 @@
+// Date edits: a date reads day, month, year from the left in every language.
+#pragma once
+
+#include <QString>
+
+class QDateTimeEdit;
+
+// Lays the edit out left to right, then sets the format: an edit that is right to left when its
+// format is set shows the sections the other way round (year first).
+void SetDateFormat(QDateTimeEdit& edit, const QString& format = QStringLiteral("dd/MM/yyyy"));
