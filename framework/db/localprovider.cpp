@@ -47,21 +47,36 @@ bool isNameChar(QChar c)
         || u == u'_';
 }
 
-// A header is any comment line whose first word is "procedure"; a bad one is an error rather
-// than a comment, so a typo cannot quietly fold one procedure into the one above it.
-bool headerName(QStringView line, QStringView& name)
+// A comment line whose first word is `word`, and what follows it.
+bool commentWord(QStringView line, QStringView word, QStringView& name)
 {
     QStringView rest = trimmedView(line);
     if (!rest.startsWith(u"--"))
         return false;
     rest = trimmedView(rest.sliced(2));
-    constexpr QStringView word = u"procedure";
     if (!rest.startsWith(word, Qt::CaseInsensitive))
         return false;
     if (rest.size() > word.size() && !isBlank(rest[word.size()]))
         return false;
     name = trimmedView(rest.sliced(word.size()));
     return true;
+}
+
+// A header is any comment line whose first word is "procedure" or "fragment"; a bad one is an
+// error rather than a comment, so a typo cannot quietly fold one block into the one above it.
+bool headerName(QStringView line, QStringView& name, bool& fragment)
+{
+    fragment = false;
+    if (commentWord(line, u"procedure", name))
+        return true;
+    fragment = true;
+    return commentWord(line, u"fragment", name);
+}
+
+// A fragment's name: letters, digits and "_", no group number.
+QString fragmentKey(QStringView name)
+{
+    return name.contains(u';') ? QString() : key(name);
 }
 } // namespace
 
@@ -110,14 +125,15 @@ QList<LocalProcedureBlock> parse(const QString& text, const QString& fileName)
             end = text.size();
         const QStringView line = QStringView(text).sliced(pos, end - pos);
         QStringView name;
-        if (headerName(line, name)) {
-            const QString k = key(name);
+        bool fragment = false;
+        if (headerName(line, name, fragment)) {
+            const QString k = fragment ? fragmentKey(name) : key(name);
             if (k.isEmpty())
-                throw TDbError(u"Malformed procedure header \"%1\" (%2, line %3)"_s
-                                   .arg(trimmedView(line).toString(), fileName)
+                throw TDbError(u"Malformed %1 header \"%2\" (%3, line %4)"_s
+                                   .arg(fragment ? u"fragment"_s : u"procedure"_s, trimmedView(line).toString(), fileName)
                                    .arg(lineNumber));
             endBlock(pos);
-            blocks.append({name.toString(), k, QString(), lineNumber});
+            blocks.append({name.toString(), k, QString(), lineNumber, fragment});
             bodyStart = end < text.size() ? end + 1 : end;
         } else if (blocks.isEmpty()) {
             const QStringView t = trimmedView(line);
@@ -130,6 +146,42 @@ QList<LocalProcedureBlock> parse(const QString& text, const QString& fileName)
     }
     endBlock(text.size());
     return blocks;
+}
+
+QList<LocalProcedureSegment> segments(const LocalProcedureBlock& block, const QString& fileName)
+{
+    QList<LocalProcedureSegment> parts;
+    const QString& body = block.body;
+    int lineNumber = block.line;
+    qsizetype textStart = 0;
+    int textLine = block.line + 1;
+    qsizetype pos = 0;
+    const auto endText = [&](qsizetype end) {
+        if (end > textStart)
+            parts.append({body.sliced(textStart, end - textStart), QString(), textLine});
+    };
+    while (pos < body.size()) {
+        ++lineNumber;
+        qsizetype end = body.indexOf(u'\n', pos);
+        if (end < 0)
+            end = body.size();
+        QStringView name;
+        if (commentWord(QStringView(body).sliced(pos, end - pos), u"use", name)) {
+            const QString k = fragmentKey(name);
+            if (k.isEmpty())
+                throw TDbError(u"Malformed use of a fragment \"%1\" (%2, line %3)"_s
+                                   .arg(trimmedView(QStringView(body).sliced(pos, end - pos)).toString(), fileName)
+                                   .arg(lineNumber),
+                               block.name);
+            endText(pos);
+            parts.append({QString(), k, lineNumber});
+            textStart = end < body.size() ? end + 1 : end;
+            textLine = lineNumber + 1;
+        }
+        pos = end + 1;
+    }
+    endText(body.size());
+    return parts;
 }
 } // namespace LocalProcedureFile
 
@@ -849,50 +901,95 @@ void LocalProvider::Impl::applyMigrations()
 
 void LocalProvider::Impl::loadProcedures()
 {
-    std::unordered_map<QString, std::unique_ptr<Procedure>> loaded;
-    for (const QString& folder : LocalProvider::procedureFolders()) {
-        for (const QString& file : sqlFiles(folder)) {
-            const QList<LocalProcedureBlock> blocks = LocalProcedureFile::parse(readTextFile(file), file);
-            for (const LocalProcedureBlock& block : blocks) {
-                auto& slot = loaded[block.key];
-                if (slot)
-                    throw TDbError(u"Procedure %1 is defined twice: %2 line %3 and %4 line %5"_s
-                                       .arg(block.name, slot->file)
-                                       .arg(slot->line)
-                                       .arg(file)
-                                       .arg(block.line),
-                                   block.name);
-                slot = std::make_unique<Procedure>();
-                Procedure& proc = *slot;
-                proc.name = block.name;
-                proc.file = file;
-                proc.line = block.line;
+    struct Source {
+        LocalProcedureBlock block;
+        QString file;
+    };
+    std::vector<Source> blocks;
+    std::unordered_map<QString, const Source*> fragments;
+    for (const QString& folder : LocalProvider::procedureFolders())
+        for (const QString& file : sqlFiles(folder))
+            for (LocalProcedureBlock& block : LocalProcedureFile::parse(readTextFile(file), file))
+                blocks.push_back({std::move(block), file});
+    for (const Source& source : blocks) {
+        if (!source.block.fragment)
+            continue;
+        const Source*& slot = fragments[source.block.key];
+        if (slot)
+            throw TDbError(u"Fragment %1 is defined twice: %2 line %3 and %4 line %5"_s
+                               .arg(source.block.name, slot->file)
+                               .arg(slot->block.line)
+                               .arg(source.file)
+                               .arg(source.block.line),
+                           source.block.name);
+        slot = &source;
+    }
 
-                // Prepared inside a savepoint that is rolled back, so that a block's own
-                // CREATE TEMP TABLE is seen by its later statements and then undone.
-                const QByteArray sql = block.body.toUtf8();
-                SqlText text(sql, block.line + 1);
-                exec(db, "SAVEPOINT vorn_check");
-                try {
-                    Statement st;
-                    while (prepareNext(db, text, SQLITE_PREPARE_PERSISTENT, true, st))
-                        proc.statements.push_back(std::move(st));
-                } catch (const SqlFailure& f) {
-                    sqlite3_exec(db, "ROLLBACK TO vorn_check; RELEASE vorn_check", nullptr, nullptr, nullptr);
-                    throw TDbError(u"%1 (%2, line %3)"_s.arg(f.message, file).arg(f.line), block.name, f.code);
-                }
-                exec(db, "ROLLBACK TO vorn_check; RELEASE vorn_check");
-                if (proc.statements.empty())
-                    throw TDbError(u"The procedure has no statements (%1, line %2)"_s.arg(file).arg(block.line),
+    std::unordered_map<QString, std::unique_ptr<Procedure>> loaded;
+    for (const Source& source : blocks) {
+        const LocalProcedureBlock& block = source.block;
+        const QString& file = source.file;
+        if (block.fragment) {
+            for (const LocalProcedureSegment& part : LocalProcedureFile::segments(block, file))
+                if (!part.use.isEmpty())
+                    throw TDbError(u"A fragment cannot use another fragment (%1, line %2)"_s.arg(file).arg(part.line),
                                    block.name);
-                for (size_t i = 0; i < proc.statements.size(); ++i) {
-                    const Statement& st = proc.statements[i];
-                    if (st.returnsRows && !st.output)
-                        proc.resultStatement = int(i);
-                    if (!sqlite3_stmt_readonly(st.stmt.get()))
-                        proc.readOnly = false;
-                }
+            continue;
+        }
+        auto& slot = loaded[block.key];
+        if (slot)
+            throw TDbError(u"Procedure %1 is defined twice: %2 line %3 and %4 line %5"_s
+                               .arg(block.name, slot->file)
+                               .arg(slot->line)
+                               .arg(file)
+                               .arg(block.line),
+                           block.name);
+        slot = std::make_unique<Procedure>();
+        Procedure& proc = *slot;
+        proc.name = block.name;
+        proc.file = file;
+        proc.line = block.line;
+
+        // Prepared inside a savepoint that is rolled back, so that a block's own
+        // CREATE TEMP TABLE is seen by its later statements and then undone. A used
+        // fragment's statements are prepared in their place, from the fragment's text.
+        exec(db, "SAVEPOINT vorn_check");
+        const auto prepare = [&](const QString& text, int line, const QString& where) {
+            const QByteArray sql = text.toUtf8();
+            SqlText statements(sql, line);
+            try {
+                Statement st;
+                while (prepareNext(db, statements, SQLITE_PREPARE_PERSISTENT, true, st))
+                    proc.statements.push_back(std::move(st));
+            } catch (const SqlFailure& f) {
+                sqlite3_exec(db, "ROLLBACK TO vorn_check; RELEASE vorn_check", nullptr, nullptr, nullptr);
+                throw TDbError(u"%1 (%2, line %3)"_s.arg(f.message, where).arg(f.line), block.name, f.code);
             }
+        };
+        for (const LocalProcedureSegment& part : LocalProcedureFile::segments(block, file)) {
+            if (part.use.isEmpty()) {
+                prepare(part.text, part.line, file);
+                continue;
+            }
+            const auto fragment = fragments.find(part.use);
+            if (fragment == fragments.end()) {
+                sqlite3_exec(db, "ROLLBACK TO vorn_check; RELEASE vorn_check", nullptr, nullptr, nullptr);
+                throw TDbError(u"No fragment %1 to use (%2, line %3)"_s.arg(part.use, file).arg(part.line),
+                               block.name);
+            }
+            const Source& used = *fragment->second;
+            prepare(used.block.body, used.block.line + 1, used.file + u" fragment "_s + used.block.name);
+        }
+        exec(db, "ROLLBACK TO vorn_check; RELEASE vorn_check");
+        if (proc.statements.empty())
+            throw TDbError(u"The procedure has no statements (%1, line %2)"_s.arg(file).arg(block.line),
+                           block.name);
+        for (size_t i = 0; i < proc.statements.size(); ++i) {
+            const Statement& st = proc.statements[i];
+            if (st.returnsRows && !st.output)
+                proc.resultStatement = int(i);
+            if (!sqlite3_stmt_readonly(st.stmt.get()))
+                proc.readOnly = false;
         }
     }
     procedures = std::move(loaded);

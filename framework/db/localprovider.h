@@ -12,18 +12,29 @@
 
 struct sqlite3;
 
-// One block of a procedure file, headed by a line "-- procedure NAME;1".
+// One block of a procedure file, headed by a line "-- procedure NAME;1", or by "-- fragment
+// NAME" for statements that procedures share.
 struct LocalProcedureBlock {
     QString name;   // as the header writes it
     QString key;    // what look-up compares (see LocalProcedureFile::key)
     QString body;   // the text after the header line up to the next header
     int line = 0;   // 1-based line of the header
+    bool fragment = false;
+};
+
+// A run of a procedure's text, or a line "-- use NAME" that runs a fragment's statements there.
+struct LocalProcedureSegment {
+    QString text;   // empty for a use
+    QString use;    // the fragment's look-up key
+    int line = 0;   // 1-based line in the file where the text or the use line starts
 };
 
 namespace LocalProcedureFile {
 // Splits a procedure file into its blocks; throws TDbError naming the file and line for text
 // before the first header or a malformed header. Needs no database.
 QList<LocalProcedureBlock> parse(const QString& text, const QString& fileName);
+// A block's body split at its "-- use NAME" lines; throws TDbError for a malformed one.
+QList<LocalProcedureSegment> segments(const LocalProcedureBlock& block, const QString& fileName);
 // The look-up form of a procedure name: case folded, a ";1" group number dropped, so that
 // "SP4_NewsURL" and "sp4_newsurl;1" meet. Empty when the name is not a valid one.
 QString key(QStringView name);

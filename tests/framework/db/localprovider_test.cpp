@@ -136,6 +136,23 @@ TEST(LocalProvider, ProcedureFileParse)
     EXPECT_EQ(blocks[2].line, 9);
     EXPECT_TRUE(blocks[2].body.isEmpty());
 
+    // A fragment block, and a procedure that uses it between two runs of its own text.
+    const QList<LocalProcedureBlock> shared = LocalProcedureFile::parse(
+        u"-- fragment Log_Call\nINSERT INTO Log VALUES (1);\n-- procedure SP_D\nSELECT 1;\n  --  use log_call\nSELECT 2;\n"_s,
+        u"f.sql"_s);
+    ASSERT_EQ(shared.size(), 2);
+    EXPECT_TRUE(shared[0].fragment);
+    EXPECT_EQ(shared[0].key, u"log_call"_s);
+    EXPECT_FALSE(shared[1].fragment);
+    const QList<LocalProcedureSegment> parts = LocalProcedureFile::segments(shared[1], u"f.sql"_s);
+    ASSERT_EQ(parts.size(), 3);
+    EXPECT_EQ(parts[0].text, u"SELECT 1;\n"_s);
+    EXPECT_EQ(parts[0].line, 4);
+    EXPECT_EQ(parts[1].use, u"log_call"_s);
+    EXPECT_EQ(parts[1].line, 5);
+    EXPECT_EQ(parts[2].text, u"SELECT 2;\n"_s);
+    EXPECT_EQ(parts[2].line, 6);
+
     EXPECT_EQ(LocalProcedureFile::key(u" SP4_NewsURL;1 "_s), LocalProcedureFile::key(u"sp4_newsurl"_s));
     EXPECT_TRUE(LocalProcedureFile::key(u"SP;x"_s).isEmpty());
 
@@ -145,6 +162,7 @@ TEST(LocalProvider, ProcedureFileParse)
         {"-- procedure SP-A;1\n", "Malformed"},
         {"-- procedure SP_A;1 extra\n", "Malformed"},
         {"-- procedure\n", "Malformed"},
+        {"-- fragment F;1\n", "Malformed fragment"},
     };
     for (const Case& c : bad) {
         SCOPED_TRACE(c.text);
@@ -321,6 +339,13 @@ TEST(LocalProvider, ProcedureFileErrorsFailOpen)
         {"transaction", u"-- procedure SP_Bad;1\nCOMMIT;\n"_s, {u"SP_Bad;1"_s, u"Transaction statements"_s}},
         {"empty", u"-- procedure SP_Bad;1\n-- nothing yet\n"_s, {u"SP_Bad;1"_s, u"no statements"_s}},
         {"text before header", u"SELECT 1;\n-- procedure SP_Bad;1\nSELECT 1;\n"_s, {u"b.sql"_s, u"line 1"_s}},
+        {"unknown fragment", u"-- procedure SP_Bad;1\nSELECT 1;\n-- use Nothing\n"_s,
+         {u"SP_Bad;1"_s, u"No fragment nothing"_s, u"line 3"_s}},
+        {"fragment using a fragment", u"-- fragment F\n-- use G\n-- fragment G\nSELECT 1;\n"_s,
+         {u"F"_s, u"cannot use another fragment"_s, u"line 2"_s}},
+        {"error in a used fragment", u"-- fragment F\nSELECT 1;\nSELECT x FROM Nowhere;\n-- procedure SP_Bad;1\n-- use F\n"_s,
+         {u"SP_Bad;1"_s, u"fragment F"_s, u"line 3"_s, u"no such table: Nowhere"_s}},
+        {"duplicate fragment", u"-- fragment F\nSELECT 1;\n-- fragment f\nSELECT 2;\n"_s, {u"Fragment f"_s, u"twice"_s}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -337,6 +362,36 @@ TEST(LocalProvider, ProcedureFileErrorsFailOpen)
         }
         EXPECT_FALSE(db.isOpen());
     }
+}
+
+TEST(LocalProvider, FragmentsRunInTheProceduresThatUseThem)
+{
+    LocalDb local;
+    local.write(u"schema/0001_items.sql"_s, itemsSchema);
+    // The fragment sees the caller's parameters and the temp table made before it, and sets an
+    // output of the procedure; the procedures come from another file than the fragment.
+    local.write(u"procedures/a.sql"_s, u"-- fragment Add_Item\n"
+                                       "INSERT INTO Items (Name, Remark) SELECT @PName, Note FROM Notes;\n"
+                                       "SELECT last_insert_rowid() AS \"@PCode\";\n"_s);
+    local.write(u"procedures/b.sql"_s, u"-- procedure SP_AddPlain;1\n"
+                                       "CREATE TEMP TABLE Notes (Note TEXT);\nINSERT INTO Notes VALUES ('plain');\n"
+                                       "-- use Add_Item\nDROP TABLE Notes;\n"
+                                       "-- procedure SP_AddLoud;1\n"
+                                       "CREATE TEMP TABLE Notes (Note TEXT);\nINSERT INTO Notes VALUES (upper(@PName));\n"
+                                       "-- use add_item\nDROP TABLE Notes;\n"
+                                       "SELECT Name, Remark FROM Items ORDER BY Code;\n"_s);
+    auto db = local.open();
+    QList<DbParam> plain{param(u"@PName"_s, u"olive"_s), param(u"@PCode"_s, {}, pdOutput)};
+    call(*db, u"SP_AddPlain"_s, plain);
+    EXPECT_EQ(plain[1].value.toInt(), 1);
+    RecordStore rows;
+    QList<DbParam> loud{param(u"@PName"_s, u"fig"_s), param(u"@PCode"_s, {}, pdOutput)};
+    call(*db, u"SP_AddLoud"_s, loud, &rows);
+    EXPECT_EQ(loud[1].value.toInt(), 2);
+    ASSERT_EQ(rows.rowCount(), 2);
+    EXPECT_EQ(rows.value(1, 0).toString(), u"plain"_s);
+    EXPECT_EQ(rows.value(1, 1).toString(), u"FIG"_s);
+    EXPECT_FALSE(db->hasProcedure(u"Add_Item"_s));   // a fragment is not a procedure
 }
 
 TEST(LocalProvider, ValuesRoundTrip)
