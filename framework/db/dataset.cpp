@@ -271,7 +271,7 @@ void TDataSet::Open()
     m_eof = m_view.empty();
     notifyReset();
     DoAfterOpen();
-    Q_EMIT stateChanged(m_state);
+    notifyState();
 }
 
 void TDataSet::CreateDataSet()
@@ -333,7 +333,7 @@ void TDataSet::Close()
     notifyReset();
     if (AfterClose)
         AfterClose(*this);
-    Q_EMIT stateChanged(m_state);
+    notifyState();
 }
 
 void TDataSet::dropDefaultFields()
@@ -637,7 +637,7 @@ void TDataSet::setState(TDataSetState state)
     if (m_state == state)
         return;
     m_state = state;
-    Q_EMIT stateChanged(state);
+    notifyState();
 }
 
 void TDataSet::Edit()
@@ -681,7 +681,7 @@ void TDataSet::beginInsert(bool append)
     if (!ControlsDisabled())
         Q_EMIT rowInserted(pos);
     Q_EMIT currentChanged(pos);
-    Q_EMIT stateChanged(m_state);
+    notifyState();
     try {
         if (OnNewRecord)
             OnNewRecord(*this);
@@ -1019,7 +1019,22 @@ void TDataSet::EnableControls()
         m_resetPending = false;
         Q_EMIT datasetReset();
         Q_EMIT currentChanged(m_pos);
+        if (m_statePending) {
+            m_statePending = false;
+            Q_EMIT stateChanged(m_state);
+        }
     }
+}
+
+void TDataSet::notifyState()
+{
+    // Controls hear of the state once their dataset lets them again, not at every row of a
+    // batch (each edit and post of a loop).
+    if (ControlsDisabled()) {
+        m_statePending = true;
+        return;
+    }
+    Q_EMIT stateChanged(m_state);
 }
 
 void TDataSet::notifyReset()

@@ -175,6 +175,7 @@ private:
     void recalcAll();
     void fieldWritten(TField& field);
     void notifyReset();
+    void notifyState();
     void notifyRow(int viewIndex);
     int viewIndexOf(int storeRow) const;
     void checkActive() const;
@@ -205,6 +206,7 @@ private:
     TFilterGroup m_filterGroup = fgNone;
     QString m_sort;
     int m_disableCount = 0;
+    bool m_statePending = false;
     bool m_resetPending = false;
     bool m_defaultFields = false;        // fields made from the command's columns
 

@@ -252,3 +252,28 @@ TEST(DataSet, ReadOnlyLockRefusesChanges)
     EXPECT_THROW(ds.Append(), TDbError);
     EXPECT_THROW(ds.Delete(), TDbError);
 }
+
+TEST(DataSet, DisabledControlsHearOfABatchOnceItEnds)
+{
+    TDataSet ds;
+    makePlots(ds);
+    int states = 0, resets = 0, rows = 0;
+    QObject::connect(&ds, &TDataSet::stateChanged, [&] { ++states; });
+    QObject::connect(&ds, &TDataSet::datasetReset, [&] { ++resets; });
+    QObject::connect(&ds, &TDataSet::rowChanged, [&] { ++rows; });
+    ds.DisableControls();
+    for (ds.First(); !ds.Eof(); ds.Next()) {
+        ds.Edit();
+        ds.FieldByName(u"Dunams"_s).setValue(ds.FieldByName(u"Dunams"_s).asFloat() * 2);
+        ds.Post();
+    }
+    EXPECT_EQ(states + resets + rows, 0);
+    ds.EnableControls();
+    EXPECT_EQ(states, 1);
+    EXPECT_EQ(resets, 1);
+    EXPECT_EQ(ds.State(), dsBrowse);
+    // Enabled again, every change is heard.
+    ds.First();
+    ds.Edit();
+    EXPECT_EQ(states, 2);
+}
