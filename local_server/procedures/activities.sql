@@ -232,6 +232,19 @@ SELECT raise_error('שעות הקטיף לא תקינות - The pick times are n
 WHERE B1 <= '00:00:00' OR B1 >= E1 OR (B2 > '00:00:00' AND B2 >= E2) LIMIT 1;
 SELECT raise_error('אין שורות קטיף - The pick has no rows') WHERE NOT EXISTS (SELECT 1 FROM ActRowsIn);
 
+-- fragment ActRevisedColumns
+-- The columns every revision sends alike; each sets the rest itself.
+UPDATE Activities
+SET Workers = coalesce(@PWorkers, ''),
+    WorkersByAmount = coalesce(@PWorkersByAmount, ''),
+    UseWorkersByAmount = (coalesce(@UsePWorkersByAmount, 0) = 1
+        OR (trim(coalesce(@PWorkersByAmount, '')) <> '' AND trim(coalesce(@PWorkers, '')) = '')),
+    ManagerWorkerCode = coalesce(@PManager, -1),
+    InstractorCode = coalesce(@PInstractorCode, -1),
+    FK1 = coalesce(@PFK1, 0),
+    FieldOpDesc = coalesce(@PDesc, '')
+WHERE UserCode = @PUser AND FK = (SELECT FK FROM ActKey);
+
 -- fragment ActRowsWrite
 -- The rows keep the serials of the rows they stand for (a plot's first row, its second, ...);
 -- the others take new ones.
@@ -364,18 +377,11 @@ SELECT raise_error('הפעילות לא נמצאה - The activity was not found'
 WHERE NOT EXISTS (SELECT 1 FROM Activities WHERE UserCode = @PUser AND FK = @PFK AND Source = 1)
    OR NOT EXISTS (SELECT 1 FROM ActivityFields WHERE UserCode = @PUser AND FK = @PFK AND UserSerial = @PSerial);
 INSERT INTO ActKey (FK, UpdateExpenses, OpCode) VALUES (@PFK, coalesce(@PUpDateExpenses, 1), @POpCode);
+-- use ActRevisedColumns
 UPDATE Activities
 SET FieldOpCode = @POpCode,
     ADate = datetime(@PDate),
     FieldsubOpCode = coalesce(@PSubOp, -1),
-    Workers = coalesce(@PWorkers, ''),
-    WorkersByAmount = coalesce(@PWorkersByAmount, ''),
-    UseWorkersByAmount = (coalesce(@UsePWorkersByAmount, 0) = 1
-        OR (trim(coalesce(@PWorkersByAmount, '')) <> '' AND trim(coalesce(@PWorkers, '')) = '')),
-    ManagerWorkerCode = coalesce(@PManager, -1),
-    InstractorCode = coalesce(@PInstractorCode, -1),
-    FK1 = coalesce(@PFK1, 0),
-    FieldOpDesc = coalesce(@PDesc, ''),
     Remarks = coalesce(@PRemarks, ''),
     Product1Code = @PProduct1,
     Product2Code = @PProduct2,
@@ -446,17 +452,10 @@ SELECT 'הפעילות לא נמצאה - The activity was not found' AS "@PError
 WHERE NOT EXISTS (SELECT 1 FROM Activities WHERE UserCode = @PUser AND FK = @PFK AND Source = 2)
    OR NOT EXISTS (SELECT 1 FROM ActivityFields WHERE UserCode = @PUser AND FK = @PFK AND UserSerial = @PSerial);
 INSERT INTO ActKey (FK, UpdateExpenses, OpCode) VALUES (@PFK, coalesce(@PUpDateExpenses, 1), 5);
+-- use ActRevisedColumns
 UPDATE Activities
 SET ADate = datetime(@PADate),
     FieldsubOpCode = coalesce(@PSubOpCode, -1),
-    Workers = coalesce(@PWorkers, ''),
-    WorkersByAmount = coalesce(@PWorkersByAmount, ''),
-    UseWorkersByAmount = (coalesce(@UsePWorkersByAmount, 0) = 1
-        OR (trim(coalesce(@PWorkersByAmount, '')) <> '' AND trim(coalesce(@PWorkers, '')) = '')),
-    ManagerWorkerCode = coalesce(@PManager, -1),
-    InstractorCode = coalesce(@PInstractorCode, -1),
-    FK1 = coalesce(@PFK1, 0),
-    FieldOpDesc = coalesce(@PDesc, ''),
     Remarks = coalesce(@PRemarks, ''),
     EquipmentCost = coalesce(@PEquipmentHourCost, 0),
     TotDunams = coalesce(@PTotDunams, 0),
@@ -516,17 +515,10 @@ SELECT raise_error('הפעילות לא נמצאה - The activity was not found'
 WHERE NOT EXISTS (SELECT 1 FROM Activities WHERE UserCode = @PUser AND FK = @PFK AND Source = 3)
    OR NOT EXISTS (SELECT 1 FROM ActivityFields WHERE UserCode = @PUser AND FK = @PFK AND UserSerial = @PSerial);
 INSERT INTO ActKey (FK, UpdateExpenses, OpCode) VALUES (@PFK, coalesce(@PUpDateExpenses, 1), 6);
+-- use ActRevisedColumns
 UPDATE Activities
 SET ADate = datetime(@PADate),
     FieldsubOpCode = coalesce(@PSubOpCode, -1),
-    Workers = coalesce(@PWorkers, ''),
-    WorkersByAmount = coalesce(@PWorkersByAmount, ''),
-    UseWorkersByAmount = (coalesce(@UsePWorkersByAmount, 0) = 1
-        OR (trim(coalesce(@PWorkersByAmount, '')) <> '' AND trim(coalesce(@PWorkers, '')) = '')),
-    ManagerWorkerCode = coalesce(@PManager, -1),
-    InstractorCode = coalesce(@PInstractorCode, -1),
-    FK1 = coalesce(@PFK1, 0),
-    FieldOpDesc = coalesce(@PDesc, ''),
     EquipmentCost = coalesce(@PEquipmentHourCost, 0)
 WHERE UserCode = @PUser AND FK = (SELECT FK FROM ActKey);
 -- use ActRowsWrite
