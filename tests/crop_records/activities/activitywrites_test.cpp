@@ -501,3 +501,45 @@ TEST_F(ActivityWritesTest, EditorListsOpenWithTheirColumns)
                              "Pest", "WaitingDaysLocal"})
         EXPECT_NE(materials->FindField(QString::fromLatin1(name)), nullptr) << name;
 }
+
+// Each write, new or revised, keeps its adviser as the next default of its own type: the general
+// activity's own, 5 for a spray, 6 for a pick.
+TEST_F(ActivityWritesTest, EveryWriteRemembersItsAdviserForItsType)
+{
+    const auto adviser = [&](int type) {
+        return exec(u"SP1035s_GetLastInstractorPerActivityType;1"_s,
+                    {{u"@PUserCode"_s, ftInteger, kUser}, {u"@PActivityType"_s, ftInteger, type},
+                     {u"@PInstractorCode"_s, ftInteger, {}, 0, pdOutput}})
+            ->ParamByName(u"@PInstractorCode"_s).value();
+    };
+    General g;
+    g.opCode = 3;
+    g.instractor = 11;
+    g.fieldsAndTimes = plotsAndTimes(QString::number(p1), u"06:00"_s, u"08:00"_s);
+    Spray s;
+    s.instractor = 12;
+    s.fieldsAndTimes = g.fieldsAndTimes;
+    Pick k;
+    k.instractor = 13;
+    k.pickData = u"%1,06:00:00,08:00:00,30,450,A,1,20,"_s.arg(p1);
+    exec(u"SP34iD_FieldsDiary;1"_s, generalNew(g));
+    const int generalFK = lastFK();
+    auto sp = exec(u"SP18iD_DiarySpray;1"_s, sprayNew(s));
+    const int sprayFK = sp->ParamByName(u"@PNewFK"_s).asInteger();
+    const int spraySerial = sp->ParamByName(u"@PSerial"_s).asInteger();
+    exec(u"SP58iD_DiaryPick;1"_s, pickNew(k));
+    const int pickFK = lastFK();
+    for (const auto& [type, code] : {std::pair{3, 11}, {5, 12}, {6, 13}})
+        EXPECT_EQ(adviser(type).toInt(), code) << type;
+    EXPECT_TRUE(adviser(1).isNull());
+
+    g.instractor = 21;
+    s.instractor = 22;
+    k.instractor = 23;
+    exec(u"SP34uD_FieldsDiary;1"_s, generalRevised(g, serialOf(generalFK, p1), generalFK, true));
+    EXPECT_EQ(exec(u"SP18uD_DiarySpray;1"_s, sprayRevised(s, spraySerial, sprayFK))->ParamByName(u"@PError"_s).asString(),
+              u""_s);
+    exec(u"SP58uD_DiaryPick;1"_s, pickRevised(k, pickFK, serialOf(pickFK, p1)));
+    for (const auto& [type, code] : {std::pair{3, 21}, {5, 22}, {6, 23}})
+        EXPECT_EQ(adviser(type).toInt(), code) << type;
+}
