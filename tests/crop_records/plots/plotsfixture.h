@@ -2,6 +2,7 @@
 // plots list and the crop-records hooks and screens, and a record of every call.
 #pragma once
 
+#include "crop_records/activities/diaryworkeditaddfrm.h"
 #include "crop_records/plots/categoriesfrm.h"
 #include "crop_records/plots/fields1frm.h"
 #include "crop_records/plots/fieldsfrm.h"
@@ -57,8 +58,9 @@ protected:
 
     void TearDown() override
     {
+        // The login made the activity editor too; it must not outlive this test's data module.
         for (QWidget* w : std::initializer_list<QWidget*>{Fields1Frm, NewFieldFrm, CategoriesFrm, FieldsFrm,
-                                                          TypeSelectFrm, List1Frm, SelectFrm})
+                                                          DiaryWorkEditAddFrm, TypeSelectFrm, List1Frm, SelectFrm})
             delete w;
         m_data.reset();
         Data = nullptr;
