@@ -29,15 +29,6 @@ using namespace Qt::StringLiterals;
 namespace {
 int userCode() { return MainFrm ? MainFrm->UserCode : -1; }
 
-double floatOf(const QString& text)
-{
-    bool ok = false;
-    const double value = text.trimmed().toDouble(&ok);
-    if (!ok)
-        throw TDbError(u"'%1' is not a valid floating point value"_s.arg(text));
-    return value;
-}
-
 int dialog(TMsgDlgType type, int text, TMsgDlgButtons buttons)
 {
     Question question;
@@ -212,14 +203,14 @@ void TDiaryWorkEditAddFrm::saveGeneral(bool isNew)
         call.in(u"@PProduct%1"_s.arg(i + 1), ftInteger,
                 m_cmbProducts[i]->currentIndex() < 0 ? QVariant() : m_cmbProducts[i]->currentData());
     for (int i = 0; i < 3; ++i)
-        call.in(u"@PAmount%1"_s.arg(i + 1), ftFloat, floatOf(m_edtAmount[i]->text()));
+        call.in(u"@PAmount%1"_s.arg(i + 1), ftFloat, StrToFloat(m_edtAmount[i]->text()));
     for (int i = 0; i < 3; ++i)
         call.in(u"@POrder%1"_s.arg(i + 1), ftInteger,
                 m_cmbOrder[i]->currentIndex() < 0 ? QVariant() : m_cmbOrder[i]->currentData());
-    call.in(u"@PProductsCost"_s, ftFloat, floatOf(m_edit2->text()))
-        .in(u"@PEquipmentHourCost"_s, ftFloat, floatOf(m_edit3->text()))
-        .in(u"@PAmountPerM2"_s, ftFloat, floatOf(m_edit4->text()))
-        .in(u"@PAmountPerM"_s, ftFloat, floatOf(m_edit5->text()))
+    call.in(u"@PProductsCost"_s, ftFloat, StrToFloat(m_edit2->text()))
+        .in(u"@PEquipmentHourCost"_s, ftFloat, StrToFloat(m_edit3->text()))
+        .in(u"@PAmountPerM2"_s, ftFloat, StrToFloat(m_edit4->text()))
+        .in(u"@PAmountPerM"_s, ftFloat, StrToFloat(m_edit5->text()))
         .in(u"@PTotDunams"_s, ftFloat, RangeFrm ? RangeFrm->TotalDunams : 0.0);
     if (isNew) {
         call.in(u"@PWorkersByAmount"_s, ftString, workersText, 250)
@@ -268,8 +259,8 @@ void TDiaryWorkEditAddFrm::saveSpray(bool isNew)
         .in(u"@PManager"_s, ftInteger, ManagerCode)
         .in(u"@PRemarks"_s, ftString, m_edtRemarks->toPlainText(), 1000)
         .in(u"@PSprayMethodCode"_s, ftInteger, SprayMethodCode)
-        .in(u"@PTotWater"_s, ftFloat, floatOf(m_edit9->text()))
-        .in(u"@PTotSprayers"_s, ftFloat, floatOf(m_edit10->text()))
+        .in(u"@PTotWater"_s, ftFloat, StrToFloat(m_edit9->text()))
+        .in(u"@PTotSprayers"_s, ftFloat, StrToFloat(m_edit10->text()))
         .in(u"@PEquipmentHourCost"_s, ftFloat, 0.0)
         .in(u"@PTotDunams"_s, ftFloat, RangeFrm ? RangeFrm->TotalDunams : 0.0)
         .in(u"@PFK"_s, ftInteger, isNew ? 0 : ActivityFK)
@@ -284,15 +275,15 @@ void TDiaryWorkEditAddFrm::saveSpray(bool isNew)
         .in(u"@PInstractorCode"_s, ftInteger, InstructorSerial)
         .in(u"@PFK1"_s, ftInteger, 0)
         .in(u"@PSprayerCode"_s, ftInteger, SprayerSerial)
-        .in(u"@PSprayerVolume"_s, ftFloat, floatOf(m_edtSprayerVolume->text()))
+        .in(u"@PSprayerVolume"_s, ftFloat, StrToFloat(m_edtSprayerVolume->text()))
         .in(u"@PGear"_s, ftString, setting(m_edtGear), 20)
         .in(u"@PPTO"_s, ftString, setting(m_edtPTO), 20)
         .in(u"@PPSI"_s, ftString, setting(m_edtPSI), 20);
     if (isNew)
-        call.out(u"@PNewFK"_s, ftInteger).out(u"@PSerial"_s, ftInteger).in(u"@PKMh"_s, ftFloat, floatOf(m_edtKMh->text()), 20);
+        call.out(u"@PNewFK"_s, ftInteger).out(u"@PSerial"_s, ftInteger).in(u"@PKMh"_s, ftFloat, StrToFloat(m_edtKMh->text()), 20);
     else
         call.in(u"@PUpDateExpenses"_s, ftBoolean, UpdateExpenses)
-            .in(u"@PKMh"_s, ftFloat, floatOf(m_edtKMh->text()), 20)
+            .in(u"@PKMh"_s, ftFloat, StrToFloat(m_edtKMh->text()), 20)
             .in(u"@PDesc"_s, ftString, m_edtDetails->text().left(50), 50);
     call.exec();
     if (const QString error = call.param(u"@PError"_s).asString(); !error.isEmpty())

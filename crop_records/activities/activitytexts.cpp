@@ -98,6 +98,15 @@ QDateTime TimeOfDay(const QTime& time)
     return QDateTime(kDayZero, time);
 }
 
+double StrToFloat(const QString& text)
+{
+    bool ok = false;
+    const double value = text.trimmed().toDouble(&ok);
+    if (!ok)
+        throw TDbError(u"'%1' is not a valid floating point value"_s.arg(text));
+    return value;
+}
+
 QTime StrToTime(const QString& text)
 {
     const QString t = text.trimmed();

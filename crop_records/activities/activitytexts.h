@@ -20,6 +20,9 @@ QDateTime TimeOfDay(const QTime& time);
 // A time edit's text ("06:00", " 6:00", "06:00:00"); "'%s' is not a valid time" otherwise,
 // also for a blank edit "  :  ".
 QTime StrToTime(const QString& text);
+// A number typed in an edit, blanks around it allowed, "." as the decimal point; throws
+// TDbError for anything else.
+double StrToFloat(const QString& text);
 // "hh:mm", as the time edits show a time.
 QString TimeEditText(const QTime& time);
 

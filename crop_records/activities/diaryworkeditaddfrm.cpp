@@ -1,5 +1,6 @@
 #include "diaryworkeditaddfrm.h"
 #include "activitypickers.h"
+#include "activitytexts.h"
 
 #include "framework/data/dm.h"
 #include "framework/db/datasetmodel.h"
@@ -50,16 +51,6 @@ int userCode() { return MainFrm ? MainFrm->UserCode : -1; }
 bool isGeneralCode(int code)
 {
     return (code >= 0 && code <= 4) || (code >= 10 && code <= 14) || (code >= 16 && code <= 20) || code == 50;
-}
-
-// A number typed in an edit, blanks around it allowed, "." as the decimal point.
-double floatOf(const QString& text)
-{
-    bool ok = false;
-    const double value = text.trimmed().toDouble(&ok);
-    if (!ok)
-        throw TDbError(u"'%1' is not a valid floating point value"_s.arg(text));
-    return value;
 }
 
 // Delphi's "%w.dn": fixed decimals with thousands separators, right-aligned in w characters.
@@ -1102,7 +1093,7 @@ void TDiaryWorkEditAddFrm::RecalcSprayWater()
         if (!m_edit6->text().isEmpty()) {
             if (RangeFrm) {
                 const double total = RangeFrm->TotalDunams;
-                m_edit9->setText(QString::asprintf("%5.0f", floatOf(m_edit6->text()) * total));
+                m_edit9->setText(QString::asprintf("%5.0f", StrToFloat(m_edit6->text()) * total));
                 if (m_sprayQry->State() == dsBrowse && !m_sprayQry->IsEmpty()) {
                     m_sprayQry->Edit();
                     m_sprayQry->FieldByName(u"Amount"_s)
@@ -1115,9 +1106,9 @@ void TDiaryWorkEditAddFrm::RecalcSprayWater()
     }
     // A sprayer's volume may have decimals (400.5 litres).
     if (!m_edit9->text().isEmpty() && !m_edtSprayerVolume->text().isEmpty()) {
-        const double volume = floatOf(m_edtSprayerVolume->text());
+        const double volume = StrToFloat(m_edtSprayerVolume->text());
         if (volume > 0)
-            m_edit10->setText(QString::asprintf("%10.3f", floatOf(m_edit9->text()) / volume));
+            m_edit10->setText(QString::asprintf("%10.3f", StrToFloat(m_edit9->text()) / volume));
     }
 }
 
@@ -1130,8 +1121,8 @@ void TDiaryWorkEditAddFrm::setSprayerFills()
         m_edit10->setText(u"0"_s);
         return;
     }
-    const double volume = floatOf(volumeText);
-    m_edit10->setText(volume < 1 ? u"0"_s : QString::asprintf("%10.3f", floatOf(water) / volume));
+    const double volume = StrToFloat(volumeText);
+    m_edit10->setText(volume < 1 ? u"0"_s : QString::asprintf("%10.3f", StrToFloat(water) / volume));
 }
 
 void TDiaryWorkEditAddFrm::Edit6Change()
@@ -1147,16 +1138,16 @@ void TDiaryWorkEditAddFrm::Edit9Change()
         WaterRecalcLock = true;
         auto release = qScopeGuard([this] { WaterRecalcLock = false; });
         if (!RangeFrm)
-            m_edit6->setText(QString::asprintf("%5.0f", floatOf(water)));
+            m_edit6->setText(QString::asprintf("%5.0f", StrToFloat(water)));
         else if (RangeFrm->TotalDunams == 0)
             m_edit6->setText(u"0"_s);
         else
-            m_edit6->setText(QString::asprintf("%5.0f", floatOf(water) / RangeFrm->TotalDunams));
+            m_edit6->setText(QString::asprintf("%5.0f", StrToFloat(water) / RangeFrm->TotalDunams));
     }
     if (!water.isEmpty() && !m_edtSprayerVolume->text().isEmpty() && water != u"0"_s) {
-        const double volume = floatOf(m_edtSprayerVolume->text());
+        const double volume = StrToFloat(m_edtSprayerVolume->text());
         if (volume > 0)
-            m_edit10->setText(QString::asprintf("%10.3f", floatOf(water) / volume));
+            m_edit10->setText(QString::asprintf("%10.3f", StrToFloat(water) / volume));
     }
 }
 
