@@ -27,6 +27,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -34,6 +35,7 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScopeGuard>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTextCharFormat>
 #include <QToolButton>
@@ -79,7 +81,6 @@ QLineEdit* makeTimeEdit(const QString& name, QWidget* parent)
     auto* edit = makeEdit(name, parent);
     // Hours may take one digit, minutes take two.
     edit->setInputMask(u"09:99;_"_s);
-    edit->setText(u"00:00"_s);
     edit->setFixedWidth(52);
     return edit;
 }
@@ -94,6 +95,47 @@ bool canFocus(const QWidget* widget)
 {
     return widget && widget->isEnabled() && widget->isVisible() && widget->focusPolicy() != Qt::NoFocus;
 }
+
+// A pick row's times are typed as the time edits take them, "hh:mm"; an empty mask is no time.
+class TimeCellDelegate final : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const override
+    {
+        auto* edit = new QLineEdit(parent);
+        edit->setInputMask(u"09:99;_"_s);
+        return edit;
+    }
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override
+    {
+        const QVariant value = index.data(Qt::EditRole);
+        static_cast<QLineEdit*>(editor)->setText(value.isNull() ? QString() : TimeEditText(value.toDateTime().time()));
+    }
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
+    {
+        const QString text = static_cast<QLineEdit*>(editor)->text();
+        runGuarded([&] { model->setData(index, isBlank(text) ? QVariant() : QVariant(TimeOfDay(StrToTime(text)))); });
+    }
+
+protected:
+    // An emptied cell is taken on Enter too, though its mask is not filled.
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        auto* edit = qobject_cast<QLineEdit*>(object);
+        if (edit && event->type() == QEvent::KeyPress && isBlank(edit->text())) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                Q_EMIT commitData(edit);
+                Q_EMIT closeEditor(edit);
+                return true;
+            }
+        }
+        return QStyledItemDelegate::eventFilter(object, event);
+    }
+
+private:
+    static bool isBlank(const QString& text) { return QString(text).remove(u':').trimmed().isEmpty(); }
+};
 } // namespace
 
 TDiaryWorkEditAddFrm::TDiaryWorkEditAddFrm(TData& data, QWidget* parent)
@@ -541,6 +583,9 @@ QWidget* TDiaryWorkEditAddFrm::buildGroupPick()
                              u"Amount"_s, u"Weight"_s, u"Quality"_s, u"FromLineNo"_s, u"UntilLineNo"_s,
                              u"Remarks"_s});
     m_dbGrid2->setModel(m_pickModel);
+    auto* times = new TimeCellDelegate(m_dbGrid2);
+    for (int column = 1; column <= 4; ++column)
+        m_dbGrid2->setItemDelegateForColumn(column, times);
     m_dbGrid2->setMinimumHeight(200);
     m_dbNavigator2 = new TDBNavigator(m_groupPick);
     m_dbNavigator2->setObjectName(u"DBNavigator2"_s);

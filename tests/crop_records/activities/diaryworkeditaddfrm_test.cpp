@@ -272,6 +272,39 @@ TEST_F(ActivityEditorTest, APickRowTakesItsPlotsArea)
     EXPECT_EQ(rows.FieldByName(u"FieldCode"_s).asInteger(), plot);
     EXPECT_EQ(rows.FieldByName(u"LuField"_s).asString(), u"2"_s);
     EXPECT_DOUBLE_EQ(rows.FieldByName(u"Dunams"_s).asFloat(), 15.0);
+
+    // Its times are typed in the cells as in the time edits, "hh:mm".
+    auto* grid = control<QTableView>(u"DbGrid2"_s);
+    struct Case {
+        const char* name;
+        int column;
+        const char16_t* typed;
+        const char16_t* shown;   // empty: no time
+    };
+    const Case cases[] = {
+        {"begin", 1, u"0630", u"06:30"},
+        {"end", 2, u"1415", u"14:15"},
+        {"changed", 1, u"0745", u"07:45"},
+        {"emptied", 2, u"", u""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QModelIndex cell = grid->model()->index(0, c.column);
+        grid->setCurrentIndex(cell);
+        grid->edit(cell);
+        auto* editor = grid->viewport()->findChild<QLineEdit*>();
+        ASSERT_NE(editor, nullptr);
+        editor->selectAll();
+        QTest::keyClick(editor, Qt::Key_Delete);
+        QTest::keyClicks(editor, QString::fromUtf16(c.typed));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QApplication::processEvents();   // the grid takes the cell's text a moment later
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(m_questions.errors.isEmpty()) << qPrintable(m_questions.errors.join(u'\n'));
+        EXPECT_EQ(cell.data().toString(), QString::fromUtf16(c.shown));
+        const TField& time = rows.FieldByName(c.column == 1 ? u"BeginTime"_s : u"EndTime"_s);
+        EXPECT_EQ(time.isNull() ? QString() : time.asDateTime().time().toString(u"HH:mm"_s), QString::fromUtf16(c.shown));
+    }
 }
 
 TEST_F(ActivityEditorTest, TextsAndTheAreaLabelFollowTheLanguage)
