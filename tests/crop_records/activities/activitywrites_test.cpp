@@ -161,7 +161,7 @@ std::vector<P> sprayRevised(const Spray& s, int serial, int fk)
 std::vector<P> pickNew(const Pick& k)
 {
     return {{u"@PADate"_s, ftDateTime, k.date}, {u"@PUser"_s, ftInteger, 5}, {u"@PSubOpCode"_s, ftInteger, k.subOp},
-            {u"@PPickData"_s, ftWideString, k.pickData, 8000}, {u"@PWorkers"_s, ftString, k.workers, 250},
+            {u"@PPickData"_s, ftWideString, k.pickData, 8000}, {u"@PWorkers"_s, ftString, k.workers, 4000},
             {u"@PDesc"_s, ftString, k.desc, 50}, {u"@PManager"_s, ftInteger, k.manager},
             {u"@PEquipmentHourCost"_s, ftFloat, 0.0}, {u"@PTotDunams"_s, ftFloat, k.totDunams},
             {u"@PWorkersByAmount"_s, ftString, u""_s, 250}, {u"@UsePWorkersByAmount"_s, ftBoolean, false},
@@ -172,7 +172,7 @@ std::vector<P> pickNew(const Pick& k)
 std::vector<P> pickRevised(const Pick& k, int fk, int serial)
 {
     return {{u"@PADate"_s, ftDateTime, k.date}, {u"@PUser"_s, ftInteger, 5}, {u"@PSubOpCode"_s, ftInteger, k.subOp},
-            {u"@PPickData"_s, ftString, k.pickData, 8000}, {u"@PWorkers"_s, ftString, k.workers, 1000},
+            {u"@PPickData"_s, ftString, k.pickData, 8000}, {u"@PWorkers"_s, ftString, k.workers, 4000},
             {u"@PDesc"_s, ftString, k.desc, 50}, {u"@PManager"_s, ftInteger, k.manager},
             {u"@PEquipmentHourCost"_s, ftFloat, 0.0}, {u"@PFK"_s, ftInteger, fk}, {u"@PSerial"_s, ftInteger, serial},
             {u"@PWorkersByAmount"_s, ftString, u""_s, 1000}, {u"@UsePWorkersByAmount"_s, ftBoolean, false},

@@ -9,6 +9,7 @@
 #include "framework/texts/langstrings.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDateEdit>
 #include <QGroupBox>
 #include <QLabel>
@@ -477,6 +478,7 @@ TEST_F(ActivityEditorTest, ASprayIsCheckedBeforeItIsWrittenAndKeepsItsKeys)
     rows.FieldByName(u"Code"_s).setValue(material);
     rows.Post();
 
+    control<QCheckBox>(u"cbDontClean"_s)->setChecked(true);   // the entry stays for the revision below
     m_questions.asked.clear();
     m_questions.errors.clear();
     editor().btnCommit()->click();
@@ -489,6 +491,27 @@ TEST_F(ActivityEditorTest, ASprayIsCheckedBeforeItIsWrittenAndKeepsItsKeys)
     EXPECT_GT(fk, 0);
     EXPECT_EQ(editor().ActivityFK, fk);
     EXPECT_EQ(scalar(u"SELECT Aginst FROM ActivitySprayMetirials WHERE UserCode = 5"_s).toString(), u"כנימות; אקריות"_s);
+
+    // The same spray revised: a blank gear goes as no value, the details come last.
+    editor().UpdateMode = 1;
+    edit(u"edtGear"_s)->setText(u" "_s);
+    edit(u"edtDetails"_s)->setText(u"ערב"_s);
+    editor().btnCommit()->click();
+    ASSERT_TRUE(m_questions.errors.isEmpty()) << qPrintable(m_questions.errors.join(u'\n'));
+    const DbCallRecord update = lastCall(u"SP18uD_DiarySpray;1"_s);
+    ASSERT_EQ(update.params.size(), 33);
+    EXPECT_EQ(update.params.back().name, u"@PDesc"_s);
+    EXPECT_EQ(paramValue(update, u"@PFK"_s), QVariant(fk));
+    EXPECT_TRUE(paramValue(update, u"@PGear"_s).isNull());
+    EXPECT_EQ(paramValue(update, u"@UsePWorkersByAmount"_s), QVariant(false));
+    for (const auto& [name, size] : {std::pair{u"@PSprayMetirials"_s, 4000}, {u"@PWorkers"_s, 4000},
+                                     {u"@PWorkersByAmount"_s, 250}, {u"@PRemarks"_s, 1000}})
+        for (const DbParam& p : update.params)
+            if (p.name == name) {
+                EXPECT_EQ(p.size, size) << qPrintable(name);
+            }
+    EXPECT_EQ(scalar(u"SELECT FieldOpDesc FROM Activities WHERE UserCode = 5 AND FK = %1"_s.arg(fk)).toString(), u"ערב"_s);
+    EXPECT_EQ(scalar(u"SELECT count(*) FROM Activities WHERE UserCode = 5"_s).toInt(), 1);
 }
 
 TEST_F(ActivityEditorTest, ANewLastPickMayDateItsPlotsLastPick)
@@ -564,6 +587,7 @@ TEST_F(ActivityEditorTest, ARevisionAsksAboutHandMadeExpensesInEveryLanguageAndS
         editor().btnCommit()->click();
         ASSERT_FALSE(m_questions.asked.isEmpty());
         EXPECT_EQ(m_questions.asked.first().text, LangText(2264));
+        EXPECT_FALSE(m_questions.asked.first().text.isEmpty());   // worded in English too
         EXPECT_EQ(count(u"SP34uD_FieldsDiary;1"_s), answer == mrYes ? 1 : 0);
     }
     ASSERT_TRUE(m_questions.errors.isEmpty()) << qPrintable(m_questions.errors.join(u'\n'));
@@ -575,8 +599,9 @@ TEST_F(ActivityEditorTest, ARevisionAsksAboutHandMadeExpensesInEveryLanguageAndS
     EXPECT_EQ(paramValue(update, u"@PFK1"_s), QVariant(0));
     EXPECT_EQ(paramValue(update, u"@PUpDateExpenses"_s), QVariant(true));
     for (const DbParam& p : update.params)
-        if (p.name == u"@PWorkers"_s || p.name == u"@PRemarks"_s)
+        if (p.name == u"@PWorkers"_s || p.name == u"@PRemarks"_s) {
             EXPECT_EQ(p.size, 4000) << qPrintable(p.name);
+        }
     EXPECT_EQ(scalar(u"SELECT max(ManualUpdate) FROM ActivityExpenses WHERE UserCode = 5 AND FK = %1"_s.arg(fk)).toInt(), 0);
     EXPECT_FALSE(editor().isVisible());   // a revision closes the editor
 }
