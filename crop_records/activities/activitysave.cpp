@@ -77,7 +77,7 @@ void TDiaryWorkEditAddFrm::AddActivityActExecute(QObject*)
     if (UpdateMode != 0
         && ExpensesCheckIfManualUpdate(*m_data.Conn1, userCode(), OpCode, ActivitySerial, ActivityFK)
         && dialog(mtConfirmation, 2264, mbYes | mbNo) != mrYes)
-        return;
+        Abort();   // silent, and the delivery-note button opens no note for an unsaved entry
     SaveActivity();
     // The saved entry gives way to a cleared one for the next activity, on the same date.
     NewActivityActExecute(nullptr);
