@@ -21,6 +21,7 @@
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -186,6 +187,7 @@ void TOptionsFrm::buildLoginPage()
     m_edtUserName = lineEdit(group, u"edtUserName"_s);
     m_edtPass = lineEdit(group, u"edtPass"_s);
     m_edtPass->setEchoMode(QLineEdit::Password);
+    m_edtPass->setStyleSheet(u"lineedit-password-character: 42;"_s);   // a "*" for each character
     m_edtAyear = lineEdit(group, u"edtAyear"_s);
     m_edtAyear->setReadOnly(true);
     addRow(grid, group, u"lblUserCode"_s, 1132, m_edtUserCode);
@@ -790,6 +792,8 @@ void TOptionsFrm::btnCommitClick()
             userInfoSent = true;
         }
         LoginChanged = false;
+        // Out of sight while the disconnect runs; the user connects again with the new details.
+        window()->hide();
         connection().Close();
     }
     if (!SuperUserMode)
@@ -862,6 +866,17 @@ void TOptionsFrm::updateUserInfo()
     sp.addParam(u"@GrowerGGCertified"_s, ftString, pdInput, m_edtGrowerGGCertified->toPlainText(), 200);
     sp.addParam(u"@GrowerGGN"_s, ftString, pdInput, m_edtGrowerGGN->text(), 50);
     sp.ExecProc();
+}
+
+// Esc is the Cancel button's key, so it drops a pending edit of the profile as the button does.
+void TOptionsFrm::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        runGuarded([this] { btnRollbackClick(); });
+        return;
+    }
+    TTVBasicFrm::keyPressEvent(event);
 }
 
 void TOptionsFrm::btnRollbackClick()

@@ -44,6 +44,7 @@ public:
 protected:
     void FormClose(TCloseAction& action) override;
     void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void buildLoginPage();

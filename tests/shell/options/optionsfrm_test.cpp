@@ -129,6 +129,7 @@ TEST_F(OptionsFrmTest, NotConnectedShowsTheLoginAndStoresItWithoutCallingAnythin
         EXPECT_FALSE(pages.isTabVisible(pages.indexOf(pages.findChild<QWidget*>(QString::fromLatin1(page))))) << page;
     EXPECT_TRUE(pages.isTabVisible(pages.indexOf(pages.findChild<QWidget*>(u"TabSheet3"_s))));
     typeLogin(u"56"_s, u"second"_s, u"pw-56"_s);
+    EXPECT_EQ(box("edtPass").displayText(), u"*****"_s);
     ok();
     EXPECT_TRUE(m_calls.isEmpty()) << procedures().join(u' ').toStdString();
     EXPECT_FALSE(Data->Conn1->Connected());
@@ -289,7 +290,14 @@ TEST_F(OptionsFrmTest, LoginAndDetailsChangedWhileConnectedSendTheDetailsBeforeT
     type("edtTel1", u"972-4-5550000"_s);
     typeLogin(u"55"_s, u"grower"_s, u"s3cret"_s);
     EXPECT_TRUE(options().LoginChanged);
+    bool shownAtDisconnect = true;
+    const int watch = Data->Conn1->addObserver([&](const DbCallRecord& r) {
+        if (r.procedure == u"SP32u_UserActivity;1"_s)
+            shownAtDisconnect = options().isVisible();
+    });
     ok();
+    Data->Conn1->removeObserver(watch);
+    EXPECT_FALSE(shownAtDisconnect);   // the form is out of sight before the disconnect
     const QStringList calls = procedures();
     const auto update = calls.indexOf(u"SP12u_UserInfo;1"_s);
     const auto disconnect = calls.indexOf(u"SP32u_UserActivity;1"_s);
@@ -300,6 +308,26 @@ TEST_F(OptionsFrmTest, LoginAndDetailsChangedWhileConnectedSendTheDetailsBeforeT
     m_frm.buttonDown = true;
     Data->Conn1->Open();
     EXPECT_EQ(Data->UserInfoQry->FieldByName(u"Tel1"_s).asString(), u"972-4-5550000"_s);
+}
+
+// Esc is the Cancel button: the profile's pending edit is dropped, nothing is sent.
+TEST_F(OptionsFrmTest, EscCancelsAsTheCancelButtonDoes)
+{
+    Data->Conn1->Open();
+    ASSERT_TRUE(Data->Conn1->Connected());
+    const QString stored = Data->UserInfoQry->FieldByName(u"Email"_s).asString();
+    m_questions.dialogHandler = [&](QDialog& dialog) {
+        dialog.show();
+        type("edtEmail", u"typed@example.org"_s);
+        EXPECT_EQ(Data->UserInfoQry->State(), dsEdit);
+        QTest::keyClick(&box("edtEmail"), Qt::Key_Escape);
+        return dialog.result();
+    };
+    m_calls.clear();
+    EXPECT_EQ(options().ShowModal(), mrCancel);
+    EXPECT_EQ(Data->UserInfoQry->State(), dsBrowse);
+    EXPECT_EQ(Data->UserInfoQry->FieldByName(u"Email"_s).asString(), stored);
+    EXPECT_FALSE(procedures().contains(u"SP12u_UserInfo;1"_s));
 }
 
 // The main window's disconnect closes every screen but itself and the settings form.
