@@ -1210,11 +1210,11 @@ void TList1Frm::AddFieldOperations()
     if (QWidget* editor = ScreenRegistry::instance().existing(kActivityEditorScreen)) {
         if (auto* types = editor->findChild<TTvADODataSet*>(u"FieldOpDQry"_s)) {
             reopenDetached(*types, connection());
-            // The editor's copy of the type's sub-types is made again from the fresh rows, the
-            // active ones as its picker offers them.
+            // The editor's copy of the sub-types is made again from the fresh rows, narrowed
+            // as the editor narrows it.
             if (auto* subTypes = editor->findChild<TDataSet*>(u"SubOpQry"_s)) {
                 subTypes->Clone(*types);
-                subTypes->setFilter(u"MasterSerial = "_s + QString::number(AddItemsDepartment) + u" AND Active = 1"_s);
+                subTypes->setFilter(u"MasterSerial = "_s + QString::number(AddItemsDepartment));
                 subTypes->setFiltered(true);
             }
         }

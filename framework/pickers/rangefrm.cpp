@@ -278,7 +278,7 @@ void TRangeFrm::buildControls()
     add(TRangeKind::Vorns, u"lblVorns"_s, LangText(767), m_edtVorns, 17, &TRangeFrm::VornsCodes);
     add(TRangeKind::Clients, u"lblClients"_s, LangText(302), m_edtClients, 4, &TRangeFrm::ClientsCodes);
     add(TRangeKind::Branches, u"lblBranches"_s, LangText(770), m_edtBranches, 13, &TRangeFrm::BranchesCodes);
-    add(TRangeKind::Subjects, u"lblSubjects"_s, u"נושאים"_s, m_edtSubjects, 9, &TRangeFrm::SubjectsCodes);
+    add(TRangeKind::Subjects, u"lblSubjects"_s, Lang > 1 ? LangText(771) : u"נושאים"_s, m_edtSubjects, 9, &TRangeFrm::SubjectsCodes);
     add(TRangeKind::Marketer, u"lblMarketer"_s, LangText(768), m_edtMarketer, 1, &TRangeFrm::MarketerCodes);
     add(TRangeKind::MarketerProducts, u"lblMarketerProducts"_s, LangText(769), m_edtMarketerProducts, 5,
         &TRangeFrm::MarketerProductsCodes);

@@ -310,8 +310,9 @@ void TTypeSelectFrm::cmbFamilyTypeChange()
     m_familiesQry->Open();
     fillFamilies();
     m_cmbFamily->setEnabled(true);
-    if (!m_familiesQry->IsEmpty())
-        setFamily(m_familiesQry->FieldByName(kCode).asInteger());
+    // A type without families still runs the next step, so the varieties of the family
+    // chosen before are not left on offer.
+    setFamily(m_familiesQry->IsEmpty() ? 0 : m_familiesQry->FieldByName(kCode).asInteger());
 }
 
 void TTypeSelectFrm::cmbFamilyChange()

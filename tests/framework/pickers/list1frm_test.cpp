@@ -1,6 +1,7 @@
 // The selection list driven as a user drives it: typed words filtering the rows, a pick
 // confirmed or cancelled, code sets with excluded and ticked codes, workers with amounts.
 #include "framework/data/dm.h"
+#include "framework/db/adodataset.h"
 #include "framework/forms/screenregistry.h"
 #include "framework/pickers/list1frm.h"
 #include "framework/session/globals.h"
@@ -13,6 +14,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTableView>
 #include <QTest>
 
@@ -298,6 +300,30 @@ TEST_F(List1FrmTest, AddItemsStaysDisabledUntilItsScreenIsRegistered)
     list().bindAddItems(&TList1Frm::AddInstractors);
     EXPECT_TRUE(list().btnAdd()->isEnabled());
     EXPECT_FALSE(TList1Frm::canAddItems(&TList1Frm::AddProducts));
+
+    // The activity types: the open editor's sub-types are reread and narrowed to the
+    // department, the inactive ones too, as the editor narrows them itself.
+    db().exec(u"INSERT INTO FieldsOpD (UserCode, UserSerial, MasterSerial, Name, Active) VALUES "
+              "(7, 1, 3, 'Pruning', 1), (7, 2, 3, 'Old pruning', 0), (7, 3, 4, 'Picking', 1)"_s);
+    ScreenRegistry::instance().registerScreen(u"TGrowerFielsOpFrm"_s, [](TTvADOConnection&, QWidget*) {
+        auto* dialog = new QDialog;
+        dialog->setObjectName(u"GrowerFielsOpFrm"_s);
+        return dialog;
+    });
+    QWidget editor;
+    auto* types = new TTvADODataSet(&editor);
+    types->setObjectName(u"FieldOpDQry"_s);
+    types->CommandType = cmdStoredProc;
+    types->CommandText = u"SP63sAll_FieldsOpD;1"_s;
+    types->addParam(u"@PUser"_s, ftInteger, pdInput, kUser);
+    auto* subTypes = new TDataSet(&editor);
+    subTypes->setObjectName(u"SubOpQry"_s);
+    ScreenRegistry::instance().keep(u"TDiaryWorkEditAddFrm"_s, &editor);
+    auto forget = qScopeGuard([] { ScreenRegistry::instance().keep(u"TDiaryWorkEditAddFrm"_s, nullptr); });
+    list().AddItemsDepartment = 3;
+    list().AddFieldOperations();
+    EXPECT_EQ(subTypes->Filter(), u"MasterSerial = 3"_s);
+    EXPECT_EQ(shown(*subTypes), (QStringList{u"Old pruning"_s, u"Pruning"_s}));
 }
 
 TEST_F(List1FrmTest, ASecondListLeavesTheSharedGlobalAlone)

@@ -159,6 +159,7 @@ TEST_F(RangeFrmTest, KindsLayOutTheirRowsInTableOrder)
     Lang = lang;
     EXPECT_EQ(english.windowTitle(), u"Choose criteria"_s);
     EXPECT_EQ(english.rowLabel(TRangeKind::Clients)->text(), u"Clients"_s);
+    EXPECT_EQ(english.rowLabel(TRangeKind::Subjects)->text(), u"Report fields"_s);
     EXPECT_EQ(english.rowLabel(TRangeKind::Days)->text(), u"ימים"_s);
     EXPECT_EQ(english.rowLabel(TRangeKind::Departments)->text(), u"מחלקות"_s);
     EXPECT_EQ(english.rowLabel(TRangeKind::ExpenseType)->text(), u"מקור עלות"_s);

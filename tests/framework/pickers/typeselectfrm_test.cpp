@@ -99,6 +99,7 @@ TEST_F(TypeSelectFrmTest, PositionedOnAVarietyItHandsItBackWithTheFamilysProtoco
 
 TEST_F(TypeSelectFrmTest, ChoosingAFamilyTypeListsItsFirstFamilysVarieties)
 {
+    db().exec(u"INSERT INTO FamilyTypes (Code, Name, EngName) VALUES (90, 'ריק', 'Empty')"_s);
     TTypeSelectFrm frm(conn());
     m_questions.dialogHandler = [&](QDialog& dialog) {
         QComboBox* types = frm.cmbFamilyType();
@@ -116,6 +117,19 @@ TEST_F(TypeSelectFrmTest, ChoosingAFamilyTypeListsItsFirstFamilysVarieties)
     EXPECT_EQ(frm.ShowModal(), mrOk);
     EXPECT_NE(frm.SelectedTypeCode, 0);
     EXPECT_EQ(frm.SelectedTypeName, frm.TypesQry().FieldByName(u"Name"_s).asString());
+
+    // A family type without families empties the varieties: an OK then gives none.
+    m_questions.dialogHandler = [&](QDialog& dialog) {
+        QComboBox* types = frm.cmbFamilyType();
+        types->setCurrentIndex(types->findData(90));
+        Q_EMIT types->activated(types->currentIndex());
+        EXPECT_EQ(frm.cmbFamily()->count(), 0);
+        EXPECT_EQ(frm.lsbType()->count(), 0);
+        dialog.findChild<QPushButton*>(u"btnCommit"_s)->click();
+        return dialog.result();
+    };
+    EXPECT_EQ(frm.ShowModal(), mrOk);
+    EXPECT_EQ(frm.SelectedTypeCode, 0);
 }
 
 TEST_F(TypeSelectFrmTest, EveryShowingStartsWithoutTheLastResult)
