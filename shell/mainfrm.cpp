@@ -773,7 +773,10 @@ bool TMainFrm::connectButtonDown() const
 
 void TMainFrm::releaseConnectButton()
 {
+    // Every disconnect comes here, also those that no click made (a lost connection, a
+    // failed reconnect after a season change or an account switch).
     m_btnConnect->setChecked(false);
+    m_btnConnect->setToolTip(LangText(509));
 }
 
 void TMainFrm::setConnectButtonDown(bool down)

@@ -422,6 +422,7 @@ TEST_F(MainFrmTest, FailedReopenLogsOutCleanly)
     EXPECT_EQ(m_questions.errors.size(), 1) << m_questions.errors.join(u'\n').toStdString();
     EXPECT_FALSE(screen);
     EXPECT_FALSE(connectButton()->isChecked());
+    EXPECT_EQ(connectButton()->toolTip(), LangText(509));
     EXPECT_EQ(frm().statusText(0), StatusText(582));
     EXPECT_EQ(frm().statusText(2), StatusText(584));
     EXPECT_FALSE(visible("MnuBasics"));
