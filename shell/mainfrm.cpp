@@ -288,6 +288,11 @@ void TMainFrm::FormCreate()
     QApplication::setLayoutDirection(direction);
     setLayoutDirection(direction);
     menuBar()->setLayoutDirection(direction);
+    // The panel keeps its places in every language, the connect button at the right edge and
+    // the exit button at the left; what it shows reads in the language's direction.
+    m_panel->setLayoutDirection(Qt::RightToLeft);
+    m_lblYear->setLayoutDirection(direction);
+    m_usersCombo->setLayoutDirection(direction);
 
     // 7. Menu texts in other languages.
     setMenuAttached(false);

@@ -238,6 +238,13 @@ TEST_F(MainFrmTest, MenusAndHintsFollowTheLanguage)
         EXPECT_EQ(QApplication::layoutDirection(), c.dir);
         EXPECT_EQ(frm().findChild<QToolButton*>(u"btnExit"_s)->toolTip(), LangText(589));
         EXPECT_EQ(frm().windowTitle(), LangText(500) + u" 5.1.5"_s);
+        // Connect at the panel's right edge, exit at its left, in every language.
+        frm().show();
+        QCoreApplication::processEvents();
+        const auto left = [&](const char* name) {
+            return frm().findChild<QToolButton*>(QString::fromLatin1(name))->mapTo(&frm(), QPoint()).x();
+        };
+        EXPECT_GT(left("btnConnect"), left("btnExit"));
         // Logged out: the system and help menus only.
         EXPECT_TRUE(visible("MnuSystem"));
         EXPECT_TRUE(visible("MnuHelp"));
