@@ -266,13 +266,6 @@ void TMainFrm::FormCreate()
         skin = RegReadString(RegRoot::CurrentUser, kVornKey, u"Skin"_s);
     }
     ApplySkin(skin == kNoSkin ? kNoSkin : skin);
-    if (CurrentSkin() == kNoSkin) {
-        // The status bar's own colours show where no skin paints it.
-        statusBar()->setAutoFillBackground(true);
-        QPalette aqua = statusBar()->palette();
-        aqua.setColor(QPalette::Window, QColor(0, 255, 255));
-        statusBar()->setPalette(aqua);
-    }
 
     // 2.-4. The empty account record, the login state's start, the window's place.
     m_currentUser->CreateDataSet();

@@ -22,10 +22,12 @@
 #include <QDate>
 #include <QDialog>
 #include <QFile>
+#include <QImage>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -216,6 +218,18 @@ TEST_F(MainFrmTest, FirstRunAsksForTheLoginSetupAndStoresTheSkin)
         EXPECT_EQ(pageShown, c.answer == mrYes ? u"TabSheet1"_s : QString());
         EXPECT_EQ(RegReadString(RegRoot::CurrentUser, kVornKey, u"Skin"_s), c.skin);
         EXPECT_EQ(CurrentSkin(), c.skin);
+        // The status bar is aqua where no skin paints it, also after a switch to no skin.
+        const auto aquaShare = [&] {
+            const QImage bar = frm().statusBar()->grab().toImage();
+            int aqua = 0;
+            for (int y = 0; y < bar.height(); ++y)
+                for (int x = 0; x < bar.width(); ++x)
+                    aqua += bar.pixelColor(x, y) == QColor(0, 255, 255);
+            return double(aqua) / (bar.width() * bar.height());
+        };
+        EXPECT_EQ(aquaShare() > 0.5, c.skin == kNoSkin);
+        ApplySkin(kNoSkin);
+        EXPECT_GT(aquaShare(), 0.5);
     }
     ApplySkin(kNoSkin);
 }
