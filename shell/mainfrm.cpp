@@ -266,13 +266,6 @@ void TMainFrm::FormCreate()
         skin = RegReadString(RegRoot::CurrentUser, kVornKey, u"Skin"_s);
     }
     ApplySkin(skin == kNoSkin ? kNoSkin : skin);
-    if (CurrentSkin() == kNoSkin) {
-        // The status bar's own colours show where no skin paints it.
-        statusBar()->setAutoFillBackground(true);
-        QPalette aqua = statusBar()->palette();
-        aqua.setColor(QPalette::Window, QColor(0, 255, 255));
-        statusBar()->setPalette(aqua);
-    }
 
     // 2.-4. The empty account record, the login state's start, the window's place.
     m_currentUser->CreateDataSet();
@@ -288,6 +281,11 @@ void TMainFrm::FormCreate()
     QApplication::setLayoutDirection(direction);
     setLayoutDirection(direction);
     menuBar()->setLayoutDirection(direction);
+    // The panel keeps its places in every language, the connect button at the right edge and
+    // the exit button at the left; what it shows reads in the language's direction.
+    m_panel->setLayoutDirection(Qt::RightToLeft);
+    m_lblYear->setLayoutDirection(direction);
+    m_usersCombo->setLayoutDirection(direction);
 
     // 7. Menu texts in other languages.
     setMenuAttached(false);
@@ -773,7 +771,10 @@ bool TMainFrm::connectButtonDown() const
 
 void TMainFrm::releaseConnectButton()
 {
+    // Every disconnect comes here, also those that no click made (a lost connection, a
+    // failed reconnect after a season change or an account switch).
     m_btnConnect->setChecked(false);
+    m_btnConnect->setToolTip(LangText(509));
 }
 
 void TMainFrm::setConnectButtonDown(bool down)

@@ -120,7 +120,8 @@ void ApplySkin(const QString& name)
     if (QStyle* style = platform.isEmpty() ? nullptr : QStyleFactory::create(platform))
         QApplication::setStyle(style);
     QApplication::setPalette(QApplication::style()->standardPalette());
-    qApp->setStyleSheet(QString());
+    // Without a skin the main window's status bar shows its own aqua.
+    qApp->setStyleSheet(u"QStatusBar#StatusBar1 { background: #00ffff; }"_s);
     current() = kNoSkin;
 }
 

@@ -1,5 +1,5 @@
 // The look of every window: a small set of palettes and style sheets under the skin names the
-// settings store keeps ("Skin"); "None" is the platform's own look.
+// settings store keeps ("Skin"); "None" is the platform's own look with the status bar's own aqua.
 #pragma once
 
 #include <QString>

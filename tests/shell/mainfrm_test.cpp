@@ -22,10 +22,12 @@
 #include <QDate>
 #include <QDialog>
 #include <QFile>
+#include <QImage>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -216,6 +218,18 @@ TEST_F(MainFrmTest, FirstRunAsksForTheLoginSetupAndStoresTheSkin)
         EXPECT_EQ(pageShown, c.answer == mrYes ? u"TabSheet1"_s : QString());
         EXPECT_EQ(RegReadString(RegRoot::CurrentUser, kVornKey, u"Skin"_s), c.skin);
         EXPECT_EQ(CurrentSkin(), c.skin);
+        // The status bar is aqua where no skin paints it, also after a switch to no skin.
+        const auto aquaShare = [&] {
+            const QImage bar = frm().statusBar()->grab().toImage();
+            int aqua = 0;
+            for (int y = 0; y < bar.height(); ++y)
+                for (int x = 0; x < bar.width(); ++x)
+                    aqua += bar.pixelColor(x, y) == QColor(0, 255, 255);
+            return double(aqua) / (bar.width() * bar.height());
+        };
+        EXPECT_EQ(aquaShare() > 0.5, c.skin == kNoSkin);
+        ApplySkin(kNoSkin);
+        EXPECT_GT(aquaShare(), 0.5);
     }
     ApplySkin(kNoSkin);
 }
@@ -238,6 +252,13 @@ TEST_F(MainFrmTest, MenusAndHintsFollowTheLanguage)
         EXPECT_EQ(QApplication::layoutDirection(), c.dir);
         EXPECT_EQ(frm().findChild<QToolButton*>(u"btnExit"_s)->toolTip(), LangText(589));
         EXPECT_EQ(frm().windowTitle(), LangText(500) + u" 5.1.5"_s);
+        // Connect at the panel's right edge, exit at its left, in every language.
+        frm().show();
+        QCoreApplication::processEvents();
+        const auto left = [&](const char* name) {
+            return frm().findChild<QToolButton*>(QString::fromLatin1(name))->mapTo(&frm(), QPoint()).x();
+        };
+        EXPECT_GT(left("btnConnect"), left("btnExit"));
         // Logged out: the system and help menus only.
         EXPECT_TRUE(visible("MnuSystem"));
         EXPECT_TRUE(visible("MnuHelp"));
@@ -422,6 +443,7 @@ TEST_F(MainFrmTest, FailedReopenLogsOutCleanly)
     EXPECT_EQ(m_questions.errors.size(), 1) << m_questions.errors.join(u'\n').toStdString();
     EXPECT_FALSE(screen);
     EXPECT_FALSE(connectButton()->isChecked());
+    EXPECT_EQ(connectButton()->toolTip(), LangText(509));
     EXPECT_EQ(frm().statusText(0), StatusText(582));
     EXPECT_EQ(frm().statusText(2), StatusText(584));
     EXPECT_FALSE(visible("MnuBasics"));
