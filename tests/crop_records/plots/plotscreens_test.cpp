@@ -4,7 +4,11 @@
 
 #include "framework/texts/langstrings.h"
 
+#include <QBuffer>
 #include <QComboBox>
+#include <QImage>
+#include <QLabel>
+#include <QTableView>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QLineEdit>
@@ -137,4 +141,58 @@ TEST_F(PlotsTest, AllFieldsTakesEveryPlotAndATooLongChoiceIsRefused)
         EXPECT_EQ(e.text(), LangText(2597));
     }
     EXPECT_EQ(q.FieldByName(u"Fields"_s).asString(), u"1,2,3,4,5,6,7,8,9,10,11"_s);
+}
+
+TEST_F(PlotsTest, CardShowsTheSeasonAndTheFamilyPicture)
+{
+    ASSERT_TRUE(plotsQry().Locate(u"FieldNo"_s, u"2"_s));
+    TFields1Frm card(data());
+    EXPECT_EQ(card.DBText1()->text(), u"(2026)"_s);
+    ASSERT_NE(card.findChild<QLabel*>(u"DBImage1"_s), nullptr);
+
+    QImage image(8, 8, QImage::Format_RGB32);
+    image.fill(Qt::darkGreen);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    plotsQry().Edit();
+    plotsQry().FieldByName(u"Pic"_s).setValue(png);
+    EXPECT_FALSE(card.DBImage1()->pixmap().isNull());
+    plotsQry().FieldByName(u"Pic"_s).clear();
+    EXPECT_TRUE(card.DBImage1()->pixmap().isNull());
+    plotsQry().Cancel();
+}
+
+TEST_F(PlotsTest, PlotsScreenTextsAndCategoryTitlesByLanguage)
+{
+    // English: the card link reads text 595 as it stands.
+    delete FieldsFrm;
+    Lang = 2;
+    IsRightToLeft = false;
+    auto* frm = qobject_cast<TFieldsFrm*>(ScreenRegistry::instance().single(u"TFieldsFrm"_s, *data().Conn1));
+    ASSERT_NE(frm, nullptr);
+    frm->show();
+    EXPECT_EQ(frm->Label1()->text(), LangText(595));
+    EXPECT_EQ(frm->windowTitle(), LangText(595));
+
+    // Every language, the third too, titles a category's list with the category's name.
+    ASSERT_TRUE(data().CategoriesNamesQry->Locate(u"CategoryCode"_s, 1));
+    const QString name = data().CategoriesNamesQry->FieldByName(u"Name"_s).asString();
+    ASSERT_FALSE(name.isEmpty());
+    ScriptedQuestions questions;
+    QStringList titles;
+    questions.dialogHandler = [&](QDialog& dialog) {
+        titles << dialog.windowTitle();
+        return int(mrCancel);
+    };
+    const int column = frm->gridModel()->columnOf(u"LuCategory1"_s);
+    for (int lang : {1, 2, 3}) {
+        Lang = lang;
+        TList1Frm::instance(*data().Conn1).setWindowTitle(u"previous"_s);
+        frm->dbGrid1()->setCurrentIndex(frm->gridModel()->index(0, column));
+        frm->dbGrid1EditButtonClick();
+    }
+    EXPECT_EQ(titles, QStringList({name, name, name}));
+    plotsQry().Cancel();
 }
