@@ -163,9 +163,10 @@ TFields1Frm::TFields1Frm(TData& data, QWidget* parent)
     side->addWidget(m_fields);
     panel3->setFixedWidth(230);
 
+    // The plots list at the leading edge: right of the card in Hebrew, left of it otherwise.
     auto* body = new QHBoxLayout;
-    body->addLayout(form, 1);
     body->addWidget(panel3);
+    body->addLayout(form, 1);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addLayout(body, 1);

@@ -4,6 +4,7 @@
 
 #include "framework/texts/langstrings.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QComboBox>
 #include <QImage>
@@ -162,6 +163,18 @@ TEST_F(PlotsTest, CardShowsTheSeasonAndTheFamilyPicture)
     plotsQry().FieldByName(u"Pic"_s).clear();
     EXPECT_TRUE(card.DBImage1()->pixmap().isNull());
     plotsQry().Cancel();
+
+    // The plots list sits at the leading edge in either direction.
+    const Qt::LayoutDirection saved = QApplication::layoutDirection();
+    for (const Qt::LayoutDirection direction : {Qt::RightToLeft, Qt::LeftToRight}) {
+        QApplication::setLayoutDirection(direction);
+        TFields1Frm sided(data());
+        sided.show();
+        const int list = sided.findChild<QWidget*>(u"Panel3"_s)->geometry().center().x();
+        const int edit = sided.edit(u"DBEdit1"_s)->mapTo(&sided, QPoint()).x();
+        EXPECT_EQ(list > edit, direction == Qt::RightToLeft) << int(direction);
+    }
+    QApplication::setLayoutDirection(saved);
 }
 
 TEST_F(PlotsTest, PlotsScreenTextsAndCategoryTitlesByLanguage)
