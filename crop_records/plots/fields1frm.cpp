@@ -113,6 +113,8 @@ TFields1Frm::TFields1Frm(TData& data, QWidget* parent)
         edit->setObjectName(QString::fromUtf16(e.name));
         const QString field = QString::fromUtf16(e.field);
         bindField(*edit, plots, field);
+        if (QStringView(e.name).startsWith(u"DBDateEdit"))
+            edit->setInputMask(u"99/99/9999; "_s);   // blanks, not underscores, in an empty date
         if (e.picker) {
             edit->setReadOnly(true);
             edit->setStyleSheet(u"QLineEdit { background: #f4f6fa; }"_s);

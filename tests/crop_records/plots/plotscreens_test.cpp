@@ -149,6 +149,8 @@ TEST_F(PlotsTest, CardShowsTheSeasonAndTheFamilyPicture)
     ASSERT_TRUE(plotsQry().Locate(u"FieldNo"_s, u"2"_s));
     TFields1Frm card(data());
     EXPECT_EQ(card.DBText1()->text(), u"(2026)"_s);
+    for (const char* name : {"DBDateEdit1", "DBDateEdit2", "DBDateEdit3"})
+        EXPECT_EQ(card.edit(QString::fromLatin1(name))->inputMask(), u"99/99/9999"_s) << name;   // blank: space
     ASSERT_NE(card.findChild<QLabel*>(u"DBImage1"_s), nullptr);
 
     QImage image(8, 8, QImage::Format_RGB32);
