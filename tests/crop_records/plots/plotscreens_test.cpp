@@ -8,6 +8,7 @@
 #include <QBuffer>
 #include <QComboBox>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QTableView>
 #include <QCoreApplication>
@@ -210,4 +211,26 @@ TEST_F(PlotsTest, PlotsScreenTextsAndCategoryTitlesByLanguage)
     }
     EXPECT_EQ(titles, QStringList({name, name, name}));
     plotsQry().Cancel();
+}
+
+TEST_F(PlotsTest, NewFieldKeysAreTheSaveAndCancelButtons)
+{
+    ScriptedQuestions questions;
+    for (const auto& [key, written] : {std::pair{Qt::Key_Escape, false}, {Qt::Key_Return, true}}) {
+        SCOPED_TRACE(int(key));
+        auto* frm = qobject_cast<TNewFieldFrm*>(ScreenRegistry::instance().single(u"TNewFieldFrm"_s, *data().Conn1));
+        ASSERT_NE(frm, nullptr);
+        frm->show();
+        TTvADODataSet& q = frm->Qry1();
+        q.Append();
+        q.FieldByName(u"Name"_s).setValue(u"גוש 31"_s);
+        q.FieldByName(u"Fields"_s).setValue(u"4"_s);
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(frm->findChild<QLineEdit*>(u"DBEdit1"_s), &press);
+        EXPECT_EQ(scalar(u"SELECT count(*) FROM NewFields WHERE UserCode = 5 AND Name = 'גוש 31'"_s).toInt(),
+                  written ? 1 : 0);
+        EXPECT_FALSE(frm->isVisible());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(NewFieldFrm, nullptr);
+    }
 }
