@@ -27,6 +27,10 @@ TEST_F(PlotsTest, CategoryCodeChangeSendsTheNewAndTheOldCode)
     ASSERT_NE(frm, nullptr);
     frm->show();
     EXPECT_EQ(frm->edtCategoryName()->text(), u"אזור"_s);
+    // The category and its English name on one line, the local name under them.
+    const auto top = [frm](const char* name) { return frm->findChild<QWidget*>(QString::fromLatin1(name))->y(); };
+    EXPECT_EQ(top("lblCategoryEngName"), top("lblCategory"));
+    EXPECT_GT(top("lblCategoryName"), top("lblCategory"));
     TTvADODataSet& values = *frm->DS1();
     ASSERT_TRUE(values.Locate(u"Code"_s, 1));
     const int plotsOfValue = scalar(u"SELECT count(*) FROM Fields WHERE UserCode = 5 AND Category1Code = 1"_s).toInt();
