@@ -9,7 +9,7 @@
 
 #include <QComboBox>
 #include <QEvent>
-#include <QHBoxLayout>
+#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
@@ -72,13 +72,18 @@ TCategoriesFrm::TCategoriesFrm(TData& data, QWidget* parent)
     m_lblCategoryEngName->setText(u"שם קטגוריה אנגלי"_s);
     m_edtCategoryEngName->setObjectName(u"edtCategoryEngName"_s);
     m_edtCategoryEngName->setMaxLength(50);
-    auto* row = new QHBoxLayout(m_panel);
-    row->setContentsMargins(15, 6, 15, 6);
-    row->setSpacing(10);
-    for (QWidget* w : std::initializer_list<QWidget*>{m_lblCategory, m_cmbCategory, m_lblCategoryName,
-                                                      m_edtCategoryName, m_lblCategoryEngName, m_edtCategoryEngName})
-        row->addWidget(w);
-    row->addStretch();
+    // Two lines from the leading edge: the category with its English name after it, and the
+    // local name under them; the grid mirrors itself in a right-to-left layout.
+    auto* rows = new QGridLayout(m_panel);
+    rows->setContentsMargins(15, 6, 15, 6);
+    rows->setHorizontalSpacing(IsRightToLeft ? 15 : 10);
+    rows->addWidget(m_lblCategory, 0, 0);
+    rows->addWidget(m_cmbCategory, 0, 1);
+    rows->addWidget(m_lblCategoryEngName, 0, 2);
+    rows->addWidget(m_edtCategoryEngName, 0, 3);
+    rows->addWidget(m_lblCategoryName, 1, 0);
+    rows->addWidget(m_edtCategoryName, 1, 1);
+    rows->setColumnStretch(4, 1);
     static_cast<QVBoxLayout*>(layout())->insertWidget(1, m_panel);
 
     connect(m_cmbCategory, &QComboBox::activated, this, [this] { runGuarded([this] { cmbCategoryChange(); }); });

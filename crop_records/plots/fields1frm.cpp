@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPixmap>
 #include <QPushButton>
 #include <QStyle>
 #include <QToolButton>
@@ -76,7 +77,7 @@ const CardCheck kChecks[] = {
 TFields1Frm::TFields1Frm(TData& data, QWidget* parent)
     : TTVBasicFrm(*data.Conn1, u"Fields1Frm"_s, QSize(760, 560), parent), m_data(data),
       m_nav1(new TDBNavigator(this)), m_btnClose(new QToolButton(this)), m_bitBtn1(new QPushButton(this)),
-      m_fields(new QListWidget(this))
+      m_fields(new QListWidget(this)), m_dbImage1(new QLabel(this))
 {
     Fields1Frm = this;
     DestroyOnClose = true;
@@ -112,6 +113,8 @@ TFields1Frm::TFields1Frm(TData& data, QWidget* parent)
         edit->setObjectName(QString::fromUtf16(e.name));
         const QString field = QString::fromUtf16(e.field);
         bindField(*edit, plots, field);
+        if (QStringView(e.name).startsWith(u"DBDateEdit"))
+            edit->setInputMask(u"99/99/9999; "_s);   // blanks, not underscores, in an empty date
         if (e.picker) {
             edit->setReadOnly(true);
             edit->setStyleSheet(u"QLineEdit { background: #f4f6fa; }"_s);
@@ -128,9 +131,9 @@ TFields1Frm::TFields1Frm(TData& data, QWidget* parent)
         form->addWidget(label, line, column);
         form->addWidget(edit, line, column + 1);
         if (field == u"FieldNo"_s) {
-            auto* season = new QLabel(this);
-            season->setObjectName(u"DBText1"_s);
-            bindField(*season, plots, u"LuSeason"_s);
+            m_dbText1 = new QLabel(this);
+            m_dbText1->setObjectName(u"DBText1"_s);
+            QLabel* season = m_dbText1;
             auto* pair = new QHBoxLayout;
             form->removeWidget(edit);
             pair->addWidget(edit, 1);
@@ -149,6 +152,10 @@ TFields1Frm::TFields1Frm(TData& data, QWidget* parent)
         checks->addWidget(box);
     }
     form->addLayout(checks, 10, 2, 2, 2);
+    m_dbImage1->setObjectName(u"DBImage1"_s);
+    m_dbImage1->setFixedSize(96, 72);
+    m_dbImage1->setAlignment(Qt::AlignCenter);
+    form->addWidget(m_dbImage1, 12, 2, 2, 2, Qt::AlignLeading | Qt::AlignTop);
 
     m_fields->setObjectName(u"Fields"_s);
     auto* panel3 = new QWidget(this);
@@ -158,9 +165,10 @@ TFields1Frm::TFields1Frm(TData& data, QWidget* parent)
     side->addWidget(m_fields);
     panel3->setFixedWidth(230);
 
+    // The plots list at the leading edge: right of the card in Hebrew, left of it otherwise.
     auto* body = new QHBoxLayout;
-    body->addLayout(form, 1);
     body->addWidget(panel3);
+    body->addLayout(form, 1);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addLayout(body, 1);
@@ -174,7 +182,15 @@ TFields1Frm::TFields1Frm(TData& data, QWidget* parent)
     connect(&plots, &TDataSet::currentChanged, this, &TFields1Frm::syncList);
     connect(&plots, &TDataSet::stateChanged, this, &TFields1Frm::fillList);
     connect(&plots, &TDataSet::datasetReset, this, &TFields1Frm::fillList);
+    connect(&plots, &TDataSet::currentChanged, this, &TFields1Frm::showSeasonAndPicture);
+    connect(&plots, &TDataSet::stateChanged, this, &TFields1Frm::showSeasonAndPicture);
+    connect(&plots, &TDataSet::datasetReset, this, &TFields1Frm::showSeasonAndPicture);
+    connect(&plots, &TDataSet::rowChanged, this, [this, &plots](int row) {
+        if (row == plots.currentIndex())
+            showSeasonAndPicture();
+    });
     fillList();
+    showSeasonAndPicture();
 }
 
 TFields1Frm::~TFields1Frm()
@@ -235,6 +251,21 @@ void TFields1Frm::syncList()
             break;
         }
     m_syncing = false;
+}
+
+// The season code in brackets, and the family's picture, neither of them edited here.
+void TFields1Frm::showSeasonAndPicture()
+{
+    const TTvADODataSet& plots = *m_data.FieldsQry;
+    const bool hasRow = plots.Active() && (plots.State() == dsInsert || !plots.IsEmpty());
+    const TField* season = hasRow ? plots.FindField(u"AYear"_s) : nullptr;
+    m_dbText1->setText(season && !season->isNull() ? u"(%1)"_s.arg(season->asInteger()) : QString());
+    QPixmap picture;
+    if (const TField* pic = hasRow ? plots.FindField(u"Pic"_s) : nullptr; pic && !pic->isNull())
+        picture.loadFromData(pic->value().toByteArray());
+    m_dbImage1->setPixmap(picture.isNull() ? QPixmap()
+                                           : picture.scaled(m_dbImage1->size(), Qt::KeepAspectRatio,
+                                                            Qt::SmoothTransformation));
 }
 
 void TFields1Frm::FieldsClick()

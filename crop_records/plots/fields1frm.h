@@ -26,6 +26,8 @@ public:
     QToolButton* BtnClose() const { return m_btnClose; }
     QPushButton* BitBtn1() const { return m_bitBtn1; }
     QListWidget* Fields() const { return m_fields; }
+    QLabel* DBText1() const { return m_dbText1; }     // the plot's season, "(####)"
+    QLabel* DBImage1() const { return m_dbImage1; }   // the family's picture
     // The edits by their component names (DBEdit1 ... DBEdit17, DBDateEdit1 ... 3, sDBEdit1).
     QLineEdit* edit(const QString& name) const;
 
@@ -41,12 +43,15 @@ private:
     void syncList();
     void fillList();
     void runPicker(const QString& fieldName);
+    void showSeasonAndPicture();
 
     TData& m_data;
     TDBNavigator* m_nav1;
     QToolButton* m_btnClose;
     QPushButton* m_bitBtn1;
     QListWidget* m_fields;
+    QLabel* m_dbImage1;
+    QLabel* m_dbText1 = nullptr;
     QList<QLabel*> m_labels;          // with their text numbers in "Tag"
     QList<QCheckBox*> m_checks;
     // Label or edit -> the field whose picker it opens.

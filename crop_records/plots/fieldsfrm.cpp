@@ -266,7 +266,7 @@ void TFieldsFrm::translateHeader()
     m_cmbFilter->setItemText(0, LangText(1532));
     m_cmbFilter->setItemText(1, LangText(1533));
     setWindowTitle(LangText(595));
-    m_label1->setText(LangText(595) + u" (F5)"_s);
+    m_label1->setText(LangText(595));
     m_bitBtn1->setText(LangText(598));
     m_bitBtn1->setToolTip(LangText(599));
     m_bitBtn2->setText(LangText(2307));

@@ -247,6 +247,20 @@ bool TNewFieldFrm::eventFilter(QObject* watched, QEvent* event)
     return TTvOneFrm::eventFilter(watched, event);
 }
 
+void TNewFieldFrm::keyPressEvent(QKeyEvent* event)
+{
+    const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if (plain && event->key() == Qt::Key_Escape) {
+        runGuarded([this] { btnRollBackClick(); });
+        return;
+    }
+    if (plain && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+        runGuarded([this] { btnCommitClick(); });
+        return;
+    }
+    TTvOneFrm::keyPressEvent(event);
+}
+
 void TNewFieldFrm::ChooseFields()
 {
     TTvADODataSet& source = *m_data.FieldsQry;

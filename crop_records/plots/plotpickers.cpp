@@ -101,6 +101,8 @@ void pickCategory(TData& data, TTvADOConnection& connection, QObject* sender, in
         names.Open();
     const QString title = names.Locate(u"CategoryCode"_s, category) ? names.FieldByName(u"Name"_s).asString()
                                                                     : QString();
+    // The category's own name titles the list in every language, the third too.
+    TList1Frm::instance(connection).setWindowTitle(title);
     pickFromList(data, connection, sender, *values[category - 1], u"Category%1Code"_s.arg(category), title, title,
                  u"Code"_s, true);
 }

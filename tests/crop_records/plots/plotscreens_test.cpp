@@ -4,7 +4,13 @@
 
 #include "framework/texts/langstrings.h"
 
+#include <QApplication>
+#include <QBuffer>
 #include <QComboBox>
+#include <QImage>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QTableView>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QLineEdit>
@@ -21,6 +27,10 @@ TEST_F(PlotsTest, CategoryCodeChangeSendsTheNewAndTheOldCode)
     ASSERT_NE(frm, nullptr);
     frm->show();
     EXPECT_EQ(frm->edtCategoryName()->text(), u"אזור"_s);
+    // The category and its English name on one line, the local name under them.
+    const auto top = [frm](const char* name) { return frm->findChild<QWidget*>(QString::fromLatin1(name))->y(); };
+    EXPECT_EQ(top("lblCategoryEngName"), top("lblCategory"));
+    EXPECT_GT(top("lblCategoryName"), top("lblCategory"));
     TTvADODataSet& values = *frm->DS1();
     ASSERT_TRUE(values.Locate(u"Code"_s, 1));
     const int plotsOfValue = scalar(u"SELECT count(*) FROM Fields WHERE UserCode = 5 AND Category1Code = 1"_s).toInt();
@@ -137,4 +147,94 @@ TEST_F(PlotsTest, AllFieldsTakesEveryPlotAndATooLongChoiceIsRefused)
         EXPECT_EQ(e.text(), LangText(2597));
     }
     EXPECT_EQ(q.FieldByName(u"Fields"_s).asString(), u"1,2,3,4,5,6,7,8,9,10,11"_s);
+}
+
+TEST_F(PlotsTest, CardShowsTheSeasonAndTheFamilyPicture)
+{
+    ASSERT_TRUE(plotsQry().Locate(u"FieldNo"_s, u"2"_s));
+    TFields1Frm card(data());
+    EXPECT_EQ(card.DBText1()->text(), u"(2026)"_s);
+    for (const char* name : {"DBDateEdit1", "DBDateEdit2", "DBDateEdit3"})
+        EXPECT_EQ(card.edit(QString::fromLatin1(name))->inputMask(), u"99/99/9999"_s) << name;   // blank: space
+    ASSERT_NE(card.findChild<QLabel*>(u"DBImage1"_s), nullptr);
+
+    QImage image(8, 8, QImage::Format_RGB32);
+    image.fill(Qt::darkGreen);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    plotsQry().Edit();
+    plotsQry().FieldByName(u"Pic"_s).setValue(png);
+    EXPECT_FALSE(card.DBImage1()->pixmap().isNull());
+    plotsQry().FieldByName(u"Pic"_s).clear();
+    EXPECT_TRUE(card.DBImage1()->pixmap().isNull());
+    plotsQry().Cancel();
+
+    // The plots list sits at the leading edge in either direction.
+    const Qt::LayoutDirection saved = QApplication::layoutDirection();
+    for (const Qt::LayoutDirection direction : {Qt::RightToLeft, Qt::LeftToRight}) {
+        QApplication::setLayoutDirection(direction);
+        TFields1Frm sided(data());
+        sided.show();
+        const int list = sided.findChild<QWidget*>(u"Panel3"_s)->geometry().center().x();
+        const int edit = sided.edit(u"DBEdit1"_s)->mapTo(&sided, QPoint()).x();
+        EXPECT_EQ(list > edit, direction == Qt::RightToLeft) << int(direction);
+    }
+    QApplication::setLayoutDirection(saved);
+}
+
+TEST_F(PlotsTest, PlotsScreenTextsAndCategoryTitlesByLanguage)
+{
+    // English: the card link reads text 595 as it stands.
+    delete FieldsFrm;
+    Lang = 2;
+    IsRightToLeft = false;
+    auto* frm = qobject_cast<TFieldsFrm*>(ScreenRegistry::instance().single(u"TFieldsFrm"_s, *data().Conn1));
+    ASSERT_NE(frm, nullptr);
+    frm->show();
+    EXPECT_EQ(frm->Label1()->text(), LangText(595));
+    EXPECT_EQ(frm->windowTitle(), LangText(595));
+
+    // Every language, the third too, titles a category's list with the category's name.
+    ASSERT_TRUE(data().CategoriesNamesQry->Locate(u"CategoryCode"_s, 1));
+    const QString name = data().CategoriesNamesQry->FieldByName(u"Name"_s).asString();
+    ASSERT_FALSE(name.isEmpty());
+    ScriptedQuestions questions;
+    QStringList titles;
+    questions.dialogHandler = [&](QDialog& dialog) {
+        titles << dialog.windowTitle();
+        return int(mrCancel);
+    };
+    const int column = frm->gridModel()->columnOf(u"LuCategory1"_s);
+    for (int lang : {1, 2, 3}) {
+        Lang = lang;
+        TList1Frm::instance(*data().Conn1).setWindowTitle(u"previous"_s);
+        frm->dbGrid1()->setCurrentIndex(frm->gridModel()->index(0, column));
+        frm->dbGrid1EditButtonClick();
+    }
+    EXPECT_EQ(titles, QStringList({name, name, name}));
+    plotsQry().Cancel();
+}
+
+TEST_F(PlotsTest, NewFieldKeysAreTheSaveAndCancelButtons)
+{
+    ScriptedQuestions questions;
+    for (const auto& [key, written] : {std::pair{Qt::Key_Escape, false}, {Qt::Key_Return, true}}) {
+        SCOPED_TRACE(int(key));
+        auto* frm = qobject_cast<TNewFieldFrm*>(ScreenRegistry::instance().single(u"TNewFieldFrm"_s, *data().Conn1));
+        ASSERT_NE(frm, nullptr);
+        frm->show();
+        TTvADODataSet& q = frm->Qry1();
+        q.Append();
+        q.FieldByName(u"Name"_s).setValue(u"גוש 31"_s);
+        q.FieldByName(u"Fields"_s).setValue(u"4"_s);
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(frm->findChild<QLineEdit*>(u"DBEdit1"_s), &press);
+        EXPECT_EQ(scalar(u"SELECT count(*) FROM NewFields WHERE UserCode = 5 AND Name = 'גוש 31'"_s).toInt(),
+                  written ? 1 : 0);
+        EXPECT_FALSE(frm->isVisible());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(NewFieldFrm, nullptr);
+    }
 }
