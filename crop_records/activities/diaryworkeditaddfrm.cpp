@@ -55,7 +55,7 @@ bool isGeneralCode(int code)
     return (code >= 0 && code <= 4) || (code >= 10 && code <= 14) || (code >= 16 && code <= 20) || code == 50;
 }
 
-// Delphi's "%w.dn": fixed decimals with thousands separators, right-aligned in w characters.
+// The "%w.dn" number format: fixed decimals with thousands separators, right-aligned in w characters.
 QString formatN(double value, int width, int decimals)
 {
     QLocale english(QLocale::English);
