@@ -248,6 +248,16 @@ void TCommandTable::applyAvailability(Command& command)
     if (inRow(row.flags, NeverEnabled) || row.kind == CommandKind::Inert)
         return;
     const QString reason = reasonFor(row);
+    if (inRow(row.flags, AddressHint)) {
+        // The address is the installation's, so it can change after the item was made.
+        const QString address = setting(row.screen) + row.path;
+        for (QAction* runner : command.runners) {
+            runner->setProperty("Hint", address);
+            runner->setStatusTip(address);
+            if (reason.isEmpty())
+                runner->setToolTip(address);
+        }
+    }
     for (QAction* runner : command.runners) {
         const bool wasMissing = !runner->property(kReasonProperty).toString().isEmpty();
         runner->setProperty(kReasonProperty, reason);

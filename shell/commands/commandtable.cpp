@@ -381,7 +381,8 @@ std::vector<CommandRow> buildRows()
             add(web(m, QString::fromLatin1(form.item), tag++, {}, QString::fromLatin1(form.action)));
     }
     add(sep(m, u"N41"_s, 241));
-    add(web(m, u"N49101819321"_s, 242, {}, u"KestrumMaintRAct"_s));
+    add(web(m, u"N49101819321"_s, 242, u"יומני אחזקה ובקרת תהליכים (טפסים 4,9,10,16,17,18,32,33,34,35)"_s,
+            u"KestrumMaintRAct"_s));
 
     m = u"MnuKVR"_s;
     add(menu({}, m, 13, u"KVR"_s));
@@ -494,7 +495,8 @@ std::vector<CommandRow> buildRows()
 
     m = u"MnuNoxley"_s;
     add(menu({}, m, 0, u"Noxley"_s));
-    add(link(m, u"mnuNoxleyLogo"_s, 0, u"."_s, u"mnuNoxleyLogoClick"_s, Links::kNoxleySite, {}, Picture));
+    add(link(m, u"mnuNoxleyLogo"_s, 0, u"."_s, u"mnuNoxleyLogoClick"_s, Links::kNoxleySite, {},
+             Picture | AddressHint));
     add(toMarketer(m, u"MnuNoxleySend"_s, u"MnuNoxleySendClick"_s, 132, u"תעודות משלוח"_s));
 
     m = u"MnuIvoleno"_s;

@@ -64,6 +64,7 @@ enum CommandFlag : unsigned {
     Picture = 256,         // shows a picture
     Popup = 512,           // an item of the right-click menu
     Button = 1024,         // a shortcut button on the top panel
+    AddressHint = 2048,    // a link whose hint is the address it opens
 };
 
 struct CommandRow {

@@ -345,10 +345,12 @@ TEST_F(CommandsTest, OutsideLinksHelpAndMail)
     ScriptedQuestions asked;
     Installation::setValue(QString::fromLatin1(Links::kCentralBank), u"https://bank.example"_s);
     Installation::setValue(QString::fromLatin1(Links::kSupportMailbox), u"support@vorn.example"_s);
+    Installation::setValue(QString::fromLatin1(Links::kNoxleySite), u"https://noxley.example"_s);
     m_table->refreshAvailability();
     m_frm.UserCode = 77;
 
     EXPECT_FALSE(item("N166")->isEnabled());   // its address is not set up here
+    EXPECT_EQ(item("mnuNoxleyLogo")->toolTip(), u"https://noxley.example"_s);   // its hint is its address
     item("N64")->trigger();
     item("MnuEmailTavrenil")->trigger();
     m_table->OpenHelpDocument(true, u"https://help.example/v5/"_s);
