@@ -147,17 +147,8 @@ void TTvBasicCXGridFrm::setDataSet(TDataSet& dataSet, const QStringList& columns
 
 // --- creation, activation -------------------------------------------------------------
 
-void TTvBasicCXGridFrm::showEvent(QShowEvent* event)
+void TTvBasicCXGridFrm::createScreen()
 {
-    ensureCreated();
-    TTVBasicFrm::showEvent(event);
-}
-
-void TTvBasicCXGridFrm::ensureCreated()
-{
-    if (m_created)
-        return;
-    m_created = true;
     runGuarded([this] { FormCreate(); });
 }
 

@@ -43,9 +43,6 @@ public:
     QFileDialog* FileSaveDialog1() const { return m_fileSaveDialog1; }
     const QString& layoutKey() const { return m_layoutKey; }
 
-    // Runs creation now (it runs by itself on the first showing).
-    void ensureCreated();
-
     // Published handlers.
     void FormActivate();
     void FormDeactivate();
@@ -65,7 +62,7 @@ protected:
 
     bool event(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    void showEvent(QShowEvent* event) override;
+    void createScreen() override;
 
 private:
     void buildComponents();
@@ -77,7 +74,6 @@ private:
     std::unique_ptr<TTvADODataSet> m_screensQry;
     QString m_layoutKey;
     QString m_exportFileName;
-    bool m_created = false;
 
     QWidget* m_panel1 = nullptr;
     QWidget* m_panel3 = nullptr;

@@ -30,6 +30,20 @@ TTVBasicFrm::~TTVBasicFrm()
         FormDestroy();
 }
 
+void TTVBasicFrm::ensureCreated()
+{
+    if (m_created)
+        return;
+    m_created = true;
+    createScreen();
+}
+
+void TTVBasicFrm::showEvent(QShowEvent* event)
+{
+    ensureCreated();
+    QWidget::showEvent(event);
+}
+
 void TTVBasicFrm::FormCreate()
 {
     setLayoutDirection(QApplication::layoutDirection());

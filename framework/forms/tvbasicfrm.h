@@ -25,6 +25,9 @@ public:
 
     TTvADOConnection& connection() const { return *m_connection; }
 
+    // Runs the descendant's creation now; it runs by itself once, at the first showing.
+    void ensureCreated();
+
     // Shows the screen modally (through the question seam) and gives its modal result; the
     // close handlers run after, as when a modal form closes.
     int ShowModal();
@@ -37,10 +40,15 @@ protected:
     virtual void FormClose(TCloseAction& action);
     virtual void FormDestroy();
     void closeEvent(QCloseEvent* event) override;
+    // A descendant's creation (texts, columns, layouts), run once by ensureCreated.
+    virtual void createScreen() {}
+    bool created() const { return m_created; }
+    void showEvent(QShowEvent* event) override;
 
 private:
     void FormCreate();
     bool loggedOut() const;
 
     QPointer<TTvADOConnection> m_connection;
+    bool m_created = false;
 };

@@ -354,17 +354,8 @@ void TTvBasicGridFrm::removeRow(TTvADODataSet& rows)
 
 // --- creation and closing ---------------------------------------------------------------
 
-void TTvBasicGridFrm::showEvent(QShowEvent* event)
+void TTvBasicGridFrm::createScreen()
 {
-    ensureCreated();
-    TTVBasicFrm::showEvent(event);
-}
-
-void TTvBasicGridFrm::ensureCreated()
-{
-    if (m_created)
-        return;
-    m_created = true;
     runGuarded([this] { FormCreate(); });
 }
 

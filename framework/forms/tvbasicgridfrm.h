@@ -70,9 +70,6 @@ public:
     TDataSetModel* gridModel() const { return m_model; }
     const QString& layoutKey() const { return m_layoutKey; }
 
-    // Runs creation now (it runs by itself on the first showing).
-    void ensureCreated();
-
     bool multiSelect() const;
     void setMultiSelect(bool on);
 
@@ -127,7 +124,7 @@ protected:
     virtual void removeRow(TTvADODataSet& rows);
 
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void showEvent(QShowEvent* event) override;
+    void createScreen() override;
 
 private:
     void buildComponents();
@@ -152,7 +149,6 @@ private:
     QString m_layoutKey;
     bool m_multiDelete = false;
     bool m_writesTaken = false;
-    bool m_created = false;
     bool m_readOnlyUser = false;
     QString m_exportFileName;
     QByteArray m_headerState;

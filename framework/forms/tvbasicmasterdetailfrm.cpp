@@ -235,17 +235,8 @@ void TTvBasicMasterDetailFrm::reloadLines()
 
 // --- creation, activation and closing -------------------------------------------------
 
-void TTvBasicMasterDetailFrm::showEvent(QShowEvent* event)
+void TTvBasicMasterDetailFrm::createScreen()
 {
-    ensureCreated();
-    TTVBasicFrm::showEvent(event);
-}
-
-void TTvBasicMasterDetailFrm::ensureCreated()
-{
-    if (m_created)
-        return;
-    m_created = true;
     runGuarded([this] { FormCreate(); });
     m_lines->ensureCreated();
 }
@@ -296,7 +287,7 @@ void TTvBasicMasterDetailFrm::applyGridFontSize()
 void TTvBasicMasterDetailFrm::changeEvent(QEvent* event)
 {
     // The lines layout is kept each time the screen loses activation.
-    if (event->type() == QEvent::ActivationChange && !isActiveWindow() && m_created && language() == 1)
+    if (event->type() == QEvent::ActivationChange && !isActiveWindow() && created() && language() == 1)
         runGuarded([this] { SaveGridLayout(connection(), userCode(), layoutKey(), *DGrid(), 0); });
     TTVBasicFrm::changeEvent(event);
 }

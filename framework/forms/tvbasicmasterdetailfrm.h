@@ -32,9 +32,6 @@ public:
     QToolButton* BtnSearch() const { return m_btnSearch; }
     const QString& layoutKey() const;
 
-    // Runs creation now (it runs by itself on the first showing).
-    void ensureCreated();
-
     // Published handlers; a descendant's override calls its ancestor's first.
     void NextCardActExecute();
     void SearchActExecute();
@@ -74,7 +71,7 @@ protected:
     virtual void removeHeader(TTvADODataSet& header);
 
     void keyPressEvent(QKeyEvent* event) override;
-    void showEvent(QShowEvent* event) override;
+    void createScreen() override;
     void changeEvent(QEvent* event) override;
 
 private:
@@ -92,7 +89,6 @@ private:
     TGridWriteProcedures m_headerProcedures;
     QString m_headerKeyField;
     bool m_deletingHeader = false;
-    bool m_created = false;
 
     TLinesGrid* m_lines = nullptr;
     QWidget* m_tPanel = nullptr;

@@ -381,6 +381,20 @@ void TList1Frm::FormClose()
     hide();
 }
 
+void TList1Frm::clearSearchQuietly()
+{
+    const QSignalBlocker block(m_edit1);
+    m_edit1->clear();
+    m_search.clear();
+}
+
+QPointer<TDataSet> TList1Frm::requireCaller() const
+{
+    if (!m_caller)
+        throw TDbError(u"The selection list has no data set"_s);
+    return m_caller;
+}
+
 void TList1Frm::setSearchText(const QString& text)
 {
     if (m_edit1->text() == text) {
@@ -761,9 +775,7 @@ void locateOrFirst(TDataSet& dataSet, const QString& keyField, const QVariant& v
 
 int TList1Frm::ShowList(QObject*, const QVariant& Value, const QString& Filter, bool UseCallerDataSet)
 {
-    if (!m_caller)
-        throw TDbError(u"The selection list has no data set"_s);
-    QPointer<TDataSet> caller = m_caller;
+    QPointer<TDataSet> caller = requireCaller();
     const QString callerFilterText = caller->Filter();
     const bool callerFiltered = caller->Filtered();
     bool chosen = false;
@@ -811,18 +823,12 @@ int TList1Frm::ShowList(QObject*, const QVariant& Value, const QString& Filter, 
 
 int TList1Frm::ShowListE(QObject*, const QVariant& Value, const QString& Filter)
 {
-    if (!m_caller)
-        throw TDbError(u"The selection list has no data set"_s);
-    QPointer<TDataSet> caller = m_caller;
+    QPointer<TDataSet> caller = requireCaller();
     PrepareWorkingCopy();
     auto clear = qScopeGuard([this] { setShownDataSet(nullptr); });
     m_callerFilter = Filter;
     m_wordPart.clear();
-    {
-        const QSignalBlocker block(m_edit1);
-        m_edit1->clear();
-        m_search.clear();
-    }
+    clearSearchQuietly();
     QStringList columns = {kCode, u"EngName"_s, u"Serial"_s, kSelect, kAmount, u"ColWidth"_s, u"ColPosition"_s};
     m_model->setColumns(columns);
     for (int c = 0; c < m_model->columnCount(); ++c)
@@ -838,19 +844,13 @@ int TList1Frm::ShowListE(QObject*, const QVariant& Value, const QString& Filter)
 
 void TList1Frm::ShowList1(QObject*, const QString& CurrentName, const QString& Filter, QString& ResultName)
 {
-    if (!m_caller)
-        throw TDbError(u"The selection list has no data set"_s);
-    QPointer<TDataSet> caller = m_caller;
+    QPointer<TDataSet> caller = requireCaller();
     m_bPanel->setVisible(true);
     PrepareWorkingCopy();
     auto clear = qScopeGuard([this] { setShownDataSet(nullptr); });
     m_callerFilter = Filter;
     m_wordPart.clear();
-    {
-        const QSignalBlocker block(m_edit1);
-        m_edit1->clear();
-        m_search.clear();
-    }
+    clearSearchQuietly();
     locateOrFirst(*m_ds1, kName, CurrentName);
     locateOrFirst(*caller, kName, CurrentName);
     if (showModal() != mrOk || m_ds1->IsEmpty()) {
@@ -864,9 +864,7 @@ void TList1Frm::ShowList1(QObject*, const QString& CurrentName, const QString& F
 int TList1Frm::ShowList2(QObject*, const QVariant& Value, const QString& KeyField, const QString& Filter,
                          bool WithCategories)
 {
-    if (!m_caller)
-        throw TDbError(u"The selection list has no data set"_s);
-    QPointer<TDataSet> caller = m_caller;
+    QPointer<TDataSet> caller = requireCaller();
     m_bPanel->setVisible(true);
     m_wordPart.clear();
     if (WithCategories)
@@ -888,17 +886,11 @@ int TList1Frm::ShowList2(QObject*, const QVariant& Value, const QString& KeyFiel
 
 int TList1Frm::ShowList2WithCode(QObject*, const QVariant& Value, const QString& KeyField)
 {
-    if (!m_caller)
-        throw TDbError(u"The selection list has no data set"_s);
-    QPointer<TDataSet> caller = m_caller;
+    QPointer<TDataSet> caller = requireCaller();
     m_wordPart.clear();
     PrepareWorkingCopy();
     m_callerFilter.clear();
-    {
-        const QSignalBlocker block(m_edit1);
-        m_edit1->clear();
-        m_search.clear();
-    }
+    clearSearchQuietly();
     bindFirstColumn(KeyField);
     showColumn(KeyField, true, 80);
     showColumn(kName, true, 470);
@@ -914,9 +906,7 @@ int TList1Frm::ShowList2WithCode(QObject*, const QVariant& Value, const QString&
 int TList1Frm::ShowList2OnlyCode(QObject*, const QVariant& Value, const QString& KeyField, const QString& Filter,
                                  bool WithCategories)
 {
-    if (!m_caller)
-        throw TDbError(u"The selection list has no data set"_s);
-    QPointer<TDataSet> caller = m_caller;
+    QPointer<TDataSet> caller = requireCaller();
     m_wordPart.clear();
     m_codeSearchMode = true;
     auto codeMode = qScopeGuard([this] { m_codeSearchMode = false; });
@@ -1031,11 +1021,7 @@ int TList1Frm::SelectCodes(TDataSet& DataSet, const QString& CodeField, const QS
     m_baseFilter.clear();
     m_wordPart.clear();
     setShownDataSet(m_qry1);
-    {
-        const QSignalBlocker block(m_edit1);
-        m_edit1->clear();
-        m_search.clear();
-    }
+    clearSearchQuietly();
     setGridEditable(true, {kSelect});
     showColumn(kCode, true, 60);
     showColumn(kName, true, 400);
@@ -1106,11 +1092,7 @@ int TList1Frm::SelectWorkers(TDataSet& Amounts)
     // Typed words narrow the active workers, never widen them to all.
     m_baseFilter = currentFilter(*m_qry1);
     m_wordPart.clear();
-    {
-        const QSignalBlocker block(m_edit1);
-        m_edit1->clear();
-        m_search.clear();
-    }
+    clearSearchQuietly();
     m_qry1->setSort(kName);
     setShownDataSet(m_qry1);
     setGridEditable(true, {kAmount, kSelect});

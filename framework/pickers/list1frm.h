@@ -139,6 +139,10 @@ private:
     int showModal();
     void FormClose();
     void setSearchText(const QString& text);
+    // The search box emptied without running its filter.
+    void clearSearchQuietly();
+    // The data set the list works on; throws when none is set.
+    QPointer<TDataSet> requireCaller() const;
     void setShownDataSet(TDataSet* dataSet);
     void syncGridRow(int row);
     void showColumn(const QString& fieldName, bool shown, int width = -1);
