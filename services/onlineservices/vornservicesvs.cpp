@@ -173,15 +173,5 @@ std::unique_ptr<ServiceSoap> GetServiceSoap(bool UseWSDL, const QString& Addr, T
     QString addr = Addr;
     if (addr.isEmpty())
         addr = UseWSDL ? VornServicesVSEndpoint() + u"?wsdl"_s : VornServicesVSEndpoint();
-    std::shared_ptr<TSoapClient> proxy = HTTPRIO ? std::shared_ptr<TSoapClient>(HTTPRIO, [](TSoapClient*) {})
-                                                 : std::make_shared<TSoapClient>();
-    auto service = std::make_unique<ServiceSoap>(proxy);
-    if (UseWSDL) {
-        proxy->setWsdlLocation(addr);
-        proxy->setService(u"Service"_s);
-        proxy->setPort(u"ServiceSoap"_s);
-    } else {
-        proxy->setUrl(addr);
-    }
-    return service;
+    return MakeSoapInterface<ServiceSoap>(UseWSDL, addr, HTTPRIO, u"Service"_s, u"ServiceSoap"_s);
 }

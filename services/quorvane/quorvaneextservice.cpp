@@ -123,15 +123,5 @@ std::unique_ptr<ExtServiceSoap> GetExtServiceSoap(bool UseWSDL, const QString& A
         const QString endpoint = QString::fromLatin1(kExtServiceDefaultUrl);
         addr = UseWSDL ? endpoint + u"?wsdl"_s : endpoint;
     }
-    std::shared_ptr<TSoapClient> proxy = HTTPRIO ? std::shared_ptr<TSoapClient>(HTTPRIO, [](TSoapClient*) {})
-                                                 : std::make_shared<TSoapClient>();
-    auto service = std::make_unique<ExtServiceSoap>(proxy);
-    if (UseWSDL) {
-        proxy->setWsdlLocation(addr);
-        proxy->setService(u"ExtService"_s);
-        proxy->setPort(u"ExtServiceSoap"_s);
-    } else {
-        proxy->setUrl(addr);
-    }
-    return service;
+    return MakeSoapInterface<ExtServiceSoap>(UseWSDL, addr, HTTPRIO, u"ExtService"_s, u"ExtServiceSoap"_s);
 }

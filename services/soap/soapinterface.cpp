@@ -23,6 +23,18 @@ TRemotable TSoapInterface::invoke(const QString& operation, const TRemotable& re
     return m_proxy->invoke(*m_service, operation, request);
 }
 
+void AddressProxy(TSoapClient& proxy, bool useWsdl, const QString& address, const QString& service,
+                  const QString& port)
+{
+    if (useWsdl) {
+        proxy.setWsdlLocation(address);
+        proxy.setService(service);
+        proxy.setPort(port);
+    } else {
+        proxy.setUrl(address);
+    }
+}
+
 TInterfaceInfo InterfaceInfo(const QString& module, const QString& name, const QString& nameSpace, TInvokeOption options,
                              TMessageShape shape, QList<TOperationInfo> operations)
 {

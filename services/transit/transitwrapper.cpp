@@ -191,15 +191,5 @@ std::unique_ptr<TransitWrapperSoap> GetTransitWrapperSoap(bool UseWSDL, const QS
     QString addr = Addr;
     if (addr.isEmpty())
         addr = UseWSDL ? TransitWrapperEndpoint() + u"?WSDL"_s : TransitWrapperEndpoint();
-    std::shared_ptr<TSoapClient> proxy = HTTPRIO ? std::shared_ptr<TSoapClient>(HTTPRIO, [](TSoapClient*) {})
-                                                 : std::make_shared<TSoapClient>();
-    auto service = std::make_unique<TransitWrapperSoap>(proxy);
-    if (UseWSDL) {
-        proxy->setWsdlLocation(addr);
-        proxy->setService(u"TransitWrapper"_s);
-        proxy->setPort(u"TransitWrapperSoap"_s);
-    } else {
-        proxy->setUrl(addr);
-    }
-    return service;
+    return MakeSoapInterface<TransitWrapperSoap>(UseWSDL, addr, HTTPRIO, u"TransitWrapper"_s, u"TransitWrapperSoap"_s);
 }

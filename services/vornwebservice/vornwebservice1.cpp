@@ -263,16 +263,5 @@ std::unique_ptr<TVornWebService1Soap> GetTVornWebService1Soap(bool UseWSDL, cons
     QString addr = Addr;
     if (addr.isEmpty())
         addr = UseWSDL ? defaultEndpoint() + u"?WSDL"_s : defaultEndpoint();
-    // A given proxy stays its owner's; a new one goes with the interface (or with the error).
-    std::shared_ptr<TSoapClient> proxy = HTTPRIO ? std::shared_ptr<TSoapClient>(HTTPRIO, [](TSoapClient*) {})
-                                                 : std::make_shared<TSoapClient>();
-    auto service = std::make_unique<TVornWebService1Soap>(proxy);
-    if (UseWSDL) {
-        proxy->setWsdlLocation(addr);
-        proxy->setService(u"TVornWebService1"_s);
-        proxy->setPort(u"TVornWebService1Soap"_s);
-    } else {
-        proxy->setUrl(addr);
-    }
-    return service;
+    return MakeSoapInterface<TVornWebService1Soap>(UseWSDL, addr, HTTPRIO, u"TVornWebService1"_s, u"TVornWebService1Soap"_s);
 }
