@@ -1,6 +1,7 @@
 #include "langstrings.h"
 #include "../session/globals.h"
 
+#include <QDir>
 #include <QFile>
 #include <QHash>
 
@@ -49,16 +50,27 @@ const QHash<int, QString>& table()
 {
     static const QHash<int, QString> all = [] {
         QHash<int, QString> t;
-        const std::pair<int, QString> files[] = {{1, u":/strings/hebrew.txt"_s},
-                                                 {2, u":/strings/english.txt"_s},
-                                                 {3, u":/strings/third.txt"_s}};
-        for (const auto& [language, file] : files)
+        for (const auto& [language, file] : StringTableFiles())
             t.insert(loadLanguage(language, file));
         return t;
     }();
     return all;
 }
 } // namespace
+
+std::vector<std::pair<int, QString>> StringTableFiles()
+{
+    // Each area of the program may keep its texts in a file of its own ("hebrew-sprays.txt"),
+    // so areas built side by side never edit the same file.
+    std::vector<std::pair<int, QString>> files;
+    const std::pair<int, QString> languages[] = {{1, u"hebrew"_s}, {2, u"english"_s}, {3, u"third"_s}};
+    const QStringList names = QDir(u":/strings"_s).entryList({u"*.txt"_s}, QDir::Files, QDir::Name);
+    for (const auto& [language, stem] : languages)
+        for (const QString& name : names)
+            if (name == stem + u".txt"_s || name.startsWith(stem + u'-'))
+                files.emplace_back(language, u":/strings/"_s + name);
+    return files;
+}
 
 QString LoadLangString(int id)
 {

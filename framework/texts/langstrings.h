@@ -4,10 +4,16 @@
 
 #include <QString>
 
+#include <utility>
+#include <vector>
+
 // The text of entry Id, cut to 255 characters; empty for 0 and for a missing entry.
 QString LoadLangString(int id);
 // The current language's text of a message number.
 QString LangText(int messageNumber);
+
+// The files of the table, with their language: "<language>.txt" and "<language>-<area>.txt".
+std::vector<std::pair<int, QString>> StringTableFiles();
 
 // Message numbers every language holds.
 constexpr int kLanguageNameText = 0;

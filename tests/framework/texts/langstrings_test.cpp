@@ -68,3 +68,28 @@ TEST(LangStrings, EveryNumberUsedInCodeExists)
     EXPECT_GT(found, 0);
     EXPECT_TRUE(missing.isEmpty()) << missing.join(u'\n').toStdString();
 }
+
+// A number held by two files of one language would make the text depend on file order.
+TEST(LangStrings, NoNumberInTwoFilesOfOneLanguage)
+{
+    QHash<int, QString> seen;   // language * 10000 + number -> file
+    QStringList twice;
+    for (const auto& [language, name] : StringTableFiles()) {
+        QFile file(name);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
+        const QStringList lines = QString::fromUtf8(file.readAll()).split(u'\n');
+        for (const QString& line : lines) {
+            const qsizetype tab = line.indexOf(u'\t');
+            bool ok = false;
+            const int number = tab > 0 ? line.left(tab).toInt(&ok) : 0;
+            if (!ok)
+                continue;
+            const int id = language * 10000 + number;
+            if (seen.contains(id))
+                twice << u"%1 in %2 and %3"_s.arg(number).arg(seen.value(id), name);
+            seen.insert(id, name);
+        }
+    }
+    EXPECT_GT(seen.size(), 1000);
+    EXPECT_TRUE(twice.isEmpty()) << twice.join(u'\n').toStdString();
+}
