@@ -4,6 +4,8 @@
 #include "registerscreens.h"
 
 #include "crop_records/register.h"
+#include "produce/register.h"
+#include "staff_finance/register.h"
 #include "framework/data/dm.h"
 #include "framework/forms/screenregistry.h"
 #include "services/registrations.h"
@@ -23,6 +25,8 @@ int main(int argc, char* argv[])
     registerCropRecordsHooks(*Data);
     registerShellScreens(ScreenRegistry::instance());
     registerCropRecordsScreens(ScreenRegistry::instance());
+    registerProduceScreens(ScreenRegistry::instance());
+    registerStaffFinanceScreens(ScreenRegistry::instance());
     TMainFrm mainFrm;
     MainFrm = &mainFrm;
     // Closing the main window ends the program, whatever other windows are open.
