@@ -415,3 +415,12 @@ TEST_F(TvBasicGridFrmTest, ColumnChooserHidesTheColumnWhoseItemIsUnchecked)
     EXPECT_EQ(db().scalar(u"SELECT Visible FROM Screens WHERE UserCode = 7 AND ScreenName = 'TestRowsFrm'"
                           " AND FieldName = 'Price'"_s).toInt(), 0);
 }
+
+TEST_F(TvBasicGridFrmTest, ListOpenedBeforeCreationShowsOnlyItsColumns)
+{
+    TTestRowsFrm frm(conn());
+    frm.DS1()->Open();   // as a screen that loads its own list before the base shows it
+    frm.show();
+    EXPECT_EQ(model(frm).columnCount(), 5);
+    EXPECT_EQ(grid(frm).horizontalHeader()->count(), 5);   // no untitled column for the key
+}
