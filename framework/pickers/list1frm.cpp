@@ -337,6 +337,9 @@ void TList1Frm::setShownDataSet(TDataSet* dataSet)
     m_ds1 = dataSet;
     m_model->setDataSet(dataSet);
     m_nav1->setDataSet(dataSet);
+    // The model's reset gave every column the header's default width: the names read whole.
+    if (const int column = m_model->columnOf(kName); column >= 0)
+        m_dbGrid1->setColumnWidth(column, 470);
 }
 
 QString TList1Frm::searchText() const
