@@ -126,26 +126,6 @@ void TWorkersClassesFrm::reload()
 
 // --- the grid's button ------------------------------------------------------------------
 
-void TWorkersClassesFrm::editRow()
-{
-    TTvADODataSet& rows = Qry1();
-    if (rows.State() != dsEdit && rows.State() != dsInsert)
-        rows.Edit();
-}
-
-void TWorkersClassesFrm::pickCode(TDataSet& list, int title, const QString& codeField)
-{
-    TList1Frm& picker = TList1Frm::instance(connection());
-    picker.setWindowTitle(LangText(title));
-    picker.setDS1(&list);
-    auto clear = qScopeGuard([&] { picker.setDS1(nullptr); });
-    editRow();
-    TField& code = Qry1().FieldByName(codeField);
-    const int chosen = picker.ShowList(dbGrid1(), code.value(), QString(), false);
-    if (code.isNull() ? chosen != 0 : chosen != code.asInteger())
-        code.setValue(chosen);
-}
-
 void TWorkersClassesFrm::dbGrid1EditButtonClick()
 {
     TTvBasicGridFrm::dbGrid1EditButtonClick();
@@ -162,9 +142,9 @@ void TWorkersClassesFrm::dbGrid1EditButtonClick()
         active.Clone(*m_data.WorkersQry, ltReadOnly);
         active.setFilter(u"Active = 1"_s);
         active.setFiltered(true);
-        pickCode(active, 1411, u"WorkerCode"_s);
+        PickCode(*this, rows, active, 1411, u"WorkerCode"_s);
     } else if (name == u"LuClassType"_s) {
-        pickCode(*m_workersClassTypeQry, 1412, u"WorkerClassTypeCode"_s);
+        PickCode(*this, rows, *m_workersClassTypeQry, 1412, u"WorkerClassTypeCode"_s);
     } else if (name == u"Name"_s) {
         if (!m_readyListNameQry->Active())
             OpenDetached(*m_readyListNameQry, connection());
@@ -172,7 +152,7 @@ void TWorkersClassesFrm::dbGrid1EditButtonClick()
         picker.setWindowTitle(LangText(1413));
         picker.setDS1(m_readyListNameQry.get());
         auto clear = qScopeGuard([&] { picker.setDS1(nullptr); });
-        editRow();
+        EditRow(rows);
         TField& className = rows.FieldByName(u"Name"_s);
         QString chosen;
         picker.ShowList1(dbGrid1(), className.asString(), QString(), chosen);

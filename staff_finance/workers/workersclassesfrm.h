@@ -34,9 +34,6 @@ protected:
 private:
     void reload();
     void writeClass(const QString& procedure);
-    void editRow();
-    // The shared selection list over `list`; its code goes into the row's `codeField`.
-    void pickCode(TDataSet& list, int title, const QString& codeField);
 
     TData& m_data;
     std::unique_ptr<TTvADODataSet> m_workersClassTypeQry;

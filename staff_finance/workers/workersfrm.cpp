@@ -5,14 +5,12 @@
 #include "framework/db/datasetmodel.h"
 #include "framework/db/rowwriter.h"
 #include "framework/forms/formhelpers.h"
-#include "framework/pickers/list1frm.h"
 #include "framework/texts/langstrings.h"
 #include "framework/ui/questions.h"
 #include "shell/webreports/webreportcommands.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
-#include <QScopeGuard>
 #include <QScreen>
 #include <QTableView>
 #include <QToolButton>
@@ -182,13 +180,6 @@ void TWorkersFrm::Qry1GenderChange(TField& gender)
 
 // --- the grid's button ------------------------------------------------------------------
 
-void TWorkersFrm::editRow()
-{
-    TTvADODataSet& rows = Qry1();
-    if (rows.State() != dsEdit && rows.State() != dsInsert)
-        rows.Edit();
-}
-
 void TWorkersFrm::dbGrid1EditButtonClick()
 {
     TTvBasicGridFrm::dbGrid1EditButtonClick();
@@ -198,24 +189,15 @@ void TWorkersFrm::dbGrid1EditButtonClick()
         return;
     const QString name = f->fieldName();
     if (name == u"Gender"_s) {
-        editRow();
+        EditRow(rows);
         TField& gender = rows.FieldByName(u"Gender"_s);
         gender.setValue(gender.asString() == maleWord() ? femaleWord() : maleWord());
     } else if (name == u"LuWorkersGroup"_s) {
-        TTvADODataSet& groups = *m_data.WorkersGroupsQry;
-        if (!groups.Active())
-            groups.Open();
-        TList1Frm& picker = TList1Frm::instance(connection());
-        picker.setWindowTitle(LangText(832));
-        picker.setDS1(&groups);
-        auto clear = qScopeGuard([&] { picker.setDS1(nullptr); });
-        editRow();
-        TField& code = rows.FieldByName(u"WorkersGroupCode"_s);
-        const int chosen = picker.ShowList(dbGrid1(), code.value(), QString(), false);
-        if (code.isNull() ? chosen != 0 : chosen != code.asInteger())
-            code.setValue(chosen);
+        if (!m_data.WorkersGroupsQry->Active())
+            m_data.WorkersGroupsQry->Open();
+        PickCode(*this, rows, *m_data.WorkersGroupsQry, 832, u"WorkersGroupCode"_s);
     } else if (name == u"Active"_s) {
-        editRow();
+        EditRow(rows);
         TField& active = rows.FieldByName(u"Active"_s);
         active.setValue(!active.asBoolean());
     }

@@ -36,7 +36,6 @@ private:
     void Qry1GenderChange(TField& gender);
     void reopen();
     void writeWorker(const QString& procedure);
-    void editRow();
 
     TData& m_data;
     QComboBox* m_cmbFilter;

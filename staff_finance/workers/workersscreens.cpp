@@ -1,6 +1,7 @@
 #include "workersscreens.h"
 
 #include "framework/db/datasetmodel.h"
+#include "framework/pickers/list1frm.h"
 #include "framework/forms/tvbasicgridfrm.h"
 #include "framework/session/globals.h"
 #include "framework/texts/langstrings.h"
@@ -53,6 +54,25 @@ void SetCaption(TField& field, int number)
     field.setDisplayLabel(LoadLangString(10000 + number));
     if (const QString own = LangText(number); Lang > 1 && !own.isEmpty())
         field.setDisplayLabel(own);
+}
+
+void EditRow(TDataSet& rows)
+{
+    if (rows.State() != dsEdit && rows.State() != dsInsert)
+        rows.Edit();
+}
+
+void PickCode(TTvBasicGridFrm& screen, TDataSet& rows, TDataSet& list, int title, const QString& codeField)
+{
+    TList1Frm& picker = TList1Frm::instance(screen.connection());
+    picker.setWindowTitle(LangText(title));
+    picker.setDS1(&list);
+    auto clear = qScopeGuard([&] { picker.setDS1(nullptr); });
+    EditRow(rows);
+    TField& code = rows.FieldByName(codeField);
+    const int chosen = picker.ShowList(screen.dbGrid1(), code.value(), QString(), false);
+    if (code.isNull() ? chosen != 0 : chosen != code.asInteger())
+        code.setValue(chosen);
 }
 
 void FitColumnsToTitles(TTvBasicGridFrm& screen)

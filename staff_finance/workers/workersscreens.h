@@ -1,11 +1,12 @@
-// What the screens of the workers area share: the grid columns chosen from a list or toggled,
-// captions by text number, titles kept whole, and a list opened on the connection only while it
-// reads.
+// What the screens of the workers area share: the grid columns chosen from a list or toggled
+// and their pickers, captions by text number, titles kept whole, and a list opened on the
+// connection only while it reads.
 #pragma once
 
 #include <QObject>
 #include <QStringList>
 
+class TDataSet;
 class TField;
 class TTvADOConnection;
 class TTvADODataSet;
@@ -17,12 +18,12 @@ class TPickerColumns final : public QObject {
 public:
     TPickerColumns(TTvBasicGridFrm& screen, QStringList fieldNames);
 
-    bool contains(const TField* field) const;
-
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    bool contains(const TField* field) const;
+
     TTvBasicGridFrm& m_screen;
     QStringList m_fieldNames;
 };
@@ -30,6 +31,12 @@ private:
 // A field's caption by its text number: the Hebrew text, then the language's own where it has
 // one (the third language keeps the Hebrew).
 void SetCaption(TField& field, int number);
+
+// The row in edit, for a value chosen or toggled from the grid.
+void EditRow(TDataSet& rows);
+// The shared selection list over `list`, titled by its text number; the chosen Code goes into
+// the row's `codeField` when it is another one (cancel keeps the current one).
+void PickCode(TTvBasicGridFrm& screen, TDataSet& rows, TDataSet& list, int title, const QString& codeField);
 
 // No title is cut: each column of the grid at least as wide as its title.
 void FitColumnsToTitles(TTvBasicGridFrm& screen);

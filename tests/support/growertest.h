@@ -5,6 +5,7 @@
 
 #include "framework/data/dm.h"
 #include "framework/db/localprovider.h"
+#include "framework/pickers/dateobjfrm.h"
 #include "framework/pickers/list1frm.h"
 #include "framework/pickers/selectfrm.h"
 #include "framework/session/settingskeys.h"
@@ -48,10 +49,11 @@ protected:
         ASSERT_TRUE(m_data->Conn1->Connected());
     }
 
-    // A descendant deletes its own screens first, then calls this.
+    // A descendant deletes its own screens first, then calls this; the shared pickers go too, as
+    // they hold this test's connection.
     void TearDown() override
     {
-        for (QWidget* w : std::initializer_list<QWidget*>{List1Frm, SelectFrm})
+        for (QWidget* w : std::initializer_list<QWidget*>{List1Frm, SelectFrm, DateObjFrm})
             delete w;
         m_data.reset();
         Data = nullptr;

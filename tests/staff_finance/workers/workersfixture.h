@@ -8,7 +8,6 @@
 #include "staff_finance/workers/workersfrm.h"
 #include "staff_finance/workers/workersgroupsfrm.h"
 #include "framework/db/datasetmodel.h"
-#include "framework/pickers/dateobjfrm.h"
 #include "support/growertest.h"
 
 #include <QTableView>
