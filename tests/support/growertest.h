@@ -7,6 +7,7 @@
 #include "framework/db/localprovider.h"
 #include "framework/pickers/dateobjfrm.h"
 #include "framework/pickers/list1frm.h"
+#include "framework/pickers/rangefrm.h"
 #include "framework/pickers/selectfrm.h"
 #include "framework/session/settingskeys.h"
 #include "support/tempsettings.h"
@@ -53,7 +54,7 @@ protected:
     // they hold this test's connection.
     void TearDown() override
     {
-        for (QWidget* w : std::initializer_list<QWidget*>{List1Frm, SelectFrm, DateObjFrm})
+        for (QWidget* w : std::initializer_list<QWidget*>{List1Frm, SelectFrm, DateObjFrm, RangeFrm})
             delete w;
         m_data.reset();
         Data = nullptr;
