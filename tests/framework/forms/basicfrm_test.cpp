@@ -111,6 +111,29 @@ TEST_F(ScreenTest, GridColumnsComeBackInTheirStoredOrderWidthAndVisibility)
     EXPECT_TRUE(ds.FieldByName(u"B"_s).readOnly());
 }
 
+TEST_F(ScreenTest, TheWindowRowTakesNoColumnPosition)
+{
+    TDataSet ds;
+    for (const QString& name : {u"FieldNo"_s, u"Code"_s, u"Name"_s})
+        ds.addField(name, ftInteger);
+    ds.CreateDataSet();
+    TDataSetModel model(&ds);
+    // The window's row is stored first, as every close stores it, and holds position 0.
+    SaveScreenLayout(conn(), 7, u"PlotsFrm"_s, u"General"_s, 0, 0, true, true, 10, 500, 600, 20, -1);
+    for (const auto& [name, position] : {std::pair{u"Name"_s, 0}, {u"Code"_s, 1}, {u"FieldNo"_s, 2}})
+        SaveScreenLayout(conn(), 7, u"PlotsFrm"_s, name, 80, position, true, false, 0, 0, 0, 0, 0);
+
+    QTableView grid;
+    grid.setModel(&model);
+    TTvADODataSet screens;
+    PrepareScreensQry(screens, conn(), 7);
+    ApplyGridLayout(screens, u"PlotsFrm"_s, grid);
+    QStringList order;
+    for (int visual = 0; visual < 3; ++visual)
+        order << model.fieldAt(grid.horizontalHeader()->logicalIndex(visual))->fieldName();
+    EXPECT_EQ(order, (QStringList{u"Name"_s, u"Code"_s, u"FieldNo"_s}));
+}
+
 TEST_F(ScreenTest, SingleRecordKeysNavigateInsertAndDelete)
 {
     TDataSet ds;
