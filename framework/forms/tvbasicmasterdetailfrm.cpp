@@ -223,6 +223,8 @@ void TTvBasicMasterDetailFrm::buildComponents()
     });
     m_dbNavigator1->setDataSet(m_hQry.get());
     connect(qApp, &QApplication::focusChanged, this, &TTvBasicMasterDetailFrm::focusMoved);
+    // The header's keys work from any of its controls.
+    setKeyPreview(true);
 }
 
 QTableView* TTvBasicMasterDetailFrm::DGrid() const
@@ -604,13 +606,10 @@ bool TTvBasicMasterDetailFrm::linesKeyDown(QKeyEvent& event)
     return true;
 }
 
-void TTvBasicMasterDetailFrm::keyPressEvent(QKeyEvent* event)
+bool TTvBasicMasterDetailFrm::previewKey(QKeyEvent& event)
 {
-    bool handled = false;
-    if (!linesGridActive())
-        runGuarded([&] { handled = FormKeyDown(*event); });
-    if (!handled)
-        TTVBasicFrm::keyPressEvent(event);
+    // The lines grid previews its own keys.
+    return !linesGridActive() && FormKeyDown(event);
 }
 
 bool TTvBasicMasterDetailFrm::FormKeyDown(QKeyEvent& event)

@@ -91,7 +91,7 @@ protected:
     virtual void addHeaderValues(TRowWriter& writer, TTvADODataSet& header, TWriteKind kind);
     virtual void addLineValues(TRowWriter& writer, TTvADODataSet& line, TWriteKind kind);
 
-    void keyPressEvent(QKeyEvent* event) override;
+    bool previewKey(QKeyEvent& event) override;
     void createScreen() override;
     void changeEvent(QEvent* event) override;
 
