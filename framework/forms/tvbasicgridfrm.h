@@ -62,7 +62,6 @@ public:
     TGridColumn& displayMask(const QString& format) { m_displayMask = format; return *this; }
     TGridColumn& editMask(const QString& mask) { m_editMask = mask; return *this; }
 
-    const QString& fieldName() const { return m_fieldName; }
     const TTitleStyle& style() const { return m_titleStyle; }
     bool isPicker() const { return m_picker; }
 

@@ -472,14 +472,6 @@ void TTvBasicMasterDetailFrm::DGridTitleClick(int column)
 
 // --- writing and deleting ----------------------------------------------------------------
 
-void TTvBasicMasterDetailFrm::loginValues(TRowWriter& writer) const
-{
-    writer.value(u"@PUser"_s, ftInteger, userCode())
-        .value(u"@PYear"_s, ftInteger, MainFrm ? MainFrm->AYear : -1)
-        .value(u"@PLang"_s, ftInteger, language())
-        .refusal();
-}
-
 void TTvBasicMasterDetailFrm::addHeaderValues(TRowWriter&, TTvADODataSet&, TWriteKind)
 {
 }
@@ -488,29 +480,40 @@ void TTvBasicMasterDetailFrm::addLineValues(TRowWriter&, TTvADODataSet&, TWriteK
 {
 }
 
+void TTvBasicMasterDetailFrm::writeDocumentRow(const QString& procedure, TTvADODataSet& row, bool line,
+                                               TWriteKind kind)
+{
+    const QString& keyField = line ? m_lineKeyField : m_headerKeyField;
+    QStringList names;
+    if (kind != TWriteKind::Delete) {
+        names = withoutLoginNames(line ? m_lines->writtenFields() : row.fieldNames());
+        names.removeAll(keyField);
+        if (line)
+            names.removeAll(m_lineHeaderField);
+    }
+    TRowWriter writer(connection(), procedure, row);
+    writer.value(u"@PUser"_s, ftInteger, userCode())
+        .value(u"@PYear"_s, ftInteger, MainFrm ? MainFrm->AYear : -1)
+        .value(u"@PLang"_s, ftInteger, language())
+        .refusal();
+    if (line && !m_lineHeaderField.isEmpty())
+        writer.field(u"@P"_s + m_lineHeaderField, m_lineHeaderField, row.FieldByName(m_lineHeaderField).dataType());
+    writer.fields(names).key(keyField, kind == TWriteKind::Insert);
+    line ? addLineValues(writer, row, kind) : addHeaderValues(writer, row, kind);
+    writer.exec();
+}
+
 void TTvBasicMasterDetailFrm::writeHeader(TTvADODataSet& header, bool inserting)
 {
     const QString& procedure = inserting ? m_headerProcedures.insert : m_headerProcedures.update;
-    if (procedure.isEmpty())
-        return;
-    QStringList names = withoutLoginNames(header.fieldNames());
-    names.removeAll(m_headerKeyField);
-    TRowWriter writer(connection(), procedure, header);
-    loginValues(writer);
-    writer.fields(names).key(m_headerKeyField, inserting);
-    addHeaderValues(writer, header, inserting ? TWriteKind::Insert : TWriteKind::Update);
-    writer.exec();
+    if (!procedure.isEmpty())
+        writeDocumentRow(procedure, header, false, inserting ? TWriteKind::Insert : TWriteKind::Update);
 }
 
 void TTvBasicMasterDetailFrm::removeHeader(TTvADODataSet& header)
 {
-    if (m_headerProcedures.remove.isEmpty() || m_headerKeyField.isEmpty())
-        return;
-    TRowWriter writer(connection(), m_headerProcedures.remove, header);
-    loginValues(writer);
-    writer.key(m_headerKeyField, false);
-    addHeaderValues(writer, header, TWriteKind::Delete);
-    writer.exec();
+    if (!m_headerProcedures.remove.isEmpty() && !m_headerKeyField.isEmpty())
+        writeDocumentRow(m_headerProcedures.remove, header, false, TWriteKind::Delete);
 }
 
 void TTvBasicMasterDetailFrm::writeLine(TTvADODataSet& line, bool inserting)
@@ -526,28 +529,13 @@ void TTvBasicMasterDetailFrm::writeLine(TTvADODataSet& line, bool inserting)
         const auto restore = qScopeGuard([&] { owner.setReadOnly(readOnly); });
         owner.setValue(m_hQry->FieldByName(m_headerKeyField).value());
     }
-    QStringList names = withoutLoginNames(m_lines->writtenFields());
-    names.removeAll(m_lineHeaderField);
-    TRowWriter writer(connection(), procedure, line);
-    loginValues(writer);
-    if (!m_lineHeaderField.isEmpty())
-        writer.field(u"@P"_s + m_lineHeaderField, m_lineHeaderField, line.FieldByName(m_lineHeaderField).dataType());
-    writer.fields(names).key(m_lineKeyField, inserting);
-    addLineValues(writer, line, inserting ? TWriteKind::Insert : TWriteKind::Update);
-    writer.exec();
+    writeDocumentRow(procedure, line, true, inserting ? TWriteKind::Insert : TWriteKind::Update);
 }
 
 void TTvBasicMasterDetailFrm::removeLine(TTvADODataSet& line)
 {
-    if (m_lineProcedures.remove.isEmpty() || m_lineKeyField.isEmpty())
-        return;
-    TRowWriter writer(connection(), m_lineProcedures.remove, line);
-    loginValues(writer);
-    if (!m_lineHeaderField.isEmpty())
-        writer.field(u"@P"_s + m_lineHeaderField, m_lineHeaderField, line.FieldByName(m_lineHeaderField).dataType());
-    writer.key(m_lineKeyField, false);
-    addLineValues(writer, line, TWriteKind::Delete);
-    writer.exec();
+    if (!m_lineProcedures.remove.isEmpty() && !m_lineKeyField.isEmpty())
+        writeDocumentRow(m_lineProcedures.remove, line, true, TWriteKind::Delete);
 }
 
 void TTvBasicMasterDetailFrm::HQryBeforeDelete()

@@ -104,8 +104,9 @@ private:
     void focusMoved(QWidget* from, QWidget* to);
     bool linesGridActive() const;
     bool linesKeyDown(QKeyEvent& event);
-    // The writer of a document row with the login values the base sends.
-    void loginValues(TRowWriter& writer) const;
+    // One write of the header or a line: the login values, "@PError", a line's header key,
+    // the row's fields but for a delete, its key, and what the descendant adds.
+    void writeDocumentRow(const QString& procedure, TTvADODataSet& row, bool line, TWriteKind kind);
 
     std::unique_ptr<TTvADODataSet> m_hQry;
     std::unique_ptr<TTvADODataSet> m_dQry;

@@ -70,8 +70,9 @@ TEST_F(ScreenTest, WindowGeometryIsKeptPerUserWithTheSmallSizeRules)
         auto* frm = new TTVBasicFrm(conn(), u"PlotsFrm_1"_s);
         EXPECT_EQ(frm->ScreenName, u"PlotsFrm"_s);
         EXPECT_EQ(frm->size(), c.opens);
-        if (c.font)
+        if (c.font) {
             EXPECT_EQ(frm->font().pointSize(), c.font);
+        }
         frm->resize(150, 500);   // too narrow: stored as 300
         frm->close();
         EXPECT_EQ(storedSize(u"PlotsFrm"_s), std::make_pair(300, 500));
