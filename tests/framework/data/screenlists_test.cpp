@@ -200,8 +200,9 @@ INSERT INTO BankAccounts (UserCode, UserSerial, Name) VALUES (5, 1, 'Bank of 5')
         SCOPED_TRACE(l.name);
         if (!l.list->Active())
             l.list->Open();
-        if (l.ownRows)
+        if (l.ownRows) {
             EXPECT_GT(l.list->RecordCount(), 0);
+        }
     }
 
     d.Conn1->Close();
