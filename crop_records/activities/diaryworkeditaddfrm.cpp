@@ -132,7 +132,7 @@ private:
 } // namespace
 
 TDiaryWorkEditAddFrm::TDiaryWorkEditAddFrm(TData& data, QWidget* parent)
-    : TTvOneFrm(*data.Conn1, u"DiaryWorkEditAddFrm"_s, QSize(1000, 640), parent), m_data(data),
+    : TTvOneFrm(*data.Conn1, u"DiaryWorkEditAddFrm"_s, QSize(1100, 640), parent), m_data(data),
       m_newActivityAct(new QAction(this)), m_addActivityAct(new QAction(this)),
       m_loadActivityAct(new QAction(this)), m_startNewActicvityAct(new QAction(this))
 {
@@ -688,6 +688,13 @@ void TDiaryWorkEditAddFrm::translate()
     m_jvXPButton4->setToolTip(text(1836));
     m_jvXPButton1->setText(text(891));
     m_jvXPButton2->setText(text(890));
+    // The other two shortcuts are named by their activity types, in the language of the list.
+    if (TTvADODataSet& types = *m_data.FieldOpQry; types.Active()) {
+        for (auto [button, code] : {std::pair{m_jvXPButton3, 3}, {m_jvXPButton4, 15}})
+            if (const QVariant name = types.Lookup(u"Code"_s, code, u"Name"_s); !name.isNull())
+                button->setText(name.toString());
+    }
+    PrintBtn()->setText(text(703));
     m_btnAddDNtoSort->setText(text(2030));
     m_groupBox1->setTitle(text(860));
     m_lblDate->setText(text(825));

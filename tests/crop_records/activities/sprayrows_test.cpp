@@ -5,14 +5,18 @@
 
 #include "crop_records/activities/sprayrows.h"
 
-#include "framework/ui/dbnavigator.h"
+#include "framework/forms/screenregistry.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFocusEvent>
+#include <QHeaderView>
+#include <QRegularExpression>
+#include <QScrollBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 
 using namespace Qt::StringLiterals;
 
@@ -356,4 +360,85 @@ TEST_F(SprayRowsTest, ProductLinesCostTheirAmountsAtTheirPrices)
     QApplication::sendEvent(combo2, &out);
     EXPECT_FALSE(data().ProductsQry->Filtered());
     EXPECT_GE(combo2->findData(903), 0);
+}
+
+TEST_F(SprayRowsTest, ASprayOfThreeMaterialsShowsWholeInEveryLanguage)
+{
+    struct Case {
+        const char* name;
+        int lang;
+        Qt::LayoutDirection direction;
+    };
+    const Case cases[] = {{"Hebrew", 1, Qt::RightToLeft}, {"English", 2, Qt::LeftToRight}};
+    const Qt::LayoutDirection saved = QApplication::layoutDirection();
+    auto restore = qScopeGuard([&] {
+        QApplication::setLayoutDirection(saved);
+        IsRightToLeft = true;
+    });
+    sql(u"INSERT INTO Products (UserCode, UserSerial, DepartmentCode, Name, FK) "
+        "SELECT 5, 900 + Code, 1, Name, Code FROM SprayMetirials WHERE Code IN (1, 5, 20)"_s);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Lang = c.lang;
+        IsRightToLeft = c.direction == Qt::RightToLeft;
+        QApplication::setLayoutDirection(c.direction);
+        // The lists in the language, as a login in it opens them.
+        for (TTvADODataSet* list : {data().FieldOpQry, data().WindSpeedQry, data().TemperatureQry}) {
+            list->Close();
+            list->Open();
+        }
+        delete DiaryWorkEditAddFrm;
+        delete List1Frm;
+        ScreenRegistry::instance().single(u"TDiaryWorkEditAddFrm"_s, *data().Conn1)->show();
+        startSpray({u"1"_s, u"5"_s}, 6.1, u"610"_s);
+        // The list of the plot's materials, titled as such.
+        const QString shots = qEnvironmentVariable("VORN_SHOT_DIR");
+        QString title;
+        m_questions.dialogHandler = [&](QDialog& dialog) {
+            title = dialog.windowTitle();
+            // Every material's name shows whole.
+            QTableView* list = List1Frm->DBGrid1();
+            const auto* rows = static_cast<const TDataSetModel*>(list->model());
+            const int names = rows->columnOf(u"Name"_s);
+            for (int r = 0; r < rows->rowCount(); ++r)
+                EXPECT_GE(list->columnWidth(names), list->fontMetrics().horizontalAdvance(rows->index(r, names).data().toString()));
+            if (!shots.isEmpty())
+                dialog.grab().save(shots + u"/spray-materials-"_s + QString::fromLatin1(c.name) + u".png"_s);
+            EXPECT_TRUE(List1Frm->DS1()->Locate(u"Code"_s, 1));
+            QTest::keyClick(List1Frm->DBGrid1(), Qt::Key_Return);
+            return dialog.result();
+        };
+        runGuarded([this] { editor().DBGrid1DblClick(); });
+        EXPECT_EQ(title, LangText(836));
+        for (int material : {20, 5})
+            chooseMaterial(material, true);
+        sprayRows().CheckBrowseMode();
+        ASSERT_EQ(sprayRows().RecordCount(), 3);
+        QApplication::processEvents();
+
+        auto* grid = control<QTableView>(u"DBGrid1"_s);
+        const auto* model = static_cast<const TDataSetModel*>(grid->model());
+        for (int column = 0; column < model->columnCount(); ++column) {
+            const QString title = model->headerData(column, Qt::Horizontal).toString();
+            EXPECT_FALSE(title.isEmpty()) << column;
+            EXPECT_NE(title, model->fieldAt(column)->fieldName()) << column;   // a caption, not a field's name
+            QFont font = grid->horizontalHeader()->font();
+            if (const QVariant f = model->headerData(column, Qt::Horizontal, Qt::FontRole); f.isValid())
+                font = f.value<QFont>();
+            int widest = 0;
+            for (const QString& line : title.split(u'\n'))
+                widest = std::max(widest, QFontMetrics(font).horizontalAdvance(line));
+            EXPECT_GE(grid->horizontalHeader()->sectionSize(column), widest) << qPrintable(title);
+        }
+        EXPECT_EQ(model->index(0, 0).data().toString(), c.lang == 1 ? u"אבמקטין 1.8%"_s : u"Abamectin 1.8% EC"_s);
+        EXPECT_FALSE(grid->horizontalScrollBar()->isVisible());
+        for (const char* name : {"JvXPButton1", "JvXPButton2", "JvXPButton3", "JvXPButton4", "PrintBtn"}) {
+            auto* button = editor().findChild<QAbstractButton*>(QString::fromLatin1(name));
+            ASSERT_NE(button, nullptr) << name;
+            EXPECT_EQ(button->text().contains(QRegularExpression(u"[\\x{0590}-\\x{05FF}]"_s)), c.lang == 1) << name;
+        }
+        if (!shots.isEmpty())
+            editor().grab().save(shots + u"/spray-"_s + QString::fromLatin1(c.name) + u".png"_s);
+        control<QPushButton>(u"btnRollBack"_s)->click();
+    }
 }
