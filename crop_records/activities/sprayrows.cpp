@@ -243,7 +243,9 @@ bool TDiaryWorkEditAddFrm::sprayRowsEvent(QObject* watched, QEvent* event)
         run(&TDiaryWorkEditAddFrm::DBGrid1DblClick);
         // The typed columns open their cell for editing as well.
         const TField* field = at.isValid() ? m_sprayModel->fieldAt(at.column()) : nullptr;
-        return !field || field->fieldName() == kMaterialColumn;
+        if (field && field->fieldName() != kMaterialColumn && at.row() < m_sprayModel->rowCount())
+            m_dbGrid1->edit(m_sprayModel->index(at.row(), at.column()));
+        return true;
     }
     if (type == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();

@@ -442,3 +442,88 @@ TEST_F(SprayRowsTest, ASprayOfThreeMaterialsShowsWholeInEveryLanguage)
         control<QPushButton>(u"btnRollBack"_s)->click();
     }
 }
+
+TEST_F(SprayRowsTest, TheGridsClicksAndKeysChooseTheMaterialAndLeadToTheConfirm)
+{
+    sql(u"INSERT INTO Products (UserCode, UserSerial, DepartmentCode, Name, FK) "
+        "SELECT 5, 900 + Code, 1, Name, Code FROM SprayMetirials WHERE Code IN (1, 5)"_s);
+    startSpray({u"1"_s}, 2.5, u"250"_s);
+    editor().activateWindow();
+    auto* grid = control<QTableView>(u"DBGrid1"_s);
+    const auto* model = static_cast<const TDataSetModel*>(grid->model());
+    int lists = 0;
+    const auto choose = [&](int code) {
+        m_questions.dialogHandler = [&, code](QDialog& dialog) {
+            ++lists;
+            EXPECT_TRUE(List1Frm->DS1()->Locate(u"Code"_s, code));
+            QTest::keyClick(List1Frm->DBGrid1(), Qt::Key_Return);
+            return dialog.result();
+        };
+    };
+    // Enter in the empty grid starts the first row at its material.
+    choose(1);
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_Return);
+    ASSERT_EQ(lists, 1);
+    EXPECT_EQ(sprayRows().FieldByName(u"Code"_s).asInteger(), 1);
+    sprayRows().CheckBrowseMode();
+    QApplication::processEvents();
+
+    // A double click on the material chooses another; on a dose it opens the cell.
+    choose(5);
+    const QModelIndex material = model->index(0, model->columnOf(u"LuMetirial"_s));
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(material).center());
+    EXPECT_EQ(lists, 2);
+    EXPECT_EQ(sprayRows().FieldByName(u"Code"_s).asInteger(), 5);
+    sprayRows().CheckBrowseMode();
+    const QModelIndex amount = model->index(0, model->columnOf(u"Amount"_s));
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(amount).center());
+    EXPECT_EQ(lists, 2);
+    EXPECT_NE(grid->viewport()->findChild<QLineEdit*>(), nullptr);
+
+    // Enter or Tab in the last figures leads to the confirm button.
+    for (const auto& [name, key] : {std::pair{u"Edit10"_s, Qt::Key_Return}, {u"edtSprayerVolume"_s, Qt::Key_Tab}}) {
+        SCOPED_TRACE(qPrintable(name));
+        edit(name)->setFocus();
+        QTest::keyClick(edit(name), key);
+        EXPECT_EQ(QApplication::focusWidget(), editor().btnCommit());
+    }
+    EXPECT_TRUE(m_questions.errors.isEmpty()) << qPrintable(m_questions.errors.join(u'\n'));
+}
+
+TEST_F(SprayRowsTest, AProductIsWrittenOnlyUnderAFreeKeyOfAnAccount)
+{
+    const auto insert = [&](int user, const QVariant& serial, const QString& name) {
+        TTvADOStoredProc sp(*data().Conn1, u"SP27i_Products;1"_s);
+        sp.addParam(u"@PUser"_s, ftInteger, pdInput, user);
+        sp.addParam(u"@PSerial"_s, ftInteger, pdInput, serial);
+        sp.addParam(u"@PDepartmentCode"_s, ftInteger, pdInput, 1);
+        sp.addParam(u"@PName"_s, ftString, pdInput, name, 50);
+        sp.addParam(u"@PFK"_s, ftInteger, pdInput, 7);
+        sp.ExecProc();
+    };
+    struct Case {
+        const char* name;
+        int user;
+        QVariant serial;
+        const char16_t* productName;
+    };
+    const Case cases[] = {
+        {"a key the account has", 5, 1, u"חומר"},
+        {"no key", 5, QVariant(), u"חומר"},
+        {"no name", 5, 950, u"  "},
+        {"no such account", 77, 950, u"חומר"},
+    };
+    const int products = scalar(u"SELECT count(*) FROM Products"_s).toInt();
+    const QString first = scalar(u"SELECT Name FROM Products WHERE UserCode = 5 AND UserSerial = 1"_s).toString();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_THROW(insert(c.user, c.serial, QString::fromUtf16(c.productName)), TDbError);
+        EXPECT_EQ(scalar(u"SELECT count(*) FROM Products"_s).toInt(), products);
+    }
+    EXPECT_EQ(scalar(u"SELECT Name FROM Products WHERE UserCode = 5 AND UserSerial = 1"_s).toString(), first);
+    insert(5, 950, u"כוהל"_s);
+    EXPECT_EQ(scalar(u"SELECT Active || ',' || Mg || ',' || FK FROM Products WHERE UserCode = 5 AND UserSerial = 950"_s)
+                  .toString(),
+              u"1,0.0,7"_s);
+}
