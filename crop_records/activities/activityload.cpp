@@ -27,6 +27,18 @@ int userCode() { return MainFrm ? MainFrm->UserCode : -1; }
 QString text(const TDataSet& load, const QString& field) { return load.FieldByName(field).asString(); }
 int integer(const TDataSet& load, const QString& field) { return load.FieldByName(field).asInteger(); }
 
+// The shared connection is attached only while the dataset opens; its rows stay.
+void openAttached(TTvADODataSet& dataSet, TTvADOConnection* connection,
+                  std::initializer_list<std::pair<QString, QVariant>> params)
+{
+    dataSet.Close();
+    dataSet.setConnection(connection);
+    auto detach = qScopeGuard([&] { dataSet.setConnection(nullptr); });
+    for (const auto& [name, value] : params)
+        dataSet.ParamByName(name).setValue(value);
+    dataSet.Open();
+}
+
 // The type first: its change shows the kind's group and empties what the kind does not keep.
 void showType(TTvADODataSet& types, int code, QLineEdit& edit)
 {
@@ -63,29 +75,15 @@ void TDiaryWorkEditAddFrm::LoadActivityForUpdate(int Source, int FK, int Serial)
 
 TTvADODataSet& TDiaryWorkEditAddFrm::openLoad(TTvADODataSet& load, int FK, int Serial)
 {
-    load.Close();
-    load.setConnection(m_data.Conn1);
-    auto detach = qScopeGuard([&] { load.setConnection(nullptr); });
-    load.ParamByName(u"@PUser"_s).setValue(userCode());
-    load.ParamByName(u"@PFK"_s).setValue(FK);
-    load.ParamByName(u"@PSerial"_s).setValue(Serial);
-    load.Open();
+    openAttached(load, m_data.Conn1, {{u"@PUser"_s, userCode()}, {u"@PFK"_s, FK}, {u"@PSerial"_s, Serial}});
     return load;
 }
 
 void TDiaryWorkEditAddFrm::loadWorkerAmounts(int FK, int Serial)
 {
     TTvADODataSet& amounts = *m_workersAmountsQry;
-    amounts.Close();
-    {
-        amounts.setConnection(m_data.Conn1);
-        auto detach = qScopeGuard([&] { amounts.setConnection(nullptr); });
-        amounts.ParamByName(u"@PUser"_s).setValue(userCode());
-        amounts.ParamByName(u"@POpCode"_s).setValue(OpCode);
-        amounts.ParamByName(u"@PUserSerial"_s).setValue(Serial);
-        amounts.ParamByName(u"@PFK"_s).setValue(FK);
-        amounts.Open();
-    }
+    openAttached(amounts, m_data.Conn1,
+                 {{u"@PUser"_s, userCode()}, {u"@POpCode"_s, OpCode}, {u"@PUserSerial"_s, Serial}, {u"@PFK"_s, FK}});
     if (!m_data.WorkersQry->Active())
         m_data.WorkersQry->Open();
     TList1Frm& list = TList1Frm::instance(connection());
@@ -209,36 +207,26 @@ void TDiaryWorkEditAddFrm::loadSpray(int FK, int Serial)
     m_edtRemarks->setPlainText(text(load, u"Remarks"_s));
     recreateSprayQry();
 
-    SprayMethodCode = integer(load, u"SprayMethodCode"_s);
-    TTvADODataSet& methods = *m_data.SprayMethodQry;
-    if (!methods.Active())
-        methods.Open();
-    if (methods.Locate(u"Code"_s, SprayMethodCode))
-        m_edtSprayMethod->setText(methods.FieldByName(u"Name"_s).asString());
-    SprayerSerial = integer(load, u"SprayerCode"_s);
-    TTvADODataSet& sprayers = *m_data.SprayersQry;
-    if (!sprayers.Active())
-        sprayers.Open();
-    if (sprayers.Locate(u"UserSerial"_s, SprayerSerial))
-        m_edtSprayer->setText(sprayers.FieldByName(u"Name"_s).asString());
+    // A code the lists no longer hold leaves its edit empty: a wind or temperature is then asked
+    // for at the save instead of naming whatever row the list stands on.
+    for (auto [list, key, column, code, edit] :
+         {std::tuple{m_data.SprayMethodQry, u"Code"_s, u"SprayMethodCode"_s, &SprayMethodCode, m_edtSprayMethod},
+          std::tuple{m_data.SprayersQry, u"UserSerial"_s, u"SprayerCode"_s, &SprayerSerial, m_edtSprayer},
+          std::tuple{m_data.WindSpeedQry, u"Code"_s, u"WindSpeedCode"_s, &WindSpeedCode, m_edtWind},
+          std::tuple{m_data.TemperatureQry, u"Code"_s, u"TempCode"_s, &TemperatureCode, m_edtTemp}}) {
+        *code = integer(load, column);
+        if (!list->Active())
+            list->Open();
+        if (list->Locate(key, *code))
+            edit->setText(list->FieldByName(u"Name"_s).asString());
+        else
+            edit->clear();
+    }
     m_edtSprayerVolume->setText(text(load, u"SprayerVolume"_s));
     m_edtGear->setText(text(load, u"Gear"_s));
     m_edtPTO->setText(text(load, u"PTO"_s));
     m_edtPSI->setText(text(load, u"PSI"_s));
     m_edtKMh->setText(text(load, u"Kmh"_s));
-    // A wind or temperature the lists no longer hold leaves its edit empty, so the save asks
-    // for one instead of naming whatever row the list stands on.
-    for (auto [list, column, code, edit] :
-         {std::tuple{m_data.WindSpeedQry, u"WindSpeedCode"_s, &WindSpeedCode, m_edtWind},
-          std::tuple{m_data.TemperatureQry, u"TempCode"_s, &TemperatureCode, m_edtTemp}}) {
-        *code = integer(load, column);
-        if (!list->Active())
-            list->Open();
-        if (list->Locate(u"Code"_s, *code))
-            edit->setText(list->FieldByName(u"Name"_s).asString());
-        else
-            edit->clear();
-    }
     m_edit9->setText(text(load, u"TotWater"_s));
     m_edit10->setText(QString::asprintf("%10.3f", load.FieldByName(u"TotSprayers"_s).asFloat()));
 

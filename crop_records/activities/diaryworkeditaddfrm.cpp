@@ -689,7 +689,10 @@ void TDiaryWorkEditAddFrm::translate()
     m_jvXPButton1->setText(text(891));
     m_jvXPButton2->setText(text(890));
     // The other two shortcuts are named by their activity types, in the language of the list.
-    if (TTvADODataSet& types = *m_data.FieldOpQry; types.Active()) {
+    TTvADODataSet& types = *m_data.FieldOpQry;
+    if (!types.Active() && m_data.Conn1->Connected())
+        types.Open();
+    if (types.Active()) {
         for (auto [button, code] : {std::pair{m_jvXPButton3, 3}, {m_jvXPButton4, 15}})
             if (const QVariant name = types.Lookup(u"Code"_s, code, u"Name"_s); !name.isNull())
                 button->setText(name.toString());

@@ -160,11 +160,15 @@ void TSprayCellDelegate::setEditorData(QWidget* editor, const QModelIndex& index
     else if (!value.isNull())
         text = value.toString();
     static_cast<QLineEdit*>(editor)->setText(text);
+    editor->setProperty("shownText", text);
 }
 
 void TSprayCellDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const
 {
     const QString text = static_cast<QLineEdit*>(editor)->text();
+    // A cell left as it was changes nothing, so no dose is worked out again.
+    if (text == editor->property("shownText").toString())
+        return;
     const auto* rows = static_cast<const TDataSetModel*>(model);
     const TField* field = rows->fieldAt(index.column());
     if (!field)
@@ -572,9 +576,7 @@ void TDiaryWorkEditAddFrm::productComboFocus(int line, bool entering)
     if (!products.Active())
         return;
     products.setFiltered(false);
-    if (entering) {
-        products.setFilter(u"Active = 1"_s);
-        products.setFiltered(true);
-    }
+    products.setFilter(entering ? u"Active = 1"_s : QString());
+    products.setFiltered(entering);
     fillProductCombo(m_cmbProducts[line]);
 }
