@@ -185,7 +185,11 @@ TEST_F(ActivityLoadTest, ASprayComesBackWithItsMaterialsPestsAndFigures)
             .arg(fk));
     editor().close();
 
+    // The list standing on another plot is read again for the spray's first plot.
+    editor().SprayMetirialsQry().ParamByName(u"@PField"_s).setValue(plotCode(u"5"_s));
     const DbCallRecord update = reviseTwice(2, u"SP18uD_DiarySpray;1"_s);
+    EXPECT_EQ(calls(u"SP112sl_GetSprayMetirialForField;1"_s), listReads + 1);
+    EXPECT_EQ(paramValue(lastCall(u"SP112sl_GetSprayMetirialForField;1"_s), u"@PField"_s), QVariant(plot));
     expectSameInputs(insert, update, {u"@PFK"_s, u"@UsePWorkersByAmount"_s});
     EXPECT_EQ(paramValue(update, u"@PDesc"_s), QVariant(u"ריסוס ערב"_s));
     EXPECT_EQ(paramValue(update, u"@PFK"_s), QVariant(fk));
