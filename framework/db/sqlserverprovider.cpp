@@ -502,15 +502,17 @@ void writeCell(RecordStore& store, int column, int row, int dbType, const BYTE* 
 // ---------------------------------------------------------------------------------------------
 // Result sets
 
-// One result set's rows, kept apart from the caller's store until the call has succeeded.
+// One result set's rows. The first ones are kept apart from the caller's store until the call
+// has succeeded or, for a list read in batches, until its first batch is in; later batches go
+// straight into the caller's store.
 struct ResultRows {
     RecordStore rows;
-    std::vector<int> targets;   // per result column: its column in `rows`
+    std::vector<int> targets;   // per result column: its column in the store being filled
     std::vector<int> types;     // per result column: db-lib's type
     std::vector<bool> added;    // per result column: not one the caller's store had
     int existing = 0;
 
-    void read(DBPROCESS* proc, const RecordStore& shape)
+    void setUp(DBPROCESS* proc, const RecordStore& shape)
     {
         for (int c = 0; c < shape.columnCount(); ++c) {
             const RecordStore::ColumnInfo& info = shape.columnInfo(c);
@@ -540,16 +542,25 @@ struct ResultRows {
             }
             types.push_back(type);
         }
-        STATUS rc;
-        while ((rc = dbnextrow(proc)) != NO_MORE_ROWS) {
+    }
+
+    // Reads up to `limit` rows (every row for 0) into `into`; true when it stopped at the limit.
+    bool read(DBPROCESS* proc, RecordStore& into, int limit)
+    {
+        const int columns = int(targets.size());
+        for (int n = 0; limit == 0 || n < limit; ++n) {
+            const STATUS rc = dbnextrow(proc);
+            if (rc == NO_MORE_ROWS)
+                return false;
             if (rc == FAIL)
                 throw CallFailed{};
             if (rc != REG_ROW)   // COMPUTE rows: no procedure of ours makes them
                 continue;
-            const int row = rows.appendRow();
+            const int row = into.appendRow();
             for (int i = 0; i < columns; ++i)
-                writeCell(rows, targets[size_t(i)], row, types[size_t(i)], dbdata(proc, i + 1), dbdatlen(proc, i + 1));
+                writeCell(into, targets[size_t(i)], row, types[size_t(i)], dbdata(proc, i + 1), dbdatlen(proc, i + 1));
         }
+        return true;
     }
 
     QString missingColumn() const
@@ -561,7 +572,7 @@ struct ResultRows {
     }
 
     // Moves the rows into `result`: whole when it is empty and the layouts line up, else
-    // column by column.
+    // column by column. The columns then point into `result`.
     void deliver(RecordStore& result)
     {
         bool inOrder = result.rowCount() == 0;
@@ -580,8 +591,8 @@ struct ResultRows {
             if (!added[i])
                 continue;
             const RecordStore::ColumnInfo& info = rows.columnInfo(targets[i]);
-            result.addColumn(info.name, info.type, info.size);
             map.push_back(targets[i]);
+            targets[i] = result.addColumn(info.name, info.type, info.size);
         }
         result.reserve(result.rowCount() + rows.rowCount());
         for (int r = 0; r < rows.rowCount(); ++r) {
@@ -592,6 +603,7 @@ struct ResultRows {
                     result.setValue(c, row, rows.value(f, r));
             }
         }
+        rows = RecordStore();
     }
 };
 
@@ -611,13 +623,7 @@ struct SqlServerProvider::Impl {
     int commandTimeout = 30;
     Messages messages;
 
-    void close()
-    {
-        if (proc)
-            dbclose(proc);
-        proc = nullptr;
-        inTransaction = false;
-    }
+    void close();
 
     bool dead() const { return !proc || dbdead(proc); }
 
@@ -661,6 +667,19 @@ struct SqlServerProvider::Impl {
         }
     }
 
+    struct Pending;
+    Pending* pending = nullptr;   // a list still being read: nothing else may run meanwhile
+
+    void refuseWhilePending(const QString& what) const
+    {
+        if (pending)
+            throw TDbError(u"A list is still being read on this connection"_s, what);
+    }
+
+    // The rest of a call once its list is read: the other results, then the output
+    // parameters and the return status. Throws CallFailed or TDbError.
+    void endCall(QList<DbParam>& params, std::vector<ReturnedValue>& returns, std::optional<int>& status);
+
     void captureReturns(std::vector<ReturnedValue>& returns, std::optional<int>& status)
     {
         const int count = dbnumrets(proc);
@@ -678,6 +697,115 @@ struct SqlServerProvider::Impl {
             status = int(dbretstatus(proc));
     }
 };
+
+// The rest of a list whose first rows were delivered, read from db-lib as they come. The
+// call's other results and its outputs follow the last row.
+struct SqlServerProvider::Impl::Pending final : DbPendingRows {
+    Impl* d;
+    ResultRows rows;
+    QString what;
+    bool finished = false;
+
+    Pending(Impl* impl, ResultRows columns, QString name)
+        : d(impl), rows(std::move(columns)), what(std::move(name))
+    {
+        d->pending = this;
+    }
+
+    ~Pending() override
+    {
+        if (!finished && d) {
+            end();
+            d->cancel();   // the rest is dropped; the connection takes the next command
+        }
+    }
+
+    void end()
+    {
+        finished = true;
+        if (d)
+            d->pending = nullptr;
+    }
+
+    bool fetch(RecordStore& store, int limit) override
+    {
+        if (finished)
+            return true;
+        if (!d || d->dead()) {
+            const QString server = d ? d->server : QString();
+            end();
+            throw TDbError(u"The connection to SQL Server %1 was lost before the list was read to its end"_s.arg(server), what);
+        }
+        std::optional<TDbError> error;
+        {
+            CurrentMessages current(d->messages, false);
+            try {
+                dbsettime(d->commandTimeout);
+                if (rows.read(d->proc, store, limit) && !d->messages.failed())
+                    return false;
+                if (d->messages.failed())
+                    throw CallFailed{};
+                std::vector<ReturnedValue> returns;
+                std::optional<int> status;
+                d->captureReturns(returns, status);
+                RETCODE rc;
+                while ((rc = dbresults(d->proc)) != NO_MORE_RESULTS) {
+                    if (rc != SUCCEED)
+                        throw CallFailed{};
+                    if (dbnumcols(d->proc) > 0)
+                        dbcanquery(d->proc);
+                    d->captureReturns(returns, status);
+                }
+                if (d->messages.failed())
+                    throw CallFailed{};
+                d->endCall(params, returns, status);
+            } catch (const CallFailed&) {
+                error = d->failure(what);
+            } catch (const TDbError& e) {
+                error = e.procedure().isEmpty() ? TDbError(e.text(), what, e.code()) : e;
+            }
+            if (error)
+                d->cancel();
+        }
+        end();
+        if (error)
+            throw *error;
+        return true;
+    }
+};
+
+void SqlServerProvider::Impl::close()
+{
+    if (pending)
+        pending->d = nullptr;
+    pending = nullptr;
+    if (proc)
+        dbclose(proc);
+    proc = nullptr;
+    inTransaction = false;
+}
+
+void SqlServerProvider::Impl::endCall(QList<DbParam>& params, std::vector<ReturnedValue>& returns,
+                                      std::optional<int>& status)
+{
+    captureReturns(returns, status);
+    // Output values are converted before any is written, so a failure writes none.
+    std::vector<std::pair<qsizetype, QVariant>> outputs;
+    for (const ReturnedValue& r : returns) {
+        for (qsizetype i = 0; i < params.size(); ++i) {
+            const DbParam& p = params[i];
+            if (isOutput(p.direction) && bareName(p.name).compare(bareName(r.name), Qt::CaseInsensitive) == 0) {
+                outputs.emplace_back(i, p.type == ftUnknown ? r.value : convertValue(r.value, p.type, p.name));
+                break;
+            }
+        }
+    }
+    for (auto& [i, value] : outputs)
+        params[i].value = std::move(value);
+    for (DbParam& p : params)
+        if (p.direction == pdReturnValue)
+            p.value = status.value_or(0);
+}
 
 SqlServerProvider::SqlServerProvider() : d(std::make_unique<Impl>()) {}
 
@@ -1027,7 +1155,8 @@ QString SqlServerProvider::paramDeclarations(const QList<DbParam>& params)
     return declarations.join(u", "_s);
 }
 
-bool SqlServerProvider::execute(const DbCommand& command, QList<DbParam>& params, RecordStore* result)
+bool SqlServerProvider::execute(const DbCommand& command, QList<DbParam>& params, RecordStore* result,
+                                std::unique_ptr<DbPendingRows>* pending)
 {
     QString what = command.text;
     if (command.kind == cmdText) {
@@ -1041,6 +1170,7 @@ bool SqlServerProvider::execute(const DbCommand& command, QList<DbParam>& params
         throw TDbError(u"The connection is not open"_s, command.text);
     if (d->dead())
         throw TDbError(u"The connection to SQL Server %1 was lost"_s.arg(d->server), what);
+    d->refuseWhilePending(what);
 
     // As on the server: an output-only parameter starts null.
     for (DbParam& p : params)
@@ -1075,8 +1205,10 @@ bool SqlServerProvider::execute(const DbCommand& command, QList<DbParam>& params
     d->commandTimeout = std::max(command.timeoutSeconds, 0);
     if (d->inTransaction)
         d->runBatch(savepointSql, what);
+    const bool batches = pending && result && command.firstRows > 0 && !d->inTransaction;
 
     bool gotRows = false;
+    bool more = false;   // the list stopped after its first batch
     std::optional<ResultRows> rows;
     std::vector<ReturnedValue> returns;
     std::optional<int> status;
@@ -1103,17 +1235,20 @@ bool SqlServerProvider::execute(const DbCommand& command, QList<DbParam>& params
                     throw CallFailed{};
                 if (dbnumcols(d->proc) > 0) {
                     gotRows = true;
-                    if (result) {
-                        // The last result set that has columns is the one delivered.
+                    if (result && !rows) {
+                        // The first result set with columns is the list, as ADO opens it;
+                        // which one comes last is known only once every row is read.
                         rows.emplace();
-                        rows->read(d->proc, *result);
+                        rows->setUp(d->proc, *result);
+                        more = rows->read(d->proc, rows->rows, batches ? command.firstRows : 0);
+                        if (more)
+                            break;
                     } else {
                         dbcanquery(d->proc);
                     }
                 }
                 d->captureReturns(returns, status);
             }
-            d->captureReturns(returns, status);
             if (d->messages.failed())
                 throw CallFailed{};
             if (rows) {
@@ -1121,22 +1256,8 @@ bool SqlServerProvider::execute(const DbCommand& command, QList<DbParam>& params
                 if (!missing.isEmpty())
                     throw TDbError(u"Field '%1' not found"_s.arg(missing), what);
             }
-            // Output values are converted before any is written, so a failure writes none.
-            std::vector<std::pair<qsizetype, QVariant>> outputs;
-            for (const ReturnedValue& r : returns) {
-                for (qsizetype i = 0; i < params.size(); ++i) {
-                    const DbParam& p = params[i];
-                    if (isOutput(p.direction) && bareName(p.name).compare(bareName(r.name), Qt::CaseInsensitive) == 0) {
-                        outputs.emplace_back(i, p.type == ftUnknown ? r.value : convertValue(r.value, p.type, p.name));
-                        break;
-                    }
-                }
-            }
-            for (auto& [i, value] : outputs)
-                params[i].value = std::move(value);
-            for (DbParam& p : params)
-                if (p.direction == pdReturnValue)
-                    p.value = status.value_or(0);
+            if (!more)
+                d->endCall(params, returns, status);
         } catch (const CallFailed&) {
             error = d->failure(what);
         } catch (const TDbError& e) {
@@ -1157,6 +1278,11 @@ bool SqlServerProvider::execute(const DbCommand& command, QList<DbParam>& params
     }
     if (rows && result)
         rows->deliver(*result);
+    if (more) {
+        auto rest = std::make_unique<Impl::Pending>(d.get(), std::move(*rows), what);
+        rest->params = params;
+        *pending = std::move(rest);
+    }
     return gotRows;
 }
 
@@ -1166,6 +1292,7 @@ void SqlServerProvider::beginTransaction()
         throw TDbError(u"The connection is not open"_s);
     if (d->inTransaction)
         throw TDbError(u"A transaction is already open"_s);
+    d->refuseWhilePending({});
     d->runBatch("BEGIN TRANSACTION", {});
     d->inTransaction = true;
 }
