@@ -87,21 +87,21 @@ bool TTvADODataSet::runCommand(RecordStore* store, int firstRows)
     } catch (const TDbError& e) {
         throw TDbError(e.text(), CommandText);
     }
-    const DbCommand command{CommandType == cmdText ? cmdText : cmdStoredProc, CommandText,
-                            CommandTimeout, firstRows};
-    if (firstRows > 0 && store) {
-        const bool rows = m_connection->execute(command, params, store, m_pending, this);
-        if (m_pending) {
-            m_fetchConnection = m_connection;
-            m_pendingDone = false;
-            return rows;
-        }
+    const DbCommand command = commandFor(firstRows);
+    const bool rows = firstRows > 0 && store ? m_connection->execute(command, params, store, m_pending, this)
+                                             : m_connection->execute(command, params, store);
+    if (m_pending) {   // the outputs come with the last row
+        m_fetchConnection = m_connection;
+        m_pendingDone = false;
+    } else {
         takeOutputs(params);
-        return rows;
     }
-    const bool rows = m_connection->execute(command, params, store);
-    takeOutputs(params);
     return rows;
+}
+
+DbCommand TTvADODataSet::commandFor(int firstRows) const
+{
+    return {CommandType == cmdText ? cmdText : cmdStoredProc, CommandText, CommandTimeout, firstRows};
 }
 
 bool TTvADODataSet::fetchRows(RecordStore& store, int firstRows)
@@ -128,9 +128,8 @@ void TTvADODataSet::fetchEnded(const TDbError* error)
         takeOutputs(m_pending->params);
     m_pending.reset();   // an unfinished call drops the rest here
     m_pendingDone = false;
-    const DbCommand command{CommandType == cmdText ? cmdText : cmdStoredProc, CommandText, CommandTimeout};
     if (TTvADOConnection* connection = m_fetchConnection)
-        connection->fetchEnded(this, command, error);
+        connection->fetchEnded(this, commandFor(0), error);
     m_fetchConnection = nullptr;
 }
 

@@ -87,6 +87,7 @@ protected:
     // Runs the command; with `store` null, the rows (if any) are dropped. With `firstRows`,
     // the rows after that many may be left to fetchMoreRows.
     bool runCommand(RecordStore* store, int firstRows = 0);
+    DbCommand commandFor(int firstRows) const;
     QList<DbParam> paramsForCall() const;
     void takeOutputs(const QList<DbParam>& params);
 

@@ -279,9 +279,12 @@ bool TTvADOConnection::run(const DbCommand& command, QList<DbParam>& params, Rec
 
 void TTvADOConnection::completeFetch()
 {
-    if (TDataSet* reader = m_reader)
+    // A handler the rows reach may open another list here: that one is read too.
+    while (TDataSet* reader = m_reader) {
         reader->fetchAll();
-    m_reader = nullptr;
+        if (m_reader == reader)
+            m_reader = nullptr;
+    }
 }
 
 void TTvADOConnection::fetchEnded(TDataSet* reader, const DbCommand& command, const TDbError* error)

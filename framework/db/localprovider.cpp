@@ -1316,11 +1316,12 @@ bool LocalProvider::Impl::run(Procedure* procedure, const QByteArray* text, cons
             if (!missing.isEmpty())
                 throw TDbError(u"Field '%1' not found"_s.arg(missing), what);
         }
-        if (stepping.stmt) {
-        } else if (refusal.isEmpty()) {
-            endCall(what);
-        } else {
-            undoCall();
+        // A list read in batches keeps its call open until its last row.
+        if (!stepping.stmt) {
+            if (refusal.isEmpty())
+                endCall(what);
+            else
+                undoCall();
         }
     } catch (const TDbError& e) {
         stepping.release();
@@ -1343,17 +1344,20 @@ bool LocalProvider::Impl::run(Procedure* procedure, const QByteArray* text, cons
             throw TDbError(refusal, what);
         return false;
     }
-    if (rows && result)
-        rows->deliver(*result);
     if (stepping.stmt) {
+        // From here the rest owns the open call: it ends it however this goes.
         const qint64 left = timeoutSeconds > 0 ? std::max<qint64>(1, deadline.remainingTime()) : 0;
         auto rest = std::make_unique<Pending>(this, stepping.stmt, std::move(rows), what, left);
         stepping.stmt = nullptr;
         if (!procedure)
             rest->ownStatement = std::move(textStatement);
+        rest->rows->deliver(*result);
         rest->params = params;
         *pendingRows = std::move(rest);
+        return gaveResult;
     }
+    if (rows && result)
+        rows->deliver(*result);
     return gaveResult;
 }
 

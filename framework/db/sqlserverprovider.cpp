@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -676,9 +677,13 @@ struct SqlServerProvider::Impl {
             throw TDbError(u"A list is still being read on this connection"_s, what);
     }
 
-    // The rest of a call once its list is read: the other results, then the output
-    // parameters and the return status. Throws CallFailed or TDbError.
-    void endCall(QList<DbParam>& params, std::vector<ReturnedValue>& returns, std::optional<int>& status);
+    // Runs part of a call with its messages collected. A failure comes back as the error to
+    // raise, the rest of the call cancelled so the connection takes the next command.
+    std::optional<TDbError> attempt(const QString& what, const std::function<void()>& step);
+    // The results after the list, skipped, then the output parameters and the return status.
+    // Throws CallFailed, or TDbError when an output does not convert.
+    void finishCall(QList<DbParam>& params, std::vector<ReturnedValue>& returns, std::optional<int>& status,
+                    bool resultsLeft);
 
     void captureReturns(std::vector<ReturnedValue>& returns, std::optional<int>& status)
     {
@@ -736,37 +741,20 @@ struct SqlServerProvider::Impl::Pending final : DbPendingRows {
             end();
             throw TDbError(u"The connection to SQL Server %1 was lost before the list was read to its end"_s.arg(server), what);
         }
-        std::optional<TDbError> error;
-        {
-            CurrentMessages current(d->messages, false);
-            try {
-                dbsettime(d->commandTimeout);
-                if (rows.read(d->proc, store, limit) && !d->messages.failed())
-                    return false;
-                if (d->messages.failed())
-                    throw CallFailed{};
-                std::vector<ReturnedValue> returns;
-                std::optional<int> status;
-                d->captureReturns(returns, status);
-                RETCODE rc;
-                while ((rc = dbresults(d->proc)) != NO_MORE_RESULTS) {
-                    if (rc != SUCCEED)
-                        throw CallFailed{};
-                    if (dbnumcols(d->proc) > 0)
-                        dbcanquery(d->proc);
-                    d->captureReturns(returns, status);
-                }
-                if (d->messages.failed())
-                    throw CallFailed{};
-                d->endCall(params, returns, status);
-            } catch (const CallFailed&) {
-                error = d->failure(what);
-            } catch (const TDbError& e) {
-                error = e.procedure().isEmpty() ? TDbError(e.text(), what, e.code()) : e;
-            }
-            if (error)
-                d->cancel();
-        }
+        bool more = false;
+        const std::optional<TDbError> error = d->attempt(what, [&] {
+            dbsettime(d->commandTimeout);
+            more = rows.read(d->proc, store, limit);
+            if (d->messages.failed())
+                throw CallFailed{};
+            if (more)
+                return;
+            std::vector<ReturnedValue> returns;
+            std::optional<int> status;
+            d->finishCall(params, returns, status, true);
+        });
+        if (more && !error)
+            return false;
         end();
         if (error)
             throw *error;
@@ -785,10 +773,37 @@ void SqlServerProvider::Impl::close()
     inTransaction = false;
 }
 
-void SqlServerProvider::Impl::endCall(QList<DbParam>& params, std::vector<ReturnedValue>& returns,
-                                      std::optional<int>& status)
+std::optional<TDbError> SqlServerProvider::Impl::attempt(const QString& what, const std::function<void()>& step)
+{
+    std::optional<TDbError> error;
+    CurrentMessages current(messages, false);
+    try {
+        step();
+    } catch (const CallFailed&) {
+        error = failure(what);
+    } catch (const TDbError& e) {
+        error = e.procedure().isEmpty() ? TDbError(e.text(), what, e.code()) : e;
+    }
+    if (error)
+        cancel();
+    return error;
+}
+
+void SqlServerProvider::Impl::finishCall(QList<DbParam>& params, std::vector<ReturnedValue>& returns,
+                                         std::optional<int>& status, bool resultsLeft)
 {
     captureReturns(returns, status);
+    RETCODE rc;
+    while (resultsLeft && (rc = dbresults(proc)) != NO_MORE_RESULTS) {
+        if (rc != SUCCEED)
+            throw CallFailed{};
+        if (dbnumcols(proc) > 0)   // only the first result set is the list
+            dbcanquery(proc);
+        captureReturns(returns, status);
+    }
+    captureReturns(returns, status);
+    if (messages.failed())
+        throw CallFailed{};
     // Output values are converted before any is written, so a failure writes none.
     std::vector<std::pair<qsizetype, QVariant>> outputs;
     for (const ReturnedValue& r : returns) {
@@ -1210,62 +1225,55 @@ bool SqlServerProvider::execute(const DbCommand& command, QList<DbParam>& params
     bool gotRows = false;
     bool more = false;   // the list stopped after its first batch
     std::optional<ResultRows> rows;
-    std::vector<ReturnedValue> returns;
-    std::optional<int> status;
-    std::optional<TDbError> error;
-    {
-        CurrentMessages current(d->messages, false);
-        try {
-            dbsettime(d->commandTimeout);
-            if (dbrpcinit(d->proc, procedure.constData(), 0) != SUCCEED)
+    const std::optional<TDbError> error = d->attempt(what, [&] {
+        dbsettime(d->commandTimeout);
+        if (dbrpcinit(d->proc, procedure.constData(), 0) != SUCCEED)
+            throw CallFailed{};
+        for (Outgoing& o : outgoing) {
+            BYTE* value = o.packing.data.isEmpty() ? nullptr : reinterpret_cast<BYTE*>(o.packing.data.data());
+            if (dbrpcparam(d->proc, o.name.constData(), BYTE(o.packing.status), o.packing.type,
+                           o.packing.maxLength, o.packing.dataLength, value) != SUCCEED) {
+                dbrpcinit(d->proc, "", DBRPCRESET);
                 throw CallFailed{};
-            for (Outgoing& o : outgoing) {
-                BYTE* value = o.packing.data.isEmpty() ? nullptr : reinterpret_cast<BYTE*>(o.packing.data.data());
-                if (dbrpcparam(d->proc, o.name.constData(), BYTE(o.packing.status), o.packing.type,
-                               o.packing.maxLength, o.packing.dataLength, value) != SUCCEED) {
-                    dbrpcinit(d->proc, "", DBRPCRESET);
-                    throw CallFailed{};
-                }
             }
-            if (dbrpcsend(d->proc) != SUCCEED || dbsqlok(d->proc) != SUCCEED)
-                throw CallFailed{};
-            RETCODE rc;
-            while ((rc = dbresults(d->proc)) != NO_MORE_RESULTS) {
-                if (rc != SUCCEED)
-                    throw CallFailed{};
-                if (dbnumcols(d->proc) > 0) {
-                    gotRows = true;
-                    if (result && !rows) {
-                        // The first result set with columns is the list, as ADO opens it;
-                        // which one comes last is known only once every row is read.
-                        rows.emplace();
-                        rows->setUp(d->proc, *result);
-                        more = rows->read(d->proc, rows->rows, batches ? command.firstRows : 0);
-                        if (more)
-                            break;
-                    } else {
-                        dbcanquery(d->proc);
-                    }
-                }
-                d->captureReturns(returns, status);
-            }
-            if (d->messages.failed())
-                throw CallFailed{};
-            if (rows) {
-                const QString missing = rows->missingColumn();
-                if (!missing.isEmpty())
-                    throw TDbError(u"Field '%1' not found"_s.arg(missing), what);
-            }
-            if (!more)
-                d->endCall(params, returns, status);
-        } catch (const CallFailed&) {
-            error = d->failure(what);
-        } catch (const TDbError& e) {
-            error = e.procedure().isEmpty() ? TDbError(e.text(), what, e.code()) : e;
         }
-        if (error)
-            d->cancel();
-    }
+        if (dbrpcsend(d->proc) != SUCCEED || dbsqlok(d->proc) != SUCCEED)
+            throw CallFailed{};
+        std::vector<ReturnedValue> returns;
+        std::optional<int> status;
+        bool resultsLeft = true;
+        for (;;) {
+            const RETCODE rc = dbresults(d->proc);
+            if (rc == NO_MORE_RESULTS) {
+                resultsLeft = false;
+                break;
+            }
+            if (rc != SUCCEED)
+                throw CallFailed{};
+            if (dbnumcols(d->proc) > 0) {
+                gotRows = true;
+                if (result) {
+                    // The first result set with columns is the list, as ADO opens it;
+                    // which one comes last is known only once every row is read.
+                    rows.emplace();
+                    rows->setUp(d->proc, *result);
+                    more = rows->read(d->proc, rows->rows, batches ? command.firstRows : 0);
+                    break;
+                }
+                dbcanquery(d->proc);
+            }
+            d->captureReturns(returns, status);
+        }
+        if (d->messages.failed())
+            throw CallFailed{};
+        if (rows) {
+            const QString missing = rows->missingColumn();
+            if (!missing.isEmpty())
+                throw TDbError(u"Field '%1' not found"_s.arg(missing), what);
+        }
+        if (!more)
+            d->finishCall(params, returns, status, resultsLeft);
+    });
     if (error) {
         if (d->inTransaction && !d->dead()) {
             try {
@@ -1276,13 +1284,16 @@ bool SqlServerProvider::execute(const DbCommand& command, QList<DbParam>& params
         }
         throw *error;
     }
-    if (rows && result)
-        rows->deliver(*result);
     if (more) {
+        // From here the rest owns the open call: it ends it however this goes.
         auto rest = std::make_unique<Impl::Pending>(d.get(), std::move(*rows), what);
+        rest->rows.deliver(*result);
         rest->params = params;
         *pending = std::move(rest);
+        return gotRows;
     }
+    if (rows && result)
+        rows->deliver(*result);
     return gotRows;
 }
 
