@@ -2,6 +2,7 @@
 #include "dberror.h"
 #include "../ui/questions.h"
 
+#include <QElapsedTimer>
 #include <QTimer>
 
 #include <algorithm>
@@ -74,15 +75,18 @@ int compareText(QStringView a, QStringView b)
     return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
 }
 
-// Rows per read: a first batch fills a screen, later ones keep the event loop turning.
-// VORN_FETCH_BATCH sets both; the tests' second run sets 1, so every list is read row by row.
+// Rows per read: a first batch fills a screen; each later one is sized from the one before to
+// take about a frame of the event loop, so the grid paints and answers between them however
+// wide the rows. VORN_FETCH_BATCH fixes every batch; the tests' second run sets 1, so every
+// list is read row by row.
 constexpr int kFirstBatch = 256;
-constexpr int kLaterBatch = 4096;
+constexpr int kLaterBatch = 4096;          // the first of the later ones
+constexpr int kLargestBatch = 65536;
+constexpr qint64 kTurnNsecs = 12'000'000;
 
-int fetchBatch(int normal)
+int fixedBatch()
 {
-    const int rows = qEnvironmentVariableIntValue("VORN_FETCH_BATCH");
-    return rows > 0 ? rows : normal;
+    return qEnvironmentVariableIntValue("VORN_FETCH_BATCH");
 }
 
 } // namespace
@@ -287,11 +291,12 @@ void TDataSet::Open()
     // A sorted or filtered view needs every row before it can show the first.
     const bool whole = !m_sort.trimmed().isEmpty() || (m_filtered && !m_filter.isEmpty())
         || m_filterGroup != fgNone;
-    const bool more = fetchRows(data->store, whole ? 0 : fetchBatch(kFirstBatch));
+    const bool more = fetchRows(data->store, whole ? 0 : fixedBatch() > 0 ? fixedBatch() : kFirstBatch);
     data->status.assign(size_t(data->store.rowCount()), usUnmodified);
     m_data = std::move(data);
     m_fetching = more;
     m_incomplete = false;
+    m_laterBatch = kLaterBatch;
     try {
         bindFields();
     } catch (...) {
@@ -333,8 +338,15 @@ void TDataSet::fetchAll()
 
 void TDataSet::fetchInBackground()
 {
-    if (m_fetching)
-        runGuarded([this] { pullRows(fetchBatch(kLaterBatch)); });
+    if (!m_fetching)
+        return;
+    const int fixed = fixedBatch();
+    const int rows = fixed > 0 ? fixed : m_laterBatch;
+    QElapsedTimer turn;
+    turn.start();
+    runGuarded([&] { pullRows(rows); });
+    const qint64 spent = std::max<qint64>(turn.nsecsElapsed(), 1);
+    m_laterBatch = int(std::clamp<qint64>(rows * kTurnNsecs / spent, kFirstBatch, kLargestBatch));
 }
 
 void TDataSet::pullRows(int rows)

@@ -256,6 +256,7 @@ private:
     bool m_incomplete = false;           // reading them failed part way
     uint32_t m_storeLayout = 0;          // the store's layout the fields were typed from
     QTimer* m_fetchTimer = nullptr;
+    int m_laterBatch = 0;                // rows for the next read on the event loop
 
     // Lookup fields of other datasets read this dataset through a key index.
     struct KeyIndex {
