@@ -22,7 +22,7 @@ struct DbCallRecord {
     QList<DbParam> params;          // with the values the call returned
     bool succeeded = true;
     QString error;
-    int rows = 0;
+    int rows = 0;                   // for a list read in batches, those of its first batch
     // One line for a log, with the values of password parameters left out.
     QString describe() const;
 };
