@@ -220,7 +220,8 @@ namespace {
 // The rows each read takes, for one test.
 class FetchBatch {
 public:
-    explicit FetchBatch(int rows) : m_saved(qgetenv("VORN_FETCH_BATCH")), m_had(qEnvironmentVariableIsSet("VORN_FETCH_BATCH"))
+    explicit FetchBatch(int rows)
+        : m_saved(qgetenv("VORN_FETCH_BATCH")), m_had(qEnvironmentVariableIsSet("VORN_FETCH_BATCH"))
     {
         qputenv("VORN_FETCH_BATCH", QByteArray::number(rows));
     }
