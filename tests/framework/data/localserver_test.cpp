@@ -58,6 +58,9 @@ protected:
         createAccount(kUser, kLoginId, kPassword);
         call(u"VornLocal_AddDemoData;1"_s, {{u"@PUser"_s, kUser}, {u"@PYear"_s, year()}},
              {{u"@PError"_s, ftString, pdInputOutput}})->raiseOnPError();
+        // As the client does once it connects: the calls that name a row by its key alone
+        // act for this account.
+        ASSERT_EQ(login(kLoginId, kPassword)->RecordCount(), 1);
     }
 
     static int year() { return QDate::currentDate().year(); }
