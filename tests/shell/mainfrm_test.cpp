@@ -17,6 +17,7 @@
 #include "support/testseams.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QComboBox>
 #include <QDate>
@@ -273,6 +274,20 @@ TEST_F(MainFrmTest, MenusAndHintsFollowTheLanguage)
     EXPECT_TRUE(visible("MnuBasics"));
     EXPECT_FALSE(visible("MnuDunvar"));
     EXPECT_FALSE(tagless->isVisible());
+}
+
+TEST_F(MainFrmTest, ComponentsAreTheCommandTablesAndAnUnknownNameIsAnError)
+{
+    // The web reports that screens run by name are actions of the list, and run.
+    for (const char* name : {"FieldsRAct", "WorkersListRAct", "PackHouseEnterExternalRAct", "SelerysTotalsAct"}) {
+        SCOPED_TRACE(name);
+        QAction* action = frm().component(QString::fromLatin1(name));
+        EXPECT_TRUE(frm().findChild<QActionGroup*>(u"ActionList1"_s)->actions().contains(action));
+    }
+    // Every name the login's menu rules use was checked when the window started.
+    for (const QString& name : TData::MenuComponentNames())
+        EXPECT_NO_THROW(frm().component(name)) << qPrintable(name);
+    EXPECT_THROW(frm().component(u"CheckSprayByReasonRAct"_s), TDbError);
 }
 
 TEST_F(MainFrmTest, PasswordIsAskedWhenNotStoredAndCancellingConnectsNothing)

@@ -259,3 +259,22 @@ TEST_F(PlotsTest, RefreshReadsThePlotsAgainAndCopiesThePictures)
     EXPECT_EQ(plotsQry().FieldByName(u"FieldDesc"_s).asString(), u"חממה 7"_s);
     EXPECT_EQ(plotsQry().Tag, 0);   // the picture copy is over
 }
+
+TEST_F(PlotsTest, PrintRunsThePlotsWebReportThroughItsCriteria)
+{
+    ASSERT_NE(FieldsFrm, nullptr);
+    ScriptedQuestions questions;
+    TRangeKinds shown;
+    QStringList items;
+    questions.dialogHandler = [&](QDialog&) {
+        shown = RangeFrm->Kinds;
+        for (int i = 0; i < RangeFrm->CMBOpType()->count(); ++i)
+            items << RangeFrm->CMBOpType()->itemText(i);
+        return int(mrCancel);   // cancelled: nothing is posted
+    };
+    FieldsFrm->findChild<QToolButton*>(u"PrintBtn"_s)->click();
+    delete RangeFrm;
+    EXPECT_EQ(shown, (TRangeKinds{TRangeKind::OpType, TRangeKind::Fields}));
+    EXPECT_EQ(items, (QStringList{LangText(1509), LangText(1510)}));
+    EXPECT_TRUE(questions.errors.isEmpty()) << qPrintable(questions.errors.join(u'\n'));
+}

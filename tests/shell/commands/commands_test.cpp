@@ -13,6 +13,7 @@
 #include "services/soap/soapclient.h"
 #include "shell/commands/commands.h"
 #include "shell/commands/links.h"
+#include "shell/webreports/webreportcommands.h"
 #include "support/loopbackhttpserver.h"
 #include "support/soaptest.h"
 #include "support/tempsettings.h"
@@ -125,6 +126,22 @@ protected:
     TCommandTable* m_table = nullptr;
     QList<QPointer<TProbeFrm>> m_made;
 };
+
+TEST_F(CommandsTest, EveryWebReportIsAnActionOfTheListThatRunsIt)
+{
+    QStringList ran;
+    m_table->setWebReportRunner([&](const QString& action) { ran << action; });
+    const QStringList names = webReportCommandNames();
+    ASSERT_FALSE(names.isEmpty());
+    for (const QString& name : names) {
+        SCOPED_TRACE(name.toStdString());
+        QAction* action = m_frm.component(name);
+        ASSERT_TRUE(m_table->actionList()->actions().contains(action));
+        ran.clear();
+        action->trigger();
+        EXPECT_EQ(ran, QStringList{name});
+    }
+}
 
 TEST_F(CommandsTest, EachCommandOpensItsScreenAsItsPatternSays)
 {
