@@ -2,6 +2,7 @@
 #include "links.h"
 
 #include "shell/desktopalert.h"
+#include "shell/seasons/seasonsfrm.h"
 
 #include "framework/data/dm.h"
 #include "framework/db/dberror.h"
@@ -643,7 +644,8 @@ void TCommandTable::ownCommand(const QString& handler)
         const QString file = seasons.FieldByName(u"LocationFile"_s).asString().trimmed();
         if (file.isEmpty())
             return;
-        const QUrl url = QUrl::fromUserInput(file);
+        // The file where the seasons screen's map finds it, its name one path segment.
+        const QUrl url = TSeasonsFrm::LocationFileAddress(file);
         if (safeToOpen(url))
             opener().openUrl(url);
     }
