@@ -122,6 +122,7 @@ protected:
         RegDeleteValue(RegRoot::CurrentUser, kVornKey, u"Lang"_s);
         InitLanguage();
         QApplication::setLayoutDirection(Qt::RightToLeft);
+        ApplySkin(kNoSkin);   // the window's start applied the stored (or default) skin
     }
     void store(const QList<std::pair<QString, QString>>& values)
     {
