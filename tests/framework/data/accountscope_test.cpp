@@ -386,7 +386,7 @@ TEST_F(AccountScopeTest, TheLoginsAccountStaysOverAReconnectAndGoesWithTheNextLo
 TEST_F(AccountScopeTest, APlotWithRecordsStaysAndTheRefusalNamesThemInTheLoginsLanguage)
 {
     const int busy = db().scalar(u"SELECT Code FROM Fields WHERE UserCode = 5 AND FieldNo = '2'"_s).toInt();
-    const QString before = snapshot();
+    QString before;
     struct Case {
         int lang;
         QString refusal;
@@ -398,11 +398,13 @@ TEST_F(AccountScopeTest, APlotWithRecordsStaysAndTheRefusalNamesThemInTheLoginsL
     for (const Case& c : cases) {
         SCOPED_TRACE(c.lang);
         ASSERT_TRUE(logIn(u"grower5"_s, c.lang));
+        before = snapshot();   // the login stamps the account
         EXPECT_EQ(run(u"SP31d_Fields;1"_s, {{u"@PCode"_s, busy}}).toStdString(), c.refusal.toStdString());
         EXPECT_TRUE(snapshot() == before);
     }
     // Nor does a delete of the plot or of its activities take their records with it.
-    for (const QString& sql : {u"DELETE FROM Fields WHERE Code = %1"_s.arg(busy), u"DELETE FROM Activities WHERE UserCode = 5"_s})
+    for (const QString& sql :
+         {u"DELETE FROM Fields WHERE Code = %1"_s.arg(busy), u"DELETE FROM Activities WHERE UserCode = 5"_s})
         EXPECT_THROW(db().exec(u"PRAGMA foreign_keys = ON; "_s + sql), TDbError) << qPrintable(sql);
     EXPECT_TRUE(snapshot() == before);
 }
