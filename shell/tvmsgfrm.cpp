@@ -1,7 +1,7 @@
 #include "tvmsgfrm.h"
 
-#include "framework/session/globals.h"
 #include "framework/dialogs/tvdialogfrm.h"
+#include "framework/session/globals.h"
 #include "framework/texts/langstrings.h"
 #include "framework/ui/questions.h"
 
@@ -24,7 +24,9 @@ TTvMsgFrm::TTvMsgFrm(bool mandatory, QWidget* parent)
     setWindowTitle(translated ? LangText(1548) : u"הודעות"_s);
     m_lbl1->setObjectName(u"lbl1"_s);
     m_lbl1->setWordWrap(true);
-    m_lbl1->setText(mandatory ? LangText(404) : translated ? LangText(1550) : u"נמצאה גרסת תוכנה חדשה האם לעדכן עכשיו?"_s);
+    m_lbl1->setText(mandatory    ? LangText(404)
+                    : translated ? LangText(1550)
+                                 : u"נמצאה גרסת תוכנה חדשה האם לעדכן עכשיו?"_s);
     m_lbl2->setObjectName(u"lbl2"_s);
     m_lbl2->setText(translated ? LangText(1552) : u"למה עלי לעדכן גירסה?"_s);
     m_lbl2->setCursor(Qt::PointingHandCursor);

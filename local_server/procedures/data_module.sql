@@ -2,7 +2,8 @@
 -- lists, plots and spray protocols, keys, and the single-purpose helpers; at the end the
 -- account procedures of vorn-admin.
 -- A language parameter of 2 gives English names; any other value gives Hebrew.
--- Errors raised by procedures that take no language carry both languages.
+-- A refusal of a procedure that takes no language is in the session's (session_lang()); the
+-- older errors of such procedures carry both languages.
 
 -- Login and connection -------------------------------------------------------------------------
 

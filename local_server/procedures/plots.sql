@@ -46,7 +46,8 @@ SELECT CASE WHEN session_lang() = 2 THEN 'A chosen plot is not a plot of the sea
 FROM Items
 WHERE Pos > 0 AND Item <> ''
   AND (Item GLOB '*[^0-9]*'
-       OR NOT EXISTS (SELECT 1 FROM Fields WHERE Code = CAST(Item AS INTEGER) AND UserCode = @PUser AND AYear = @POldYear))
+       OR NOT EXISTS (SELECT 1 FROM Fields
+                      WHERE Code = CAST(Item AS INTEGER) AND UserCode = @PUser AND AYear = @POldYear))
 LIMIT 1;
 WITH RECURSIVE Items (Pos, Item, Rest) AS (
     SELECT 0, NULL, coalesce(@PFields, '') || ','
@@ -78,7 +79,8 @@ VALUES (@UserCode, @CategoryCode, @Code, trim(@Name), @EngName, @Remarks);
 -- procedure SP_Categories_Update;1
 -- A changed code follows into the plots that hold the value.
 SELECT CASE WHEN @Lang = '2' THEN 'The category value was not found' ELSE 'הערך לא נמצא בקטגוריה' END AS "@PError"
-WHERE NOT EXISTS (SELECT 1 FROM Categories WHERE UserCode = @PUserCode AND CategoryCode = @CategoryCode AND Code = @OldCode);
+WHERE NOT EXISTS (SELECT 1 FROM Categories
+                  WHERE UserCode = @PUserCode AND CategoryCode = @CategoryCode AND Code = @OldCode);
 SELECT CASE WHEN @Lang = '2' THEN 'The category value needs a name' ELSE 'יש להזין שם לערך' END AS "@PError"
 WHERE trim(coalesce(@Name, '')) = '';
 SELECT CASE WHEN @Lang = '2' THEN 'The code ' || @Code || ' is already in use in this category'
@@ -96,13 +98,16 @@ WHERE UserCode = @PUserCode AND @Code <> @OldCode;
 -- procedure SP_Categories_Delete;1
 -- A value that plots hold stays: taking it from them would change the grower's plots. The call
 -- sends no language, so the refusals are in the session's.
-SELECT CASE WHEN session_lang() = 2 THEN 'The category value was not found' ELSE 'הערך לא נמצא בקטגוריה' END AS "@PError"
-WHERE NOT EXISTS (SELECT 1 FROM Categories WHERE UserCode = @PUserCode AND CategoryCode = @CategoryCode AND Code = @Code);
+SELECT CASE WHEN session_lang() = 2 THEN 'The category value was not found'
+            ELSE 'הערך לא נמצא בקטגוריה' END AS "@PError"
+WHERE NOT EXISTS (SELECT 1 FROM Categories
+                  WHERE UserCode = @PUserCode AND CategoryCode = @CategoryCode AND Code = @Code);
 SELECT CASE WHEN session_lang() = 2 THEN 'The value cannot be deleted, plots still hold it (' || n || ')'
             ELSE 'לא ניתן למחוק את הערך, עדיין משויכות אליו חלקות (' || n || ')' END AS "@PError"
 FROM (SELECT count(*) AS n FROM Fields
       WHERE UserCode = @PUserCode
-        AND CASE @CategoryCode WHEN 1 THEN Category1Code WHEN 2 THEN Category2Code WHEN 3 THEN Category3Code END = @Code)
+        AND CASE @CategoryCode WHEN 1 THEN Category1Code WHEN 2 THEN Category2Code
+                               WHEN 3 THEN Category3Code END = @Code)
 WHERE n > 0;
 DELETE FROM Categories WHERE UserCode = @PUserCode AND CategoryCode = @CategoryCode AND Code = @Code;
 
@@ -130,7 +135,8 @@ VALUES (@PUser, @PSerial, @PYear, @PName, @PFields, @PAreaDesc, @PWaterCheckResu
     @POldUsageDesc, @PAdvisorName, @PSprayRisks, @PDumpRisks, @PPestsRisks, @PRemarks);
 
 -- procedure SP69u_NewFields;1
-SELECT CASE WHEN session_lang() = 2 THEN 'The new-plot record was not found' ELSE 'רשומת החלקה החדשה לא נמצאה' END AS "@PError"
+SELECT CASE WHEN session_lang() = 2 THEN 'The new-plot record was not found'
+            ELSE 'רשומת החלקה החדשה לא נמצאה' END AS "@PError"
 WHERE NOT EXISTS (SELECT 1 FROM NewFields WHERE UserCode = @PUser AND UserSerial = @PSerial);
 SELECT raise_error('רשימת החלקות ארוכה מ-100 תווים - The list of plots is longer than 100 characters')
 WHERE length(coalesce(@PFields, '')) > 100;
@@ -141,6 +147,7 @@ UPDATE NewFields SET Name = @PName, Fields = @PFields, AreaDesc = @PAreaDesc,
 WHERE UserCode = @PUser AND UserSerial = @PSerial;
 
 -- procedure SP69d_NewFields;1
-SELECT CASE WHEN session_lang() = 2 THEN 'The new-plot record was not found' ELSE 'רשומת החלקה החדשה לא נמצאה' END AS "@PError"
+SELECT CASE WHEN session_lang() = 2 THEN 'The new-plot record was not found'
+            ELSE 'רשומת החלקה החדשה לא נמצאה' END AS "@PError"
 WHERE NOT EXISTS (SELECT 1 FROM NewFields WHERE UserCode = @PUser AND UserSerial = @PSerial);
 DELETE FROM NewFields WHERE UserCode = @PUser AND UserSerial = @PSerial;

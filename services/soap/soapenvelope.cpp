@@ -29,7 +29,8 @@ QString floatText(double d, int precision)
 
 void writeObject(QXmlStreamWriter& w, const QString& elementName, const TRemotable& object, const QString& operation);
 
-[[noreturn]] void unsendable(const TRemotable& object, const TMemberInfo& m, const QString& operation, const QString& why)
+[[noreturn]] void unsendable(const TRemotable& object, const TMemberInfo& m, const QString& operation,
+                             const QString& why)
 {
     throw TServiceError(TServiceError::Request,
                         u"%1 cannot be sent: %2 of %3 %4"_s.arg(operation, m.xmlName, object.type().xmlName, why),

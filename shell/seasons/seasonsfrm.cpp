@@ -131,9 +131,8 @@ QUrl TSeasonsFrm::LocationFileAddress(const QString& locationFile)
 QUrl TSeasonsFrm::MapAddress(const QString& locationFile)
 {
     // The file's address is itself a URL, encoded whole as the map service's "q".
-    return QUrl::fromEncoded(kMapService.toLatin1() + "?q="
-                                 + QUrl::toPercentEncoding(QString::fromLatin1(LocationFileAddress(locationFile).toEncoded())),
-                             QUrl::StrictMode);
+    const QString file = QString::fromLatin1(LocationFileAddress(locationFile).toEncoded());
+    return QUrl::fromEncoded(kMapService.toLatin1() + "?q=" + QUrl::toPercentEncoding(file), QUrl::StrictMode);
 }
 
 void TSeasonsFrm::dbGrid1EditButtonClick()

@@ -288,7 +288,7 @@ TEST_F(MainFrmTest, ComponentsAreTheCommandTablesAndAnUnknownNameIsAnError)
     // Every name the login's menu rules use was checked when the window started.
     for (const QString& name : TData::MenuComponentNames())
         EXPECT_NO_THROW(frm().component(name)) << qPrintable(name);
-    EXPECT_THROW(frm().component(u"CheckSprayByReasonRAct"_s), TDbError);
+    EXPECT_THROW(frm().component(u"NoSuchAct"_s), TDbError);   // never made up
 }
 
 TEST_F(MainFrmTest, PasswordIsAskedWhenNotStoredAndCancellingConnectsNothing)

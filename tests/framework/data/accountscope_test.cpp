@@ -190,17 +190,6 @@ const std::vector<std::pair<const char*, const char*>> kOwnAccountOnly{
     {"VornLocal_AddDemoData;1", "vorn-admin's, run by whoever sets up the computer"},
 };
 
-TFieldType typeOf(const QVariant& value)
-{
-    switch (value.typeId()) {
-    case QMetaType::Bool: return ftBoolean;
-    case QMetaType::Double: return ftFloat;
-    case QMetaType::QString: return ftString;
-    case QMetaType::QDateTime: return ftDateTime;
-    default: return ftInteger;
-    }
-}
-
 class AccountScopeTest : public DatabaseTest {
 protected:
     void SetUp() override
@@ -289,7 +278,7 @@ protected:
     {
         TTvADOStoredProc sp(conn(), procedure);
         for (const Param& p : params) {
-            const TFieldType type = p.value.isValid() ? typeOf(p.value) : ftInteger;
+            const TFieldType type = p.value.isValid() ? paramTypeOf(p.value) : ftInteger;
             sp.addParam(p.name, type, p.direction, p.value, type == ftString ? 4000 : 0);
         }
         try {

@@ -19,21 +19,10 @@ struct Param {
     QVariant value;
 };
 
-TFieldType typeOf(const QVariant& value)
-{
-    switch (value.typeId()) {
-    case QMetaType::Bool: return ftBoolean;
-    case QMetaType::Double: return ftFloat;
-    case QMetaType::QString: return ftString;
-    case QMetaType::QDateTime: return ftDateTime;
-    default: return ftInteger;
-    }
-}
-
 void addParams(TTvADODataSet& ds, const std::vector<Param>& params)
 {
     for (const Param& p : params)
-        ds.addParam(p.name, typeOf(p.value), pdInput, p.value, typeOf(p.value) == ftString ? 4000 : 0);
+        ds.addParam(p.name, paramTypeOf(p.value), pdInput, p.value, paramTypeOf(p.value) == ftString ? 4000 : 0);
 }
 
 struct Output {

@@ -386,8 +386,6 @@ TEST_F(CommandsTest, OutsideLinksHelpAndMail)
     EXPECT_EQ(asked.asked[0].text, LangText(525));
 }
 
-// Every item of the menu tree has its text, in Hebrew and, by its text number, in English;
-// with VORN_SHOT_DIR set the open menus are saved as pictures there.
 TEST_F(CommandsTest, TheSeasonsMapOpensItsFileOnTheFilesHostAsOnePathSegment)
 {
     Installation::setValue(QString::fromLatin1(kVornServicesVSHostSetting), u"https://files.example/"_s);
@@ -425,6 +423,8 @@ TEST_F(CommandsTest, TheSeasonsMapOpensItsFileOnTheFilesHostAsOnePathSegment)
     }
 }
 
+// Every item of the menu tree has its text, in Hebrew and, by its text number, in English;
+// with VORN_SHOT_DIR set the open menus are saved as pictures there.
 TEST_F(CommandsTest, EveryMenuItemHasItsText)
 {
     const QString shots = qEnvironmentVariable("VORN_SHOT_DIR");
