@@ -393,6 +393,22 @@ int userVersion(sqlite3* db)
     return sqlite3_column_int(raw, 0);
 }
 
+// The first row that refers to a missing row, as "table (parent)"; empty when there is none.
+QString foreignKeyViolation(sqlite3* db)
+{
+    sqlite3_stmt* raw = nullptr;
+    sqlite3_prepare_v2(db, "PRAGMA foreign_key_check", -1, &raw, nullptr);
+    StmtPtr stmt(raw);
+    if (!stmt)
+        throw TDbError(errorText(db), {}, sqlite3_extended_errcode(db));
+    if (sqlite3_step(raw) != SQLITE_ROW)
+        return {};
+    const auto text = [raw](int column) {
+        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(raw, column)));
+    };
+    return u"%1 (%2)"_s.arg(text(0), text(2));
+}
+
 QString readTextFile(const QString& path)
 {
     QFile file(path);
@@ -424,6 +440,59 @@ void raiseError(sqlite3_context* context, int argc, sqlite3_value** argv)
 void userLang(sqlite3_context* context, int, sqlite3_value**)
 {
     sqlite3_result_int(context, Lang < 1 ? 1 : Lang);
+}
+
+// The session functions of the procedures: begin_session(account, language) and end_session()
+// for the login, session_account() (NULL before a login) and session_lang() (1 then) for the rest.
+void registerSessionFunctions(sqlite3* db, std::optional<qint64>* sessionAccount, int* sessionLang)
+{
+    struct Slots {
+        std::optional<qint64>* account;
+        int* lang;
+    };
+    static const auto slotsOf = [](sqlite3_context* context) {
+        return static_cast<Slots*>(sqlite3_user_data(context));
+    };
+    const auto begin = [](sqlite3_context* context, int, sqlite3_value** argv) {
+        Slots* s = slotsOf(context);
+        if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+            s->account->reset();
+        } else {
+            *s->account = sqlite3_value_int64(argv[0]);
+            *s->lang = sqlite3_value_type(argv[1]) == SQLITE_NULL ? 1 : sqlite3_value_int(argv[1]);
+        }
+        sqlite3_result_null(context);
+    };
+    const auto end = [](sqlite3_context* context, int, sqlite3_value**) {
+        Slots* s = slotsOf(context);
+        s->account->reset();
+        *s->lang = 1;
+        sqlite3_result_null(context);
+    };
+    const auto account = [](sqlite3_context* context, int, sqlite3_value**) {
+        const Slots* s = slotsOf(context);
+        if (*s->account)
+            sqlite3_result_int64(context, **s->account);
+        else
+            sqlite3_result_null(context);
+    };
+    const auto language = [](sqlite3_context* context, int, sqlite3_value**) {
+        sqlite3_result_int(context, *slotsOf(context)->lang);
+    };
+    auto* slots = new Slots{sessionAccount, sessionLang};
+    const auto freeSlots = [](void* p) { delete static_cast<Slots*>(p); };
+    // The first registration owns the slots and frees them when the connection closes.
+    const struct {
+        const char* name;
+        int args;
+        void (*function)(sqlite3_context*, int, sqlite3_value**);
+        void (*destroy)(void*);
+    } functions[] = {{"begin_session", 2, begin, freeSlots}, {"end_session", 0, end, nullptr},
+                     {"session_account", 0, account, nullptr}, {"session_lang", 0, language, nullptr}};
+    for (const auto& f : functions)
+        if (sqlite3_create_function_v2(db, f.name, f.args, SQLITE_UTF8, slots, f.function, nullptr, nullptr,
+                                       f.destroy) != SQLITE_OK)
+            throw TDbError(errorText(db), {}, sqlite3_extended_errcode(db));
 }
 
 // Resets a statement and drops its bound values (they may hold a password) when a step ends.
@@ -820,6 +889,10 @@ struct LocalProvider::Impl {
     bool timedOut = false;
     struct Pending;
     Pending* pending = nullptr;   // a list still being read: nothing else may run meanwhile
+    // The account the login procedure let in on this connection, and its language: what the
+    // procedures that name a row by its key alone check the row against.
+    std::optional<qint64> sessionAccount;
+    int sessionLang = 1;
 
     ~Impl() { close(); }
 
@@ -1011,6 +1084,13 @@ void LocalProvider::Impl::applyMigrations()
         }
     }
     version = userVersion(db);
+    // A migration may rebuild a table the way SQLite prescribes: with the foreign keys off, so
+    // that dropping the old table deletes no rows that refer to it, and checked before it commits.
+    exec(db, "PRAGMA foreign_keys = OFF");
+    struct KeysBackOn {
+        sqlite3* db;
+        ~KeysBackOn() { sqlite3_exec(db, "PRAGMA foreign_keys = ON", nullptr, nullptr, nullptr); }
+    } keysBackOn{db};
     for (const auto& [number, file] : files) {
         if (number <= version)
             continue;
@@ -1036,6 +1116,8 @@ void LocalProvider::Impl::applyMigrations()
                                    {}, f.code);
                 }
                 st.stmt.reset();
+                if (const QString broken = foreignKeyViolation(db); !broken.isEmpty())
+                    throw TDbError(u"Migration %1 leaves rows that refer to nothing: %2"_s.arg(file, broken));
                 // user_version takes no bound value; the number is an int parsed from the file name.
                 exec(db, QByteArray("PRAGMA user_version = " + QByteArray::number(number)).constData());
             }
@@ -1459,6 +1541,9 @@ void LocalProvider::open(const ConnectionString& settings, int connectTimeoutSec
         if (sqlite3_create_function_v2(d->db, "user_lang", 0, SQLITE_UTF8, nullptr, userLang, nullptr, nullptr,
                                        nullptr) != SQLITE_OK)
             throw TDbError(errorText(d->db), {}, sqlite3_extended_errcode(d->db));
+        d->sessionAccount.reset();
+        d->sessionLang = 1;
+        registerSessionFunctions(d->db, &d->sessionAccount, &d->sessionLang);
         for (const FunctionRegistrar& registrar : functionRegistrars())
             registrar(d->db);
         d->beginDeferred = d->prepareControl("BEGIN");
@@ -1482,6 +1567,23 @@ void LocalProvider::close()
     d->close();
 }
 
+QVariant LocalProvider::session() const
+{
+    if (!d->db || !d->sessionAccount)
+        return {};
+    return QVariantMap{{u"file"_s, d->path}, {u"account"_s, *d->sessionAccount}, {u"lang"_s, d->sessionLang}};
+}
+
+void LocalProvider::resumeSession(const QVariant& session)
+{
+    const QVariantMap map = session.toMap();
+    // A session belongs to the database it was opened on.
+    if (!d->db || map.value(u"file"_s).toString() != d->path || !map.contains(u"account"_s))
+        return;
+    d->sessionAccount = map.value(u"account"_s).toLongLong();
+    d->sessionLang = map.value(u"lang"_s).toInt();
+}
+
 bool LocalProvider::isOpen() const
 {
     return d->db != nullptr;
@@ -1500,6 +1602,21 @@ int LocalProvider::schemaVersion() const
 bool LocalProvider::hasProcedure(const QString& name) const
 {
     return d->procedures.count(LocalProcedureFile::key(name)) != 0;
+}
+
+QStringList LocalProvider::procedureNames() const
+{
+    QStringList names;
+    for (const auto& [key, procedure] : d->procedures)
+        names << procedure->name;
+    names.sort(Qt::CaseInsensitive);
+    return names;
+}
+
+bool LocalProvider::procedureWrites(const QString& name) const
+{
+    const auto it = d->procedures.find(LocalProcedureFile::key(name));
+    return it != d->procedures.end() && !it->second->readOnly;
 }
 
 sqlite3* LocalProvider::handle() const

@@ -267,6 +267,9 @@ SET UserSerial = NewNo + max((SELECT coalesce(max(UserSerial), 0) FROM ActivityF
                              (SELECT coalesce(max(UserSerial), 0) FROM DiaryPick WHERE UserCode = @PUser))
 WHERE UserSerial IS NULL;
 DELETE FROM DiaryPick WHERE UserCode = @PUser AND FK = (SELECT FK FROM ActKey);
+-- A row the revision leaves out goes with its cost share, named here: nothing cascades.
+DELETE FROM ActivityExpenses
+WHERE UserCode = @PUser AND FK = (SELECT FK FROM ActKey) AND UserSerial NOT IN (SELECT UserSerial FROM ActRowsIn);
 DELETE FROM ActivityFields
 WHERE UserCode = @PUser AND FK = (SELECT FK FROM ActKey) AND UserSerial NOT IN (SELECT UserSerial FROM ActRowsIn);
 INSERT INTO ActivityFields (UserCode, UserSerial, FK, Pos, FieldCode, BeginTime, EndTime, BeginTime2, EndTime2)
