@@ -7,7 +7,9 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <functional>
+#include <vector>
 
 class TData : public QObject {
     Q_OBJECT
@@ -116,6 +118,9 @@ public:
                               TEventStatus& status, const QString& commandText);
     void LogInUser();
     void SetMenusAfterLogin();
+    // Every component of the main window that the menu rules of the login name: the window
+    // checks them when it starts, so a name it lacks fails there and not at a login.
+    static QStringList MenuComponentNames();
     // The connection broke and could not be opened again: the screens and shared lists close
     // and the main window takes its logged-out look, as after a disconnect.
     void ConnectionLost();
@@ -137,8 +142,13 @@ private:
     void setUpPlots();
     void setUpProtocols();
     void setUpComputedFields();
+    void setUpListFields();
     void reopen(TTvADODataSet* dataSet);
     void closeScreensAndLists();
+
+    // The lists whose rows belong to the logged-in account: closed at every disconnect, so
+    // the next account never sees them.
+    std::vector<TDataSet*> m_accountLists;
     void ensureClientAlias(const QString& server, int port, bool bothViews, int waitMs);
 };
 

@@ -2,13 +2,17 @@
 -- lists, plots and spray protocols, keys, and the single-purpose helpers; at the end the
 -- account procedures of vorn-admin.
 -- A language parameter of 2 gives English names; any other value gives Hebrew.
--- Errors raised by procedures that take no language carry both languages.
+-- A refusal of a procedure that takes no language is in the session's (session_lang()); the
+-- older errors of such procedures carry both languages.
 
 -- Login and connection -------------------------------------------------------------------------
 
 -- procedure SP3A_Sec;1
 -- One row when the id is known and the password (or a super user's one-time switch token)
--- matches; no row otherwise. Error carries the refusal of a blocked account.
+-- matches; no row otherwise. Error carries the refusal of a blocked account. The account let in
+-- becomes the connection's session_account(), in the language of the login; any other answer
+-- leaves the connection without one.
+SELECT end_session();
 CREATE TEMP TABLE SecLogin AS
 SELECT UserCode,
        password_matches(@PPass, PasswordHash) AS ByPassword,
@@ -26,6 +30,9 @@ UPDATE Users SET SessionToken = LoginToken, SessionTokenExpires = LoginTokenExpi
 WHERE UserCode IN (SELECT UserCode FROM temp.SecLogin WHERE ByToken = 1);
 UPDATE Users SET LoginToken = NULL, LoginTokenExpires = NULL
 WHERE UserId = @PId AND LoginTokenExpires <= datetime('now');
+SELECT begin_session(s.UserCode, @PLang)
+FROM temp.SecLogin s JOIN Users u ON u.UserCode = s.UserCode
+WHERE (s.ByPassword = 1 OR s.ByToken = 1) AND u.Blocked = 0;
 SELECT CASE WHEN u.Blocked = 1 THEN
            CASE WHEN @PLang = 2 THEN 'This account is blocked, please contact the system administrator'
                 ELSE 'החשבון חסום, נא לפנות למנהל המערכת' END
@@ -150,6 +157,8 @@ UPDATE Seasons SET Name = coalesce(@PName, ''), BeginDate = @PBeginDate, EndDate
 WHERE UserCode = @PUser AND Code = @PCode;
 
 -- procedure SP1000d_Seasons;1
+SELECT CASE WHEN @PLangCode = 2 THEN 'The season was not found' ELSE 'העונה לא נמצאה' END AS "@PError"
+WHERE NOT EXISTS (SELECT 1 FROM Seasons WHERE UserCode = @PUser AND Code = @PCode);
 SELECT CASE WHEN @PLangCode = 2 THEN 'A season that has plots cannot be deleted'
             ELSE 'לא ניתן למחוק עונה שיש בה חלקות' END AS "@PError"
 WHERE EXISTS (SELECT 1 FROM Fields WHERE UserCode = @PUser AND AYear = @PCode);
@@ -208,7 +217,29 @@ UPDATE Fields SET AYear = @PAYear, FieldNo = coalesce(@PFieldNo, ''), FromLineNo
 WHERE Code = @PCode AND UserCode = @PUserCode;
 
 -- procedure SP31d_Fields;1
-DELETE FROM Fields WHERE Code = @PCode;
+-- Only a plot of the session's account, and only while nothing is recorded on it: its records
+-- are the grower's, so the delete is refused naming them (a table that comes to refer to plots
+-- joins the list). The call names the plot alone, so the language is the session's.
+SELECT CASE WHEN session_lang() = 2 THEN 'The plot was not found' ELSE 'החלקה לא נמצאה' END AS "@PError"
+WHERE NOT EXISTS (SELECT 1 FROM Fields WHERE Code = @PCode AND UserCode = session_account());
+WITH Refs (Pos, Hebrew, English, Records) AS (
+    SELECT 1, 'פעילויות', 'activities', (SELECT count(DISTINCT FK) FROM ActivityFields WHERE FieldCode = @PCode)
+    UNION ALL
+    SELECT 2, 'קטיפים', 'picks', (SELECT count(*) FROM DiaryPick WHERE FieldCode = @PCode)
+    UNION ALL
+    SELECT 3, 'שיוכי עלויות', 'cost shares',
+           (SELECT count(*) FROM ActivityExpenses e JOIN ActivityFields f
+                ON f.UserCode = e.UserCode AND f.UserSerial = e.UserSerial WHERE f.FieldCode = @PCode)
+    UNION ALL
+    SELECT 4, 'שורות תעודות משלוח', 'delivery note lines', (SELECT count(*) FROM SendHD WHERE FieldCode = @PCode))
+SELECT CASE WHEN session_lang() = 2
+            THEN 'Plot ' || (SELECT FieldNo FROM Fields WHERE Code = @PCode) || ' cannot be deleted, it still has: '
+                 || group_concat(English || ' (' || Records || ')', ', ')
+            ELSE 'לא ניתן למחוק את חלקה ' || (SELECT FieldNo FROM Fields WHERE Code = @PCode) || ', עדיין רשומים בה: '
+                 || group_concat(Hebrew || ' (' || Records || ')', ', ') END AS "@PError"
+FROM (SELECT * FROM Refs WHERE Records > 0 ORDER BY Pos)
+HAVING count(*) > 0;
+DELETE FROM Fields WHERE Code = @PCode AND UserCode = session_account();
 
 -- procedure SP60sl_FieldsInfo;1
 SELECT f.Code, f.FieldNo,
@@ -271,20 +302,32 @@ INSERT INTO MenagmentSystems (Code, UserCode, Name, MarketerCode, UseNewSpraySys
 VALUES (@Serial, @PUser, trim(@PName), coalesce(@PMarketer, 0), coalesce(@PMarketer, 0) = -999);
 
 -- procedure SP72u_MenagmentSysemsPerUser;1
+-- A protocol of the session's account (the call names it by its code alone).
 SELECT raise_error('חסר שם פרוטוקול - The protocol name is missing') WHERE trim(coalesce(@PName, '')) = '';
-SELECT raise_error('הפרוטוקול לא נמצא - The protocol was not found')
-WHERE NOT EXISTS (SELECT 1 FROM MenagmentSystems WHERE Code = @Serial AND UserCode <> 0);
-UPDATE MenagmentSystems SET Name = trim(@PName) WHERE Code = @Serial AND UserCode <> 0;
+SELECT CASE WHEN session_lang() = 2 THEN 'The protocol was not found' ELSE 'הפרוטוקול לא נמצא' END AS "@PError"
+WHERE NOT EXISTS (SELECT 1 FROM MenagmentSystems WHERE Code = @Serial AND UserCode = session_account());
+UPDATE MenagmentSystems SET Name = trim(@PName) WHERE Code = @Serial AND UserCode = session_account();
 
 -- procedure SP72d_MenagmentSysemsPerUser;1
--- Its materials go with it; a general protocol or one that plots use stays.
-SELECT CASE WHEN @LangCode = 2 THEN 'A general protocol cannot be deleted'
+-- A protocol of the session's account that nothing refers to: plots that use it and the spray
+-- materials it holds are named, and it stays. The list of the user's own protocols sends no
+-- language: then it is the session's.
+SELECT CASE WHEN coalesce(@LangCode, session_lang()) = 2 THEN 'A general protocol cannot be deleted'
             ELSE 'לא ניתן למחוק פרוטוקול כללי' END AS "@PError"
 WHERE EXISTS (SELECT 1 FROM MenagmentSystems WHERE Code = @Serial AND UserCode = 0);
-SELECT CASE WHEN @LangCode = 2 THEN 'The protocol is used by plots and cannot be deleted'
+SELECT CASE WHEN coalesce(@LangCode, session_lang()) = 2 THEN 'The protocol was not found'
+            ELSE 'הפרוטוקול לא נמצא' END AS "@PError"
+WHERE NOT EXISTS (SELECT 1 FROM MenagmentSystems WHERE Code = @Serial AND UserCode = session_account());
+SELECT CASE WHEN coalesce(@LangCode, session_lang()) = 2 THEN 'The protocol is used by plots and cannot be deleted'
             ELSE 'הפרוטוקול משויך לחלקות ולא ניתן למחוק אותו' END AS "@PError"
 WHERE EXISTS (SELECT 1 FROM Fields WHERE MenagmentSystemCode = @Serial);
-DELETE FROM MenagmentSystems WHERE Code = @Serial;
+SELECT CASE WHEN coalesce(@LangCode, session_lang()) = 2
+            THEN 'The protocol still holds spray materials (' || n || '), remove them first'
+            ELSE 'בפרוטוקול עדיין רשומים חומרי ריסוס (' || n || '), יש להסיר אותם תחילה' END AS "@PError"
+FROM (SELECT (SELECT count(*) FROM SprayMetirialsByProtocol WHERE MenagmentSystemCode = @Serial)
+             + (SELECT count(*) FROM SprayMetirialsByProtocolNew WHERE MasterSerial = @Serial) AS n)
+WHERE n > 0;
+DELETE FROM MenagmentSystems WHERE Code = @Serial AND UserCode = session_account();
 
 -- procedure X207s_SprayMetirialsByProtocol;1
 SELECT p.MenagmentSystemCode, p.SprayMetirialCode, m.Name, p.Pest, p.MinAmountPerDunam,
@@ -294,8 +337,11 @@ WHERE p.MenagmentSystemCode = @PSystem
 ORDER BY m.Name;
 
 -- procedure X207u_SprayMetirialsByProtocol;1
+-- A material of a protocol of the session's account.
 SELECT raise_error('הכמות המזערית גדולה מהכמות המרבית - The minimum amount is above the maximum')
 WHERE coalesce(@PMinAmountPerDunam, 0) > coalesce(@PMaxAmountPerDunam, 0);
+SELECT CASE WHEN session_lang() = 2 THEN 'The protocol was not found' ELSE 'הפרוטוקול לא נמצא' END AS "@PError"
+WHERE NOT EXISTS (SELECT 1 FROM MenagmentSystems WHERE Code = @PSystem AND UserCode = session_account());
 SELECT raise_error('החומר לא נמצא בפרוטוקול - The material is not in the protocol')
 WHERE NOT EXISTS (SELECT 1 FROM SprayMetirialsByProtocol
                   WHERE MenagmentSystemCode = @PSystem AND SprayMetirialCode = @PSprayMetirialCode);
@@ -306,7 +352,10 @@ SET Pest = coalesce(@PPest, ''), MinAmountPerDunam = coalesce(@PMinAmountPerDuna
 WHERE MenagmentSystemCode = @PSystem AND SprayMetirialCode = @PSprayMetirialCode;
 
 -- procedure X207d_SprayMetirialsFromMenagmentSysem;1
--- @PNewSystem 1: a row of the newer system, per pest (every pest without @PPestCode).
+-- @PNewSystem 1: a row of the newer system, per pest (every pest without @PPestCode); of a
+-- protocol of the session's account.
+SELECT CASE WHEN session_lang() = 2 THEN 'The protocol was not found' ELSE 'הפרוטוקול לא נמצא' END AS "@PError"
+WHERE NOT EXISTS (SELECT 1 FROM MenagmentSystems WHERE Code = @PSystem AND UserCode = session_account());
 DELETE FROM SprayMetirialsByProtocol
 WHERE coalesce(@PNewSystem, 0) <> 1 AND MenagmentSystemCode = @PSystem
   AND SprayMetirialCode = @PSprayMetirialCode;

@@ -12,7 +12,6 @@
 #include "services/onlineservices/vornservicesvs.h"
 #include "framework/settings/installation.h"
 
-#include <QKeyEvent>
 #include <QTableView>
 
 using namespace Qt::StringLiterals;
@@ -40,10 +39,9 @@ TSeasonsFrm::TSeasonsFrm(TTvADOConnection& connection, QWidget* parent)
     Qry1().OnNewRecord = [](TDataSet& d) { d.FieldByName(u"UserCode"_s).setValue(userCode()); };
     setKeyField(u"Code"_s);
     addColumn(u"Name"_s, 2212).required();
-    addColumn(u"BeginDate"_s, 2213);
-    addColumn(u"EndDate"_s, 2214);
-    addColumn(u"HasMap"_s, 2216);
-    connect(dbGrid1(), &QTableView::doubleClicked, this, [this] { runGuarded([this] { dbGrid1EditButtonClick(); }); });
+    addColumn(u"BeginDate"_s, 2213).editMask(kDateEditMask);
+    addColumn(u"EndDate"_s, 2214).editMask(kDateEditMask);
+    addColumn(u"HasMap"_s, 2216).picker();   // the map opens from its cell
 }
 
 TSeasonsFrm::~TSeasonsFrm()
@@ -117,16 +115,21 @@ void TSeasonsFrm::DeleteSeason()
     sp.raiseOnPError();
 }
 
-QUrl TSeasonsFrm::MapAddress(const QString& locationFile)
+QUrl TSeasonsFrm::LocationFileAddress(const QString& locationFile)
 {
     QString host = Installation::value(QString::fromLatin1(kVornServicesVSHostSetting));
     if (host.isEmpty())
         host = QString::fromLatin1(kVornServicesVSBuiltInHost);
     while (host.endsWith(u'/'))
         host.chop(1);
-    // The file's address is itself a URL: its name is encoded in it, then the whole is encoded
-    // as the map service's "q".
-    const QString file = host + u"/UsersFiles/"_s + QString::fromLatin1(QUrl::toPercentEncoding(locationFile));
+    return QUrl::fromEncoded((host + u"/UsersFiles/"_s).toUtf8() + QUrl::toPercentEncoding(locationFile),
+                             QUrl::StrictMode);
+}
+
+QUrl TSeasonsFrm::MapAddress(const QString& locationFile)
+{
+    // The file's address is itself a URL, encoded whole as the map service's "q".
+    const QString file = QString::fromLatin1(LocationFileAddress(locationFile).toEncoded());
     return QUrl::fromEncoded(kMapService.toLatin1() + "?q=" + QUrl::toPercentEncoding(file), QUrl::StrictMode);
 }
 
@@ -138,16 +141,6 @@ void TSeasonsFrm::dbGrid1EditButtonClick()
     TTvBasicGridFrm::dbGrid1EditButtonClick();
 }
 
-bool TSeasonsFrm::dbGrid1KeyDown(QKeyEvent& event)
-{
-    const TField* f = gridModel()->fieldAt(dbGrid1()->currentIndex().column());
-    if ((event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter) && event.modifiers() == Qt::NoModifier
-        && f && f->fieldName() == u"HasMap"_s) {
-        dbGrid1EditButtonClick();
-        return true;
-    }
-    return TTvBasicGridFrm::dbGrid1KeyDown(event);
-}
 
 void TSeasonsFrm::FormClose(TCloseAction& action)
 {

@@ -16,13 +16,15 @@ public:
     void DeleteSeason();
     void dbGrid1EditButtonClick() override;
 
-    // The map page of a season's location file on the online-services host.
+    // A season's location file on the online-services host: its name is one path segment of
+    // the users' files folder.
+    static QUrl LocationFileAddress(const QString& locationFile);
+    // The map page of that file.
     static QUrl MapAddress(const QString& locationFile);
 
 protected:
     void FormCreate() override;
     void FormClose(TCloseAction& action) override;
-    bool dbGrid1KeyDown(QKeyEvent& event) override;
     bool beforePost(TTvADODataSet& rows) override;
     void writeRow(TTvADODataSet& rows, bool inserting) override;
     void removeRow(TTvADODataSet& rows) override;

@@ -19,21 +19,10 @@ struct Param {
     QVariant value;
 };
 
-TFieldType typeOf(const QVariant& value)
-{
-    switch (value.typeId()) {
-    case QMetaType::Bool: return ftBoolean;
-    case QMetaType::Double: return ftFloat;
-    case QMetaType::QString: return ftString;
-    case QMetaType::QDateTime: return ftDateTime;
-    default: return ftInteger;
-    }
-}
-
 void addParams(TTvADODataSet& ds, const std::vector<Param>& params)
 {
     for (const Param& p : params)
-        ds.addParam(p.name, typeOf(p.value), pdInput, p.value, typeOf(p.value) == ftString ? 4000 : 0);
+        ds.addParam(p.name, paramTypeOf(p.value), pdInput, p.value, paramTypeOf(p.value) == ftString ? 4000 : 0);
 }
 
 struct Output {
@@ -58,6 +47,9 @@ protected:
         createAccount(kUser, kLoginId, kPassword);
         call(u"VornLocal_AddDemoData;1"_s, {{u"@PUser"_s, kUser}, {u"@PYear"_s, year()}},
              {{u"@PError"_s, ftString, pdInputOutput}})->raiseOnPError();
+        // As the client does once it connects: the calls that name a row by its key alone
+        // act for this account.
+        ASSERT_EQ(login(kLoginId, kPassword)->RecordCount(), 1);
     }
 
     static int year() { return QDate::currentDate().year(); }

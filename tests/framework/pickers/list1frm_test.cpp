@@ -341,6 +341,23 @@ TEST_F(List1FrmTest, ASecondListLeavesTheSharedGlobalAlone)
     EXPECT_EQ(List1Frm, nullptr);
 }
 
+TEST_F(List1FrmTest, ALaterShowWithoutItsOwnDataSetFailsInsteadOfPickingIntoTheLastOne)
+{
+    auto first = listRows({u"Alon"_s, u"Brosh"_s});
+    list().setDS1(first.get());
+    m_questions.dialogHandler = [&](QDialog& dialog) { return dialog.result(); };
+    list().ShowList2(nullptr, 1, u"Code"_s, QString(), false);
+    first->First();
+
+    // Nothing handed over: the list says so and the first caller's rows are not moved.
+    int shownAgain = 0;
+    m_questions.dialogHandler = [&](QDialog&) { return ++shownAgain, int(mrOk); };
+    EXPECT_THROW(list().ShowList(nullptr, 2, QString()), TDbError);
+    EXPECT_THROW(list().ListSelectA({}, {}, false), TDbError);
+    EXPECT_EQ(shownAgain, 0);
+    EXPECT_EQ(first->RecNo(), 1);
+}
+
 TEST_F(List1FrmTest, NamesReadWholeInEveryWayOfChoosing)
 {
     auto rows = listRows({u"שימוש בטוח בתכשירי הדברה"_s, u"טיפול בפסולת וחומרים מסוכנים"_s});
@@ -354,6 +371,7 @@ TEST_F(List1FrmTest, NamesReadWholeInEveryWayOfChoosing)
     EXPECT_EQ(width, 470);
     width = 0;
     QString name;
+    list().setDS1(rows.get());   // each show is handed its rows
     list().ShowList1(grid(), QString(), QString(), name);
     EXPECT_EQ(width, 470);
 }

@@ -54,6 +54,25 @@ TEST(SoapClient, PostsOneEnvelopeWithTheSoapAction)
     EXPECT_FALSE(server.requests[0].headers.contains("cookie"));
 }
 
+TEST(SoapClient, ARequestThatCannotBeWrittenIsNotSent)
+{
+    LoopbackHttpServer server;
+    server.setAnswer({.body = kOk});
+    TSoapClient client;
+    client.setUrl(server.url(u"/echo.asmx"_s));
+    TRemotable in(echoService().operations[0].request);
+    in.set(u"Password"_s, u"s3cr3t"_s + QChar(0xDC00));
+    try {
+        client.invoke(echoService(), u"Echo"_s, in);
+        ADD_FAILURE() << "sent";
+    } catch (const TServiceError& e) {
+        EXPECT_EQ(e.kind(), TServiceError::Request);
+        EXPECT_TRUE(e.text().contains(u"Password"_s));
+        EXPECT_FALSE(e.text().contains(u"s3cr3t"_s));
+    }
+    EXPECT_TRUE(server.requests.isEmpty());
+}
+
 TEST(SoapClient, RaisesEveryFailureWithoutTheSecret)
 {
     struct Case {

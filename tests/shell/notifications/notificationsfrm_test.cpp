@@ -3,6 +3,7 @@
 #include "shell/notifications/notificationsfrm.h"
 
 #include "framework/settings/keyring.h"
+#include "support/tempsettings.h"
 #include "support/testdatabase.h"
 #include "support/testmainfrm.h"
 #include "support/testseams.h"
@@ -39,6 +40,7 @@ protected:
     void press(QWidget& frm, const char* button) { frm.findChild<QPushButton*>(QString::fromLatin1(button))->click(); }
     bool shown(QWidget& frm, const char* name) { return frm.findChild<QWidget*>(QString::fromLatin1(name))->isVisible(); }
 
+    TempSettings m_settings;   // the access code in a keyring of the test's own
     TestMainFrm m_frm;
     ScriptedQuestions m_questions;
 };
@@ -91,4 +93,19 @@ TEST_F(NotificationsFrmTest, RefusalsKeepTheirStepAndTheRightCodeEndsTheRegistra
     EXPECT_EQ(db().scalar(u"SELECT Verified FROM ParlendoRegistrations WHERE UserCode = 7"_s).toInt(), 1);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(frm.isNull());
+}
+
+TEST_F(NotificationsFrmTest, EnterConfirmsTheStepShown)
+{
+    QPointer<TNotificationsFrm> frm = new TNotificationsFrm(conn());
+    frm->show();
+    type(*frm, "edtPhone", u"972501234567"_s);
+    QTest::keyClick(frm->findChild<QLineEdit*>(u"edtPhone"_s), Qt::Key_Return);
+    ASSERT_TRUE(shown(*frm, "edtCode"));
+    EXPECT_EQ(db().calls().last().procedure, u"VornParlendoRegisteration;1"_s);
+
+    type(*frm, "edtCode", u"000000"_s);
+    QTest::keyClick(frm->findChild<QLineEdit*>(u"edtCode"_s), Qt::Key_Return);
+    EXPECT_EQ(db().calls().last().procedure, u"VornParlendoVerifyCode;1"_s);
+    delete frm.data();
 }

@@ -125,18 +125,23 @@ TEST_F(WorkersFrmTest, ListOpensOnTheActiveWorkersAndTheFilterShowsAll)
                                       {2, QStringList{u"All workers"_s, u"Active Workers"_s}}}) {
         Lang = lang;
         auto& frm = open<TWorkersFrm>(u"TWorkersFrm"_s);
+        // The rows the grid shows once the list has come in whole.
+        const auto shown = [&frm] {
+            frm.DS1()->fetchAll();
+            return frm.gridModel()->rowCount();
+        };
         EXPECT_EQ(frm.windowTitle(), lang == 1 ? u"רשימת עובדים"_s : u"Workers"_s);
         EXPECT_EQ(frm.cmbFilter()->itemText(0), items[0]);
         EXPECT_EQ(frm.cmbFilter()->itemText(1), items[1]);
         EXPECT_EQ(frm.cmbFilter()->currentIndex(), 1);
-        EXPECT_EQ(frm.gridModel()->rowCount(), active);
+        EXPECT_EQ(shown(), active);
         frm.cmbFilter()->setCurrentIndex(0);
-        EXPECT_EQ(frm.gridModel()->rowCount(), all);
+        EXPECT_EQ(shown(), all);
         // A refresh keeps the choice.
         frm.btnRetryClick();
-        EXPECT_EQ(frm.gridModel()->rowCount(), all);
+        EXPECT_EQ(shown(), all);
         frm.cmbFilter()->setCurrentIndex(1);
-        EXPECT_EQ(frm.gridModel()->rowCount(), active);
+        EXPECT_EQ(shown(), active);
         delete &frm;
     }
 }

@@ -82,8 +82,11 @@ protected:
 TEST_F(WorkersProceduresTest, WorkerKeepsEveryFieldAndDayZeroIsNoDate)
 {
     writeWorker(u"SP17iB_Workers;1"_s, {});
-    TTvADODataSet& list = *data().WorkersQry;
-    list.Close();
+    // The procedure's own columns; the shared list keeps only the fields the screens read.
+    TTvADODataSet list;
+    list.CommandText = u"SP17sAll_Workers;1"_s;
+    list.addParam(u"@PUser"_s, ftInteger, pdInput, kUser);
+    list.setConnection(data().Conn1);
     list.Open();
     ASSERT_TRUE(list.Locate(u"Code"_s, 50));
     EXPECT_TRUE(list.FieldByName(u"BirthDate"_s).isNull());
