@@ -54,13 +54,16 @@ TWorkersDaysOffFrm::TWorkersDaysOffFrm(TData& data, TWorkersSeleryFrm& hub, QWid
     for (const auto& c : columns) {
         const QString name = QString::fromUtf16(c.field);
         SetCaption(rows.FieldByName(name), c.tag);
-        addColumn(name, c.tag).width(c.width);
+        TGridColumn& column = addColumn(name, c.tag).width(c.width);
+        if (name.startsWith(u"Lu"_s))
+            column.picker();
+        else if (name == u"ADate"_s)
+            column.editMask(kDateEditMask);
     }
     rows.OnNewRecord = [this](TDataSet& d) { Qry1NewRecord(d); };
     // Every change is written at once: the local copy holds nothing back.
     rows.AfterPost = [this](TDataSet&) { Qry1().UpdateBatch(); };
     rows.AfterDelete = [this](TDataSet&) { Qry1().UpdateBatch(); };
-    new TPickerColumns(*this, {u"LuWorker"_s, u"LuDaysOffType"_s});
 }
 
 TWorkersDaysOffFrm::~TWorkersDaysOffFrm()
@@ -107,7 +110,8 @@ void TWorkersDaysOffFrm::reload()
     rows.ParamByName(u"@UserCode"_s).setValue(userCode());
     rows.ParamByName(u"@Year"_s).setValue(month.year);
     rows.ParamByName(u"@Month"_s).setValue(month.month);
-    OpenDetached(rows, connection());
+    rows.Close();
+    rows.Open();
 }
 
 // --- new rows and the grid's button -----------------------------------------------------
@@ -204,7 +208,8 @@ void TWorkersDaysOffFrm::learnNewKey()
     month.addParam(u"@UserCode"_s, ftInteger, pdInput, userCode());
     month.addParam(u"@Year"_s, ftInteger, pdInput, YearOfDate(day));
     month.addParam(u"@Month"_s, ftInteger, pdInput, MonthOfDate(day));
-    OpenDetached(month, connection());
+    month.setDetachedConnection(&connection());
+    month.Open();
     int key = 0;
     for (month.First(); !month.Eof(); month.Next()) {
         const auto same = [&](const char16_t* name) {

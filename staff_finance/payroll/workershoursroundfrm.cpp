@@ -16,7 +16,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -78,6 +77,8 @@ TWorkersHoursRoundFrm::TWorkersHoursRoundFrm(TData& data, TWorkersSeleryFrm& hub
     m_btnCommit->setDefault(true);
     m_btnRollBack->setObjectName(u"btnRollBack"_s);
     m_btnRollBack->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
+    setDefaultButton(m_btnCommit);
+    setCancelButton(m_btnRollBack);
 
     // Each entry on a row of its own, its label before it.
     const auto rows = [](QGroupBox* box, const std::initializer_list<std::pair<QLabel*, QWidget*>>& entries) {
@@ -135,20 +136,6 @@ void TWorkersHoursRoundFrm::FormClose(TCloseAction& action)
 {
     TTVBasicFrm::FormClose(action);
     action = caFree;
-}
-
-void TWorkersHoursRoundFrm::keyPressEvent(QKeyEvent* event)
-{
-    // The default and cancel buttons of a dialog window.
-    if (event->key() == Qt::Key_Escape) {
-        m_btnRollBack->click();
-        return;
-    }
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        m_btnCommit->click();
-        return;
-    }
-    TTVBasicFrm::keyPressEvent(event);
 }
 
 void TWorkersHoursRoundFrm::BtnRollBackClick()

@@ -39,7 +39,6 @@ public:
 
 protected:
     void FormClose(TCloseAction& action) override;
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     TData& m_data;

@@ -63,13 +63,18 @@ TWorkersPaymentsFrm::TWorkersPaymentsFrm(TData& data, TWorkersSeleryFrm& hub, QW
     for (const auto& c : columns) {
         const QString name = QString::fromUtf16(c.field);
         SetCaption(rows.FieldByName(name), c.tag);
-        addColumn(name, c.tag).width(c.width);
+        TGridColumn& column = addColumn(name, c.tag).width(c.width);
+        if (name == u"LuWorker"_s)
+            column.picker();
+        else if (name == u"ADate"_s)
+            column.editMask(kDateEditMask);
+        else if (name == u"TotMoney"_s)
+            column.displayMask(u"#,##0.00"_s);
     }
     rows.OnNewRecord = [this](TDataSet& d) { Qry1NewRecord(d); };
     // Every change is written at once: the local copy holds nothing back.
     rows.AfterPost = [this](TDataSet&) { Qry1().UpdateBatch(); };
     rows.AfterDelete = [this](TDataSet&) { Qry1().UpdateBatch(); };
-    new TPickerColumns(*this, {u"LuWorker"_s});
 
     m_lblBulkPayments->setObjectName(u"lblBulkPayments"_s);
     m_lblBulkPayments->setIconSize(QSize(24, 24));
@@ -121,7 +126,8 @@ void TWorkersPaymentsFrm::reload()
     rows.ParamByName(u"@PUser"_s).setValue(userCode());
     rows.ParamByName(u"@PYear"_s).setValue(month.year);
     rows.ParamByName(u"@PMonth"_s).setValue(month.month);
-    OpenDetached(rows, connection());
+    rows.Close();
+    rows.Open();
 }
 
 // --- new rows and the grid's button -----------------------------------------------------

@@ -3,7 +3,6 @@
 #include "workersdaysofffrm.h"
 #include "workershoursroundfrm.h"
 #include "workerspaymentsfrm.h"
-#include "staff_finance/workers/workersscreens.h"
 
 #include "framework/data/dm.h"
 #include "framework/db/datasetmodel.h"
@@ -63,6 +62,7 @@ TWorkersSeleryFrm::TWorkersSeleryFrm(TData& data, const QDate& today, QWidget* p
     workers.setObjectName(u"WorkersQry"_s);
     workers.CommandText = u"SP17sAll_Workers;1"_s;
     workers.setLockType(ltReadOnly);
+    workers.setDetachedConnection(&connection());
     workers.addParam(u"@PUser"_s, ftInteger, pdInput, userCode());
     workers.addField(u"Code"_s, ftInteger);
     workers.addField(u"Name"_s, ftWideString, 50);
@@ -259,18 +259,17 @@ void TWorkersSeleryFrm::enableByScreen(QWidget& button, const QString& className
 
 void TWorkersSeleryFrm::createScreen()
 {
-    runGuarded([this] {
-        if (!m_data.WorkersGroupsQry->Active())
-            m_data.WorkersGroupsQry->Open();
-        openWorkers();
-    });
+    if (!m_data.WorkersGroupsQry->Active())
+        m_data.WorkersGroupsQry->Open();
+    openWorkers();
 }
 
 void TWorkersSeleryFrm::openWorkers()
 {
     TTvADODataSet& workers = *m_workersQry;
     workers.ParamByName(u"@PUser"_s).setValue(userCode());
-    OpenDetached(workers, connection());
+    workers.Close();
+    workers.Open();
     if (m_workersModel->dataSet() != &workers) {
         m_workersModel->setDataSet(&workers);
         m_workersModel->setColumns({u"FullName"_s});
