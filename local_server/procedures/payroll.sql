@@ -10,6 +10,15 @@ SELECT CASE WHEN user_lang() = 2 THEN 'The month ' || coalesce(@PMonth, '') || '
             ELSE 'החודש ' || coalesce(@PMonth, '') || '/' || coalesce(@PYear, '') || ' אינו תקין' END AS "@PError"
 WHERE @PMonth IS NULL OR @PYear IS NULL OR @PMonth NOT BETWEEN 1 AND 12 OR @PYear NOT BETWEEN 1900 AND 9999;
 
+-- fragment ListedWorkersKnown
+-- Each item of temp.ListedWorkers (Item), a comma list's codes, is a worker of the account.
+SELECT CASE WHEN user_lang() = 2 THEN 'Worker ' || c.Item || ' was not found' ELSE 'עובד ' || c.Item || ' לא נמצא' END
+       AS "@PError"
+FROM temp.ListedWorkers c
+WHERE c.Item GLOB '*[^0-9]*'
+   OR NOT EXISTS (SELECT 1 FROM Workers w WHERE w.UserCode = @PUser AND w.Code = CAST(c.Item AS INTEGER))
+LIMIT 1;
+
 -- fragment TimeSheetTotals
 -- The day's worked time split as the salary prices it: up to the day's full hours regular, two
 -- hours more extra, the rest second extra; on a Saturday or holiday all of it second extra. The
@@ -40,19 +49,14 @@ WHERE WorkersTimeSheet.rowid = w.RowKey;
 SELECT CASE WHEN user_lang() = 2 THEN 'Worker ' || coalesce(@PFromWorker, '') || ' was not found'
             ELSE 'עובד ' || coalesce(@PFromWorker, '') || ' לא נמצא' END AS "@PError"
 WHERE NOT EXISTS (SELECT 1 FROM Workers WHERE UserCode = @PUser AND Code = @PFromWorker);
-CREATE TEMP TABLE CopyListed AS
+CREATE TEMP TABLE ListedWorkers AS
 WITH RECURSIVE Items (Pos, Item, Rest) AS (
     SELECT 0, NULL, coalesce(@PToWorkers, '') || ','
     UNION ALL
     SELECT Pos + 1, trim(substr(Rest, 1, instr(Rest, ',') - 1)), substr(Rest, instr(Rest, ',') + 1)
     FROM Items WHERE Rest <> '')
 SELECT DISTINCT Item FROM Items WHERE Pos > 0 AND Item <> '';
-SELECT CASE WHEN user_lang() = 2 THEN 'Worker ' || c.Item || ' was not found' ELSE 'עובד ' || c.Item || ' לא נמצא' END
-       AS "@PError"
-FROM temp.CopyListed c
-WHERE c.Item GLOB '*[^0-9]*'
-   OR NOT EXISTS (SELECT 1 FROM Workers w WHERE w.UserCode = @PUser AND w.Code = CAST(c.Item AS INTEGER))
-LIMIT 1;
+-- use ListedWorkersKnown
 CREATE TEMP TABLE CopyDays AS
 WITH RECURSIVE Items (Pos, Item, Rest) AS (
     SELECT 0, NULL, coalesce(@PDays, '') || ','
@@ -70,8 +74,8 @@ LIMIT 1;
 CREATE TEMP TABLE CopyTargets AS
 SELECT w.Code, w.VornNo FROM Workers w
 WHERE w.UserCode = @PUser AND w.Code <> @PFromWorker
-  AND CASE WHEN EXISTS (SELECT 1 FROM temp.CopyListed)
-           THEN w.Code IN (SELECT CAST(Item AS INTEGER) FROM temp.CopyListed) ELSE w.Active = 1 END;
+  AND CASE WHEN EXISTS (SELECT 1 FROM temp.ListedWorkers)
+           THEN w.Code IN (SELECT CAST(Item AS INTEGER) FROM temp.ListedWorkers) ELSE w.Active = 1 END;
 DELETE FROM WorkersTimeSheet
 WHERE UserCode = @PUser AND AYear = @PYear AND AMonth = @PMonth
   AND WorkerCode IN (SELECT Code FROM temp.CopyTargets)
@@ -86,7 +90,7 @@ WHERE s.UserCode = @PUser AND s.AYear = @PYear AND s.AMonth = @PMonth AND s.Work
 ORDER BY t.Code, s.ADay, s.rowid;
 DROP TABLE temp.CopyTargets;
 DROP TABLE temp.CopyDays;
-DROP TABLE temp.CopyListed;
+DROP TABLE temp.ListedWorkers;
 
 -- procedure sp74s_WorkersActivityToSelery;1
 -- A day for each worker and date that the work diary names in the month, paid by the grower's own
@@ -175,25 +179,20 @@ WHERE @PFromTime IS NULL OR @PToTime IS NULL OR @PSetTime IS NULL
 SELECT CASE WHEN user_lang() = 2 THEN 'The dates of the rounding are missing' ELSE 'חסרים תאריכי העיגול' END
        AS "@PError"
 WHERE @PFromDate IS NULL OR @PToDate IS NULL;
-CREATE TEMP TABLE RoundListed AS
+CREATE TEMP TABLE ListedWorkers AS
 WITH RECURSIVE Items (Pos, Item, Rest) AS (
     SELECT 0, NULL, coalesce(@PWorkers, '') || ','
     UNION ALL
     SELECT Pos + 1, trim(substr(Rest, 1, instr(Rest, ',') - 1)), substr(Rest, instr(Rest, ',') + 1)
     FROM Items WHERE Rest <> '')
 SELECT DISTINCT Item FROM Items WHERE Pos > 0 AND Item <> '';
-SELECT CASE WHEN user_lang() = 2 THEN 'Worker ' || c.Item || ' was not found' ELSE 'עובד ' || c.Item || ' לא נמצא' END
-       AS "@PError"
-FROM temp.RoundListed c
-WHERE c.Item GLOB '*[^0-9]*'
-   OR NOT EXISTS (SELECT 1 FROM Workers w WHERE w.UserCode = @PUser AND w.Code = CAST(c.Item AS INTEGER))
-LIMIT 1;
+-- use ListedWorkersKnown
 CREATE TEMP TABLE TimeSheetTouched (RowKey INTEGER PRIMARY KEY);
 INSERT INTO TimeSheetTouched (RowKey)
 SELECT t.rowid FROM WorkersTimeSheet t
 WHERE t.UserCode = @PUser AND date(t.ADate) BETWEEN date(@PFromDate) AND date(@PToDate)
-  AND (NOT EXISTS (SELECT 1 FROM temp.RoundListed)
-       OR t.WorkerCode IN (SELECT CAST(Item AS INTEGER) FROM temp.RoundListed));
+  AND (NOT EXISTS (SELECT 1 FROM temp.ListedWorkers)
+       OR t.WorkerCode IN (SELECT CAST(Item AS INTEGER) FROM temp.ListedWorkers));
 CREATE TEMP TABLE RoundWindow AS
 SELECT CAST(round(@PFromTime * 86400) AS INTEGER) AS FromSecond, CAST(round(@PToTime * 86400) AS INTEGER) AS ToSecond,
        time(CAST(round(@PSetTime * 86400) AS INTEGER), 'unixepoch') AS SetText;
@@ -224,7 +223,7 @@ WHERE @POpType = 2 AND WorkersTimeSheet.rowid IN (SELECT RowKey FROM temp.TimeSh
 -- use TimeSheetTotals
 DROP TABLE temp.RoundWindow;
 DROP TABLE temp.TimeSheetTouched;
-DROP TABLE temp.RoundListed;
+DROP TABLE temp.ListedWorkers;
 
 -- Days off ---------------------------------------------------------------------------------------
 

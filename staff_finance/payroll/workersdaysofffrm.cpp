@@ -133,14 +133,7 @@ void TWorkersDaysOffFrm::dbGrid1EditButtonClick()
         return;
     const QString name = f->fieldName();
     if (name == u"LuWorker"_s) {
-        // A copy of the active workers, gone when the choice ends.
-        if (!m_data.WorkersQry->Active())
-            m_data.WorkersQry->Open();
-        TTvADODataSet active;
-        active.Clone(*m_data.WorkersQry, ltReadOnly);
-        active.setFilter(u"Active = 1"_s);
-        active.setFiltered(true);
-        PickCode(*this, rows, active, 5266, u"WorkerCode"_s);
+        PickActiveWorker(*this, rows, *m_data.WorkersQry, 5266, u"WorkerCode"_s);
     } else if (name == u"LuDaysOffType"_s) {
         PickCode(*this, rows, *m_data.WorkersDaysOffTypesQry, 5268, u"DaysOffTypeCode"_s);
     }

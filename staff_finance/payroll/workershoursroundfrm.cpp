@@ -1,12 +1,12 @@
 #include "workershoursroundfrm.h"
 #include "payrollmonth.h"
 #include "workersseleryfrm.h"
+#include "staff_finance/workers/workersscreens.h"
 
 #include "framework/data/dm.h"
 #include "framework/db/dberror.h"
 #include "framework/dialogs/bidimessagedlg.h"
 #include "framework/forms/formhelpers.h"
-#include "framework/pickers/selectfrm.h"
 #include "framework/texts/langstrings.h"
 #include "framework/ui/dateedit.h"
 #include "framework/ui/questions.h"
@@ -17,7 +17,6 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
@@ -147,31 +146,7 @@ void TWorkersHoursRoundFrm::BtnRollBackClick()
 
 void TWorkersHoursRoundFrm::JvXPButton1Click()
 {
-    TTvADODataSet& workers = *m_data.WorkersQry;
-    if (!workers.Active())
-        workers.Open();
-    TTvADODataSet active;
-    active.Clone(workers, ltReadOnly);
-    active.setFilter(u"Active = 1"_s);
-    active.setFiltered(true);
-    TSelectFrm& picker = TSelectFrm::instance();
-    picker.clb1()->clear();
-    picker.addItem(LangText(5281), true);
-    QStringList codes;
-    for (active.First(); !active.Eof(); active.Next()) {
-        picker.addItem(active.FieldByName(u"Name"_s).asString());
-        codes << active.FieldByName(u"Code"_s).asString();
-    }
-    if (picker.ShowModal() != mrOk)
-        return;
-    WorkerList.clear();
-    if (picker.isChecked(0))
-        return;
-    QStringList chosen;
-    for (int i = 0; i < codes.size(); ++i)
-        if (picker.isChecked(i + 1))
-            chosen << codes[i];
-    WorkerList = chosen.join(u',');
+    ChooseWorkers(*m_data.WorkersQry, LangText(5281), WorkerList);
 }
 
 // --- rounding ---------------------------------------------------------------------------

@@ -148,13 +148,7 @@ void TWorkersPaymentsFrm::dbGrid1EditButtonClick()
     if (!f || !rows.Active() || ReadOnlyUser || (rows.IsEmpty() && rows.State() == dsBrowse))
         return;
     if (f->fieldName() == u"LuWorker"_s) {
-        if (!m_data.WorkersQry->Active())
-            m_data.WorkersQry->Open();
-        TTvADODataSet active;
-        active.Clone(*m_data.WorkersQry, ltReadOnly);
-        active.setFilter(u"Active = 1"_s);
-        active.setFiltered(true);
-        PickCode(*this, rows, active, 5296, u"WorkerCode"_s);
+        PickActiveWorker(*this, rows, *m_data.WorkersQry, 5296, u"WorkerCode"_s);
     }
 }
 

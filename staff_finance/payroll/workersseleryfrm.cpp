@@ -74,13 +74,9 @@ TWorkersSeleryFrm::TWorkersSeleryFrm(TData& data, const QDate& today, QWidget* p
     workers.addField(u"CardNo"_s, ftInteger);
     workers.addField(u"VornNo"_s, ftInteger);
     workers.addField(u"Active"_s, ftBoolean);
+    // The names as the shared workers list shows them.
     workers.addCalculatedField(u"FullName"_s, ftWideString, 150);
-    workers.OnCalcFields = [](TDataSet& d) {
-        QString name = d.FieldByName(u"Name"_s).asString();
-        if (const QString english = d.FieldByName(u"EngName"_s).asString(); !english.isEmpty())
-            name += u",    "_s + english;
-        d.FieldByName(u"FullName"_s).setValue(name);
-    };
+    workers.OnCalcFields = data.WorkersQry->OnCalcFields;
     workers.setFilter(u"Active = 1"_s);
     workers.setFiltered(true);
 
@@ -416,11 +412,7 @@ void TWorkersSeleryFrm::SpeedButton3Click()
     {
         QApplication::setOverrideCursor(Qt::WaitCursor);
         auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
-        TTvADOStoredProc sp(connection(), u"sp74s_WorkersActivityToSelery;1"_s);
-        sp.addParam(u"@PUser"_s, ftInteger, pdInput, userCode());
-        sp.addParam(u"@PYear"_s, ftInteger, pdInput, month.year);
-        sp.addParam(u"@PMonth"_s, ftInteger, pdInput, month.month);
-        sp.ExecProc();
+        runMonthProcedure(u"sp74s_WorkersActivityToSelery;1"_s, month);
     }
     ShowMessage(LangText(5245));
 }
@@ -432,12 +424,17 @@ void TWorkersSeleryFrm::btnDeleteAllClick()
         return;
     if (ask(mtWarning, mbOK | mbCancel, LangText(5247)) != mrOk)
         return;
-    TTvADOStoredProc sp(connection(), u"SP22dAllWorkers_WorkersTimeSheet;1"_s);
+    runMonthProcedure(u"SP22dAllWorkers_WorkersTimeSheet;1"_s, month);
+    ShowMessage(LangText(5248));
+}
+
+void TWorkersSeleryFrm::runMonthProcedure(const QString& procedure, const TPayrollMonth& month)
+{
+    TTvADOStoredProc sp(connection(), procedure);
     sp.addParam(u"@PUser"_s, ftInteger, pdInput, userCode());
     sp.addParam(u"@PYear"_s, ftInteger, pdInput, month.year);
     sp.addParam(u"@PMonth"_s, ftInteger, pdInput, month.month);
     sp.ExecProc();
-    ShowMessage(LangText(5248));
 }
 
 void TWorkersSeleryFrm::sSpeedButton1Click()

@@ -76,6 +76,8 @@ private:
     // A button whose screen is not part of the program yet stays disabled and says so.
     void enableByScreen(QWidget& button, const QString& className, int hint);
     void openWorkers();
+    // The import and the delete of the month's sheets: the account, the year and the month.
+    void runMonthProcedure(const QString& procedure, const TPayrollMonth& month);
     void syncListToWorkers(int row);
 
     TData& m_data;
