@@ -437,7 +437,7 @@ void bindValue(sqlite3_stmt* stmt, int index, const DbParam& param)
     QVariant value = param.value;
     if (!value.isNull() && param.type != ftUnknown)
         value = convertValue(value, param.type, param.name);
-    if (!value.isValid() || value.isNull()) {
+    if (!value.isValid() || value.isNull() || isEmptyDate(value)) {
         sqlite3_bind_null(stmt, index);
         return;
     }
