@@ -1,5 +1,6 @@
 #include "localprovider.h"
 #include "dberror.h"
+#include "localcommalist.h"
 #include "localpasswords.h"
 
 #include <QDeadlineTimer>
@@ -197,7 +198,8 @@ QStringList s_procedureFolders;
 std::vector<LocalProvider::FunctionRegistrar>& functionRegistrars()
 {
     // Named here, not self-registered: the linker drops a static initialiser of a static library.
-    static std::vector<LocalProvider::FunctionRegistrar> registrars{&LocalPasswords::registerFunctions};
+    static std::vector<LocalProvider::FunctionRegistrar> registrars{&LocalPasswords::registerFunctions,
+                                                                     &LocalCommaList::registerFunctions};
     return registrars;
 }
 

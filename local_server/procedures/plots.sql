@@ -35,11 +35,8 @@ ORDER BY Code;
 -- on them, into the new season; no choice means every active plot, as in the criteria dialog.
 SELECT raise_error('העונה לא מוגדרת עבור המשתמש - The season is not defined for this user')
 WHERE NOT EXISTS (SELECT 1 FROM Seasons WHERE UserCode = @PUser AND Code = @PNewYear);
-WITH RECURSIVE Items (Pos, Item, Rest) AS (
-    SELECT 0, NULL, coalesce(@PFields, '') || ','
-    UNION ALL
-    SELECT Pos + 1, trim(substr(Rest, 1, instr(Rest, ',') - 1)), substr(Rest, instr(Rest, ',') + 1)
-    FROM Items WHERE Rest <> '')
+WITH Items (Pos, Item) AS (
+    SELECT Pos, trim(Item) FROM comma_items(@PFields))
 UPDATE Fields SET AYear = @PNewYear
 WHERE UserCode = @PUser AND AYear = @POldYear AND @PNewYear <> @POldYear
   AND (Code IN (SELECT CAST(Item AS INTEGER) FROM Items
