@@ -31,8 +31,9 @@ void collectSecrets(const TRemotable& object, QStringList& secrets)
 
 QString masked(QString text, const QStringList& secrets)
 {
+    // A peer may echo a secret in another letter case ("BAD PASSWORD S3CRET").
     for (const QString& s : secrets)
-        text.replace(s, u"***"_s);
+        text.replace(s, u"***"_s, Qt::CaseInsensitive);
     return text;
 }
 } // namespace

@@ -65,6 +65,8 @@ TEST(SoapClient, RaisesEveryFailureWithoutTheSecret)
     const QList<Case> cases{
         {"fault in a 500", {.status = 500, .body = kFaultEchoingSecret}, TServiceError::Fault, u"Bad password ***"_s},
         {"fault in a 200", {.body = kFaultEchoingSecret}, TServiceError::Fault, u"Bad password"_s},
+        {"fault echoing it in capitals", {.status = 500, .body = QByteArray(kFaultEchoingSecret).replace("s3cr3t-code", "S3CR3T-Code")},
+         TServiceError::Fault, u"Bad password ***"_s},
         {"500 without a fault", {.status = 500, .body = "boom s3cr3t-code", .contentType = "text/plain"},
          TServiceError::Transport, u"HTTP status 500"_s},
         {"malformed", {.body = "<soap:Envelope><unclosed>"}, TServiceError::Unreadable, u"could not be read"_s},
@@ -87,8 +89,8 @@ TEST(SoapClient, RaisesEveryFailureWithoutTheSecret)
         } catch (const TServiceError& e) {
             EXPECT_EQ(e.kind(), c.kind) << c.what << ": " << e.what();
             EXPECT_TRUE(e.text().contains(c.textPart)) << c.what << ": " << e.what();
-            EXPECT_FALSE(e.details().contains(u"s3cr3t"_s)) << c.what;
-            EXPECT_FALSE(QString::fromUtf8(e.what()).contains(u"s3cr3t"_s)) << c.what;
+            EXPECT_FALSE(e.details().contains(u"s3cr3t"_s, Qt::CaseInsensitive)) << c.what;
+            EXPECT_FALSE(QString::fromUtf8(e.what()).contains(u"s3cr3t"_s, Qt::CaseInsensitive)) << c.what;
             EXPECT_EQ(e.operation(), u"Echo"_s);
         }
         EXPECT_LT(clock.elapsed(), 2500) << c.what;
