@@ -4,6 +4,7 @@
 #include "framework/db/dberror.h"
 #include "framework/session/globals.h"
 #include "framework/session/mainfrmbase.h"
+#include "framework/texts/langstrings.h"
 #include "framework/ui/opener.h"
 #include "framework/utils/web.h"
 
@@ -18,6 +19,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 int postTimeoutMsecs = 30000;
+constexpr int kAnswerTooLargeText = 2661;
 } // namespace
 
 QString NewReportGuid()
@@ -114,17 +116,21 @@ void PostReportRequest(QNetworkAccessManager& http, const QString& url, const QB
     request.setHeader(QNetworkRequest::ContentTypeHeader, u"text/xml; charset=utf-8"_s);
     request.setTransferTimeout(postTimeoutMsecs);
     QNetworkReply* reply = http.post(request, body);
-    // The post holds the window, as the user expects of a report button.
-    const bool timedOut = WaitForReply(*reply, postTimeoutMsecs);
-
-    if (reply->isOpen())
-        reply->readAll();   // the answer itself means nothing to the client
+    // The post holds the window, as the user expects of a report button. The answer itself
+    // means nothing to the client: it is dropped as it arrives, and only up to the limit.
+    const qint64 limit = maxAnswerBytes();
+    const ReplyEnd end = ReadReply(*reply, {postTimeoutMsecs, 0, limit, false});
+    const bool timedOut = end == ReplyEnd::TimedOut;
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     const QString reason = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
     const QNetworkReply::NetworkError error = reply->error();
     const QString errorText = reply->errorString();
     reply->deleteLater();
 
+    if (end == ReplyEnd::TooLarge)
+        throw TDbError(MessageText(kAnswerTooLargeText)
+                           .arg(target.adjusted(QUrl::RemoveUserInfo | QUrl::RemoveQuery).toDisplayString(),
+                                megabytesText(limit)));
     if (timedOut || error == QNetworkReply::OperationCanceledError)
         throw TDbError(u"The report server did not answer within %1 seconds"_s.arg(postTimeoutMsecs / 1000.0, 0, 'g', 3));
     // The page reads what the request page stored: after a refusal it would show nothing.
