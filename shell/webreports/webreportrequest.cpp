@@ -31,7 +31,8 @@ QString XmlText(const QString& value)
 {
     QString out;
     out.reserve(value.size());
-    for (const QChar c : value) {
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        const QChar c = value[i];
         const char16_t u = c.unicode();
         if (u == u'&')
             out += u"&amp;"_s;
@@ -41,6 +42,10 @@ QString XmlText(const QString& value)
             out += u"&gt;"_s;
         else if ((u < 0x20 && u != u'\t' && u != u'\n' && u != u'\r') || u == 0xFFFE || u == 0xFFFF)
             continue;   // not allowed in an XML document at all
+        else if (c.isHighSurrogate() && i + 1 < value.size() && value[i + 1].isLowSurrogate())
+            out += value.sliced(i++, 2);
+        else if (c.isSurrogate())
+            continue;   // half a pair is no character, and dropping another could make it one
         else
             out += c;
     }

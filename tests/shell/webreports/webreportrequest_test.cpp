@@ -47,3 +47,22 @@ TEST(WebReportRequest, AnAnswerPastTheLimitStopsThePostWithAClearError)
     }
     setMaxAnswerBytes(0);
 }
+
+// Found by the request builder's fuzz target: dropping U+FFFF between two halves of a pair
+// made them one character the user never typed.
+TEST(WebReportRequest, ValuesKeepOnlyWhatXmlCarries)
+{
+    const QChar high(0xD83C), low(0xDF45);   // 🍅 as a pair
+    struct Case { const char* what; QString value; QString written; };
+    const Case cases[] = {
+        {"reserved", u"<כהן> & בנים"_s, u"&lt;כהן&gt; &amp; בנים"_s},
+        {"controls", u"a\u0001\tb\r\n"_s, u"a\tb\r\n"_s},
+        {"a pair", QString(high) + low, QString(high) + low},
+        {"halves", QString(low) + u'x' + high, u"x"_s},
+        {"halves around U+FFFF", QString(high) + QChar(0xFFFF) + low, QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(XmlText(c.value), c.written);
+    }
+}
