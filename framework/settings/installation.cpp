@@ -22,8 +22,10 @@ QString Installation::value(const QString& name)
 bool Installation::isSecretName(const QString& name)
 {
     const QString last = name.section(u'/', -1).toLower();
-    for (const char* word : {"password", "pwd", "key", "secret", "accesscode", "token"})
-        if (last.contains(QLatin1String(word)))
+    if (last.contains(u"password"_s) || last.contains(u"secret"_s))
+        return true;
+    for (const char* word : {"key", "pwd", "accesscode", "token"})
+        if (last.endsWith(QLatin1String(word)))
             return true;
     return false;
 }
