@@ -36,6 +36,9 @@ protected:
         env.insert(u"VORN_DATA_DIR"_s, dataFolder());
         env.insert(u"VORN_SETTINGS_DIR"_s, m_userSettings.isEmpty() ? userSettings() : m_userSettings);
         env.insert(u"VORN_MACHINE_SETTINGS_DIR"_s, machineSettings());
+        // No keyring: the tests beside this one share the session's, and a demo login there
+        // would be theirs too.
+        env.insert(u"DBUS_SESSION_BUS_ADDRESS"_s, u"unix:path="_s + m_dir.filePath(u"no-bus"_s));
         return env;
     }
     void start(QProcess& process, const QStringList& args) const
@@ -100,7 +103,7 @@ TEST_F(AdminTest, ALoginThatCannotBeStoredIsAFailure)
     m_userSettings.clear();
     const AdminRun stored = run({u"create-demo"_s, u"--store-login"_s});
     EXPECT_EQ(stored.exitCode, 0) << stored.output.toStdString();
-    EXPECT_TRUE(stored.output.contains(u"the login is stored"_s)) << stored.output.toStdString();
+    EXPECT_TRUE(stored.output.contains(u"the login is stored; no keyring answered"_s)) << stored.output.toStdString();
     EXPECT_EQ(run({u"has-login"_s}).exitCode, 0);
     // The login and the database are the user's alone.
     EXPECT_EQ(modeOf(userSettings()), 0700);
