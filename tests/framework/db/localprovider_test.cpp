@@ -701,3 +701,18 @@ TEST(LocalProvider, CommaItemsSplitsAsTheClientDoes)
     // Without its list it is no table at all.
     EXPECT_THROW(sql(*db, u"SELECT count(*) FROM comma_items"_s), TDbError);
 }
+
+// Its day number once wrapped into a date of 4714 BC.
+TEST(LocalProvider, AnEmptyDateIsBoundAsNull)
+{
+    LocalDb local;
+    auto db = local.open();
+    for (const QVariant& empty : {QVariant(QDateTime()), QVariant(QDate())})
+        for (TFieldType type : {ftUnknown, ftDateTime, ftWideString}) {
+            SCOPED_TRACE(fieldTypeName(type).toStdString());
+            RecordStore rows;
+            sql(*db, u"SELECT @PDate IS NULL AS Empty"_s, {param(u"@PDate"_s, empty, pdInput, type)}, &rows);
+            ASSERT_EQ(rows.rowCount(), 1);
+            EXPECT_EQ(rows.value(0, 0), QVariant(1));
+        }
+}
