@@ -138,8 +138,9 @@ TEST(Web, DownloadsEndAtTheirDeadlineAndTheirLimit)
         EXPECT_LT(clock.elapsed(), 5000);
         EXPECT_LT(server.streamedBytes, 16 * kLimit);
         EXPECT_EQ(QFileInfo::exists(target), c.ok);
-        if (c.ok)
+        if (c.ok) {
             EXPECT_EQ(QFileInfo(target).size(), 2 + 3 * kLimit);
+        }
     }
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList(u"map.kmz"_s));
     setDownloadDeadline(10 * 60 * 1000);
