@@ -601,18 +601,15 @@ FROM Screens WHERE UserCode = @UserCode AND ScreenName = @ScreenName AND ScrType
 ORDER BY Position;
 
 -- Single-purpose helpers -----------------------------------------------------------------------------
--- Comma lists are split by a recursive CTE: Items(Pos, Item, Rest), the items trimmed, Pos from 1.
+-- Comma lists are split by comma_items: Items(Pos, Item), the items trimmed, Pos from 1.
 
 -- procedure SP_Fields_GetFieldNoFromFieldCode;1
 SELECT (SELECT FieldNo FROM Fields WHERE Code = @FieldCode) AS "@FieldNo";
 
 -- procedure SP_Fields_GetFieldsNoFromFieldCodes;1
 -- The plot numbers of the user's plot codes, in the list's order; unknown codes are left out.
-WITH RECURSIVE Items (Pos, Item, Rest) AS (
-    SELECT 0, NULL, coalesce(@PFields, '') || ','
-    UNION ALL
-    SELECT Pos + 1, trim(substr(Rest, 1, instr(Rest, ',') - 1)), substr(Rest, instr(Rest, ',') + 1)
-    FROM Items WHERE Rest <> '')
+WITH Items (Pos, Item) AS (
+    SELECT Pos, trim(Item) FROM comma_items(@PFields))
 SELECT coalesce((SELECT group_concat(FieldNo, ',') FROM (
            SELECT f.FieldNo FROM Items i JOIN Fields f ON f.Code = CAST(i.Item AS INTEGER)
            WHERE i.Pos > 0 AND i.Item <> '' AND i.Item NOT GLOB '*[^0-9]*'
@@ -622,11 +619,8 @@ SELECT coalesce((SELECT group_concat(FieldNo, ',') FROM (
 -- procedure SP1030_FieldsNoToFieldsCode;1
 -- Plot numbers of the season to plot codes (active plots only with @PActive); the first
 -- number without a plot is refused.
-WITH RECURSIVE Items (Pos, Item, Rest) AS (
-    SELECT 0, NULL, coalesce(@PFieldsNo, '') || ','
-    UNION ALL
-    SELECT Pos + 1, trim(substr(Rest, 1, instr(Rest, ',') - 1)), substr(Rest, instr(Rest, ',') + 1)
-    FROM Items WHERE Rest <> '')
+WITH Items (Pos, Item) AS (
+    SELECT Pos, trim(Item) FROM comma_items(@PFieldsNo))
 SELECT CASE WHEN @PLang = 2 THEN 'Plot number ' || i.Item || ' was not found'
             ELSE 'חלקה מספר ' || i.Item || ' לא נמצאה' END AS "@PError"
 FROM Items i
@@ -635,11 +629,8 @@ WHERE i.Pos > 0 AND i.Item <> ''
                   WHERE f.UserCode = @PUserCode AND f.AYear = @PAYear AND trim(f.FieldNo) = i.Item
                     AND (coalesce(@PActive, 0) = 0 OR f.Active = 1))
 ORDER BY i.Pos LIMIT 1;
-WITH RECURSIVE Items (Pos, Item, Rest) AS (
-    SELECT 0, NULL, coalesce(@PFieldsNo, '') || ','
-    UNION ALL
-    SELECT Pos + 1, trim(substr(Rest, 1, instr(Rest, ',') - 1)), substr(Rest, instr(Rest, ',') + 1)
-    FROM Items WHERE Rest <> '')
+WITH Items (Pos, Item) AS (
+    SELECT Pos, trim(Item) FROM comma_items(@PFieldsNo))
 SELECT coalesce((SELECT group_concat(Code, ',') FROM (
            SELECT f.Code FROM Items i
            JOIN Fields f ON f.UserCode = @PUserCode AND f.AYear = @PAYear AND trim(f.FieldNo) = i.Item
@@ -649,11 +640,8 @@ SELECT coalesce((SELECT group_concat(Code, ',') FROM (
 
 -- procedure SP_Fields_GetFieldsDescFromFieldCodes;1
 -- "<plot number> <description> (<variety>)" for each plot, joined by ", ".
-WITH RECURSIVE Items (Pos, Item, Rest) AS (
-    SELECT 0, NULL, coalesce(@PFields, '') || ','
-    UNION ALL
-    SELECT Pos + 1, trim(substr(Rest, 1, instr(Rest, ',') - 1)), substr(Rest, instr(Rest, ',') + 1)
-    FROM Items WHERE Rest <> '')
+WITH Items (Pos, Item) AS (
+    SELECT Pos, trim(Item) FROM comma_items(@PFields))
 SELECT coalesce((SELECT group_concat(Descr, ', ') FROM (
            SELECT f.FieldNo
                   || CASE WHEN trim(coalesce(f.FieldDesc, '')) <> '' THEN ' ' || trim(f.FieldDesc) ELSE '' END
@@ -672,17 +660,11 @@ SELECT (SELECT CASE WHEN @PLangCode = 2 THEN coalesce(EngName, Name) ELSE Name E
 -- procedure SP_Spray_GetPestList;1
 -- Each pest code's name in the language; where a code names no pest, the name at the same
 -- place of @PNames stays. Joined by ", ".
-WITH RECURSIVE
-Codes (Pos, Item, Rest) AS (
-    SELECT 0, NULL, coalesce(@PCodes, '') || ','
-    UNION ALL
-    SELECT Pos + 1, trim(substr(Rest, 1, instr(Rest, ',') - 1)), substr(Rest, instr(Rest, ',') + 1)
-    FROM Codes WHERE Rest <> ''),
-Names (Pos, Item, Rest) AS (
-    SELECT 0, NULL, coalesce(@PNames, '') || ','
-    UNION ALL
-    SELECT Pos + 1, trim(substr(Rest, 1, instr(Rest, ',') - 1)), substr(Rest, instr(Rest, ',') + 1)
-    FROM Names WHERE Rest <> ''),
+WITH
+Codes (Pos, Item) AS (
+    SELECT Pos, trim(Item) FROM comma_items(@PCodes)),
+Names (Pos, Item) AS (
+    SELECT Pos, trim(Item) FROM comma_items(@PNames)),
 Places (Pos) AS (SELECT Pos FROM Codes WHERE Pos > 0 UNION SELECT Pos FROM Names WHERE Pos > 0),
 Named (Pos, Name) AS (
     SELECT pl.Pos,

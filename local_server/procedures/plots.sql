@@ -36,24 +36,16 @@ ORDER BY Code;
 -- A code that is no plot of the user in the old season is refused, and nothing moves.
 SELECT raise_error('העונה לא מוגדרת עבור המשתמש - The season is not defined for this user')
 WHERE NOT EXISTS (SELECT 1 FROM Seasons WHERE UserCode = @PUser AND Code = @PNewYear);
-WITH RECURSIVE Items (Pos, Item, Rest) AS (
-    SELECT 0, NULL, coalesce(@PFields, '') || ','
-    UNION ALL
-    SELECT Pos + 1, trim(substr(Rest, 1, instr(Rest, ',') - 1)), substr(Rest, instr(Rest, ',') + 1)
-    FROM Items WHERE Rest <> '')
 SELECT CASE WHEN session_lang() = 2 THEN 'A chosen plot is not a plot of the season'
             ELSE 'אחת החלקות שנבחרו אינה חלקה של העונה' END AS "@PError"
-FROM Items
-WHERE Pos > 0 AND Item <> ''
+FROM (SELECT Pos, trim(Item) AS Item FROM comma_items(@PFields))
+WHERE Item <> ''
   AND (Item GLOB '*[^0-9]*'
        OR NOT EXISTS (SELECT 1 FROM Fields
                       WHERE Code = CAST(Item AS INTEGER) AND UserCode = @PUser AND AYear = @POldYear))
 LIMIT 1;
-WITH RECURSIVE Items (Pos, Item, Rest) AS (
-    SELECT 0, NULL, coalesce(@PFields, '') || ','
-    UNION ALL
-    SELECT Pos + 1, trim(substr(Rest, 1, instr(Rest, ',') - 1)), substr(Rest, instr(Rest, ',') + 1)
-    FROM Items WHERE Rest <> '')
+WITH Items (Pos, Item) AS (
+    SELECT Pos, trim(Item) FROM comma_items(@PFields))
 UPDATE Fields SET AYear = @PNewYear
 WHERE UserCode = @PUser AND AYear = @POldYear AND @PNewYear <> @POldYear
   AND (Code IN (SELECT CAST(Item AS INTEGER) FROM Items

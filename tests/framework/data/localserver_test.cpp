@@ -4,6 +4,7 @@
 #include "support/testdatabase.h"
 
 #include <QDate>
+#include <QElapsedTimer>
 #include <QRegularExpression>
 #include <map>
 
@@ -650,4 +651,26 @@ TEST_F(LocalServerTest, RangeSelectListsVarietiesAndPlotsOfTheSeason)
     EXPECT_EQ(plots->FieldByName(u"Serial"_s).asInteger(), plotCode(u"1"_s));
     EXPECT_DOUBLE_EQ(plots->FieldByName(u"ExtraInfo1"_s).asFloat(), 2.5);
     EXPECT_EQ(range(99, 1)->RecordCount(), 0);
+}
+
+// A plot list of 32,000 characters took a second to split and one of 200,000 timed out.
+TEST_F(LocalServerTest, LongPlotListsSplitInLinearTime)
+{
+    const int p1 = plotCode(u"1"_s), p2 = plotCode(u"2"_s);
+    QStringList codes;
+    QString list;
+    while (list.size() < 200000) {
+        codes << QString::number(p2) << QString::number(p1);
+        list += u"%1 , %2,"_s.arg(p2).arg(p1);
+    }
+    list.chop(1);
+    QElapsedTimer timer;
+    timer.start();
+    auto sp = call(u"SP_Fields_GetFieldsNoFromFieldCodes;1"_s,
+                   {{u"@PFields"_s, list}, {u"@PUserCode"_s, kUser}, {u"@PAYear"_s, year()}},
+                   {{u"@PFieldsNo"_s, ftString, pdInputOutput}});
+    EXPECT_LT(timer.elapsed(), 1000);
+    const QStringList numbers = sp->ParamByName(u"@PFieldsNo"_s).asString().split(u',');
+    ASSERT_EQ(numbers.size(), codes.size());
+    EXPECT_EQ(numbers.mid(0, 4), QStringList({u"2"_s, u"1"_s, u"2"_s, u"1"_s}));
 }
