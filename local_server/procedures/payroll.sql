@@ -1,18 +1,18 @@
 -- The payroll of a month: the workers' time sheets (copied from one worker to others, filled from
 -- the work diary, rounded, deleted), their days off and the advances paid to them. The calls
--- carry no language: refusals take the user's (user_lang()). Every write names its account, and a
+-- carry no language: refusals take the user's (session_lang()). Every write names its account, and a
 -- row of another account is not found.
 
 -- Shared pieces ---------------------------------------------------------------------------------
 
 -- fragment PayrollMonthValid
-SELECT CASE WHEN user_lang() = 2 THEN 'The month ' || coalesce(@PMonth, '') || '/' || coalesce(@PYear, '') || ' is not valid'
+SELECT CASE WHEN session_lang() = 2 THEN 'The month ' || coalesce(@PMonth, '') || '/' || coalesce(@PYear, '') || ' is not valid'
             ELSE 'החודש ' || coalesce(@PMonth, '') || '/' || coalesce(@PYear, '') || ' אינו תקין' END AS "@PError"
 WHERE @PMonth IS NULL OR @PYear IS NULL OR @PMonth NOT BETWEEN 1 AND 12 OR @PYear NOT BETWEEN 1900 AND 9999;
 
 -- fragment ListedWorkersKnown
 -- Each item of temp.ListedWorkers (Item), a comma list's codes, is a worker of the account.
-SELECT CASE WHEN user_lang() = 2 THEN 'Worker ' || c.Item || ' was not found' ELSE 'עובד ' || c.Item || ' לא נמצא' END
+SELECT CASE WHEN session_lang() = 2 THEN 'Worker ' || c.Item || ' was not found' ELSE 'עובד ' || c.Item || ' לא נמצא' END
        AS "@PError"
 FROM temp.ListedWorkers c
 WHERE c.Item GLOB '*[^0-9]*'
@@ -46,7 +46,7 @@ WHERE WorkersTimeSheet.rowid = w.RowKey;
 -- holiday, full-day hours, totals and paying holding; each worker keeps its own home holding. A
 -- day the source did not work is emptied.
 -- use PayrollMonthValid
-SELECT CASE WHEN user_lang() = 2 THEN 'Worker ' || coalesce(@PFromWorker, '') || ' was not found'
+SELECT CASE WHEN session_lang() = 2 THEN 'Worker ' || coalesce(@PFromWorker, '') || ' was not found'
             ELSE 'עובד ' || coalesce(@PFromWorker, '') || ' לא נמצא' END AS "@PError"
 WHERE NOT EXISTS (SELECT 1 FROM Workers WHERE UserCode = @PUser AND Code = @PFromWorker);
 CREATE TEMP TABLE ListedWorkers AS
@@ -64,7 +64,7 @@ WITH RECURSIVE Items (Pos, Item, Rest) AS (
     SELECT Pos + 1, trim(substr(Rest, 1, instr(Rest, ',') - 1)), substr(Rest, instr(Rest, ',') + 1)
     FROM Items WHERE Rest <> '')
 SELECT DISTINCT Item FROM Items WHERE Pos > 0 AND Item <> '';
-SELECT CASE WHEN user_lang() = 2 THEN 'Day ' || d.Item || ' is not a day of the month'
+SELECT CASE WHEN session_lang() = 2 THEN 'Day ' || d.Item || ' is not a day of the month'
             ELSE 'היום ' || d.Item || ' אינו יום בחודש' END AS "@PError"
 FROM temp.CopyDays d
 WHERE d.Item GLOB '*[^0-9]*' OR length(d.Item) > 2
@@ -171,12 +171,12 @@ DELETE FROM WorkersTimeSheet WHERE UserCode = @PUser AND AYear = @PYear AND AMon
 -- (all of them when none is listed), whose time of day lies in the window, its ends included,
 -- takes the set time on its own date; an unset time (day zero) is left alone. Times arrive as
 -- fractions of a day and are taken to the second. The days' totals follow the new times.
-SELECT CASE WHEN user_lang() = 2 THEN 'The kind of rounding is not valid' ELSE 'סוג העיגול אינו תקין' END AS "@PError"
+SELECT CASE WHEN session_lang() = 2 THEN 'The kind of rounding is not valid' ELSE 'סוג העיגול אינו תקין' END AS "@PError"
 WHERE coalesce(@POpType, 0) NOT IN (1, 2);
-SELECT CASE WHEN user_lang() = 2 THEN 'A time of the rounding is not valid' ELSE 'שעה לא תקינה בעיגול' END AS "@PError"
+SELECT CASE WHEN session_lang() = 2 THEN 'A time of the rounding is not valid' ELSE 'שעה לא תקינה בעיגול' END AS "@PError"
 WHERE @PFromTime IS NULL OR @PToTime IS NULL OR @PSetTime IS NULL
    OR @PFromTime < 0 OR @PToTime < 0 OR @PSetTime < 0 OR @PFromTime >= 1 OR @PToTime >= 1 OR @PSetTime >= 1;
-SELECT CASE WHEN user_lang() = 2 THEN 'The dates of the rounding are missing' ELSE 'חסרים תאריכי העיגול' END
+SELECT CASE WHEN session_lang() = 2 THEN 'The dates of the rounding are missing' ELSE 'חסרים תאריכי העיגול' END
        AS "@PError"
 WHERE @PFromDate IS NULL OR @PToDate IS NULL;
 CREATE TEMP TABLE ListedWorkers AS
@@ -235,24 +235,24 @@ WHERE UserCode = @UserCode AND ADate >= printf('%04d-%02d-01', @Year, @Month)
 ORDER BY ADate, UserSerial;
 
 -- fragment DayOffValid
-SELECT CASE WHEN user_lang() = 2 THEN 'Worker ' || coalesce(@PWorkerCode, '') || ' was not found'
+SELECT CASE WHEN session_lang() = 2 THEN 'Worker ' || coalesce(@PWorkerCode, '') || ' was not found'
             ELSE 'עובד ' || coalesce(@PWorkerCode, '') || ' לא נמצא' END AS "@PError"
 WHERE NOT EXISTS (SELECT 1 FROM Workers WHERE UserCode = @PUserCode AND Code = @PWorkerCode);
-SELECT CASE WHEN user_lang() = 2 THEN 'The type of the day off was not found' ELSE 'סוג החופשה לא נמצא' END AS "@PError"
+SELECT CASE WHEN session_lang() = 2 THEN 'The type of the day off was not found' ELSE 'סוג החופשה לא נמצא' END AS "@PError"
 WHERE NOT EXISTS (SELECT 1 FROM WorkersDaysOffTypes WHERE Code = @PDaysOffTypeCode);
-SELECT CASE WHEN user_lang() = 2 THEN 'The date is missing' ELSE 'חסר תאריך' END AS "@PError"
+SELECT CASE WHEN session_lang() = 2 THEN 'The date is missing' ELSE 'חסר תאריך' END AS "@PError"
 WHERE @ADate IS NULL OR date(@ADate) = '1899-12-30';
-SELECT CASE WHEN user_lang() = 2 THEN 'The number of days is missing' ELSE 'חסרה כמות הימים' END AS "@PError"
+SELECT CASE WHEN session_lang() = 2 THEN 'The number of days is missing' ELSE 'חסרה כמות הימים' END AS "@PError"
 WHERE @PAmount IS NULL;
 
 -- fragment DayOffKnown
-SELECT CASE WHEN user_lang() = 2 THEN 'The day off was not found' ELSE 'החופשה לא נמצאה' END AS "@PError"
+SELECT CASE WHEN session_lang() = 2 THEN 'The day off was not found' ELSE 'החופשה לא נמצאה' END AS "@PError"
 WHERE NOT EXISTS (SELECT 1 FROM WorkersDaysOff WHERE UserCode = @PUserCode AND UserSerial = @PUserSerial);
 
 -- procedure SP_WorkersDaysOff_Insert;1
 -- A row without a key (0) takes the account's next one; the caller reads the month again to learn
 -- it, as a hosted server gives nothing back.
-SELECT CASE WHEN user_lang() = 2 THEN 'The key ' || @PUserSerial || ' is already in use'
+SELECT CASE WHEN session_lang() = 2 THEN 'The key ' || @PUserSerial || ' is already in use'
             ELSE 'המפתח ' || @PUserSerial || ' כבר קיים' END AS "@PError"
 WHERE coalesce(@PUserSerial, 0) <> 0
   AND EXISTS (SELECT 1 FROM WorkersDaysOff WHERE UserCode = @PUserCode AND UserSerial = @PUserSerial);
@@ -284,21 +284,21 @@ WHERE UserCode = @PUser AND AYear = @PYear AND AMonth = @PMonth
 ORDER BY ADate, UserSerial;
 
 -- fragment PaymentValid
-SELECT CASE WHEN user_lang() = 2 THEN 'Worker ' || coalesce(@PWorker, '') || ' was not found'
+SELECT CASE WHEN session_lang() = 2 THEN 'Worker ' || coalesce(@PWorker, '') || ' was not found'
             ELSE 'עובד ' || coalesce(@PWorker, '') || ' לא נמצא' END AS "@PError"
 WHERE NOT EXISTS (SELECT 1 FROM Workers WHERE UserCode = @PUser AND Code = @PWorker);
-SELECT CASE WHEN user_lang() = 2 THEN 'The date is missing' ELSE 'חסר תאריך' END AS "@PError"
+SELECT CASE WHEN session_lang() = 2 THEN 'The date is missing' ELSE 'חסר תאריך' END AS "@PError"
 WHERE @PDate IS NULL OR date(@PDate) = '1899-12-30';
-SELECT CASE WHEN user_lang() = 2 THEN 'The sum is missing' ELSE 'חסר סכום' END AS "@PError"
+SELECT CASE WHEN session_lang() = 2 THEN 'The sum is missing' ELSE 'חסר סכום' END AS "@PError"
 WHERE @PTotMoney IS NULL;
 
 -- fragment PaymentKnown
-SELECT CASE WHEN user_lang() = 2 THEN 'The payment was not found' ELSE 'התשלום לא נמצא' END AS "@PError"
+SELECT CASE WHEN session_lang() = 2 THEN 'The payment was not found' ELSE 'התשלום לא נמצא' END AS "@PError"
 WHERE NOT EXISTS (SELECT 1 FROM WorkersPayments WHERE UserCode = @PUser AND UserSerial = @PSerial);
 
 -- procedure SP23i_workersPayments;1
 -- A payment under the key the key generator gave.
-SELECT CASE WHEN user_lang() = 2 THEN 'The key ' || coalesce(@PSerial, '') || ' is already in use'
+SELECT CASE WHEN session_lang() = 2 THEN 'The key ' || coalesce(@PSerial, '') || ' is already in use'
             ELSE 'המפתח ' || coalesce(@PSerial, '') || ' כבר קיים' END AS "@PError"
 WHERE @PSerial IS NULL OR EXISTS (SELECT 1 FROM WorkersPayments WHERE UserCode = @PUser AND UserSerial = @PSerial);
 -- use PayrollMonthValid

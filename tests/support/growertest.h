@@ -75,6 +75,19 @@ protected:
         sp.ExecProc();
         sp.raiseOnPError();
     }
+    // The account logs in again in a language: the local server's refusals take the login's.
+    void logIn(int lang)
+    {
+        Lang = lang;
+        TTvADODataSet login;
+        login.CommandText = QStringLiteral("SP3A_Sec;1");
+        login.addParam(QStringLiteral("@PId"), ftString, pdInput, QStringLiteral("grower"), 50);
+        login.addParam(QStringLiteral("@PPass"), ftString, pdInput, QStringLiteral("s3cret"), 50);
+        login.addParam(QStringLiteral("@PLang"), ftInteger, pdInputOutput, lang);
+        login.setConnection(m_data->Conn1);
+        login.Open();
+        ASSERT_EQ(login.RecordCount(), 1);
+    }
     // Direct SQL on the database file, beside the program's connection.
     void sql(const QString& text)
     {

@@ -132,7 +132,7 @@ TEST_F(PayrollProceduresTest, CopyRefusesWhatItCannotReadAndChangesNothing)
                   c.refusal);
         EXPECT_EQ(days(7, 2024, 12), u"3 08:00-12:00"_s);
     }
-    Lang = 2;
+    logIn(2);
     EXPECT_EQ(refusal(u"SP22CopyNew_WorkersTimeSheet;1"_s,
                       {{u"@PUser"_s, kUser}, {u"@PMonth"_s, 13}, {u"@PYear"_s, 2024}, {u"@PFromWorker"_s, 5}}),
               u"The month 13/2024 is not valid"_s);
@@ -299,7 +299,7 @@ TEST_F(PayrollProceduresTest, WorkerThatThePayrollNamesIsNotDeleted)
         EXPECT_EQ(count(u"Workers WHERE UserCode = 5 AND Code = 12"_s), 1);
         sql(c.remove);
     }
-    Lang = 2;
+    logIn(2);
     sql(cases[0].insert);
     EXPECT_EQ(refusal(u"SP17d_Workers;1"_s, {{u"@PUser"_s, kUser}, {u"@PWorker"_s, 12}}),
               u"The worker has 2 days in time sheets and cannot be deleted"_s);
