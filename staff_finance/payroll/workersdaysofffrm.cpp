@@ -80,7 +80,7 @@ void TWorkersDaysOffFrm::FormCreate()
         m_data.WorkersQry->Open();
     if (!m_data.WorkersDaysOffTypesQry->Active())
         m_data.WorkersDaysOffTypesQry->Open();
-    reload();
+    openMonth();
     TTvBasicGridFrm::FormCreate();
     // The columns are the screen's own.
     findChild<QToolButton*>(u"DesignBtn"_s)->hide();
@@ -95,13 +95,7 @@ void TWorkersDaysOffFrm::FormClose(TCloseAction& action)
     action = caFree;
 }
 
-void TWorkersDaysOffFrm::btnRetryClick()
-{
-    TTvBasicGridFrm::btnRetryClick();
-    reload();
-}
-
-void TWorkersDaysOffFrm::reload()
+void TWorkersDaysOffFrm::openMonth()
 {
     if (!m_hub)
         return;

@@ -20,7 +20,6 @@ public:
     void UpdateDayOff();
     void DeleteDayOff();
 
-    void btnRetryClick() override;
     void dbGrid1EditButtonClick() override;
 
 protected:
@@ -32,7 +31,7 @@ protected:
 
 private:
     void Qry1NewRecord(TDataSet& rows);
-    void reload();
+    void openMonth();
     void writeDayOff(const QString& procedure);
     // The key the server gave the row just inserted, read back with the month.
     void learnNewKey();

@@ -100,7 +100,7 @@ void TWorkersPaymentsFrm::FormCreate()
 {
     if (!m_data.WorkersQry->Active())
         m_data.WorkersQry->Open();
-    reload();
+    openMonth();
     TTvBasicGridFrm::FormCreate();
     FitColumnsToTitles(*this);
 }
@@ -111,13 +111,7 @@ void TWorkersPaymentsFrm::FormClose(TCloseAction& action)
     action = caFree;
 }
 
-void TWorkersPaymentsFrm::btnRetryClick()
-{
-    TTvBasicGridFrm::btnRetryClick();
-    reload();
-}
-
-void TWorkersPaymentsFrm::reload()
+void TWorkersPaymentsFrm::openMonth()
 {
     if (!m_hub)
         return;

@@ -20,7 +20,6 @@ public:
     QPushButton* lblBulkPayments() const { return m_lblBulkPayments; }
     void lblBulkPaymentsClick();
 
-    void btnRetryClick() override;
     void dbGrid1EditButtonClick() override;
 
 protected:
@@ -31,7 +30,7 @@ protected:
 
 private:
     void Qry1NewRecord(TDataSet& rows);
-    void reload();
+    void openMonth();
     void writePayment(bool inserting);
 
     TData& m_data;
