@@ -190,7 +190,7 @@ SELECT DISTINCT Item FROM Items WHERE Pos > 0 AND Item <> '';
 CREATE TEMP TABLE TimeSheetTouched (RowKey INTEGER PRIMARY KEY);
 INSERT INTO TimeSheetTouched (RowKey)
 SELECT t.rowid FROM WorkersTimeSheet t
-WHERE t.UserCode = @PUser AND date(t.ADate) BETWEEN date(@PFromDate) AND date(@PToDate)
+WHERE t.UserCode = @PUser AND t.ADate >= date(@PFromDate) AND t.ADate < date(@PToDate, '+1 day')
   AND (NOT EXISTS (SELECT 1 FROM temp.ListedWorkers)
        OR t.WorkerCode IN (SELECT CAST(Item AS INTEGER) FROM temp.ListedWorkers));
 CREATE TEMP TABLE RoundWindow AS

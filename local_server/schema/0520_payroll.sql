@@ -28,6 +28,7 @@ CREATE TABLE WorkersTimeSheet (
 );
 CREATE INDEX WorkersTimeSheetByMonth ON WorkersTimeSheet (UserCode, AYear, AMonth, WorkerCode, ADay);
 CREATE INDEX WorkersTimeSheetByWorker ON WorkersTimeSheet (UserCode, WorkerCode);
+CREATE INDEX WorkersTimeSheetByDate ON WorkersTimeSheet (UserCode, ADate);
 
 -- A worker's days off from a date: so many days of a type (1 vacation, 2 sick leave, ...).
 CREATE TABLE WorkersDaysOff (
