@@ -1,7 +1,7 @@
 -- The payroll of a month: the workers' time sheets (copied from one worker to others, filled from
 -- the work diary, rounded, deleted), their days off and the advances paid to them. The calls
--- carry no language: refusals take the user's (session_lang()). Every write names its account, and a
--- row of another account is not found.
+-- carry no language: refusals take the login's (session_lang()). Every write names its account,
+-- and a row of another account is not found.
 
 -- Shared pieces ---------------------------------------------------------------------------------
 
