@@ -125,6 +125,8 @@ protected:
 
     bool eventFilter(QObject* watched, QEvent* event) override;
     void createScreen() override;
+    // An open cell editor writes its text now, so a post takes it.
+    void commitEditor();
 
 private:
     void buildComponents();
@@ -134,7 +136,6 @@ private:
     void translate();
     bool layoutsKept() const;
     void deleteWithQuestion();
-    void commitEditor();
     void syncViewToDataSet(int row);
     TField* selectedField() const;
     bool gridReadOnly() const;

@@ -1,0 +1,28 @@
+// What the finance list screens share: their own list read on the connection and kept detached,
+// the filter box of the rows in use, and the data module's copy read again once they changed it.
+#pragma once
+
+#include <QStringList>
+
+class QComboBox;
+class TDataSet;
+class TTvADOConnection;
+class TTvADODataSet;
+class TTvBasicGridFrm;
+class QWidget;
+
+namespace FinanceLists {
+// Closes the list, opens it on the connection and detaches it again, also when opening fails.
+void reopenDetached(TTvADODataSet& list, TTvADOConnection& connection);
+// A shared list is read again only when it is open: a closed one opens fresh when next used.
+void reopenIfOpen(TTvADODataSet* list);
+// Shows only the rows in use ("Active = 1"), at once, or every row.
+void filterActive(TDataSet& list, bool activeOnly);
+// The filter box on the screen's bottom panel, at its leading edge: the panel's commit and
+// roll-back buttons give way to it.
+QComboBox* addFilterBox(TTvBasicGridFrm& screen, const QStringList& items);
+// The column title's text number in other languages; in Hebrew the field's own label stands.
+int titleTag(int messageNumber);
+// The window as wide as the screen it is on, and kept on it.
+void fitToScreenWidth(QWidget& window);
+} // namespace FinanceLists

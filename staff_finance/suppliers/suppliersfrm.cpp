@@ -1,0 +1,188 @@
+#include "suppliersfrm.h"
+
+#include "staff_finance/listscreens.h"
+
+#include "framework/data/dm.h"
+#include "framework/db/dberror.h"
+#include "framework/db/rowwriter.h"
+#include "framework/session/globals.h"
+#include "framework/session/mainfrmbase.h"
+#include "framework/texts/langstrings.h"
+#include "framework/ui/questions.h"
+
+#include <QComboBox>
+
+using namespace Qt::StringLiterals;
+using FinanceLists::titleTag;
+
+TSuppliersFrm* SuppliersFrm = nullptr;
+
+namespace {
+int language() { return Lang < 1 ? 1 : Lang; }
+int userCode() { return MainFrm ? MainFrm->UserCode : -1; }
+} // namespace
+
+TSuppliersFrm::TSuppliersFrm(TData& data, QWidget* parent)
+    : TTvBasicGridFrm(*data.Conn1, u"SuppliersFrm"_s, parent), m_data(data)
+{
+    SuppliersFrm = this;
+    DestroyOnClose = true;
+    setWindowTitle(u"ספקים"_s);
+    setListProcedure(u"SP25s_Suppliers;1"_s);
+    TTvADODataSet& suppliers = Qry1();
+    suppliers.setLockType(ltBatchOptimistic);
+    suppliers.addParam(u"@PUser"_s, ftInteger, pdInput, userCode());
+    suppliers.addField(u"UserCode"_s, ftInteger).setRequired();
+    suppliers.addField(u"UserSerial"_s, ftInteger);
+    suppliers.addField(u"Name"_s, ftWideString, 50).setRequired().setDisplayLabel(u"שם הספק"_s);
+    suppliers.addField(u"Address"_s, ftWideString, 100).setDisplayLabel(u"כתובת"_s);
+    suppliers.addField(u"City"_s, ftWideString, 50).setDisplayLabel(u"עיר"_s);
+    suppliers.addField(u"Zip"_s, ftWideString, 20).setDisplayLabel(u"מיקוד"_s);
+    suppliers.addField(u"Fax"_s, ftWideString, 20).setDisplayLabel(u"פקס"_s);
+    suppliers.addField(u"Tel1"_s, ftWideString, 20).setDisplayLabel(u"טלפון 1"_s);
+    suppliers.addField(u"Tel2"_s, ftWideString, 20).setDisplayLabel(u"טלפון 2"_s);
+    suppliers.addField(u"Email"_s, ftWideString, 50).setDisplayLabel(u"דואר אלק'"_s);
+    suppliers.addField(u"ContactPerson"_s, ftWideString, 50).setDisplayLabel(u"איש קשר"_s);
+    suppliers.addField(u"Remarks"_s, ftWideString, 50).setDisplayLabel(u"הערות"_s);
+    suppliers.addField(u"Active"_s, ftBoolean).setDisplayLabel(u"פעיל"_s);
+    suppliers.addField(u"CompanyNo"_s, ftWideString, 20).setDisplayLabel(u"ע.מ./ח.פ./ת.ז."_s);
+    addColumn(u"Name"_s, titleTag(650)).width(170);
+    addColumn(u"ContactPerson"_s, titleTag(651)).width(110);
+    addColumn(u"Tel1"_s, titleTag(652)).width(95);
+    addColumn(u"Address"_s, titleTag(653)).width(150);
+    addColumn(u"City"_s, titleTag(654)).width(90);
+    addColumn(u"Zip"_s, titleTag(655)).width(65);
+    addColumn(u"Fax"_s, titleTag(656)).width(95);
+    addColumn(u"Tel2"_s, titleTag(657)).width(95);
+    addColumn(u"Email"_s, titleTag(658)).width(150);
+    addColumn(u"Remarks"_s, titleTag(619)).width(150);
+    addColumn(u"Active"_s, titleTag(2372)).width(45);
+    addColumn(u"CompanyNo"_s, titleTag(1145)).width(110);
+    suppliers.OnNewRecord = [](TDataSet& d) {
+        d.FieldByName(u"UserCode"_s).setValue(userCode());
+        d.FieldByName(u"Active"_s).setValue(true);
+    };
+    suppliers.AfterPost = [this](TDataSet&) { Qry1().UpdateBatch(); };
+    suppliers.AfterDelete = [this](TDataSet&) { Qry1().UpdateBatch(); };
+
+    m_cmbFilter = FinanceLists::addFilterBox(*this, {u"כל הספקים"_s, u"ספקים פעילים בלבד"_s});
+    connect(m_cmbFilter, &QComboBox::currentIndexChanged, this, [this] { runGuarded([this] { cmbFilterChange(); }); });
+}
+
+TSuppliersFrm::~TSuppliersFrm()
+{
+    if (SuppliersFrm == this)
+        SuppliersFrm = nullptr;
+}
+
+void TSuppliersFrm::FormCreate()
+{
+    loadSuppliers();
+    TTvBasicGridFrm::FormCreate();
+    FinanceLists::fitToScreenWidth(*this);
+    if (language() > 1) {
+        setWindowTitle(LangText(6));
+        m_cmbFilter->setItemText(0, LangText(2370));
+        m_cmbFilter->setItemText(1, LangText(2371));
+        // A title the string table leaves empty stays empty, not the field's own label.
+        Qry1().FieldByName(u"Active"_s).setDisplayLabel(LangText(2372).isEmpty() ? u" "_s : LangText(2372));
+    }
+    {
+        const QSignalBlocker block(m_cmbFilter);
+        m_cmbFilter->setCurrentIndex(1);
+    }
+    cmbFilterChange();
+}
+
+void TSuppliersFrm::loadSuppliers()
+{
+    Qry1().ParamByName(u"@PUser"_s).setValue(userCode());
+    FinanceLists::reopenDetached(Qry1(), connection());
+}
+
+void TSuppliersFrm::btnRetryClick()
+{
+    TTvBasicGridFrm::btnRetryClick();
+    loadSuppliers();
+    cmbFilterChange();
+}
+
+void TSuppliersFrm::cmbFilterChange()
+{
+    FinanceLists::filterActive(Qry1(), m_cmbFilter->currentIndex() == 1);
+}
+
+void TSuppliersFrm::FormClose(TCloseAction& action)
+{
+    TTvBasicGridFrm::FormClose(action);
+    // Supplier lookups elsewhere and the bank diary's payers see the changes.
+    FinanceLists::reopenIfOpen(m_data.SuppliersQry);
+    FinanceLists::reopenIfOpen(m_data.AllPayersQry);
+    action = caFree;
+}
+
+bool TSuppliersFrm::beforePost(TTvADODataSet& rows)
+{
+    // The screen's own text for a missing name, blanks only included.
+    if (rows.FieldByName(u"Name"_s).asString().trimmed().isEmpty())
+        throw TDbError(LangText(659));
+    return TTvBasicGridFrm::beforePost(rows);
+}
+
+void TSuppliersFrm::writeRow(TTvADODataSet& rows, bool inserting)
+{
+    if (!inserting) {
+        UpdateSupplier();
+        return;
+    }
+    // The key comes from the server at the moment of the post, never from the rows here.
+    m_data.GetNextUserSerial(rows, u"Suppliers"_s, u"UserSerial"_s);
+    InsertSupplier();
+}
+
+void TSuppliersFrm::removeRow(TTvADODataSet&)
+{
+    DeleteSupplier();
+}
+
+namespace {
+void writeSupplier(TTvADOConnection& connection, const QString& procedure, TTvADODataSet& row)
+{
+    TRowWriter writer(connection, procedure, row);
+    writer.value(u"@PUser"_s, ftInteger, userCode())
+        .field(u"@PSerial"_s, u"UserSerial"_s, ftInteger)
+        .field(u"@PName"_s, u"Name"_s, ftString, 50)
+        .field(u"@PAddress"_s, u"Address"_s, ftString, 100)
+        .field(u"@PCity"_s, u"City"_s, ftString, 50)
+        .field(u"@PZip"_s, u"Zip"_s, ftString, 20)
+        .field(u"@PFax"_s, u"Fax"_s, ftString, 20)
+        .field(u"@PTel1"_s, u"Tel1"_s, ftString, 20)
+        .field(u"@PTel2"_s, u"Tel2"_s, ftString, 20)
+        .field(u"@PEmail"_s, u"Email"_s, ftString, 50)
+        .field(u"@PContactPerson"_s, u"ContactPerson"_s, ftString, 50)
+        .field(u"@PRemarks"_s, u"Remarks"_s, ftString, 50)
+        .field(u"@PActive"_s, u"Active"_s, ftBoolean)
+        .field(u"@PCompanyNo"_s, u"CompanyNo"_s, ftString, 50);
+    writer.exec();
+}
+} // namespace
+
+void TSuppliersFrm::InsertSupplier()
+{
+    writeSupplier(connection(), u"SP25i_Suppliers;1"_s, Qry1());
+}
+
+void TSuppliersFrm::UpdateSupplier()
+{
+    writeSupplier(connection(), u"SP25u_Suppliers;1"_s, Qry1());
+}
+
+void TSuppliersFrm::DeleteSupplier()
+{
+    TRowWriter writer(connection(), u"SP25d_Suppliers;1"_s, Qry1());
+    writer.value(u"@PUser"_s, ftInteger, userCode())
+        .field(u"@PSerial"_s, u"UserSerial"_s, ftInteger)
+        .value(u"@PLang"_s, ftInteger, Lang)
+        .refusal();
+    writer.exec();
+}
