@@ -60,7 +60,7 @@ TBudgetClausesPerUserFrm::TBudgetClausesPerUserFrm(TData& data, QWidget* parent)
     BudgetClausesPerUserFrm = this;
     DestroyOnClose = true;
     setWindowTitle(u"סעיפים תקציביים"_s);
-    resize(620, 520);
+    resize(780, 560);
     setListProcedure(u"SP80s_BudgetClausesPerUser;1"_s);
     TTvADODataSet& clauses = Qry1();
     clauses.setLockType(ltBatchOptimistic);

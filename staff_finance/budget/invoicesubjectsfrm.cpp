@@ -28,7 +28,7 @@ TInvoiceSubjectsFrm::TInvoiceSubjectsFrm(TData& data, QWidget* parent)
     InvoiceSubjectsFrm = this;
     DestroyOnClose = true;
     setWindowTitle(u"רשימת נושאים"_s);
-    resize(520, 480);
+    resize(780, 560);
     setListProcedure(u"SP97s_InvoiceSubjects;1"_s);
     TTvADODataSet& subjects = Qry1();
     subjects.setLockType(ltBatchOptimistic);
@@ -38,7 +38,7 @@ TInvoiceSubjectsFrm::TInvoiceSubjectsFrm(TData& data, QWidget* parent)
     subjects.addField(u"UserSerial"_s, ftInteger);
     subjects.addField(u"Name"_s, ftWideString, 50).setRequired().setDisplayLabel(u"תאור"_s);
     subjects.addField(u"Flag"_s, ftInteger);
-    addColumn(u"Name"_s, 0).width(400);
+    addColumn(u"Name"_s, FinanceLists::titleTag(1559)).width(400);
     subjects.BeforeOpen = [this](TDataSet&) {
         TTvADODataSet& q = Qry1();
         q.ParamByName(u"@PUser"_s).setValue(userCode());

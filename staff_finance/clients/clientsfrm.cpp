@@ -94,6 +94,10 @@ public:
         setWindowFlags(Qt::Widget);
         findChild<QWidget*>(u"Panel1"_s)->hide();
         findChild<QWidget*>(u"StatusBar1"_s)->hide();
+        // The grid sits in the screen's page: no frame or tab of its own around it.
+        auto* pages = findChild<QTabWidget*>(u"Pages"_s);
+        pages->tabBar()->hide();
+        pages->setDocumentMode(true);
         // Only the grid keeps a name: the others are the screen's own.
         for (QObject* child : findChildren<QObject*>())
             if (child != dbGrid1())
@@ -275,7 +279,7 @@ void TClientsFrm::declareClients()
                            u"Code"_s, u"Name"_s)
         .setReadOnly()
         .setDisplayLabel(u"משווק"_s);
-    addColumn(u"Name"_s, titleTag(677)).width(170);
+    addColumn(u"Name"_s, titleTag(677)).width(230);
     addColumn(u"LuMarketer"_s, titleTag(678)).width(110);
     addColumn(u"Tel1"_s, titleTag(652)).width(95);
     addColumn(u"Address"_s, titleTag(653)).width(150);
@@ -401,6 +405,9 @@ void TClientsFrm::buildPages()
         clientName = new QLabel(widget);
         clientName->setObjectName(u"lbl"_s + name + u"Client"_s);
         clientName->setContentsMargins(10, 4, 10, 4);
+        // At the leading edge whatever the name's own direction.
+        clientName->setAlignment(Qt::AlignVCenter | Qt::AlignAbsolute
+                                 | (layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft));
         QFont bold = clientName->font();
         bold.setBold(true);
         bold.setPointSize(bold.pointSize() + 2);
@@ -561,6 +568,10 @@ void TClientsFrm::PagesChange()
 
 void TClientsFrm::reloadDiscounts()
 {
+    // The names of the rows' families and products.
+    for (TTvADODataSet* list : {m_data.GrowersFamiliesQry, m_data.MarketersProductsQry})
+        if (!list->Active())
+            list->Open();
     TTvADODataSet& discounts = *m_discountsQry;
     discounts.CheckBrowseMode();
     discounts.Close();
@@ -738,9 +749,11 @@ void TClientsFrm::DiscountsGridEditButtonClick()
         copy.setFilter(filter);
         copy.setFiltered(true);
         editRow(discounts);
+        // Without the variety and category boxes: products have neither, and a variety left
+        // chosen in a plots list would refuse the whole list.
         pickCode(connection(), discounts, u"ProductCode"_s, copy, language() == 1 ? u"מוצרים"_s : LangText(116),
                  [&](TList1Frm& picker, const QVariant& current) {
-                     return picker.ShowList2(DiscountsGrid(), current, u"UserSerial"_s, filter, true);
+                     return picker.ShowList2(DiscountsGrid(), current, u"UserSerial"_s, filter, false);
                  });
     }
 }
