@@ -59,7 +59,7 @@ TBudgetClausesPerUserFrm::TBudgetClausesPerUserFrm(TData& data, QWidget* parent)
 {
     BudgetClausesPerUserFrm = this;
     DestroyOnClose = true;
-    setWindowTitle(u"סעיפים תקציביים"_s);
+    setWindowTitle(LangText(124));
     resize(780, 560);
     setListProcedure(u"SP80s_BudgetClausesPerUser;1"_s);
     TTvADODataSet& clauses = Qry1();
@@ -95,8 +95,6 @@ void TBudgetClausesPerUserFrm::FormCreate()
 {
     loadClauses();
     TTvBasicGridFrm::FormCreate();
-    if (Lang > 1)
-        setWindowTitle(LangText(124));
 }
 
 void TBudgetClausesPerUserFrm::loadClauses()

@@ -232,13 +232,13 @@ TClientsFrm::TClientsFrm(TData& data, QWidget* parent)
 {
     ClientsFrm = this;
     DestroyOnClose = true;
-    setWindowTitle(u"לקוחות"_s);
+    setWindowTitle(LangText(120));
     setListProcedure(u"SP500s_Clients;1"_s);
     declareClients();
     declareDiscounts();
     declareBranches();
     buildPages();
-    m_cmbFilter = FinanceLists::addFilterBox(*this, {u"כל הלקוחות"_s, u"לקוחות פעילים בלבד"_s});
+    m_cmbFilter = FinanceLists::addFilterBox(*this, {LangText(681), LangText(682)});
     connect(m_cmbFilter, &QComboBox::currentIndexChanged, this, [this] { runGuarded([this] { cmbFilterChange(); }); });
     connect(qApp, &QApplication::focusChanged, this, &TClientsFrm::focusMoved);
     dbGrid1()->viewport()->installEventFilter(this);
@@ -389,7 +389,7 @@ void TClientsFrm::buildPages()
     m_pages->tabBar()->setMinimumHeight(0);
     m_pages->tabBar()->setMaximumHeight(QWIDGETSIZE_MAX);
     m_pages->setUsesScrollButtons(false);
-    m_pages->setTabText(0, u"רשימת לקוחות"_s);
+    m_pages->setTabText(0, LangText(2380));
     // The base's keys act on the clients grid; each page grid has its own.
     for (QAction* action : actions()) {
         removeAction(action);
@@ -422,9 +422,9 @@ void TClientsFrm::buildPages()
     m_lblDiscountsClient->setObjectName(u"lblDiscountsClient"_s);
     m_lblBranchesClient->setObjectName(u"lblBranchesClient"_s);
     m_lblDiscountsClient->setStyleSheet(u"QLabel { color: blue; }"_s);
-    m_pages->addTab(m_page2, u"הנחות"_s);
-    m_pages->addTab(m_page3, u"סניפים/עסקאות"_s);
-    m_pages->setTabToolTip(2, u"רשימת הסניפים והעסקאות של הלקוח הנוכחי"_s);
+    m_pages->addTab(m_page2, LangText(2381));
+    m_pages->addTab(m_page3, LangText(679));
+    m_pages->setTabToolTip(2, LangText(680));
 
     TClientsPageGrid& discounts = *m_discountsGrid;
     discounts.setDataSet(*m_discountsQry);
@@ -466,19 +466,11 @@ QTableView* TClientsFrm::SMDBGrid1() const
 void TClientsFrm::FormCreate()
 {
     loadClients();
+    // The title of the column in use has no wording in other languages: empty, not Hebrew.
+    if (language() > 1)
+        Qry1().FieldByName(u"Active"_s).setDisplayLabel(u" "_s);
     TTvBasicGridFrm::FormCreate();
     FinanceLists::fitToScreenWidth(*this);
-    if (language() > 1) {
-        setWindowTitle(LangText(120));
-        m_pages->setTabText(0, LangText(2380));
-        m_pages->setTabText(1, LangText(2381));
-        m_pages->setTabText(2, LangText(679));
-        m_pages->setTabToolTip(2, LangText(680));
-        m_cmbFilter->setItemText(0, LangText(681));
-        m_cmbFilter->setItemText(1, LangText(682));
-        // A title the string table leaves empty stays empty, not the field's own label.
-        Qry1().FieldByName(u"Active"_s).setDisplayLabel(LangText(2372).isEmpty() ? u" "_s : LangText(2372));
-    }
     // The page grids take their columns, texts and read-only state now.
     m_discountsGrid->ensureCreated();
     m_branchesGrid->ensureCreated();
@@ -717,7 +709,7 @@ void TClientsFrm::dbGrid1EditButtonClick()
         marketers.Open();
     editRow(clients);
     pickCode(connection(), clients, u"MarketerCode"_s, marketers,
-             language() == 1 ? u"רשימת משווקים"_s : LangText(851),
+             LangText(851),
              [this](TList1Frm& picker, const QVariant& current) { return picker.ShowList(dbGrid1(), current, {}); });
 }
 
@@ -733,7 +725,7 @@ void TClientsFrm::DiscountsGridEditButtonClick()
             families.Open();
         editRow(discounts);
         pickCode(connection(), discounts, u"FamilyCode"_s, families,
-                 language() == 1 ? u"משפחות פרי"_s : LangText(850),
+                 LangText(850),
                  [this](TList1Frm& picker, const QVariant& current) {
                      return picker.ShowList(DiscountsGrid(), current, {});
                  });
@@ -751,6 +743,7 @@ void TClientsFrm::DiscountsGridEditButtonClick()
         editRow(discounts);
         // Without the variety and category boxes: products have neither, and a variety left
         // chosen in a plots list would refuse the whole list.
+        // Text 116 names the inputs in Hebrew: the marketed products have a title of their own.
         pickCode(connection(), discounts, u"ProductCode"_s, copy, language() == 1 ? u"מוצרים"_s : LangText(116),
                  [&](TList1Frm& picker, const QVariant& current) {
                      return picker.ShowList2(DiscountsGrid(), current, u"UserSerial"_s, filter, false);

@@ -27,7 +27,7 @@ TSuppliersFrm::TSuppliersFrm(TData& data, QWidget* parent)
 {
     SuppliersFrm = this;
     DestroyOnClose = true;
-    setWindowTitle(u"ספקים"_s);
+    setWindowTitle(LangText(6));
     setListProcedure(u"SP25s_Suppliers;1"_s);
     TTvADODataSet& suppliers = Qry1();
     suppliers.setLockType(ltBatchOptimistic);
@@ -65,7 +65,7 @@ TSuppliersFrm::TSuppliersFrm(TData& data, QWidget* parent)
     suppliers.AfterPost = [this](TDataSet&) { Qry1().UpdateBatch(); };
     suppliers.AfterDelete = [this](TDataSet&) { Qry1().UpdateBatch(); };
 
-    m_cmbFilter = FinanceLists::addFilterBox(*this, {u"כל הספקים"_s, u"ספקים פעילים בלבד"_s});
+    m_cmbFilter = FinanceLists::addFilterBox(*this, {LangText(2370), LangText(2371)});
     connect(m_cmbFilter, &QComboBox::currentIndexChanged, this, [this] { runGuarded([this] { cmbFilterChange(); }); });
 }
 
@@ -78,15 +78,11 @@ TSuppliersFrm::~TSuppliersFrm()
 void TSuppliersFrm::FormCreate()
 {
     loadSuppliers();
+    // The title of the column in use has no wording in other languages: empty, not Hebrew.
+    if (language() > 1)
+        Qry1().FieldByName(u"Active"_s).setDisplayLabel(u" "_s);
     TTvBasicGridFrm::FormCreate();
     FinanceLists::fitToScreenWidth(*this);
-    if (language() > 1) {
-        setWindowTitle(LangText(6));
-        m_cmbFilter->setItemText(0, LangText(2370));
-        m_cmbFilter->setItemText(1, LangText(2371));
-        // A title the string table leaves empty stays empty, not the field's own label.
-        Qry1().FieldByName(u"Active"_s).setDisplayLabel(LangText(2372).isEmpty() ? u" "_s : LangText(2372));
-    }
     {
         const QSignalBlocker block(m_cmbFilter);
         m_cmbFilter->setCurrentIndex(1);
