@@ -5,7 +5,9 @@
 #include <QStringList>
 
 class QComboBox;
+class QString;
 class TDataSet;
+class TRowWriter;
 class TTvADOConnection;
 class TTvADODataSet;
 class TTvBasicGridFrm;
@@ -21,6 +23,11 @@ void filterActive(TDataSet& list, bool activeOnly);
 // The filter box on the screen's bottom panel, at its leading edge: the panel's commit and
 // roll-back buttons give way to it.
 QComboBox* addFilterBox(TTvBasicGridFrm& screen, const QStringList& items);
+// The row clients and suppliers share: the account and the key, the name under its label, the
+// address, telephones and contact, remarks, whether in use, and the registered number.
+void addPayerFields(TDataSet& rows, const QString& nameLabel, int companyNoSize);
+// "@PName" to "@PRemarks" from the row, in the order both write procedures take them.
+void payerValues(TRowWriter& writer);
 // The column title's text number in other languages; in Hebrew the field's own label stands.
 int titleTag(int messageNumber);
 // The window as wide as the screen it is on, and kept on it.

@@ -41,17 +41,8 @@ QVariant dateOrZero(const TField& field)
 
 void clientValues(TRowWriter& writer, const TDataSet& row)
 {
-    writer.field(u"@PName"_s, u"Name"_s, ftString, 50)
-        .field(u"@PAddress"_s, u"Address"_s, ftString, 100)
-        .field(u"@PCity"_s, u"City"_s, ftString, 50)
-        .field(u"@PZip"_s, u"Zip"_s, ftString, 20)
-        .field(u"@PFax"_s, u"Fax"_s, ftString, 20)
-        .field(u"@PTel1"_s, u"Tel1"_s, ftString, 20)
-        .field(u"@PTel2"_s, u"Tel2"_s, ftString, 20)
-        .field(u"@PEmail"_s, u"Email"_s, ftString, 50)
-        .field(u"@PContactPerson"_s, u"ContactPerson"_s, ftString, 50)
-        .field(u"@PRemarks"_s, u"Remarks"_s, ftString, 50)
-        .field(u"@PAkivutFormula"_s, u"AkivutFormula"_s, ftString, 100)
+    FinanceLists::payerValues(writer);
+    writer.field(u"@PAkivutFormula"_s, u"AkivutFormula"_s, ftString, 100)
         // A client that stands for no marketer goes as marketer 0.
         .value(u"@PMarketerCode"_s, ftInteger, row.FieldByName(u"MarketerCode"_s).asInteger())
         .field(u"@PActive"_s, u"Active"_s, ftBoolean)
@@ -259,22 +250,9 @@ void TClientsFrm::declareClients()
     TTvADODataSet& clients = Qry1();
     clients.setLockType(ltBatchOptimistic);
     clients.addParam(u"@PUser"_s, ftInteger, pdInput, userCode());
-    clients.addField(u"UserCode"_s, ftInteger).setRequired();
-    clients.addField(u"UserSerial"_s, ftInteger);
-    clients.addField(u"Name"_s, ftWideString, 50).setRequired().setDisplayLabel(u"שם הלקוח"_s);
-    clients.addField(u"Address"_s, ftWideString, 100).setDisplayLabel(u"כתובת"_s);
-    clients.addField(u"City"_s, ftWideString, 50).setDisplayLabel(u"עיר"_s);
-    clients.addField(u"Zip"_s, ftWideString, 20).setDisplayLabel(u"מיקוד"_s);
-    clients.addField(u"Fax"_s, ftWideString, 20).setDisplayLabel(u"פקס"_s);
-    clients.addField(u"Tel1"_s, ftWideString, 20).setDisplayLabel(u"טלפון 1"_s);
-    clients.addField(u"Tel2"_s, ftWideString, 20).setDisplayLabel(u"טלפון 2"_s);
-    clients.addField(u"Email"_s, ftWideString, 50).setDisplayLabel(u"דואר אלק'"_s);
-    clients.addField(u"ContactPerson"_s, ftWideString, 50).setDisplayLabel(u"איש קשר"_s);
-    clients.addField(u"Remarks"_s, ftWideString, 50).setDisplayLabel(u"הערות"_s);
+    FinanceLists::addPayerFields(clients, u"שם הלקוח"_s, 50);
     clients.addField(u"AkivutFormula"_s, ftWideString, 100);   // carried as it was loaded
     clients.addField(u"MarketerCode"_s, ftInteger).setDisplayLabel(u"משווק"_s);
-    clients.addField(u"Active"_s, ftBoolean).setDisplayLabel(u"פעיל"_s);
-    clients.addField(u"CompanyNo"_s, ftWideString, 50).setDisplayLabel(u"ע.מ./ח.פ./ת.ז."_s);
     clients.addLookupField(u"LuMarketer"_s, ftWideString, 30, u"MarketerCode"_s, m_data.GrowerMarketersQry,
                            u"Code"_s, u"Name"_s)
         .setReadOnly()

@@ -32,20 +32,7 @@ TSuppliersFrm::TSuppliersFrm(TData& data, QWidget* parent)
     TTvADODataSet& suppliers = Qry1();
     suppliers.setLockType(ltBatchOptimistic);
     suppliers.addParam(u"@PUser"_s, ftInteger, pdInput, userCode());
-    suppliers.addField(u"UserCode"_s, ftInteger).setRequired();
-    suppliers.addField(u"UserSerial"_s, ftInteger);
-    suppliers.addField(u"Name"_s, ftWideString, 50).setRequired().setDisplayLabel(u"שם הספק"_s);
-    suppliers.addField(u"Address"_s, ftWideString, 100).setDisplayLabel(u"כתובת"_s);
-    suppliers.addField(u"City"_s, ftWideString, 50).setDisplayLabel(u"עיר"_s);
-    suppliers.addField(u"Zip"_s, ftWideString, 20).setDisplayLabel(u"מיקוד"_s);
-    suppliers.addField(u"Fax"_s, ftWideString, 20).setDisplayLabel(u"פקס"_s);
-    suppliers.addField(u"Tel1"_s, ftWideString, 20).setDisplayLabel(u"טלפון 1"_s);
-    suppliers.addField(u"Tel2"_s, ftWideString, 20).setDisplayLabel(u"טלפון 2"_s);
-    suppliers.addField(u"Email"_s, ftWideString, 50).setDisplayLabel(u"דואר אלק'"_s);
-    suppliers.addField(u"ContactPerson"_s, ftWideString, 50).setDisplayLabel(u"איש קשר"_s);
-    suppliers.addField(u"Remarks"_s, ftWideString, 50).setDisplayLabel(u"הערות"_s);
-    suppliers.addField(u"Active"_s, ftBoolean).setDisplayLabel(u"פעיל"_s);
-    suppliers.addField(u"CompanyNo"_s, ftWideString, 20).setDisplayLabel(u"ע.מ./ח.פ./ת.ז."_s);
+    FinanceLists::addPayerFields(suppliers, u"שם הספק"_s, 20);
     addColumn(u"Name"_s, titleTag(650)).width(170);
     addColumn(u"ContactPerson"_s, titleTag(651)).width(110);
     addColumn(u"Tel1"_s, titleTag(652)).width(95);
@@ -145,19 +132,9 @@ namespace {
 void writeSupplier(TTvADOConnection& connection, const QString& procedure, TTvADODataSet& row)
 {
     TRowWriter writer(connection, procedure, row);
-    writer.value(u"@PUser"_s, ftInteger, userCode())
-        .field(u"@PSerial"_s, u"UserSerial"_s, ftInteger)
-        .field(u"@PName"_s, u"Name"_s, ftString, 50)
-        .field(u"@PAddress"_s, u"Address"_s, ftString, 100)
-        .field(u"@PCity"_s, u"City"_s, ftString, 50)
-        .field(u"@PZip"_s, u"Zip"_s, ftString, 20)
-        .field(u"@PFax"_s, u"Fax"_s, ftString, 20)
-        .field(u"@PTel1"_s, u"Tel1"_s, ftString, 20)
-        .field(u"@PTel2"_s, u"Tel2"_s, ftString, 20)
-        .field(u"@PEmail"_s, u"Email"_s, ftString, 50)
-        .field(u"@PContactPerson"_s, u"ContactPerson"_s, ftString, 50)
-        .field(u"@PRemarks"_s, u"Remarks"_s, ftString, 50)
-        .field(u"@PActive"_s, u"Active"_s, ftBoolean)
+    writer.value(u"@PUser"_s, ftInteger, userCode()).field(u"@PSerial"_s, u"UserSerial"_s, ftInteger);
+    FinanceLists::payerValues(writer);
+    writer.field(u"@PActive"_s, u"Active"_s, ftBoolean)
         .field(u"@PCompanyNo"_s, u"CompanyNo"_s, ftString, 50);
     writer.exec();
 }

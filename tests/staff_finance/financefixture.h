@@ -21,6 +21,29 @@
 
 using namespace Qt::StringLiterals;
 
+// A procedure on a connection of its own, as vorn-admin runs them; a refusal is raised.
+inline void adminCall(const QString& procedure, const std::vector<std::pair<QString, QVariant>>& params)
+{
+    TTvADOConnection c;
+    c.ConnectionString = u"Data Source=(local);Initial Catalog=Vorn"_s;
+    TTvADOStoredProc sp(c, procedure);
+    for (const auto& [name, value] : params) {
+        const bool text = value.typeId() == QMetaType::QString;
+        sp.addParam(name, text ? ftString : ftInteger, pdInput, value, text ? 100 : 0);
+    }
+    sp.addParam(u"@PError"_s, ftString, pdInputOutput, u""_s, 100);
+    sp.ExecProc();
+    sp.raiseOnPError();
+}
+
+// Grower 5 ("grower", "s3cret") with the demo season 2026.
+inline void createDemoGrower()
+{
+    adminCall(u"VornLocal_CreateAccount;1"_s, {{u"@PUser"_s, 5}, {u"@PId"_s, u"grower"_s},
+                                               {u"@PPass"_s, u"s3cret"_s}, {u"@PName"_s, u"משק גדעון"_s}});
+    adminCall(u"VornLocal_AddDemoData;1"_s, {{u"@PUser"_s, 5}, {u"@PYear"_s, 2026}});
+}
+
 class FinanceTest : public ::testing::Test {
 protected:
     static constexpr int kUser = 5;
@@ -33,9 +56,7 @@ protected:
         QApplication::setLayoutDirection(Qt::RightToLeft);
         LocalProvider::setDataFolder(m_folder.path());
         RegWriteString(RegRoot::CurrentUser, kVornKey, u"RemoteDB"_s, u"0"_s);
-        admin(u"VornLocal_CreateAccount;1"_s, {{u"@PUser"_s, kUser}, {u"@PId"_s, u"grower"_s},
-                                               {u"@PPass"_s, u"s3cret"_s}, {u"@PName"_s, u"משק גדעון"_s}});
-        admin(u"VornLocal_AddDemoData;1"_s, {{u"@PUser"_s, kUser}, {u"@PYear"_s, kSeason}});
+        createDemoGrower();
         m_frm.UserCode = kUser;
         m_frm.UserId = u"grower"_s;
         m_frm.UserPassword = u"s3cret"_s;
@@ -74,19 +95,6 @@ protected:
         return *frm;
     }
 
-    // A procedure on a connection of its own, as vorn-admin runs them; a refusal fails the test.
-    void admin(const QString& procedure, const std::vector<std::pair<QString, QVariant>>& params)
-    {
-        TTvADOConnection c;
-        c.ConnectionString = u"Data Source=(local);Initial Catalog=Vorn"_s;
-        TTvADOStoredProc sp(c, procedure);
-        for (const auto& [name, value] : params)
-            sp.addParam(name, value.typeId() == QMetaType::QString ? ftString : ftInteger, pdInput, value,
-                        value.typeId() == QMetaType::QString ? 100 : 0);
-        sp.addParam(u"@PError"_s, ftString, pdInputOutput, u""_s, 100);
-        sp.ExecProc();
-        sp.raiseOnPError();
-    }
     void sql(const QString& text)
     {
         QList<DbParam> none;
