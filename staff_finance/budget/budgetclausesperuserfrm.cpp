@@ -7,7 +7,7 @@
 #include "framework/db/dberror.h"
 #include "framework/db/rowwriter.h"
 #include "framework/session/globals.h"
-#include "framework/session/mainfrmbase.h"
+#include "framework/forms/formhelpers.h"
 #include "framework/texts/langstrings.h"
 
 #include <QColor>
@@ -15,13 +15,12 @@
 #include <QTableView>
 
 using namespace Qt::StringLiterals;
+using namespace FormHelpers;
 using FinanceLists::titleTag;
 
 TBudgetClausesPerUserFrm* BudgetClausesPerUserFrm = nullptr;
 
 namespace {
-int userCode() { return MainFrm ? MainFrm->UserCode : -1; }
-
 constexpr int kLastSystemClause = 100;
 
 bool isSystemClause(const TDataSet& rows)

@@ -6,16 +6,15 @@
 #include "framework/db/dberror.h"
 #include "framework/db/rowwriter.h"
 #include "framework/session/globals.h"
-#include "framework/session/mainfrmbase.h"
+#include "framework/forms/formhelpers.h"
 #include "framework/texts/langstrings.h"
 
 using namespace Qt::StringLiterals;
+using namespace FormHelpers;
 
 TInvoiceSubjectsFrm* InvoiceSubjectsFrm = nullptr;
 
 namespace {
-int userCode() { return MainFrm ? MainFrm->UserCode : -1; }
-
 bool isSystemSubject(const TDataSet& rows)
 {
     return rows.FieldByName(u"UserSerial"_s).asInteger() == 0;

@@ -7,7 +7,7 @@
 #include "framework/db/rowwriter.h"
 #include "framework/pickers/list1frm.h"
 #include "framework/session/globals.h"
-#include "framework/session/mainfrmbase.h"
+#include "framework/forms/formhelpers.h"
 #include "framework/texts/langstrings.h"
 #include "framework/ui/dbnavigator.h"
 #include "framework/ui/questions.h"
@@ -25,14 +25,12 @@
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
+using namespace FormHelpers;
 using FinanceLists::titleTag;
 
 TClientsFrm* ClientsFrm = nullptr;
 
 namespace {
-int language() { return Lang < 1 ? 1 : Lang; }
-int userCode() { return MainFrm ? MainFrm->UserCode : -1; }
-
 // An empty date reaches the server as the zero date: an open-ended discount has no ToDate.
 QVariant dateOrZero(const TField& field)
 {

@@ -6,21 +6,17 @@
 #include "framework/db/dberror.h"
 #include "framework/db/rowwriter.h"
 #include "framework/session/globals.h"
-#include "framework/session/mainfrmbase.h"
+#include "framework/forms/formhelpers.h"
 #include "framework/texts/langstrings.h"
 #include "framework/ui/questions.h"
 
 #include <QComboBox>
 
 using namespace Qt::StringLiterals;
+using namespace FormHelpers;
 using FinanceLists::titleTag;
 
 TSuppliersFrm* SuppliersFrm = nullptr;
-
-namespace {
-int language() { return Lang < 1 ? 1 : Lang; }
-int userCode() { return MainFrm ? MainFrm->UserCode : -1; }
-} // namespace
 
 TSuppliersFrm::TSuppliersFrm(TData& data, QWidget* parent)
     : TTvBasicGridFrm(*data.Conn1, u"SuppliersFrm"_s, parent), m_data(data)
