@@ -1,4 +1,5 @@
 #include "clientsfrm.h"
+#include "clientspagegrid.h"
 
 #include "staff_finance/listscreens.h"
 
@@ -6,8 +7,8 @@
 #include "framework/db/datasetmodel.h"
 #include "framework/db/rowwriter.h"
 #include "framework/pickers/list1frm.h"
-#include "framework/session/globals.h"
 #include "framework/forms/formhelpers.h"
+#include "framework/session/globals.h"
 #include "framework/texts/langstrings.h"
 #include "framework/ui/dbnavigator.h"
 #include "framework/ui/questions.h"
@@ -15,7 +16,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QScopeGuard>
@@ -57,111 +57,7 @@ void discountValues(TRowWriter& writer, const TDataSet& row)
                                   u"Tax2"_s})
         writer.field(u'@' + figure, figure, ftFloat);
 }
-
-bool isEnter(const QKeyEvent& event)
-{
-    return (event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter) && event.modifiers() == Qt::NoModifier;
-}
-
-// The field of the grid column a mouse event is over.
-const TField* fieldUnder(const QTableView& grid, const QEvent& event)
-{
-    const auto& mouse = static_cast<const QMouseEvent&>(event);
-    const QModelIndex at = grid.indexAt(mouse.position().toPoint());
-    const auto* model = qobject_cast<const TDataSetModel*>(grid.model());
-    return model && at.isValid() ? model->fieldAt(at.column()) : nullptr;
-}
 } // namespace
-
-// A page's grid: the grid base without bars of its own, its writes and its picker the screen's,
-// and Esc closing the screen.
-class TClientsPageGrid final : public TTvBasicGridFrm {
-public:
-    TClientsPageGrid(TTvADOConnection& connection, const QString& gridName, TClientsFrm& owner)
-        : TTvBasicGridFrm(connection, gridName, &owner), m_owner(owner)
-    {
-        setWindowFlags(Qt::Widget);
-        findChild<QWidget*>(u"Panel1"_s)->hide();
-        findChild<QWidget*>(u"StatusBar1"_s)->hide();
-        // The grid sits in the screen's page: no frame or tab of its own around it.
-        auto* pages = findChild<QTabWidget*>(u"Pages"_s);
-        pages->tabBar()->hide();
-        pages->setDocumentMode(true);
-        // Only the grid keeps a name: the others are the screen's own.
-        for (QObject* child : findChildren<QObject*>())
-            if (child != dbGrid1())
-                child->setObjectName(QString());
-        dbGrid1()->setObjectName(gridName);
-    }
-    using TTvBasicGridFrm::addColumn;
-    using TTvBasicGridFrm::setDataSet;
-
-    std::function<void(TTvADODataSet& rows, bool inserting)> write;
-    std::function<void(TTvADODataSet& rows)> remove;
-    std::function<void()> pick;
-    QStringList pickColumns;   // double-click and Enter there run the picker
-    bool checkRequired = true;
-
-    void dbGrid1EditButtonClick() override
-    {
-        TTvBasicGridFrm::dbGrid1EditButtonClick();
-        if (pick)
-            pick();
-    }
-    // An edit in progress is written, as the screen closes.
-    void postPending()
-    {
-        commitEditor();
-        if (TTvADODataSet* rows = DS1(); rows && rows->Active()
-            && (rows->State() == dsEdit || rows->State() == dsInsert))
-            rows->Post();
-    }
-
-protected:
-    bool beforePost(TTvADODataSet& rows) override
-    {
-        return !checkRequired || TTvBasicGridFrm::beforePost(rows);
-    }
-    void writeRow(TTvADODataSet& rows, bool inserting) override { write(rows, inserting); }
-    void removeRow(TTvADODataSet& rows) override { remove(rows); }
-    bool FormKeyDown(QKeyEvent& event) override
-    {
-        if (event.key() != Qt::Key_Escape)
-            return TTvBasicGridFrm::FormKeyDown(event);
-        postPending();
-        m_owner.close();
-        return true;
-    }
-    bool dbGrid1KeyDown(QKeyEvent& event) override
-    {
-        if (isEnter(event) && onPickColumn()) {
-            dbGrid1EditButtonClick();
-            return true;
-        }
-        return TTvBasicGridFrm::dbGrid1KeyDown(event);
-    }
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (watched == dbGrid1()->viewport() && event->type() == QEvent::MouseButtonDblClick) {
-            const TField* f = fieldUnder(*dbGrid1(), *event);
-            if (f && pickColumns.contains(f->fieldName())) {
-                dbGrid1()->setCurrentIndex(dbGrid1()->indexAt(static_cast<QMouseEvent*>(event)->position().toPoint()));
-                runGuarded([this] { dbGrid1EditButtonClick(); });
-                return true;
-            }
-        }
-        return TTvBasicGridFrm::eventFilter(watched, event);
-    }
-
-private:
-    bool onPickColumn() const
-    {
-        const TField* f = gridModel()->fieldAt(dbGrid1()->currentIndex().column());
-        return f && pickColumns.contains(f->fieldName());
-    }
-
-    TClientsFrm& m_owner;
-};
 
 // --- the unit's write routines ---------------------------------------------------------------
 
@@ -230,7 +126,6 @@ TClientsFrm::TClientsFrm(TData& data, QWidget* parent)
     m_cmbFilter = FinanceLists::addFilterBox(*this, {LangText(681), LangText(682)});
     connect(m_cmbFilter, &QComboBox::currentIndexChanged, this, [this] { runGuarded([this] { cmbFilterChange(); }); });
     connect(qApp, &QApplication::focusChanged, this, &TClientsFrm::focusMoved);
-    dbGrid1()->viewport()->installEventFilter(this);
 }
 
 TClientsFrm::~TClientsFrm()
@@ -361,7 +256,7 @@ void TClientsFrm::buildPages()
 {
     m_pages = findChild<QTabWidget*>(u"Pages"_s);
     m_page1 = findChild<QWidget*>(u"Page1"_s);
-    // The tabs show here, and each may take a second line.
+    // The base keeps its tabs out of sight; here they show.
     m_pages->tabBar()->setMinimumHeight(0);
     m_pages->tabBar()->setMaximumHeight(QWIDGETSIZE_MAX);
     m_pages->setUsesScrollButtons(false);
@@ -372,14 +267,14 @@ void TClientsFrm::buildPages()
         m_page1->addAction(action);
     }
 
-    const auto page = [this](const QString& name, QLabel*& clientName, TClientsPageGrid*& grid, const QString& gridName) {
+    const auto page = [this](const QString& name, QLabel*& clientName, TClientsPageGrid*& grid,
+                             const QString& gridName) {
         auto* widget = new QWidget(m_pages);
         widget->setObjectName(name);
         auto* column = new QVBoxLayout(widget);
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(0);
         clientName = new QLabel(widget);
-        clientName->setObjectName(u"lbl"_s + name + u"Client"_s);
         clientName->setContentsMargins(10, 4, 10, 4);
         // At the leading edge whatever the name's own direction.
         clientName->setAlignment(Qt::AlignVCenter | Qt::AlignAbsolute
@@ -653,7 +548,7 @@ void pickCode(TTvADOConnection& connection, TDataSet& rows, const QString& codeF
 bool TClientsFrm::dbGrid1KeyDown(QKeyEvent& event)
 {
     const TField* f = gridModel()->fieldAt(dbGrid1()->currentIndex().column());
-    if (isEnter(event) && f && f->fieldName() == u"LuMarketer"_s) {
+    if (TClientsPageGrid::isEnter(event) && f && f->fieldName() == u"LuMarketer"_s) {
         dbGrid1EditButtonClick();
         return true;
     }
@@ -663,7 +558,7 @@ bool TClientsFrm::dbGrid1KeyDown(QKeyEvent& event)
 bool TClientsFrm::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == dbGrid1()->viewport() && event->type() == QEvent::MouseButtonDblClick) {
-        const TField* f = fieldUnder(*dbGrid1(), *event);
+        const TField* f = TClientsPageGrid::fieldUnder(*dbGrid1(), *event);
         if (f && f->fieldName() == u"LuMarketer"_s) {
             dbGrid1()->setCurrentIndex(dbGrid1()->indexAt(static_cast<QMouseEvent*>(event)->position().toPoint()));
             runGuarded([this] { dbGrid1EditButtonClick(); });
