@@ -676,7 +676,8 @@ FROM (SELECT coalesce((
                OR (d.ProductCode = 0 AND d.FamilyCode <> 0 AND d.FamilyCode =
                    (SELECT p.FamilyCode FROM MarketersProducts p
                     WHERE p.UserCode = @UserCode AND p.UserSerial = @ProductCode)))
-        ORDER BY d.ProductCode = 0, d.FamilyCode = 0, d.FromDate DESC, d.Serial DESC LIMIT 1), 0.0) AS Percent);
+        ORDER BY d.ProductCode = 0, d.ProductCode = 0 AND d.FamilyCode = 0, d.FromDate DESC, d.Serial DESC
+        LIMIT 1), 0.0) AS Percent);
 
 -- procedure SP1035s_GetLastInstractorPerActivityType;1
 -- NULL when none was recorded.

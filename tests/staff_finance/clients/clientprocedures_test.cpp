@@ -52,6 +52,7 @@ TEST_F(ClientProceduresTest, DiscountInForceForTheProductItsFamilyOrEveryProduct
     addDiscount(1, 0, day(2026, 1, 1), day(2026, 6, 30), 5);
     addDiscount(17, 2, day(2026, 3, 1), kZeroDate, 10);
     addDiscount(17, 2, day(2026, 5, 1), day(2026, 5, 31), 12);
+    addDiscount(0, 2, day(2026, 6, 15), kZeroDate, 11);   // the product's, its family not named
     const int mango = addDiscount(18, 0, day(2026, 2, 1), QDateTime(), 6);
     // As a hosted server keeps an open end: the zero date itself.
     sql(u"UPDATE ClientsDiscounts SET ToDate = '1899-12-30 00:00:00' WHERE Serial = %1"_s.arg(mango));
@@ -71,6 +72,7 @@ TEST_F(ClientProceduresTest, DiscountInForceForTheProductItsFamilyOrEveryProduct
         {2, day(2026, 3, 1), 10},     // the product's, from its first day
         {2, day(2026, 5, 15), 12},    // the product's with the latest start
         {2, day(2026, 6, 1), 10},     // which ended
+        {2, day(2026, 7, 1), 11},     // the product's latest start, whether it names the family or not
         {3, day(2027, 6, 1), 6},      // a family's with the zero date as its end
         {4, day(2026, 8, 1), 4},      // a family without its own
         {99, day(2026, 8, 1), 4},     // a product unknown to the account
