@@ -45,30 +45,24 @@ bool isEnter(const QEvent* event)
     return key == Qt::Key_Return || key == Qt::Key_Enter;
 }
 
-// The shared list over `list` for one choice; the list is handed back when the choice ends.
-class Picker {
-public:
-    Picker(TTvADOConnection& connection, TDataSet& list, int caption)
-        : m_list(TList1Frm::instance(connection))
-    {
-        if (auto* ado = qobject_cast<TTvADODataSet*>(&list); ado && !ado->Active())
-            ado->Open();
-        m_list.setWindowTitle(LangText(caption));
-        m_list.setDS1(&list);
-    }
-    ~Picker()
-    {
-        m_list.bindAddItems(nullptr);
-        m_list.setDS1(nullptr);
-    }
-    TList1Frm* operator->() { return &m_list; }
-
-private:
-    TList1Frm& m_list;
-};
 } // namespace
 
 namespace ActivityPickers {
+Picker::Picker(TTvADOConnection& connection, TDataSet& list, int caption)
+    : m_list(TList1Frm::instance(connection))
+{
+    if (auto* ado = qobject_cast<TTvADODataSet*>(&list); ado && !ado->Active())
+        ado->Open();
+    m_list.setWindowTitle(LangText(caption));
+    m_list.setDS1(&list);
+}
+
+Picker::~Picker()
+{
+    m_list.bindAddItems(nullptr);
+    m_list.setDS1(nullptr);
+}
+
 QString WorkDiaryKey(int userCode)
 {
     return kVornKey + u"\\WorkDiary\\"_s + QString::number(userCode);
@@ -90,6 +84,7 @@ void remember(const QString& name, const QString& value)
 }
 } // namespace ActivityPickers
 
+using ActivityPickers::Picker;
 using ActivityPickers::remember;
 
 // --- the ten pickers ----------------------------------------------------------------------
@@ -429,7 +424,7 @@ void TDiaryWorkEditAddFrm::Edit5Exit()
 
 bool TDiaryWorkEditAddFrm::eventFilter(QObject* watched, QEvent* event)
 {
-    if (pickerKey(watched, event))
+    if (sprayRowsEvent(watched, event) || pickerKey(watched, event))
         return true;
     return TTvOneFrm::eventFilter(watched, event);
 }
