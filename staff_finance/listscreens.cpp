@@ -8,7 +8,6 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QScreen>
 
 #include <algorithm>
@@ -16,14 +15,6 @@
 using namespace Qt::StringLiterals;
 
 namespace FinanceLists {
-
-void reopenDetached(TTvADODataSet& list, TTvADOConnection& connection)
-{
-    list.Close();
-    list.setConnection(&connection);
-    auto detach = qScopeGuard([&] { list.setConnection(nullptr); });
-    list.Open();
-}
 
 void reopenIfOpen(TTvADODataSet* list)
 {

@@ -8,14 +8,11 @@ class QComboBox;
 class QString;
 class TDataSet;
 class TRowWriter;
-class TTvADOConnection;
 class TTvADODataSet;
 class TTvBasicGridFrm;
 class QWidget;
 
 namespace FinanceLists {
-// Closes the list, opens it on the connection and detaches it again, also when opening fails.
-void reopenDetached(TTvADODataSet& list, TTvADOConnection& connection);
 // A shared list is read again only when it is open: a closed one opens fresh when next used.
 void reopenIfOpen(TTvADODataSet* list);
 // Shows only the rows in use ("Active = 1"), at once, or every row.

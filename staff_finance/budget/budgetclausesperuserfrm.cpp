@@ -92,20 +92,14 @@ TBudgetClausesPerUserFrm::~TBudgetClausesPerUserFrm()
 
 void TBudgetClausesPerUserFrm::FormCreate()
 {
-    loadClauses();
-    TTvBasicGridFrm::FormCreate();
-}
-
-void TBudgetClausesPerUserFrm::loadClauses()
-{
     Qry1().ParamByName(u"@PUser"_s).setValue(userCode());
-    FinanceLists::reopenDetached(Qry1(), connection());
+    TTvBasicGridFrm::FormCreate();
 }
 
 void TBudgetClausesPerUserFrm::btnRetryClick()
 {
-    TTvBasicGridFrm::btnRetryClick();
-    loadClauses();
+    Qry1().ParamByName(u"@PUser"_s).setValue(userCode());
+    TTvBasicGridFrm::btnRetryClick();   // posts a pending edit and reads the clauses again
 }
 
 void TBudgetClausesPerUserFrm::dbGrid1GetCellParams(int key, bool highlighted, QColor& text) const

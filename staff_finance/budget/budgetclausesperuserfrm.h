@@ -24,8 +24,6 @@ protected:
     void removeRow(TTvADODataSet& rows) override;
 
 private:
-    void loadClauses();
-
     TData& m_data;
 };
 

@@ -39,12 +39,9 @@ TInvoiceSubjectsFrm::TInvoiceSubjectsFrm(TData& data, QWidget* parent)
     subjects.addField(u"Flag"_s, ftInteger);
     addColumn(u"Name"_s, FinanceLists::titleTag(1559)).width(400);
     subjects.BeforeOpen = [this](TDataSet&) {
-        TTvADODataSet& q = Qry1();
-        q.ParamByName(u"@PUser"_s).setValue(userCode());
-        q.ParamByName(u"@PLang"_s).setValue(Lang);
-        q.setConnection(&connection());
+        Qry1().ParamByName(u"@PUser"_s).setValue(userCode());
+        Qry1().ParamByName(u"@PLang"_s).setValue(Lang);
     };
-    subjects.AfterOpen = [this](TDataSet&) { Qry1().setConnection(nullptr); };
     subjects.OnNewRecord = [](TDataSet& d) { d.FieldByName(u"UserCode"_s).setValue(userCode()); };
     subjects.AfterPost = [this](TDataSet&) { Qry1().UpdateBatch(); };
     subjects.AfterDelete = [this](TDataSet&) { Qry1().UpdateBatch(); };
@@ -63,13 +60,6 @@ void TInvoiceSubjectsFrm::FormCreate()
         setLayoutDirection(IsRightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
         setWindowTitle(QString());
     }
-}
-
-void TInvoiceSubjectsFrm::btnRetryClick()
-{
-    // The base reads the list again only while it is attached.
-    Qry1().setConnection(&connection());
-    TTvBasicGridFrm::btnRetryClick();
 }
 
 void TInvoiceSubjectsFrm::writeRow(TTvADODataSet& rows, bool inserting)

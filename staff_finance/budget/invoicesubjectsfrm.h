@@ -12,8 +12,6 @@ public:
     explicit TInvoiceSubjectsFrm(TData& data, QWidget* parent = nullptr);
     ~TInvoiceSubjectsFrm() override;
 
-    void btnRetryClick() override;
-
 protected:
     void FormCreate() override;
     void FormClose(TCloseAction& action) override;

@@ -17,7 +17,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QScopeGuard>
 #include <QTabBar>
 #include <QTabWidget>
@@ -151,7 +150,7 @@ void TClientsFrm::declareClients()
         .setReadOnly()
         .setDisplayLabel(u"משווק"_s);
     addColumn(u"Name"_s, titleTag(677)).width(230);
-    addColumn(u"LuMarketer"_s, titleTag(678)).width(110);
+    addColumn(u"LuMarketer"_s, titleTag(678)).width(110).picker();
     addColumn(u"Tel1"_s, titleTag(652)).width(95);
     addColumn(u"Address"_s, titleTag(653)).width(150);
     addColumn(u"City"_s, titleTag(654)).width(90);
@@ -203,13 +202,13 @@ void TClientsFrm::declareDiscounts()
                              u"UserSerial"_s, u"Name"_s)
         .setReadOnly()
         .setDisplayLabel(u"מוצר"_s);
+    // Read for the current client on the connection it leaves again, as every screen list.
+    discounts.setDetachedConnection(&connection());
     discounts.BeforeOpen = [this](TDataSet&) {
         TTvADODataSet& d = *m_discountsQry;
         d.ParamByName(u"@UserCode"_s).setValue(userCode());
         d.ParamByName(u"@ClientCode"_s).setValue(currentClient(u"UserSerial"_s));
-        d.setConnection(&connection());
     };
-    discounts.AfterOpen = [this](TDataSet&) { m_discountsQry->setConnection(nullptr); };
     discounts.OnNewRecord = [this](TDataSet& d) {
         d.FieldByName(u"UserCode"_s).setValue(userCode());
         d.FieldByName(u"ClientCode"_s).setValue(currentClient(u"UserSerial"_s));
@@ -237,13 +236,12 @@ void TClientsFrm::declareBranches()
     branches.addField(u"ClientCode"_s, ftInteger);
     branches.addField(u"Name"_s, ftWideString, 50).setDisplayLabel(u"סניף/עסקה"_s);
     branches.addField(u"Remarks"_s, ftWideString, 100).setDisplayLabel(u"הערות"_s);
+    branches.setDetachedConnection(&connection());
     branches.BeforeOpen = [this](TDataSet&) {
         TTvADODataSet& b = *m_branchesQry;
         b.ParamByName(u"@PUser"_s).setValue(currentClient(u"UserCode"_s));
         b.ParamByName(u"@PClient"_s).setValue(currentClient(u"UserSerial"_s));
-        b.setConnection(&connection());
     };
-    branches.AfterOpen = [this](TDataSet&) { m_branchesQry->setConnection(nullptr); };
     branches.OnNewRecord = [this](TDataSet& d) {
         d.FieldByName(u"UserCode"_s).setValue(userCode());
         d.FieldByName(u"ClientCode"_s).setValue(currentClient(u"UserSerial"_s));
@@ -299,12 +297,11 @@ void TClientsFrm::buildPages()
 
     TClientsPageGrid& discounts = *m_discountsGrid;
     discounts.setDataSet(*m_discountsQry);
-    discounts.addColumn(u"LuFamily"_s, titleTag(2382)).width(140);
-    discounts.addColumn(u"LuProduct"_s, titleTag(2383)).width(240);
-    discounts.addColumn(u"FromDate"_s, titleTag(2384)).width(95);
-    discounts.addColumn(u"ToDate"_s, titleTag(2385)).width(95);
+    discounts.addColumn(u"LuFamily"_s, titleTag(2382)).width(140).picker();
+    discounts.addColumn(u"LuProduct"_s, titleTag(2383)).width(240).picker();
+    discounts.addColumn(u"FromDate"_s, titleTag(2384)).width(95).editMask(kDateEditMask);
+    discounts.addColumn(u"ToDate"_s, titleTag(2385)).width(95).editMask(kDateEditMask);
     discounts.addColumn(u"DiscountA"_s, titleTag(2386)).width(80);
-    discounts.pickColumns = {u"LuFamily"_s, u"LuProduct"_s};
     discounts.pick = [this] { DiscountsGridEditButtonClick(); };
     discounts.write = [this](TTvADODataSet& rows, bool inserting) {
         inserting ? InsertClientDiscount(rows, connection()) : UpdateClientDiscount(rows, connection());
@@ -336,7 +333,7 @@ QTableView* TClientsFrm::SMDBGrid1() const
 
 void TClientsFrm::FormCreate()
 {
-    loadClients();
+    prepareClients();
     // The title of the column in use has no wording in other languages: empty, not Hebrew.
     if (language() > 1)
         Qry1().FieldByName(u"Active"_s).setDisplayLabel(u" "_s);
@@ -353,20 +350,19 @@ void TClientsFrm::FormCreate()
         cmbFilterChange();
 }
 
-void TClientsFrm::loadClients()
+// The marketers' names for the clients that stand for one, and the account to read.
+void TClientsFrm::prepareClients()
 {
     TTvADODataSet& marketers = *m_data.GrowerMarketersQry;
     if (!marketers.Active())
         marketers.Open();
-    TTvADODataSet& clients = Qry1();
-    clients.ParamByName(u"@PUser"_s).setValue(userCode());
-    FinanceLists::reopenDetached(clients, connection());
+    Qry1().ParamByName(u"@PUser"_s).setValue(userCode());
 }
 
 void TClientsFrm::btnRetryClick()
 {
-    TTvBasicGridFrm::btnRetryClick();
-    loadClients();
+    prepareClients();
+    TTvBasicGridFrm::btnRetryClick();   // posts a pending edit and reads the clients again
     if (clientsPageShowing())
         cmbFilterChange();
 }
@@ -544,29 +540,6 @@ void pickCode(TTvADOConnection& connection, TDataSet& rows, const QString& codeF
         code.setValue(chosen);
 }
 } // namespace
-
-bool TClientsFrm::dbGrid1KeyDown(QKeyEvent& event)
-{
-    const TField* f = gridModel()->fieldAt(dbGrid1()->currentIndex().column());
-    if (TClientsPageGrid::isEnter(event) && f && f->fieldName() == u"LuMarketer"_s) {
-        dbGrid1EditButtonClick();
-        return true;
-    }
-    return TTvBasicGridFrm::dbGrid1KeyDown(event);
-}
-
-bool TClientsFrm::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == dbGrid1()->viewport() && event->type() == QEvent::MouseButtonDblClick) {
-        const TField* f = TClientsPageGrid::fieldUnder(*dbGrid1(), *event);
-        if (f && f->fieldName() == u"LuMarketer"_s) {
-            dbGrid1()->setCurrentIndex(dbGrid1()->indexAt(static_cast<QMouseEvent*>(event)->position().toPoint()));
-            runGuarded([this] { dbGrid1EditButtonClick(); });
-            return true;
-        }
-    }
-    return TTvBasicGridFrm::eventFilter(watched, event);
-}
 
 void TClientsFrm::dbGrid1EditButtonClick()
 {

@@ -50,8 +50,6 @@ public:
 protected:
     void FormCreate() override;
     void FormClose(TCloseAction& action) override;
-    bool dbGrid1KeyDown(QKeyEvent& event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void writeRow(TTvADODataSet& rows, bool inserting) override;
     void removeRow(TTvADODataSet& rows) override;
 
@@ -60,7 +58,7 @@ private:
     void declareDiscounts();
     void declareBranches();
     void buildPages();
-    void loadClients();
+    void prepareClients();
     void reloadDiscounts();
     void reloadBranches();
     void showClientName();

@@ -4,13 +4,10 @@
 
 #include "framework/forms/tvbasicgridfrm.h"
 
-#include <QStringList>
 #include <functional>
 
 class QKeyEvent;
-class QTableView;
 class TClientsFrm;
-class TField;
 
 class TClientsPageGrid final : public TTvBasicGridFrm {
 public:
@@ -20,14 +17,8 @@ public:
 
     std::function<void(TTvADODataSet& rows, bool inserting)> write;
     std::function<void(TTvADODataSet& rows)> remove;
-    std::function<void()> pick;
-    QStringList pickColumns;   // double-click and Enter there run the picker
+    std::function<void()> pick;   // Enter and a double click on a cell
     bool checkRequired = true;
-
-    // Enter alone: a picker column's key.
-    static bool isEnter(const QKeyEvent& event);
-    // The field of the grid column a mouse event is over.
-    static const TField* fieldUnder(const QTableView& grid, const QEvent& event);
 
     void dbGrid1EditButtonClick() override;
     // An edit in progress is written, as the screen closes.
@@ -38,11 +29,7 @@ protected:
     void writeRow(TTvADODataSet& rows, bool inserting) override { write(rows, inserting); }
     void removeRow(TTvADODataSet& rows) override { remove(rows); }
     bool FormKeyDown(QKeyEvent& event) override;
-    bool dbGrid1KeyDown(QKeyEvent& event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    bool onPickColumn() const;
-
     TClientsFrm& m_owner;
 };

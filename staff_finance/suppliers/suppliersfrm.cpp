@@ -60,7 +60,7 @@ TSuppliersFrm::~TSuppliersFrm()
 
 void TSuppliersFrm::FormCreate()
 {
-    loadSuppliers();
+    Qry1().ParamByName(u"@PUser"_s).setValue(userCode());
     // The title of the column in use has no wording in other languages: empty, not Hebrew.
     if (language() > 1)
         Qry1().FieldByName(u"Active"_s).setDisplayLabel(u" "_s);
@@ -73,16 +73,10 @@ void TSuppliersFrm::FormCreate()
     cmbFilterChange();
 }
 
-void TSuppliersFrm::loadSuppliers()
-{
-    Qry1().ParamByName(u"@PUser"_s).setValue(userCode());
-    FinanceLists::reopenDetached(Qry1(), connection());
-}
-
 void TSuppliersFrm::btnRetryClick()
 {
-    TTvBasicGridFrm::btnRetryClick();
-    loadSuppliers();
+    Qry1().ParamByName(u"@PUser"_s).setValue(userCode());
+    TTvBasicGridFrm::btnRetryClick();   // posts a pending edit and reads the suppliers again
     cmbFilterChange();
 }
 

@@ -32,8 +32,6 @@ protected:
     void removeRow(TTvADODataSet& rows) override;
 
 private:
-    void loadSuppliers();
-
     TData& m_data;
     QComboBox* m_cmbFilter = nullptr;
 };
