@@ -3,6 +3,10 @@
 #include "budget/invoicesubjectsfrm.h"
 #include "clients/clientsfrm.h"
 #include "suppliers/suppliersfrm.h"
+#include "workers/addclassfrm.h"
+#include "workers/workersclassesfrm.h"
+#include "workers/workersfrm.h"
+#include "workers/workersgroupsfrm.h"
 
 #include "framework/data/dm.h"
 
@@ -27,5 +31,17 @@ void registerStaffFinanceScreens(ScreenRegistry& registry)
     });
     registry.registerScreen(u"TBudgetClausesPerUserFrm"_s, [](TTvADOConnection&, QWidget* parent) -> QWidget* {
         return BudgetClausesPerUserFrm ? BudgetClausesPerUserFrm : new TBudgetClausesPerUserFrm(*Data, parent);
+    });
+    registry.registerScreen(u"TWorkersFrm"_s, [](TTvADOConnection&, QWidget* parent) -> QWidget* {
+        return WorkersFrm ? WorkersFrm : new TWorkersFrm(*Data, parent);
+    });
+    registry.registerScreen(u"TWorkersGroupsFrm"_s, [](TTvADOConnection&, QWidget* parent) -> QWidget* {
+        return WorkersGroupsFrm ? WorkersGroupsFrm : new TWorkersGroupsFrm(*Data, parent);
+    });
+    registry.registerScreen(u"TWorkersClassesFrm"_s, [](TTvADOConnection&, QWidget* parent) -> QWidget* {
+        return WorkersClassesFrm ? WorkersClassesFrm : new TWorkersClassesFrm(*Data, parent);
+    });
+    registry.registerScreen(u"TAddClassFrm"_s, [](TTvADOConnection&, QWidget* parent) -> QWidget* {
+        return AddClassFrm ? AddClassFrm : new TAddClassFrm(*Data, parent);
     });
 }

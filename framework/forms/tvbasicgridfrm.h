@@ -186,6 +186,7 @@ private:
     bool m_readOnlyUser = false;
     QString m_exportFileName;
     QByteArray m_headerState;
+    int m_headerColumns = 0;
 
     TGridModel* m_model = nullptr;
     QStatusBar* m_statusBar1 = nullptr;
