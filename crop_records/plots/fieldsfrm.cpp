@@ -14,6 +14,7 @@
 #include "framework/texts/langstrings.h"
 #include "framework/ui/opener.h"
 #include "framework/ui/questions.h"
+#include "shell/webreports/webreportcommands.h"
 
 #include <QAction>
 #include <QApplication>
@@ -328,8 +329,7 @@ void TFieldsFrm::edtSearchChange()
 
 void TFieldsFrm::PrintBtnClick()
 {
-    if (MainFrm)
-        MainFrm->component(u"FieldsRAct"_s)->trigger();
+    FieldsRActExecute();
 }
 
 void TFieldsFrm::FieldsTetailsActExecute()
