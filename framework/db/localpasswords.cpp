@@ -1,7 +1,6 @@
 #include "localpasswords.h"
 #include "dberror.h"
 
-#include <QHash>
 #include <QList>
 
 #include <openssl/crypto.h>
@@ -122,38 +121,6 @@ void sqlLoginToken(sqlite3_context* context, int, sqlite3_value**)
     }
 }
 
-// The account each database file was last logged in to by this program, by file name: it lives
-// as long as the program, so a silent reconnect keeps it.
-QHash<QByteArray, qint64>& sessions()
-{
-    static QHash<QByteArray, qint64> accounts;
-    return accounts;
-}
-
-QByteArray databaseKey(sqlite3_context* context)
-{
-    const char* file = sqlite3_db_filename(sqlite3_context_db_handle(context), "main");
-    return file ? QByteArray(file) : QByteArray();
-}
-
-void sqlBeginSession(sqlite3_context* context, int, sqlite3_value** argv)
-{
-    if (sqlite3_value_type(argv[0]) == SQLITE_INTEGER)
-        sessions().insert(databaseKey(context), sqlite3_value_int64(argv[0]));
-    else
-        sessions().remove(databaseKey(context));
-    sqlite3_result_null(context);
-}
-
-void sqlSessionUser(sqlite3_context* context, int, sqlite3_value**)
-{
-    const auto it = sessions().constFind(databaseKey(context));
-    if (it == sessions().constEnd())
-        sqlite3_result_null(context);
-    else
-        sqlite3_result_int64(context, *it);
-}
-
 void add(sqlite3* db, const char* name, int args, int flags,
          void (*function)(sqlite3_context*, int, sqlite3_value**))
 {
@@ -169,8 +136,6 @@ void registerFunctions(sqlite3* db)
     add(db, "password_hash", 2, 0, sqlPasswordHash);
     add(db, "password_matches", 2, SQLITE_DETERMINISTIC, sqlPasswordMatches);
     add(db, "login_token", 0, 0, sqlLoginToken);
-    add(db, "begin_session", 1, 0, sqlBeginSession);
-    add(db, "session_user", 0, 0, sqlSessionUser);
 }
 
 QString hash(const QByteArray& password, int iterations)

@@ -15,9 +15,6 @@ constexpr int kIterations = 100000;
 //     (PBKDF2-HMAC-SHA256, a fresh 16-byte salt); NULL for NULL
 //   password_matches(text, stored)      -> 1 or 0; 0 for NULL or a malformed stored text
 //   login_token()                       -> 32 random hex digits
-//   begin_session(user code or NULL)    -> the account the login accepted (NULL: none); kept
-//                                          per database file for the rest of the program's run
-//   session_user()                      -> that account, NULL before a login accepted one
 // Throws TDbError when SQLite refuses a function.
 void registerFunctions(sqlite3* db);
 

@@ -1,11 +1,12 @@
--- Clients, their discounts and their branches. These procedures take no language: the
--- refusals they raise carry both languages.
+-- Clients, their discounts and their branches. These procedures take no language: they refuse in
+-- the language of the login.
 
 -- Clients --------------------------------------------------------------------------------------
 
 -- procedure SP500iA_Clients;1
-SELECT raise_error('חסר שם הלקוח - The client name is missing') WHERE trim(coalesce(@PName, '')) = '';
-SELECT raise_error('המשתמש לא נמצא - The user was not found')
+SELECT raise_error(CASE WHEN session_lang() = 2 THEN 'The client name is missing' ELSE 'חסר שם הלקוח' END)
+WHERE trim(coalesce(@PName, '')) = '';
+SELECT raise_error(CASE WHEN session_lang() = 2 THEN 'The user was not found' ELSE 'המשתמש לא נמצא' END)
 WHERE NOT EXISTS (SELECT 1 FROM Users WHERE UserCode = @PUser);
 INSERT INTO Clients (UserCode, UserSerial, Name, Address, City, Zip, Fax, Tel1, Tel2, Email, ContactPerson,
     Remarks, AkivutFormula, MarketerCode, Active, CompanyNo)
@@ -14,10 +15,14 @@ VALUES (@PUser, (SELECT coalesce(max(UserSerial), 0) + 1 FROM Clients WHERE User
     coalesce(@PMarketerCode, 0), coalesce(@PActive, 1), @PCompanyNo)
 RETURNING UserSerial AS "@PSerial";
 
--- procedure SP500u_Clients;1
-SELECT raise_error('חסר שם הלקוח - The client name is missing') WHERE trim(coalesce(@PName, '')) = '';
-SELECT raise_error('הלקוח לא נמצא - The client was not found')
+-- fragment client_of_the_account
+SELECT raise_error(CASE WHEN session_lang() = 2 THEN 'The client was not found' ELSE 'הלקוח לא נמצא' END)
 WHERE NOT EXISTS (SELECT 1 FROM Clients WHERE UserCode = @PUser AND UserSerial = @PSerial);
+
+-- procedure SP500u_Clients;1
+SELECT raise_error(CASE WHEN session_lang() = 2 THEN 'The client name is missing' ELSE 'חסר שם הלקוח' END)
+WHERE trim(coalesce(@PName, '')) = '';
+-- use client_of_the_account
 UPDATE Clients SET Name = @PName, Address = @PAddress, City = @PCity, Zip = @PZip, Fax = @PFax,
     Tel1 = @PTel1, Tel2 = @PTel2, Email = @PEmail, ContactPerson = @PContactPerson, Remarks = @PRemarks,
     AkivutFormula = @PAkivutFormula, MarketerCode = coalesce(@PMarketerCode, 0),
@@ -25,15 +30,20 @@ UPDATE Clients SET Name = @PName, Address = @PAddress, City = @PCity, Zip = @PZi
 WHERE UserCode = @PUser AND UserSerial = @PSerial;
 
 -- procedure SP500d_Clients;1
--- A client that delivery notes, branches or discounts name stays.
-SELECT raise_error('הלקוח לא נמצא - The client was not found')
-WHERE NOT EXISTS (SELECT 1 FROM Clients WHERE UserCode = @PUser AND UserSerial = @PSerial);
-SELECT raise_error('ללקוח יש תעודות משלוח, לא ניתן למחוק אותו - The client has delivery notes and cannot be deleted')
-WHERE EXISTS (SELECT 1 FROM SendH WHERE UserCode = @PUser AND ClientCode = @PSerial);
-SELECT raise_error('ללקוח יש סניפים, יש למחוק אותם תחילה - The client has branches, delete them first')
-WHERE EXISTS (SELECT 1 FROM ClientsD WHERE UserCode = @PUser AND ClientCode = @PSerial);
-SELECT raise_error('ללקוח יש הנחות, יש למחוק אותן תחילה - The client has discounts, delete them first')
-WHERE EXISTS (SELECT 1 FROM ClientsDiscounts WHERE UserCode = @PUser AND ClientCode = @PSerial);
+-- A client that delivery notes, branches or discounts name stays; the refusal counts them.
+-- use client_of_the_account
+WITH r (English, Hebrew, Count) AS (
+    SELECT 'delivery notes', 'תעודות משלוח',
+           (SELECT count(*) FROM SendH WHERE UserCode = @PUser AND ClientCode = @PSerial)
+    UNION ALL SELECT 'branches', 'סניפים',
+           (SELECT count(*) FROM ClientsD WHERE UserCode = @PUser AND ClientCode = @PSerial)
+    UNION ALL SELECT 'discounts', 'הנחות',
+           (SELECT count(*) FROM ClientsDiscounts WHERE UserCode = @PUser AND ClientCode = @PSerial))
+SELECT raise_error(CASE WHEN session_lang() = 2
+    THEN 'The client cannot be deleted, it still has: '
+         || group_concat(English || ' (' || Count || ')', ', ')
+    ELSE 'לא ניתן למחוק את הלקוח, עדיין רשומים לו: ' || group_concat(Hebrew || ' (' || Count || ')', ', ') END)
+FROM r WHERE Count > 0 HAVING count(*) > 0;
 DELETE FROM Clients WHERE UserCode = @PUser AND UserSerial = @PSerial;
 
 -- Discounts ------------------------------------------------------------------------------------
@@ -47,13 +57,15 @@ FROM ClientsDiscounts WHERE UserCode = @UserCode AND ClientCode = @ClientCode
 ORDER BY FromDate, Serial;
 
 -- fragment discount_checks
-SELECT raise_error('חסר תאריך התחלה להנחה - The discount has no start date')
+SELECT raise_error(CASE WHEN session_lang() = 2 THEN 'The discount has no start date'
+                        ELSE 'חסר תאריך התחלה להנחה' END)
 WHERE @FromDate IS NULL OR date(@FromDate) = '1899-12-30';
-SELECT raise_error('תאריך הסיום של ההנחה לפני תאריך ההתחלה - The discount ends before it starts')
+SELECT raise_error(CASE WHEN session_lang() = 2 THEN 'The discount ends before it starts'
+                        ELSE 'תאריך הסיום של ההנחה לפני תאריך ההתחלה' END)
 WHERE @ToDate IS NOT NULL AND date(@ToDate) <> '1899-12-30' AND date(@ToDate) < date(@FromDate);
 
 -- procedure SP_ClientsDiscounts_Insert;1
-SELECT raise_error('הלקוח לא נמצא - The client was not found')
+SELECT raise_error(CASE WHEN session_lang() = 2 THEN 'The client was not found' ELSE 'הלקוח לא נמצא' END)
 WHERE NOT EXISTS (SELECT 1 FROM Clients WHERE UserCode = @UserCode AND UserSerial = @ClientCode);
 -- use discount_checks
 INSERT INTO ClientsDiscounts (UserCode, ClientCode, FromDate, ToDate, FamilyCode, ProductCode, DiscountA,
@@ -63,23 +75,26 @@ VALUES (@UserCode, @ClientCode, @FromDate, CASE WHEN date(@ToDate) = '1899-12-30
     coalesce(@DiscountC, 0), coalesce(@DiscountD, 0), coalesce(@Tax1, 0), coalesce(@Tax2, 0))
 RETURNING Serial AS "@Serial";
 
+-- fragment discount_of_the_session
+SELECT raise_error(CASE WHEN session_lang() = 2 THEN 'The discount was not found' ELSE 'ההנחה לא נמצאה' END)
+WHERE NOT EXISTS (SELECT 1 FROM ClientsDiscounts WHERE Serial = @Serial AND UserCode = session_account());
+
 -- procedure SP_ClientsDiscounts_Update;1
-SELECT raise_error('ההנחה לא נמצאה - The discount was not found')
-WHERE NOT EXISTS (SELECT 1 FROM ClientsDiscounts WHERE Serial = @Serial AND UserCode = session_user());
-SELECT raise_error('הלקוח לא נמצא - The client was not found')
-WHERE NOT EXISTS (SELECT 1 FROM Clients WHERE UserCode = session_user() AND UserSerial = @ClientCode);
+-- use discount_of_the_session
+SELECT raise_error(CASE WHEN session_lang() = 2 THEN 'The client was not found' ELSE 'הלקוח לא נמצא' END)
+WHERE NOT EXISTS (SELECT 1 FROM Clients WHERE UserCode = session_account() AND UserSerial = @ClientCode);
 -- use discount_checks
 UPDATE ClientsDiscounts SET ClientCode = @ClientCode, FromDate = @FromDate,
     ToDate = CASE WHEN date(@ToDate) = '1899-12-30' THEN NULL ELSE @ToDate END,
     FamilyCode = coalesce(@FamilyCode, 0), ProductCode = coalesce(@ProductCode, 0),
-    DiscountA = coalesce(@DiscountA, 0), DiscountB = coalesce(@DiscountB, 0), DiscountC = coalesce(@DiscountC, 0),
-    DiscountD = coalesce(@DiscountD, 0), Tax1 = coalesce(@Tax1, 0), Tax2 = coalesce(@Tax2, 0)
-WHERE Serial = @Serial AND UserCode = session_user();
+    DiscountA = coalesce(@DiscountA, 0), DiscountB = coalesce(@DiscountB, 0),
+    DiscountC = coalesce(@DiscountC, 0), DiscountD = coalesce(@DiscountD, 0),
+    Tax1 = coalesce(@Tax1, 0), Tax2 = coalesce(@Tax2, 0)
+WHERE Serial = @Serial AND UserCode = session_account();
 
 -- procedure SP_ClientsDiscounts_Delete;1
-SELECT raise_error('ההנחה לא נמצאה - The discount was not found')
-WHERE NOT EXISTS (SELECT 1 FROM ClientsDiscounts WHERE Serial = @Serial AND UserCode = session_user());
-DELETE FROM ClientsDiscounts WHERE Serial = @Serial AND UserCode = session_user();
+-- use discount_of_the_session
+DELETE FROM ClientsDiscounts WHERE Serial = @Serial AND UserCode = session_account();
 
 -- Branches -------------------------------------------------------------------------------------
 -- A branch's UserSerial is its Code in the shared branches list.
@@ -90,24 +105,30 @@ WHERE UserCode = @PUser AND ClientCode = @PClient
 ORDER BY Name;
 
 -- procedure SP76i_ClientsD;1
-SELECT raise_error('הלקוח לא נמצא - The client was not found')
+SELECT raise_error(CASE WHEN session_lang() = 2 THEN 'The client was not found' ELSE 'הלקוח לא נמצא' END)
 WHERE NOT EXISTS (SELECT 1 FROM Clients WHERE UserCode = @PUser AND UserSerial = @PClient);
 INSERT INTO ClientsD (UserCode, ClientCode, Code, Name, Remarks)
 VALUES (@PUser, @PClient, (SELECT coalesce(max(Code), 0) + 1 FROM ClientsD WHERE UserCode = @PUser),
     coalesce(@PName, ''), @PRemarks)
 RETURNING Code AS "@PSerial";
 
--- procedure SP76u_ClientsD;1
-SELECT raise_error('הסניף לא נמצא - The branch was not found')
+-- fragment branch_of_the_account
+SELECT raise_error(CASE WHEN session_lang() = 2 THEN 'The branch was not found' ELSE 'הסניף לא נמצא' END)
 WHERE NOT EXISTS (SELECT 1 FROM ClientsD WHERE UserCode = @PUser AND Code = @PSerial);
-UPDATE ClientsD SET Name = coalesce(@PName, ''), Remarks = @PRemarks WHERE UserCode = @PUser AND Code = @PSerial;
+
+-- procedure SP76u_ClientsD;1
+-- use branch_of_the_account
+UPDATE ClientsD SET Name = coalesce(@PName, ''), Remarks = @PRemarks
+WHERE UserCode = @PUser AND Code = @PSerial;
 
 -- procedure SP76d_ClientsD;1
 -- A branch that delivery notes name stays.
-SELECT raise_error('הסניף לא נמצא - The branch was not found')
-WHERE NOT EXISTS (SELECT 1 FROM ClientsD WHERE UserCode = @PUser AND Code = @PSerial);
-SELECT raise_error('הסניף רשום בתעודות משלוח, לא ניתן למחוק אותו - Delivery notes name the branch, it cannot be deleted')
-WHERE EXISTS (SELECT 1 FROM SendH WHERE UserCode = @PUser AND (BranchCode = @PSerial OR ToBranchCode = @PSerial));
+-- use branch_of_the_account
+SELECT raise_error(CASE WHEN session_lang() = 2
+    THEN 'The branch cannot be deleted, it still has: delivery notes (' || count(*) || ')'
+    ELSE 'לא ניתן למחוק את הסניף, עדיין רשומים לו: תעודות משלוח (' || count(*) || ')' END)
+FROM SendH WHERE UserCode = @PUser AND (BranchCode = @PSerial OR ToBranchCode = @PSerial)
+HAVING count(*) > 0;
 DELETE FROM ClientsD WHERE UserCode = @PUser AND Code = @PSerial;
 
 -- The demo account ------------------------------------------------------------------------------
@@ -128,7 +149,8 @@ INSERT INTO MarketersProducts (UserCode, UserSerial, Name, NameToPrint, Marketer
 SELECT @PUser, p.Serial, p.Name, p.Name, 104, p.Code, p.Family, 1, p.Export, 0, p.Weight, 0, p.Serial, 1
 FROM p
 WHERE NOT EXISTS (SELECT 1 FROM MarketersProducts WHERE UserCode = @PUser);
-WITH c (Serial, Name, Address, City, Zip, Fax, Tel1, Tel2, Email, Contact, Remarks, Marketer, Active, CompanyNo) AS (VALUES
+WITH c (Serial, Name, Address, City, Zip, Fax, Tel1, Tel2, Email, Contact, Remarks, Marketer, Active,
+       CompanyNo) AS (VALUES
     (1, 'KVR שיווק תוצרת חקלאית', 'רחוב המסילה 4', 'אשדוד', '7761204', '08-8561201', '08-8561200',
         NULL, 'orders@kvr.example', 'אורית מזרחי', 'משווק ליצוא', 104, 1, '514402871'),
     (2, 'דוכן האחים כהן - השוק הסיטונאי', 'השוק הסיטונאי, דוכן 12', 'צריפין', '7030000', NULL,

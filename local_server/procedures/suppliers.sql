@@ -1,12 +1,14 @@
 -- Suppliers. A new supplier comes with its key, drawn from SP110_GetTableKey ("Suppliers").
--- The insert and update take no language: their refusals carry both languages.
+-- The insert and update take no language: they refuse in the language of the login.
 
 -- procedure SP25i_Suppliers;1
-SELECT raise_error('חסר שם הספק - The supplier name is missing') WHERE trim(coalesce(@PName, '')) = '';
-SELECT raise_error('המשתמש לא נמצא - The user was not found')
+SELECT raise_error(CASE WHEN session_lang() = 2 THEN 'The supplier name is missing' ELSE 'חסר שם הספק' END)
+WHERE trim(coalesce(@PName, '')) = '';
+SELECT raise_error(CASE WHEN session_lang() = 2 THEN 'The user was not found' ELSE 'המשתמש לא נמצא' END)
 WHERE NOT EXISTS (SELECT 1 FROM Users WHERE UserCode = @PUser);
-SELECT raise_error('מספר הספק ' || coalesce(@PSerial, '') || ' כבר קיים - The supplier number '
-                   || coalesce(@PSerial, '') || ' is taken')
+SELECT raise_error(CASE WHEN session_lang() = 2
+                        THEN 'The supplier number ' || coalesce(@PSerial, '') || ' is taken'
+                        ELSE 'מספר הספק ' || coalesce(@PSerial, '') || ' כבר קיים' END)
 WHERE @PSerial IS NULL OR EXISTS (SELECT 1 FROM Suppliers WHERE UserCode = @PUser AND UserSerial = @PSerial);
 INSERT INTO Suppliers (UserCode, UserSerial, Name, Address, City, Zip, Fax, Tel1, Tel2, Email, ContactPerson,
     Remarks, Active, CompanyNo)
@@ -14,8 +16,9 @@ VALUES (@PUser, @PSerial, @PName, @PAddress, @PCity, @PZip, @PFax, @PTel1, @PTel
     @PRemarks, coalesce(@PActive, 1), @PCompanyNo);
 
 -- procedure SP25u_Suppliers;1
-SELECT raise_error('חסר שם הספק - The supplier name is missing') WHERE trim(coalesce(@PName, '')) = '';
-SELECT raise_error('הספק לא נמצא - The supplier was not found')
+SELECT raise_error(CASE WHEN session_lang() = 2 THEN 'The supplier name is missing' ELSE 'חסר שם הספק' END)
+WHERE trim(coalesce(@PName, '')) = '';
+SELECT raise_error(CASE WHEN session_lang() = 2 THEN 'The supplier was not found' ELSE 'הספק לא נמצא' END)
 WHERE NOT EXISTS (SELECT 1 FROM Suppliers WHERE UserCode = @PUser AND UserSerial = @PSerial);
 UPDATE Suppliers SET Name = @PName, Address = @PAddress, City = @PCity, Zip = @PZip, Fax = @PFax,
     Tel1 = @PTel1, Tel2 = @PTel2, Email = @PEmail, ContactPerson = @PContactPerson, Remarks = @PRemarks,

@@ -151,7 +151,19 @@ TEST_F(ClientProceduresTest, DeletesThatOtherRecordsRefuse)
     }
     EXPECT_EQ(scalar(u"SELECT group_concat(UserSerial) FROM Clients WHERE UserCode = 5"_s), QVariant(u"1,2,3,4"_s));
     EXPECT_EQ(scalar(u"SELECT group_concat(Code) FROM ClientsD WHERE UserCode = 5"_s), QVariant(u"1,3"_s));
-    // A client with discounts stays too.
+    // A client with discounts stays too; the refusal counts them, in the login's language.
     sql(u"DELETE FROM ClientsD WHERE UserCode = 5 AND ClientCode = 1"_s);
-    EXPECT_THROW(call(u"SP500d_Clients;1"_s, {{u"@PUser"_s, kUser}, {u"@PSerial"_s, 1}}), TDbError);
+    TTvADODataSet login;   // as the login in English makes it
+    login.CommandText = u"SP3A_Sec;1"_s;
+    login.addParam(u"@PId"_s, ftString, pdInput, u"grower"_s, 50);
+    login.addParam(u"@PPass"_s, ftString, pdInput, u"s3cret"_s, 50);
+    login.addParam(u"@PLang"_s, ftInteger, pdInputOutput, 2);
+    login.setConnection(data().Conn1);
+    login.Open();
+    try {
+        call(u"SP500d_Clients;1"_s, {{u"@PUser"_s, kUser}, {u"@PSerial"_s, 1}});
+        ADD_FAILURE() << "deleted";
+    } catch (const TDbError& e) {
+        EXPECT_EQ(e.text(), u"The client cannot be deleted, it still has: discounts (3)"_s);
+    }
 }
