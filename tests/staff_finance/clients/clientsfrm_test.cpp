@@ -13,6 +13,7 @@
 #include <QScopeGuard>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTest>
 
 namespace {
 const QDateTime kZeroDate(QDate(1899, 12, 30), QTime(0, 0));
@@ -241,5 +242,34 @@ TEST_F(ClientsFrmTest, OtherLanguagesTakeTheTextsByNumber)
     EXPECT_EQ(title(*frm.dbGrid1(), u"Active"_s).trimmed(), QString());   // text 2372 is empty
     EXPECT_EQ(title(*frm.DiscountsGrid(), u"DiscountA"_s), u"% Discount"_s);
     EXPECT_EQ(title(*frm.SMDBGrid1(), u"Name"_s), u"Branch/Deal"_s);
+    EXPECT_TRUE(questions.errors.isEmpty()) << questions.errors.join(u"; "_s).toStdString();
+}
+
+// A key pressed in a page's grid acts on that page's rows, not on the clients'.
+TEST_F(ClientsFrmTest, KeysInThePageGridsActOnTheirOwnRows)
+{
+    ScriptedQuestions questions;
+    TClientsFrm& frm = clients();
+    ASSERT_TRUE(frm.Qry1().Locate(u"UserSerial"_s, 1));
+    frm.Pages()->setCurrentIndex(1);
+    TTvADODataSet& discounts = frm.DiscountsQry();
+    ASSERT_EQ(discounts.RecordCount(), 3);
+    discounts.First();
+    QTest::keyClick(frm.DiscountsGrid(), Qt::Key_PageDown);
+    EXPECT_EQ(discounts.RecNo(), 2);
+    EXPECT_EQ(frm.Qry1().FieldByName(u"UserSerial"_s).asInteger(), 1);
+    questions.answer(mrYes);
+    QTest::keyClick(frm.DiscountsGrid(), Qt::Key_Delete, Qt::ControlModifier);
+    ASSERT_EQ(questions.asked.size(), 1);
+    EXPECT_EQ(discounts.RecordCount(), 2);
+    EXPECT_EQ(scalar(u"SELECT count(*) FROM ClientsDiscounts WHERE UserCode = 5 AND ClientCode = 1"_s).toInt(), 2);
+    EXPECT_EQ(scalar(u"SELECT count(*) FROM Clients WHERE UserCode = 5"_s).toInt(), 4);
+    // Esc there closes the screen, writing what is being typed.
+    discounts.Append();
+    discounts.FieldByName(u"FromDate"_s).setValue(QDateTime(QDate(2026, 9, 1), QTime(0, 0)));
+    discounts.FieldByName(u"DiscountA"_s).setValue(1.5);
+    QTest::keyClick(frm.DiscountsGrid(), Qt::Key_Escape);
+    EXPECT_FALSE(frm.isVisible());
+    EXPECT_EQ(scalar(u"SELECT count(*) FROM ClientsDiscounts WHERE UserCode = 5 AND ClientCode = 1"_s).toInt(), 3);
     EXPECT_TRUE(questions.errors.isEmpty()) << questions.errors.join(u"; "_s).toStdString();
 }
