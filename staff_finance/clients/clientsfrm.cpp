@@ -56,6 +56,23 @@ void discountValues(TRowWriter& writer, const TDataSet& row)
                                   u"Tax2"_s})
         writer.field(u'@' + figure, figure, ftFloat);
 }
+
+// The shared selection list over `list`, under the caption: the row's code takes what is
+// chosen, and a cancelled choice leaves it as it was.
+template <typename Show>
+void pickCode(TTvADOConnection& connection, TDataSet& rows, const QString& codeField, TDataSet& list,
+              const QString& caption, Show show)
+{
+    TList1Frm& picker = TList1Frm::instance(connection);
+    picker.setWindowTitle(caption);
+    TField& code = rows.FieldByName(codeField);
+    const QVariant current = code.value();
+    picker.setDS1(&list);
+    auto clear = qScopeGuard([&] { picker.setDS1(nullptr); });
+    const int chosen = show(picker, current);
+    if (current.isNull() ? chosen != 0 : chosen != current.toInt())
+        code.setValue(chosen);
+}
 } // namespace
 
 // --- the unit's write routines ---------------------------------------------------------------
@@ -522,25 +539,6 @@ void TClientsFrm::editRow(TDataSet& rows)
         rows.Edit();
 }
 
-namespace {
-// The shared selection list over `list`, under the caption; gives the code chosen, or the
-// one the row had when the choice is cancelled.
-template <typename Show>
-void pickCode(TTvADOConnection& connection, TDataSet& rows, const QString& codeField, TDataSet& list,
-              const QString& caption, Show show)
-{
-    TList1Frm& picker = TList1Frm::instance(connection);
-    picker.setWindowTitle(caption);
-    TField& code = rows.FieldByName(codeField);
-    const QVariant current = code.value();
-    picker.setDS1(&list);
-    auto clear = qScopeGuard([&] { picker.setDS1(nullptr); });
-    const int chosen = show(picker, current);
-    if (current.isNull() ? chosen != 0 : chosen != current.toInt())
-        code.setValue(chosen);
-}
-} // namespace
-
 void TClientsFrm::dbGrid1EditButtonClick()
 {
     TTvBasicGridFrm::dbGrid1EditButtonClick();
@@ -552,8 +550,7 @@ void TClientsFrm::dbGrid1EditButtonClick()
     if (!marketers.Active())
         marketers.Open();
     editRow(clients);
-    pickCode(connection(), clients, u"MarketerCode"_s, marketers,
-             LangText(851),
+    pickCode(connection(), clients, u"MarketerCode"_s, marketers, LangText(851),
              [this](TList1Frm& picker, const QVariant& current) { return picker.ShowList(dbGrid1(), current, {}); });
 }
 
@@ -568,8 +565,7 @@ void TClientsFrm::DiscountsGridEditButtonClick()
         if (!families.Active())
             families.Open();
         editRow(discounts);
-        pickCode(connection(), discounts, u"FamilyCode"_s, families,
-                 LangText(850),
+        pickCode(connection(), discounts, u"FamilyCode"_s, families, LangText(850),
                  [this](TList1Frm& picker, const QVariant& current) {
                      return picker.ShowList(DiscountsGrid(), current, {});
                  });
