@@ -1,14 +1,42 @@
 // The clients, suppliers, subjects and clauses screens reached as a grower reaches them: the real
 // main window on the local database, connected to the demo account, and its commands.
-#include "financefixture.h"
-
+#include "framework/data/dm.h"
+#include "framework/db/localprovider.h"
+#include "framework/pickers/list1frm.h"
+#include "framework/session/globals.h"
+#include "framework/session/settingskeys.h"
 #include "shell/desktopalert.h"
 #include "shell/mainfrm.h"
 #include "shell/registerscreens.h"
+#include "staff_finance/budget/budgetclausesperuserfrm.h"
+#include "staff_finance/budget/invoicesubjectsfrm.h"
+#include "staff_finance/clients/clientsfrm.h"
+#include "staff_finance/register.h"
+#include "staff_finance/suppliers/suppliersfrm.h"
+#include "support/tempsettings.h"
 #include "support/testseams.h"
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QTemporaryDir>
 #include <QToolButton>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+void adminCall(const QString& procedure, const QList<std::pair<QString, QVariant>>& params)
+{
+    TTvADOConnection admin;
+    admin.ConnectionString = u"Data Source=(local);Initial Catalog=Vorn"_s;
+    TTvADOStoredProc proc(admin, procedure);
+    for (const auto& [name, value] : params)
+        proc.addParam(name, value.typeId() == QMetaType::Int ? ftInteger : ftString, pdInput, value, 100);
+    proc.addParam(u"@PError"_s, ftString, pdInputOutput, u""_s, 100);
+    proc.ExecProc();
+    proc.raiseOnPError();
+}
+} // namespace
 
 TEST(FinanceScreensFromTheMainWindow, EachCommandOpensItsScreenAndDisconnectingClosesThem)
 {
@@ -16,7 +44,9 @@ TEST(FinanceScreensFromTheMainWindow, EachCommandOpensItsScreenAndDisconnectingC
     QTemporaryDir folder;
     ScriptedQuestions questions;
     LocalProvider::setDataFolder(folder.path());
-    createDemoGrower();
+    adminCall(u"VornLocal_CreateAccount;1"_s,
+              {{u"@PUser"_s, 5}, {u"@PId"_s, u"grower"_s}, {u"@PPass"_s, u"s3cret"_s}, {u"@PName"_s, u"משק גדעון"_s}});
+    adminCall(u"VornLocal_AddDemoData;1"_s, {{u"@PUser"_s, 5}, {u"@PYear"_s, 2026}});
     for (const auto& [name, value] : {std::pair{u"RemoteDB"_s, u"0"_s}, {u"UserCode"_s, u"5"_s},
                                       {u"UserId"_s, u"grower"_s}, {u"AYear"_s, u"2026"_s}})
         RegWriteString(RegRoot::CurrentUser, kVornKey, name, value);

@@ -91,8 +91,11 @@ TEST_F(ClientProceduresTest, DiscountInForceForTheProductItsFamilyOrEveryProduct
 // A discount's update and delete carry no account: they reach the logged-in account's rows only.
 TEST_F(ClientProceduresTest, DiscountUpdateAndDeleteReachOnlyTheLoggedInAccount)
 {
-    adminCall(u"VornLocal_CreateAccount;1"_s, {{u"@PUser"_s, 6}, {u"@PId"_s, u"other"_s}, {u"@PPass"_s, u"pw6"_s},
-                                               {u"@PName"_s, u"משק אחר"_s}});
+    admin(u"VornLocal_CreateAccount;1"_s, [](TTvADOStoredProc& p) {
+        p.addParam(u"@PUser"_s, ftInteger, pdInput, 6);
+        p.addParam(u"@PId"_s, ftString, pdInput, u"other"_s, 50);
+        p.addParam(u"@PPass"_s, ftString, pdInput, u"pw6"_s, 50);
+    });
     sql(u"INSERT INTO Clients (UserCode, UserSerial, Name) VALUES (6, 3, 'לקוח של משק אחר')"_s);
     sql(u"INSERT INTO ClientsDiscounts (UserCode, ClientCode, FromDate, DiscountA) "
         "VALUES (6, 3, '2026-01-01 00:00:00', 9)"_s);
