@@ -2,12 +2,13 @@
 #include "clientspagegrid.h"
 
 #include "staff_finance/listscreens.h"
+#include "staff_finance/workers/workersscreens.h"
 
 #include "framework/data/dm.h"
 #include "framework/db/datasetmodel.h"
 #include "framework/db/rowwriter.h"
-#include "framework/pickers/list1frm.h"
 #include "framework/forms/formhelpers.h"
+#include "framework/pickers/list1frm.h"
 #include "framework/session/globals.h"
 #include "framework/texts/langstrings.h"
 #include "framework/ui/dbnavigator.h"
@@ -55,23 +56,6 @@ void discountValues(TRowWriter& writer, const TDataSet& row)
     for (const QString& figure : {u"DiscountA"_s, u"DiscountB"_s, u"DiscountC"_s, u"DiscountD"_s, u"Tax1"_s,
                                   u"Tax2"_s})
         writer.field(u'@' + figure, figure, ftFloat);
-}
-
-// The shared selection list over `list`, under the caption: the row's code takes what is
-// chosen, and a cancelled choice leaves it as it was.
-template <typename Show>
-void pickCode(TTvADOConnection& connection, TDataSet& rows, const QString& codeField, TDataSet& list,
-              const QString& caption, Show show)
-{
-    TList1Frm& picker = TList1Frm::instance(connection);
-    picker.setWindowTitle(caption);
-    TField& code = rows.FieldByName(codeField);
-    const QVariant current = code.value();
-    picker.setDS1(&list);
-    auto clear = qScopeGuard([&] { picker.setDS1(nullptr); });
-    const int chosen = show(picker, current);
-    if (current.isNull() ? chosen != 0 : chosen != current.toInt())
-        code.setValue(chosen);
 }
 } // namespace
 
@@ -533,12 +517,6 @@ void TClientsFrm::DeleteBranch()
 
 // --- pickers ---------------------------------------------------------------------------------
 
-void TClientsFrm::editRow(TDataSet& rows)
-{
-    if (rows.State() != dsEdit && rows.State() != dsInsert)
-        rows.Edit();
-}
-
 void TClientsFrm::dbGrid1EditButtonClick()
 {
     TTvBasicGridFrm::dbGrid1EditButtonClick();
@@ -549,9 +527,7 @@ void TClientsFrm::dbGrid1EditButtonClick()
     TTvADODataSet& marketers = *m_data.GrowerMarketersQry;
     if (!marketers.Active())
         marketers.Open();
-    editRow(clients);
-    pickCode(connection(), clients, u"MarketerCode"_s, marketers, LangText(851),
-             [this](TList1Frm& picker, const QVariant& current) { return picker.ShowList(dbGrid1(), current, {}); });
+    PickCode(*this, clients, marketers, 851, u"MarketerCode"_s);
 }
 
 void TClientsFrm::DiscountsGridEditButtonClick()
@@ -564,11 +540,7 @@ void TClientsFrm::DiscountsGridEditButtonClick()
         TTvADODataSet& families = *m_data.GrowersFamiliesQry;
         if (!families.Active())
             families.Open();
-        editRow(discounts);
-        pickCode(connection(), discounts, u"FamilyCode"_s, families, LangText(850),
-                 [this](TList1Frm& picker, const QVariant& current) {
-                     return picker.ShowList(DiscountsGrid(), current, {});
-                 });
+        PickCode(*m_discountsGrid, discounts, families, 850, u"FamilyCode"_s);
     } else if (f->fieldName() == u"LuProduct"_s) {
         const int family = discounts.FieldByName(u"FamilyCode"_s).asInteger();
         const QString filter = family != 0 ? u"FamilyCode = %1 AND Active = 1"_s.arg(family) : u"Active = 1"_s;
@@ -580,13 +552,17 @@ void TClientsFrm::DiscountsGridEditButtonClick()
         copy.Clone(products, ltReadOnly);
         copy.setFilter(filter);
         copy.setFiltered(true);
-        editRow(discounts);
+        TList1Frm& picker = TList1Frm::instance(connection());
+        // Text 116 names the inputs in Hebrew: the marketed products have a title of their own.
+        picker.setWindowTitle(language() == 1 ? u"מוצרים"_s : LangText(116));
+        picker.setDS1(&copy);
+        auto clear = qScopeGuard([&] { picker.setDS1(nullptr); });
+        EditRow(discounts);
+        TField& code = discounts.FieldByName(u"ProductCode"_s);
         // Without the variety and category boxes: products have neither, and a variety left
         // chosen in a plots list would refuse the whole list.
-        // Text 116 names the inputs in Hebrew: the marketed products have a title of their own.
-        pickCode(connection(), discounts, u"ProductCode"_s, copy, language() == 1 ? u"מוצרים"_s : LangText(116),
-                 [&](TList1Frm& picker, const QVariant& current) {
-                     return picker.ShowList2(DiscountsGrid(), current, u"UserSerial"_s, filter, false);
-                 });
+        const int chosen = picker.ShowList2(DiscountsGrid(), code.value(), u"UserSerial"_s, filter, false);
+        if (chosen != code.asInteger())
+            code.setValue(chosen);
     }
 }

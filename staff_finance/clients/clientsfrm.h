@@ -66,8 +66,6 @@ private:
     QWidget* pageOf(QWidget* widget) const;
     bool clientsPageShowing() const;
     QVariant currentClient(const QString& fieldName);
-    // The row goes into edit, unless it is already being edited or inserted.
-    static void editRow(TDataSet& rows);
 
     TData& m_data;
     std::unique_ptr<TTvADODataSet> m_discountsQry;
