@@ -1,5 +1,5 @@
 -- Labels: the layouts' instruction rows, the marketers' named layouts and one row of label data.
--- All of them read; none writes.
+-- The procedures only read; the demo account's fragment at the end fills the catalogues.
 
 -- procedure SP92s_StickersData;1
 -- The rows of one sticker code: the account's own when it has some (@PUserCode), else the

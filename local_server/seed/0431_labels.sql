@@ -118,17 +118,19 @@ INSERT INTO StickersData (UserCode, StickerCode, RowNo, InstType, X, Y, InstLeft
     (0, 30, 13, 2, 0, 0, '1911A1000950020', NULL, 'LuProductShort'),
     (0, 30, 14, 2, 0, 0, '1911A1000700020', ' kg', 'NetWeight'),
     (0, 30, 15, 2, 0, 0, '1911A1000700250', NULL, 'LuCode'),
-    (0, 30, 16, 2, 0, 0, '1e4206000200020', NULL, 'EanNo'),
-    (0, 31, 1, 5, 0, 0, NULL, NULL, char(2) || 'L'),
-    (0, 31, 2, 5, 0, 0, NULL, NULL, 'D11'),
-    (0, 31, 3, 5, 0, 0, NULL, NULL, 'H14'),
-    (0, 31, 10, 1, 0, 0, NULL, NULL, '1X1100000100010B380180003003'),
-    (0, 31, 11, 1, 0, 0, '1911A1401500020', NULL, 'Packhouse'),
-    (0, 31, 12, 2, 0, 0, '1911A1001200020', NULL, 'LuGrower'),
-    (0, 31, 13, 2, 0, 0, '1911A1000950020', NULL, 'LuProductShort'),
-    (0, 31, 14, 2, 0, 0, '1911A1000700020', ' kg', 'NetWeight'),
-    (0, 31, 15, 2, 0, 0, '1911A1000700250', NULL, 'LuCode'),
-    (0, 31, 16, 2, 0, 0, '1e4206000200020', NULL, 'EanNo');
+    (0, 30, 16, 2, 0, 0, '1e4206000200020', NULL, 'EanNo');
+-- 31 is the left label alone; 30 has the same label again 4 inches to the right (the records'
+-- column is their last four digits, the box's the four after its row).
+INSERT INTO StickersData (UserCode, StickerCode, RowNo, InstType, X, Y, InstLeft, InstRight, Text)
+SELECT 0, 31, RowNo, InstType, X, Y, InstLeft, InstRight, CASE WHEN RowNo = 11 THEN 'Packhouse' ELSE Text END
+FROM StickersData WHERE UserCode = 0 AND StickerCode = 30;
+INSERT INTO StickersData (UserCode, StickerCode, RowNo, InstType, X, Y, InstLeft, InstRight, Text)
+SELECT 0, 30, RowNo + 10, InstType, X, Y,
+       CASE WHEN InstLeft IS NULL THEN NULL ELSE substr(InstLeft, 1, 11) || printf('%04d', substr(InstLeft, 12, 4) + 400) END,
+       InstRight,
+       CASE WHEN RowNo = 10 THEN substr(Text, 1, 11) || printf('%04d', substr(Text, 12, 4) + 400) || substr(Text, 16)
+            ELSE Text END
+FROM StickersData WHERE UserCode = 0 AND StickerCode = 30 AND RowNo >= 10;
 
 -- The grower's user-defined label, 100 x 50 mm: boxes first, then texts, then the barcode.
 INSERT INTO StickersData (UserCode, StickerCode, RowNo, InstType, X, Y, InstLeft, InstRight, Text) VALUES

@@ -25,9 +25,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QShowEvent>
 #include <QStyle>
 #include <QTextCharFormat>
 #include <QToolButton>
@@ -188,13 +188,12 @@ void TGrowerStickersCreateFrm::buildControls()
         grid->addLayout(fields, row, 1);
         ++row;
     };
-    const auto line = [](std::initializer_list<QWidget*> widgets, bool stretch = true) {
+    const auto line = [](std::initializer_list<QWidget*> widgets) {
         auto* box = new QHBoxLayout;
         box->setSpacing(6);
         for (QWidget* w : widgets)
             box->addWidget(w);
-        if (stretch)
-            box->addStretch();
+        box->addStretch();
         return box;
     };
 
@@ -372,6 +371,13 @@ void TGrowerStickersCreateFrm::FormClose(TCloseAction& action)
 {
     TTVBasicFrm::FormClose(action);
     action = caFree;
+}
+
+void TGrowerStickersCreateFrm::showEvent(QShowEvent* event)
+{
+    TTVBasicFrm::showEvent(event);
+    if (!event->spontaneous())
+        m_edtField->setFocus();   // the plot first: Enter there opens the plots list
 }
 
 bool TGrowerStickersCreateFrm::eventFilter(QObject* watched, QEvent* event)

@@ -95,6 +95,7 @@ public:
 
 protected:
     void FormClose(TCloseAction& action) override;
+    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

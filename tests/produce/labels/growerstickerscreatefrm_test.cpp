@@ -132,12 +132,18 @@ TEST_F(GrowerStickersPrintTest, MarketerTwelveGoesAsEplByteForByte)
 
 TEST_F(GrowerStickersPrintTest, DataMaxPrintsTwoAcrossThenTheOddOneAndNothingForOtherMarketers)
 {
-    const auto program = [](const char* title, int quantity) {
-        return QStringList{u"\x02L"_s, u"D11"_s, u"H14"_s, u"1X1100000100010B380180003003"_s,
-                           u"1911A1401500020"_s + QString::fromLatin1(title), u"1911A1001200020משק גדעון"_s,
-                           u"1911A1000950020Valencia oranges"_s, u"1911A100070002015 kg"_s,
-                           u"1911A10007002506064"_s, u"1e42060002000207290005003011"_s,
-                           u"Q"_s + QString::number(quantity), u"E"_s};
+    // The left label's records; two across repeat them 400 to the right.
+    const auto program = [](const char* title, int quantity, bool twoAcross) {
+        const QString caption = QString::fromLatin1(title);
+        QStringList lines{u"\x02L"_s, u"D11"_s, u"H14"_s, u"1X1100000100010B380180003003"_s, u"1911A1401500020"_s + caption};
+        if (twoAcross)
+            lines << u"1X1100000100410B380180003003"_s << u"1911A1401500420"_s + caption;
+        lines << u"1911A1001200020משק גדעון"_s << u"1911A1000950020Valencia oranges"_s << u"1911A100070002015 kg"_s
+              << u"1911A10007002506064"_s << u"1e42060002000207290005003011"_s;
+        if (twoAcross)
+            lines << u"1911A1001200420משק גדעון"_s << u"1911A1000950420Valencia oranges"_s << u"1911A100070042015 kg"_s
+                  << u"1911A10007006506064"_s << u"1e42060002004207290005003011"_s;
+        return lines << u"Q"_s + QString::number(quantity) << u"E"_s;
     };
     struct Case {
         const char* name;
@@ -147,9 +153,9 @@ TEST_F(GrowerStickersPrintTest, DataMaxPrintsTwoAcrossThenTheOddOneAndNothingFor
         QList<QStringList> jobs;
     };
     const Case cases[] = {
-        {"five", 103, 301, u"5"_s, {program("Packhouse - 2 up", 2), program("Packhouse", 1)}},
-        {"four", 103, 301, u"4"_s, {program("Packhouse - 2 up", 2)}},
-        {"one: no job of none", 103, 301, u"1"_s, {program("Packhouse", 1)}},
+        {"five", 103, 301, u"5"_s, {program("Packhouse - 2 up", 2, true), program("Packhouse", 1, false)}},
+        {"four", 103, 301, u"4"_s, {program("Packhouse - 2 up", 2, true)}},
+        {"one: no job of none", 103, 301, u"1"_s, {program("Packhouse", 1, false)}},
         {"another marketer", 102, kProduct102, u"5"_s, {}},
     };
     for (const Case& c : cases) {
