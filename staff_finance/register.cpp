@@ -3,6 +3,7 @@
 #include "workers/workersclassesfrm.h"
 #include "workers/workersfrm.h"
 #include "workers/workersgroupsfrm.h"
+#include "workers/workerspowerfrm.h"
 
 #include "framework/data/dm.h"
 
@@ -22,5 +23,8 @@ void registerStaffFinanceScreens(ScreenRegistry& registry)
     });
     registry.registerScreen(u"TAddClassFrm"_s, [](TTvADOConnection&, QWidget* parent) -> QWidget* {
         return AddClassFrm ? AddClassFrm : new TAddClassFrm(*Data, parent);
+    });
+    registry.registerScreen(u"TWorkersPowerFrm"_s, [](TTvADOConnection& connection, QWidget* parent) -> QWidget* {
+        return WorkersPowerFrm ? WorkersPowerFrm : new TWorkersPowerFrm(connection, parent);
     });
 }
