@@ -8,46 +8,48 @@
 -- worker is summed with the other readings of its card. A sum shows its last reading's serial,
 -- card, day and time. APercent is each row's share of the cut's crates. @PWorkers limits the cut
 -- to the listed workers; empty is every one.
-WITH Chosen AS (
-    SELECT p.UserSerial, p.WorkerCardNo, p.WorkerCode, w.Name, w.EngName, p.ADate, p.ADateTime, p.ACount, p.Info
+-- Each use of the chosen readings reads them again: a copy of a season's readings would cost more.
+WITH Chosen AS NOT MATERIALIZED (
+    SELECT p.UserSerial, p.WorkerCardNo, p.WorkerCode, p.ADate, p.ADateTime, p.ACount, p.Info
     FROM WorkersPower p
-    LEFT JOIN Workers w ON w.UserCode = p.UserCode AND w.Code = p.WorkerCode
     WHERE p.UserCode = @PUser
       AND p.ADate >= date(@PFromDate) AND p.ADate < date(@PToDate, '+1 day')
-      AND (@PQryType NOT IN (4, 5, 6) OR w.Code IS NOT NULL)
+      AND (@PQryType NOT IN (4, 5, 6) OR p.WorkerCode IN (SELECT Code FROM Workers WHERE UserCode = @PUser))
       AND (trim(coalesce(@PWorkers, '')) = ''
            OR p.WorkerCode IN (SELECT CAST(trim(Item) AS INTEGER) FROM comma_items(@PWorkers)
                                WHERE trim(Item) <> '' AND trim(Item) NOT GLOB '*[^0-9]*'))),
 Cut AS (
-    SELECT UserSerial, WorkerCardNo, WorkerCode, Name, EngName, ADate, ADateTime, ACount, Info
+    SELECT UserSerial, WorkerCardNo, WorkerCode, ADate, ADateTime, ACount, Info
     FROM Chosen WHERE @PQryType IN (1, 4)
     UNION ALL
     -- One max() per group: the bare columns are those of the group's last reading.
-    SELECT UserSerial, WorkerCardNo, WorkerCode, Name, EngName, ADate, max(ADateTime), sum(ACount), NULL
+    SELECT UserSerial, WorkerCardNo, WorkerCode, ADate, max(ADateTime), sum(ACount), NULL
     FROM Chosen WHERE @PQryType IN (2, 5)
     GROUP BY date(ADate), WorkerCode, CASE WHEN WorkerCode IS NULL THEN WorkerCardNo END
     UNION ALL
-    SELECT UserSerial, WorkerCardNo, WorkerCode, Name, EngName, ADate, max(ADateTime), sum(ACount), NULL
+    SELECT UserSerial, WorkerCardNo, WorkerCode, ADate, max(ADateTime), sum(ACount), NULL
     FROM Chosen WHERE @PQryType IN (3, 6)
     GROUP BY WorkerCode, CASE WHEN WorkerCode IS NULL THEN WorkerCardNo END)
-SELECT UserSerial, WorkerCardNo, WorkerCode, Name, EngName, ADate, ADateTime, ACount,
-       coalesce(ACount * 100.0 / nullif(sum(ACount) OVER (), 0), 0.0) AS APercent, Info
-FROM Cut
-ORDER BY CASE WHEN @PQryType NOT IN (3, 6) THEN date(ADate) END, CASE WHEN @PQryType IN (1, 4) THEN ADateTime END,
-         Name IS NULL, Name, WorkerCardNo, UserSerial;
+-- The names join the rows after the sums, once a group.
+SELECT c.UserSerial, c.WorkerCardNo, c.WorkerCode, w.Name, w.EngName, c.ADate, c.ADateTime, c.ACount,
+       coalesce(c.ACount * 100.0 / nullif((SELECT sum(ACount) FROM Chosen), 0), 0.0) AS APercent, c.Info
+FROM Cut c
+LEFT JOIN Workers w ON w.UserCode = @PUser AND w.Code = c.WorkerCode
+ORDER BY CASE WHEN @PQryType IN (1, 4) THEN c.ADateTime END, CASE WHEN @PQryType IN (2, 5) THEN date(c.ADate) END,
+         w.Name IS NULL, w.Name, c.WorkerCardNo, c.UserSerial;
 
 -- procedure SP_WorkersPower_UpdateWorkerCode_Later;1
 -- Each reading still without a worker takes the worker that holds its card now: an active one
 -- before one who left, then the lowest code. A card that no worker holds stays waiting.
-UPDATE WorkersPower AS p
-SET WorkerCode = c.Code
-FROM (SELECT CardNo, Code
-      FROM (SELECT CardNo, Code, row_number() OVER (PARTITION BY CardNo ORDER BY Active DESC, Code) AS n
-            FROM Workers WHERE UserCode = @PUser AND CardNo IS NOT NULL)
-      WHERE n = 1) AS c
-WHERE p.UserCode = @PUser AND p.WorkerCode IS NULL
-  AND trim(p.WorkerCardNo) <> '' AND trim(p.WorkerCardNo) NOT GLOB '*[^0-9]*'
-  AND CAST(trim(p.WorkerCardNo) AS INTEGER) = c.CardNo;
+-- The waiting readings are few beside the rest: each finds its card's holder by the card index.
+UPDATE WorkersPower
+SET WorkerCode = (SELECT w.Code FROM Workers w
+                  WHERE w.UserCode = @PUser AND w.CardNo = CAST(trim(WorkersPower.WorkerCardNo) AS INTEGER)
+                  ORDER BY w.Active DESC, w.Code LIMIT 1)
+WHERE UserCode = @PUser AND WorkerCode IS NULL
+  AND trim(WorkerCardNo) <> '' AND trim(WorkerCardNo) NOT GLOB '*[^0-9]*'
+  AND EXISTS (SELECT 1 FROM Workers w
+              WHERE w.UserCode = @PUser AND w.CardNo = CAST(trim(WorkersPower.WorkerCardNo) AS INTEGER));
 
 -- Demo account ---------------------------------------------------------------------------------
 

@@ -16,3 +16,5 @@ CREATE INDEX WorkersPowerByDate ON WorkersPower (UserCode, ADate);
 CREATE INDEX WorkersPowerByWorker ON WorkersPower (UserCode, WorkerCode, ADate);
 -- The late link reads only the readings still waiting for their worker.
 CREATE INDEX WorkersPowerUnbound ON WorkersPower (UserCode, WorkerCardNo) WHERE WorkerCode IS NULL;
+-- Whose card a reading is: the late link asks it of every waiting reading.
+CREATE INDEX WorkersByCard ON Workers (UserCode, CardNo);
