@@ -2,6 +2,7 @@
 // default, VORN_BENCH_READINGS sets another number), read through the output screen: each cut
 // chosen over the whole season and over one month, shown and painted with its total, the chart
 // of the largest cut, and the late link.
+#include "benchaccount.h"
 #include "staff_finance/register.h"
 #include "staff_finance/workers/workerspowerfrm.h"
 
@@ -34,7 +35,6 @@ constexpr int kSeason = 2026;
 constexpr int kCards = 120;
 const int kReadings = qEnvironmentVariableIntValue("VORN_BENCH_READINGS") > 0
     ? qEnvironmentVariableIntValue("VORN_BENCH_READINGS") : 200000;
-const QString kLocal = u"Data Source=(local);Initial Catalog=Vorn"_s;
 
 struct Account {
     TempSettings settings;
@@ -46,33 +46,11 @@ struct Account {
 };
 Account* account = nullptr;
 
-void adminSql(const QString& sql)
-{
-    TTvADOConnection admin;
-    admin.ConnectionString = kLocal;
-    QList<DbParam> none;
-    admin.execute({cmdText, sql, 600}, none, nullptr);
-}
-
-void adminCall(const QString& procedure, const QList<std::pair<QString, QVariant>>& params)
-{
-    TTvADOConnection admin;
-    admin.ConnectionString = kLocal;
-    TTvADOStoredProc proc(admin, procedure);
-    for (const auto& [name, value] : params)
-        proc.addParam(name, value.typeId() == QMetaType::Int ? ftInteger : ftString, pdInput, value, 100);
-    proc.addParam(u"@PError"_s, ftString, pdInputOutput, u""_s, 100);
-    proc.ExecProc();
-    proc.raiseOnPError();
-}
-
 void generate()
 {
     account = new Account;
     LocalProvider::setDataFolder(account->folder.path());
-    adminCall(u"VornLocal_CreateAccount;1"_s,
-              {{u"@PUser"_s, kUser}, {u"@PId"_s, u"grower"_s}, {u"@PPass"_s, u"s3cret"_s}, {u"@PName"_s, u"משק גדעון"_s}});
-    adminCall(u"VornLocal_AddDemoData;1"_s, {{u"@PUser"_s, kUser}, {u"@PYear"_s, kSeason}});
+    createDemoAccount(kUser, kSeason);
     // Workers 1001 on, each with a card of its own; the readings spread over the season's days,
     // one in fifty still waiting for its card's worker.
     adminSql(uR"(WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1)
@@ -114,24 +92,15 @@ void chooseCut(int type, QDate from, QDate to)
     account->screen->JvXPButton2()->click();
 }
 
-// A cut chosen, read whole (its total needs every row) and painted.
-void BM_CutOfTheSeason(benchmark::State& state)
+// A cut chosen over the whole season (0) or one month (1), read whole (its total needs every
+// row) and painted.
+void BM_Cut(benchmark::State& state)
 {
     account->screen->PagesTab()->setCurrentIndex(0);
     auto* grid = account->screen->findChild<QTableView*>(u"dbGrid1"_s);
+    const bool month = state.range(1) == 1;
     for (auto _ : state) {
-        chooseCut(int(state.range(0)), QDate(kSeason, 1, 1), QDate(kSeason, 12, 31));
-        benchmark::DoNotOptimize(grid->viewport()->grab());
-    }
-    state.counters["rows"] = account->screen->DS1()->RecordCount();
-}
-
-void BM_CutOfAMonth(benchmark::State& state)
-{
-    account->screen->PagesTab()->setCurrentIndex(0);
-    auto* grid = account->screen->findChild<QTableView*>(u"dbGrid1"_s);
-    for (auto _ : state) {
-        chooseCut(int(state.range(0)), QDate(kSeason, 6, 1), QDate(kSeason, 6, 30));
+        chooseCut(int(state.range(0)), QDate(kSeason, month ? 6 : 1, 1), QDate(kSeason, month ? 6 : 12, month ? 30 : 31));
         benchmark::DoNotOptimize(grid->viewport()->grab());
     }
     state.counters["rows"] = account->screen->DS1()->RecordCount();
@@ -162,20 +131,9 @@ void BM_LateLink(benchmark::State& state)
     }
 }
 
-class SummaryReporter final : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> ms;
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-            ms[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
 } // namespace
 
-BENCHMARK(BM_CutOfTheSeason)->DenseRange(1, 6)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_CutOfAMonth)->DenseRange(1, 6)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Cut)->ArgsProduct({benchmark::CreateDenseRange(1, 6, 1), {0, 1}})->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ChartOfEveryReading)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_LateLink)->Unit(benchmark::kMillisecond)->Iterations(5);
 
@@ -193,8 +151,8 @@ int main(int argc, char** argv)
     std::printf("\nSummary over a season of %d card readings of %d cards\n", kReadings, kCards);
     for (int type = 1; type <= 6; ++type)
         std::printf("  cut %d of the season / of a month  %8.1f / %6.1f ms   (aim: under 100 a month)\n", type,
-                    reporter.ms["BM_CutOfTheSeason/" + std::to_string(type) + "/iterations:3"],
-                    reporter.ms["BM_CutOfAMonth/" + std::to_string(type)]);
+                    reporter.ms["BM_Cut/" + std::to_string(type) + "/0/iterations:3"],
+                    reporter.ms["BM_Cut/" + std::to_string(type) + "/1/iterations:3"]);
     std::printf("  chart of every reading           %8.1f ms\n", reporter.ms["BM_ChartOfEveryReading/iterations:3"]);
     std::printf("  late link and the month again    %8.1f ms\n", reporter.ms["BM_LateLink/iterations:5"]);
     delete account->screen;

@@ -289,3 +289,22 @@ TEST_F(WorkersPowerFrmTest, ScreenIsRegisteredAndItsListIsOnlyRead)
         EXPECT_FALSE(frm.gridModel()->flags(frm.gridModel()->index(0, column)) & Qt::ItemIsEditable) << column;
     EXPECT_EQ(frm.gridModel()->index(0, frm.gridModel()->columnOf(u"APercent"_s)).data().toString(), u"100.00"_s);
 }
+
+TEST_F(WorkersPowerFrmTest, ASelectThatFailsIsShownAndEmptiesTheTotalAndTheChart)
+{
+    add({u"105"_s, 5, march(10), u"08:00:00"_s, 5});
+    TWorkersPowerFrm& frm = open();
+    chooseCut(frm, 1, march(1), march(31));
+    frm.PagesTab()->setCurrentIndex(1);
+    ASSERT_EQ(frm.Label1()->text(), u"סה\"כ ארגזים 5"_s);
+    sql(u"DROP TABLE WorkersPower"_s);
+
+    chooseCut(frm, 3, march(1), march(31));
+    ASSERT_EQ(questions.errors.size(), 1);
+    EXPECT_TRUE(questions.errors.first().contains(u"WorkersPower"_s)) << qPrintable(questions.errors.first());
+    EXPECT_FALSE(rowsOf(frm).Active());
+    EXPECT_EQ(frm.Label1()->text(), QString());
+    auto* series = qobject_cast<QBarSeries*>(frm.cxGrid1()->chart()->series().value(0));
+    ASSERT_NE(series, nullptr);
+    EXPECT_EQ(series->barSets().first()->count(), 0);
+}
