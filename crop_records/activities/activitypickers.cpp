@@ -45,27 +45,7 @@ bool isEnter(const QEvent* event)
     return key == Qt::Key_Return || key == Qt::Key_Enter;
 }
 
-// The shared list over `list` for one choice; the list is handed back when the choice ends.
-class Picker {
-public:
-    Picker(TTvADOConnection& connection, TDataSet& list, int caption)
-        : m_list(TList1Frm::instance(connection))
-    {
-        if (auto* ado = qobject_cast<TTvADODataSet*>(&list); ado && !ado->Active())
-            ado->Open();
-        m_list.setWindowTitle(LangText(caption));
-        m_list.setDS1(&list);
-    }
-    ~Picker()
-    {
-        m_list.bindAddItems(nullptr);
-        m_list.setDS1(nullptr);
-    }
-    TList1Frm* operator->() { return &m_list; }
-
-private:
-    TList1Frm& m_list;
-};
+using Picker = TList1Choice;
 } // namespace
 
 namespace ActivityPickers {

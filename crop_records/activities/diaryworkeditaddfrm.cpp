@@ -13,6 +13,7 @@
 #include "framework/ui/dateedit.h"
 #include "framework/ui/dbnavigator.h"
 #include "framework/ui/questions.h"
+#include "framework/utils/textutils.h"
 #include "framework/utils/commalist.h"
 #include "framework/utils/procwrappers.h"
 #include "shell/commands/commands.h"
@@ -30,7 +31,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QResizeEvent>
@@ -53,13 +53,6 @@ int userCode() { return MainFrm ? MainFrm->UserCode : -1; }
 bool isGeneralCode(int code)
 {
     return (code >= 0 && code <= 4) || (code >= 10 && code <= 14) || (code >= 16 && code <= 20) || code == 50;
-}
-
-// The "%w.dn" number format: fixed decimals with thousands separators, right-aligned in w characters.
-QString formatN(double value, int width, int decimals)
-{
-    QLocale english(QLocale::English);
-    return english.toString(value, 'f', decimals).rightJustified(width, u' ');
 }
 
 QLabel* makeLabel(const QString& name, const QString& text, QWidget* parent)
@@ -1104,7 +1097,7 @@ void TDiaryWorkEditAddFrm::edtFieldsChange()
 {
     if (!m_edtFields->toPlainText().isEmpty()) {
         const double total = RangeFrm ? RangeFrm->TotalDunams : 0;
-        m_lblDunams->setText(LangText(926) + formatN(total, 5, 1));
+        m_lblDunams->setText(LangText(926) + FormatN(total, 5, 1));
     } else {
         m_lblDunams->setText(LangText(881));
     }

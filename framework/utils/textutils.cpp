@@ -1,5 +1,7 @@
 #include "textutils.h"
 
+#include <QLocale>
+
 #include <array>
 
 namespace {
@@ -96,6 +98,33 @@ QString Cp1255ToString(const QByteArray& bytes)
     for (qsizetype i = 0; i < bytes.size(); ++i) {
         const auto b = uchar(bytes[i]);
         out[i] = QChar(b < 0x80 ? char16_t(b) : kHighHalf[b - 0x80]);
+    }
+    return text;
+}
+
+QString FormatN(double value, int width, int decimals)
+{
+    return QLocale(QLocale::English).toString(value, 'f', decimals).rightJustified(width, u' ');
+}
+
+QString FormatFloat(const QString& mask, double value)
+{
+    const qsizetype point = mask.indexOf(u'.');
+    const QStringView decimals = point < 0 ? QStringView() : QStringView(mask).mid(point + 1);
+    const int shown = int(decimals.count(u'0'));
+    const int most = shown + int(decimals.count(u'#'));
+    QLocale locale(QLocale::English);
+    if (!mask.contains(u','))
+        locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    QString text = locale.toString(value, 'f', most);
+    // Optional decimals that are 0 are not shown, nor a point with none left.
+    if (most > shown) {
+        qsizetype end = text.size();
+        while (end > 0 && end > text.size() - (most - shown) && text[end - 1] == u'0')
+            --end;
+        text.truncate(end);
+        if (text.endsWith(u'.'))
+            text.chop(1);
     }
     return text;
 }

@@ -16,3 +16,11 @@ QByteArray WideStringToBytes(const QString& text);
 // The inverse: bytes in code page 1255 as text; a byte the code page leaves unassigned
 // becomes U+FFFD.
 QString Cp1255ToString(const QByteArray& bytes);
+
+// The "%w.dn" format: `decimals` fixed decimals with thousands separators, right-aligned in
+// `width` characters.
+QString FormatN(double value, int width, int decimals);
+// A number by a display mask such as "###,##0.#": a "," anywhere groups thousands, the "0"s
+// after the "." are decimals always shown and the "#"s ones shown when not 0; "." in every
+// language, as the protocols' numbers.
+QString FormatFloat(const QString& mask, double value);

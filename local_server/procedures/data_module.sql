@@ -206,6 +206,8 @@ UPDATE Fields SET AYear = @PAYear, FieldNo = coalesce(@PFieldNo, ''), FromLineNo
 WHERE Code = @PCode AND UserCode = @PUserCode;
 
 -- procedure SP31d_Fields;1
+SELECT raise_error('לחלקה יש רשומות ביומן ההשקייה והדישון - The plot has irrigation and fertilisation records')
+WHERE EXISTS (SELECT 1 FROM DiaryWater WHERE FieldCode = @PCode);
 DELETE FROM Fields WHERE Code = @PCode;
 
 -- procedure SP60sl_FieldsInfo;1
@@ -816,8 +818,10 @@ SELECT 'The user code ' || @PUser || ' is taken' AS "@PError"
 WHERE EXISTS (SELECT 1 FROM Users WHERE UserCode = @PUser);
 INSERT INTO Users (UserCode, UserId, PasswordHash, Name, CreatedAt)
 VALUES (@PUser, trim(@PId), password_hash(@PPass), coalesce(@PName, ''), datetime('now', 'localtime'));
-INSERT INTO Products (UserCode, UserSerial, DepartmentCode, Name, EngName, Units, UnitsCode, ItemTypeCode, N, P, K)
-SELECT @PUser, Code, DepartmentCode, Name, EngName, Units, UnitsCode, ItemTypeCode, N, P, K
+-- A fertiliser's FK is its own key.
+INSERT INTO Products (UserCode, UserSerial, DepartmentCode, Name, EngName, Units, UnitsCode, ItemTypeCode, N, P, K, FK)
+SELECT @PUser, Code, DepartmentCode, Name, EngName, Units, UnitsCode, ItemTypeCode, N, P, K,
+       CASE WHEN DepartmentCode = 4 THEN Code END
 FROM CatalogueProducts;
 
 -- procedure VornLocal_SetPassword;1
@@ -891,3 +895,4 @@ VALUES (@PUser, 1, @PYear, 'גוש 17520 חלקה 10', '10', 'שטח פתוח מ
     'אקלים ים תיכוני, סכנת כפור נמוכה', 'מרעה עד השנה שעברה, בעלים: מינהל מקרקעי ישראל',
     'מדריך הגנת הצומח', 'מטע מנגו שכן, תיאום ריסוסים מראש', 'אין אתרי פסולת בסביבה',
     'זבוב פירות מהמטע השכן, מלכודות ניטור', NULL);
+-- use IrrigationDemo

@@ -74,3 +74,29 @@ TEST(TextUtils, HebrewCodePageTableIsOneToOne)
     // 0x81 0x8A 0x8C-0x90 0x9A 0x9C-0x9F 0xD9-0xDF 0xFB 0xFC 0xFF
     EXPECT_EQ(unassigned, 22);
 }
+
+TEST(TextUtils, NumbersByTheirDisplayMasks)
+{
+    struct Case {
+        const char16_t* mask;
+        double value;
+        const char16_t* shown;
+    };
+    const Case cases[] = {
+        {u"###,##0.#", 12345.67, u"12,345.7"},
+        {u"###,##0.#", 30, u"30"},
+        {u"###,##0.#", 0.04, u"0"},
+        {u"##0.##", 1.5, u"1.5"},
+        {u"##0.##", 0.126, u"0.13"},
+        {u"##0.##", 1234.5, u"1234.5"},
+        {u"###,###,###.00", 1234.5, u"1,234.50"},
+        {u"##0.#", -2.26, u"-2.3"},
+        {u"0", 7.6, u"8"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QString::fromUtf16(c.mask).toStdString() + " " + std::to_string(c.value));
+        EXPECT_EQ(FormatFloat(QString::fromUtf16(c.mask), c.value), QString::fromUtf16(c.shown));
+    }
+    EXPECT_EQ(FormatN(12.5, 7, 1), u"   12.5"_s);
+    EXPECT_EQ(FormatN(1234.5, 5, 1), u"1,234.5"_s);
+}
