@@ -128,6 +128,15 @@ QDateTime dateOrZero(const TField& field)
     return field.isNull() ? QDateTime(QDate(1899, 12, 30), QTime(0, 0)) : field.asDateTime();
 }
 
+// The totals are the screen's to compute: the user reads them and never types them.
+void setComputed(TField& field, const QVariant& value)
+{
+    const bool readOnly = field.readOnly();
+    field.setReadOnly(false);
+    auto restore = qScopeGuard([&] { field.setReadOnly(readOnly); });
+    field.setValue(value);
+}
+
 bool isDayZero(const QVariant& value)
 {
     return value.isNull() || value.toDateTime().date() <= QDate(1899, 12, 30);
@@ -497,9 +506,9 @@ bool TDiaryWaterFrm::beforePost(TTvADODataSet& rows)
     } catch (const ZeroArea&) {
         throw TDbError(LangText(2207).arg(PlotNumberOf(*m_data.FieldsQry, plot)));
     }
-    rows.FieldByName(u"TotWaterPerDunamPerStage"_s).setValue(totals.water);
+    setComputed(rows.FieldByName(u"TotWaterPerDunamPerStage"_s), totals.water);
     for (int n = 1; n <= 3; ++n)
-        rows.FieldByName(u"TotFertPerDunamPerStage"_s + nth(n)).setValue(totals.ferts[size_t(n - 1)]);
+        setComputed(rows.FieldByName(u"TotFertPerDunamPerStage"_s + nth(n)), totals.ferts[size_t(n - 1)]);
     return true;
 }
 
@@ -741,7 +750,7 @@ void TDiaryWaterFrm::CopyPlanningClick()
                                     u"FertPerm3Water"_s, u"TotFertPerDunamPerStage"_s})
             names << name + nth(n);
     for (const QString& name : names)
-        rows.FieldByName(name).setValue(plan.FieldByName(name).value());
+        setComputed(rows.FieldByName(name), plan.FieldByName(name).value());
     rows.FieldByName(u"StatusCode"_s).setValue(2);
     rows.Post();
 }
