@@ -18,6 +18,7 @@
 #include "framework/utils/textutils.h"
 
 #include <QEvent>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -62,8 +63,8 @@ std::vector<Column> diaryColumns()
                                    {u"FromDate"_s, 1175, false, 85}, {u"ToDate"_s, 1176, false, 85},
                                    {u"WaterPerDunamPerDay"_s, 1177, false, 75}};
     for (int n = 1; n <= 3; ++n) {
-        columns.push_back({u"LuFert"_s + nth(n), 2181 + n, true, 120});
-        columns.push_back({u"LuFertMethod"_s + nth(n), 2184 + n, true, 120});
+        columns.push_back({u"LuFert"_s + nth(n), 2181 + n, true, 170});
+        columns.push_back({u"LuFertMethod"_s + nth(n), 2184 + n, true, 130});
         columns.push_back({u"FertilizationMethod"_s + nth(n), 2175 + n, false, 110});
         columns.push_back({u"FertPerm3Water"_s + nth(n), 2178 + n, false, 85});
     }
@@ -83,8 +84,8 @@ std::vector<Column> planColumns()
                                    {u"FromDate"_s, 1175, true, 85}, {u"ToDate"_s, 1176, true, 85},
                                    {u"WaterPerDunamPerDay"_s, 1177, true, 75}};
     for (int n = 1; n <= 3; ++n) {
-        columns.push_back({u"LuFert"_s + nth(n), 2181 + n, true, 120});
-        columns.push_back({u"LuFertMethod"_s + nth(n), 2184 + n, true, 120});
+        columns.push_back({u"LuFert"_s + nth(n), 2181 + n, true, 170});
+        columns.push_back({u"LuFertMethod"_s + nth(n), 2184 + n, true, 130});
         columns.push_back({u"FertPerm3Water"_s + nth(n), 2187 + n, true, 85});
     }
     columns.push_back({u"IrrigationInterval"_s, 1181, true, 110});
@@ -94,6 +95,12 @@ std::vector<Column> planColumns()
     for (int n = 1; n <= 3; ++n)
         columns.push_back({u"TotFertPerDunamPerStage"_s + nth(n), 2193 + n, true, 95});
     return columns;
+}
+
+// Wide enough for the column's title in the language shown.
+int widthFor(const QFontMetrics& titles, const Column& column)
+{
+    return std::max(column.width, titles.horizontalAdvance(LangText(column.tag)) + 18);
 }
 
 // The names of the lookups both grids show, over the data module's shared lists.
@@ -200,8 +207,9 @@ void TDiaryWaterFrm::declareRows()
     addLookups(rows, m_data);
     rows.addCalculatedField(u"TotWaterPerField"_s, ftFloat);
     rows.addCalculatedField(u"TotFertPerField"_s, ftFloat);
+    const QFontMetrics titles(dbGrid1()->horizontalHeader()->font());
     for (const Column& c : diaryColumns()) {
-        TGridColumn& column = addColumn(c.field, c.tag).width(c.width);
+        TGridColumn& column = addColumn(c.field, c.tag).width(widthFor(titles, c));
         if (c.readOnly)
             column.readOnly();
     }
@@ -281,6 +289,25 @@ void TDiaryWaterFrm::buildPanels()
     for (const Column& c : planColumns())
         names << c.field;
     m_planModel->setColumns(names);
+    // The plan's columns keep their widths and hidden ones over each reading, as the diary's do.
+    // A closed plan shows its lookups only: the header is kept from open to open.
+    connect(m_planModel, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
+        if (!m_planHeader.isEmpty() && m_planModel->columnCount() == int(planColumns().size()))
+            m_planHeader = m_dbGrid2->horizontalHeader()->saveState();
+    });
+    connect(m_planModel, &QAbstractItemModel::modelReset, this, [this] {
+        if (!m_qry3->Active())
+            return;
+        if (!m_planHeader.isEmpty()) {
+            m_dbGrid2->horizontalHeader()->restoreState(m_planHeader);
+            return;
+        }
+        const QFontMetrics titles(m_dbGrid2->horizontalHeader()->font());
+        const std::vector<Column> columns = planColumns();
+        for (int i = 0; i < int(columns.size()) && i < m_planModel->columnCount(); ++i)
+            m_dbGrid2->setColumnWidth(i, widthFor(titles, columns[size_t(i)]));
+        m_planHeader = m_dbGrid2->horizontalHeader()->saveState();
+    });
     pageLayout->setStretchFactor(dbGrid1(), 3);
     pageLayout->addWidget(m_dbGrid2, 2);
     // The plan row chosen is the one copied into the diary.

@@ -90,6 +90,7 @@ private:
     double m_plotArea = 0;   // Dunams of the plot whose rows are shown
     QTableView* m_dbGrid2 = nullptr;
     TDataSetModel* m_planModel = nullptr;
+    QByteArray m_planHeader;
     QWidget* m_panel3 = nullptr;
     QWidget* m_panel4 = nullptr;
     QLabel* m_label2 = nullptr;

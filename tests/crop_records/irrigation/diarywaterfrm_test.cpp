@@ -5,9 +5,11 @@
 
 #include "framework/forms/screenregistry.h"
 
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopeGuard>
 
 namespace {
 QDate may(int day) { return QDate(2026, 5, day); }
@@ -321,6 +323,11 @@ TEST_F(DiaryWaterTest, TheFertilisersShownFollowTheUsersSetting)
                 EXPECT_EQ(frm.DBGrid2()->isColumnHidden(plan->columnOf(column)), n > ferts) << qPrintable(column);
             }
         }
+        // Kept so when the plot's rows are read again.
+        frm.btnRetryClick();
+        auto* plan = qobject_cast<TDataSetModel*>(frm.DBGrid2()->model());
+        EXPECT_EQ(frm.DBGrid2()->isColumnHidden(plan->columnOf(u"LuFert3"_s)), ferts < 3);
+        EXPECT_EQ(frm.dbGrid1()->isColumnHidden(frm.gridModel()->columnOf(u"LuFert3"_s)), ferts < 3);
         // The diary hides the free texts of application; the plan's window shows them.
         EXPECT_TRUE(frm.dbGrid1()->isColumnHidden(frm.gridModel()->columnOf(u"FertilizationMethod"_s)));
         EXPECT_FALSE(open(1, plot).dbGrid1()->isColumnHidden(frm.gridModel()->columnOf(u"FertilizationMethod"_s)));
@@ -355,6 +362,11 @@ TEST_F(DiaryWaterTest, LooksFinishedInHebrewAndEnglish)
     for (int lang : {1, 2}) {
         SCOPED_TRACE(lang);
         useLanguage(lang);
+        // The lists by language are read at login in its language.
+        for (TTvADODataSet* list : {data().FieldStageQry, data().FertilizationMethodsQry}) {
+            list->Close();
+            list->Open();
+        }
         TDiaryWaterFrm& frm = open(2, plot);
         frm.resize(1250, 700);
         QTest::qWait(20);
@@ -365,6 +377,8 @@ TEST_F(DiaryWaterTest, LooksFinishedInHebrewAndEnglish)
             const QString title = frm.gridModel()->headerData(column, Qt::Horizontal).toString();
             EXPECT_FALSE(title.isEmpty());
             EXPECT_NE(title, frm.gridModel()->fieldAt(column)->fieldName());
+            const QFontMetrics metrics(frm.dbGrid1()->horizontalHeader()->font());
+            EXPECT_GT(frm.dbGrid1()->columnWidth(column), metrics.horizontalAdvance(title)) << qPrintable(title);
         }
         for (QLabel* link : {frm.Label2(), frm.Label3(), frm.Label9(), frm.CopyPlanning()})
             EXPECT_FALSE(link->text().isEmpty()) << qPrintable(link->objectName());
@@ -385,4 +399,39 @@ TEST_F(DiaryWaterTest, LooksFinishedInHebrewAndEnglish)
             batch.grab().save(shots + u"/irrigation-batch-%1.png"_s.arg(lang == 1 ? u"he"_s : u"en"_s));
         delete DiaryWaterUpdateFrm;
     }
+}
+
+TEST_F(DiaryWaterTest, ThePlanUpdatedFromTheDiaryIsShownAgainBeneathIt)
+{
+    const int plot = plotOf(u"1"_s);
+    TDiaryWaterFrm& frm = open(2, plot);
+    ASSERT_EQ(frm.Qry3().RecordCount(), 3);
+    m_questions.dialogHandler = [&](QDialog& dialog) {
+        dialog.show();   // as the modal showing does: the window is made at its first showing
+        auto* plan = dialog.findChild<TDiaryWaterFrm*>();
+        EXPECT_TRUE(plan && plan->Status == 1);
+        if (!plan)
+            return int(mrCancel);
+        EXPECT_EQ(plan->windowTitle(), LangText(137));
+        post(*plan, {QDate(2026, 5, 16), QDate(2026, 6, 30), 3.5, {3}, {1}, {1}});
+        // The plan window moves the shared plot list.
+        plotsQry().Locate(u"FieldNo"_s, u"7"_s);
+        return int(mrCancel);
+    };
+    frm.Label2Click();
+    EXPECT_TRUE(m_questions.errors.isEmpty()) << qPrintable(m_questions.errors.join(u'\n'));
+    EXPECT_EQ(frm.Qry3().RecordCount(), 4);
+    EXPECT_EQ(plotsQry().FieldByName(u"Code"_s).asInteger(), plot);
+    EXPECT_EQ(rowsOf(plot, 1), 4);
+}
+
+TEST_F(DiaryWaterTest, AReadOnlyLoginGetsNoLinkThatWrites)
+{
+    ReadOnlyUser = true;
+    auto restore = qScopeGuard([] { ReadOnlyUser = false; });
+    TDiaryWaterFrm& frm = open(2, plotOf(u"1"_s));
+    EXPECT_FALSE(frm.Label9()->isVisible());
+    EXPECT_FALSE(frm.Label3()->isVisible());
+    EXPECT_FALSE(frm.CopyPlanning()->isVisible());
+    EXPECT_TRUE(frm.Label2()->isVisible());
 }
