@@ -56,39 +56,21 @@ struct Column {
     int width = 90;
 };
 
-// The diary's grid, in order.
-std::vector<Column> diaryColumns()
+// The diary's grid in order, or the plan's beneath it: read-only, with the amounts titled by
+// the cubic metre and without the free texts of application.
+std::vector<Column> gridColumns(bool plan)
 {
-    std::vector<Column> columns = {{u"LuStage"_s, 1173, true, 110}, {u"StageInfo"_s, 1174},
-                                   {u"FromDate"_s, 1175, false, 85}, {u"ToDate"_s, 1176, false, 85},
-                                   {u"WaterPerDunamPerDay"_s, 1177, false, 75}};
+    std::vector<Column> columns = {{u"LuStage"_s, plan ? 1186 : 1173, true, 110}, {u"StageInfo"_s, 1174, plan},
+                                   {u"FromDate"_s, 1175, plan, 85}, {u"ToDate"_s, 1176, plan, 85},
+                                   {u"WaterPerDunamPerDay"_s, 1177, plan, 75}};
     for (int n = 1; n <= 3; ++n) {
         columns.push_back({u"LuFert"_s + nth(n), 2181 + n, true, 170});
         columns.push_back({u"LuFertMethod"_s + nth(n), 2184 + n, true, 130});
-        columns.push_back({u"FertilizationMethod"_s + nth(n), 2175 + n, false, 110});
-        columns.push_back({u"FertPerm3Water"_s + nth(n), 2178 + n, false, 85});
+        if (!plan)
+            columns.push_back({u"FertilizationMethod"_s + nth(n), 2175 + n, false, 110});
+        columns.push_back({u"FertPerm3Water"_s + nth(n), (plan ? 2187 : 2178) + n, plan, 85});
     }
-    columns.push_back({u"IrrigationInterval"_s, 1181, false, 110});
-    columns.push_back({u"LuWorker"_s, 1182, true, 100});
-    columns.push_back({u"LuInstractor"_s, adviserTitle(), true, 110});
-    columns.push_back({u"TotWaterPerDunamPerStage"_s, 1183, true, 95});
-    for (int n = 1; n <= 3; ++n)
-        columns.push_back({u"TotFertPerDunamPerStage"_s + nth(n), 2193 + n, true, 95});
-    return columns;
-}
-
-// The plan beneath the diary, in order.
-std::vector<Column> planColumns()
-{
-    std::vector<Column> columns = {{u"LuStage"_s, 1186, true, 110}, {u"StageInfo"_s, 1174},
-                                   {u"FromDate"_s, 1175, true, 85}, {u"ToDate"_s, 1176, true, 85},
-                                   {u"WaterPerDunamPerDay"_s, 1177, true, 75}};
-    for (int n = 1; n <= 3; ++n) {
-        columns.push_back({u"LuFert"_s + nth(n), 2181 + n, true, 170});
-        columns.push_back({u"LuFertMethod"_s + nth(n), 2184 + n, true, 130});
-        columns.push_back({u"FertPerm3Water"_s + nth(n), 2187 + n, true, 85});
-    }
-    columns.push_back({u"IrrigationInterval"_s, 1181, true, 110});
+    columns.push_back({u"IrrigationInterval"_s, 1181, plan, 110});
     columns.push_back({u"LuWorker"_s, 1182, true, 100});
     columns.push_back({u"LuInstractor"_s, adviserTitle(), true, 110});
     columns.push_back({u"TotWaterPerDunamPerStage"_s, 1183, true, 95});
@@ -208,7 +190,7 @@ void TDiaryWaterFrm::declareRows()
     rows.addCalculatedField(u"TotWaterPerField"_s, ftFloat);
     rows.addCalculatedField(u"TotFertPerField"_s, ftFloat);
     const QFontMetrics titles(dbGrid1()->horizontalHeader()->font());
-    for (const Column& c : diaryColumns()) {
+    for (const Column& c : gridColumns(false)) {
         TGridColumn& column = addColumn(c.field, c.tag).width(widthFor(titles, c));
         if (c.readOnly)
             column.readOnly();
@@ -286,13 +268,13 @@ void TDiaryWaterFrm::buildPanels()
     m_dbGrid2->setStyleSheet(u"QTableView { background: silver; }"_s);
     m_dbGrid2->verticalHeader()->setDefaultSectionSize(20);
     QStringList names;
-    for (const Column& c : planColumns())
+    for (const Column& c : gridColumns(true))
         names << c.field;
     m_planModel->setColumns(names);
     // The plan's columns keep their widths and hidden ones over each reading, as the diary's do.
     // A closed plan shows its lookups only: the header is kept from open to open.
     connect(m_planModel, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
-        if (!m_planHeader.isEmpty() && m_planModel->columnCount() == int(planColumns().size()))
+        if (!m_planHeader.isEmpty() && m_planModel->columnCount() == int(gridColumns(true).size()))
             m_planHeader = m_dbGrid2->horizontalHeader()->saveState();
     });
     connect(m_planModel, &QAbstractItemModel::modelReset, this, [this] {
@@ -303,7 +285,7 @@ void TDiaryWaterFrm::buildPanels()
             return;
         }
         const QFontMetrics titles(m_dbGrid2->horizontalHeader()->font());
-        const std::vector<Column> columns = planColumns();
+        const std::vector<Column> columns = gridColumns(true);
         for (int i = 0; i < int(columns.size()) && i < m_planModel->columnCount(); ++i)
             m_dbGrid2->setColumnWidth(i, widthFor(titles, columns[size_t(i)]));
         m_planHeader = m_dbGrid2->horizontalHeader()->saveState();
@@ -400,7 +382,7 @@ void TDiaryWaterFrm::openPlan()
     plan.ParamByName(u"@PField"_s).setValue(Qry1().ParamByName(u"@PField"_s).value());
     plan.ParamByName(u"@PStatusCode"_s).setValue(1);
     plan.Open();
-    for (const Column& c : planColumns())
+    for (const Column& c : gridColumns(true))
         if (TField* f = plan.FindField(c.field))
             f->setDisplayLabel(LangText(c.tag));
 }

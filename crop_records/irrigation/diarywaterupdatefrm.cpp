@@ -333,18 +333,26 @@ void TDiaryWaterUpdateFrm::edtFieldsDblClick()
     m_edtWorkers->setFocus();
 }
 
-void TDiaryWaterUpdateFrm::edtStageDblClick()
+void TDiaryWaterUpdateFrm::chooseByName(TDataSet& list, int caption, QLineEdit& box, const QString& key, int& code,
+                                        const QString& filter, bool addAdvisers)
 {
-    TTvADODataSet& stages = *m_data.FieldStageQry;
     QString name;
     {
-        TList1Choice choice(connection(), stages, 1173);
-        choice->ShowList1(m_edtStage, m_edtStage->text(), QString(), name);
+        TList1Choice choice(connection(), list, caption);
+        if (addAdvisers)
+            choice->bindAddItems(&TList1Frm::AddInstractors);
+        choice->ShowList1(&box, box.text(), filter, name);
     }
+    // The list is left on the row chosen; a cancel gives the name the box had.
     if (!name.isEmpty()) {
-        m_edtStage->setText(name);
-        StageCode = stages.FieldByName(u"Code"_s).asInteger();
+        box.setText(name);
+        code = list.FieldByName(key).asInteger();
     }
+}
+
+void TDiaryWaterUpdateFrm::edtStageDblClick()
+{
+    chooseByName(*m_data.FieldStageQry, 1173, *m_edtStage, u"Code"_s, StageCode);
     m_edtFields->setFocus();
 }
 
@@ -354,68 +362,31 @@ void TDiaryWaterUpdateFrm::edtWorkersDblClick()
     active.Clone(*m_data.WorkersQry);
     active.setFilter(u"Active = 1"_s);
     active.setFiltered(true);
-    QString name;
-    {
-        TList1Choice choice(connection(), active, 1215);
-        choice->ShowList1(m_edtWorkers, m_edtWorkers->text(), u"Active = 1"_s, name);
-    }
-    if (!name.isEmpty()) {
-        m_edtWorkers->setText(name);
-        WorkerCode = active.FieldByName(u"Code"_s).asInteger();
-    }
+    chooseByName(active, 1215, *m_edtWorkers, u"Code"_s, WorkerCode, u"Active = 1"_s);
     m_edtInstractor->setFocus();
 }
 
 void TDiaryWaterUpdateFrm::edtInstractorDblClick()
 {
-    TTvADODataSet& advisers = *m_data.InstractorsQry;
-    QString name;
-    {
-        TList1Choice choice(connection(), advisers, 1994);
-        choice->bindAddItems(&TList1Frm::AddInstractors);
-        choice->ShowList1(m_edtInstractor, m_edtInstractor->text(), QString(), name);
-    }
-    if (!name.isEmpty()) {
-        m_edtInstractor->setText(name);
-        InstractorCode = advisers.FieldByName(u"UserSerial"_s).asInteger();
-    }
+    chooseByName(*m_data.InstractorsQry, 1994, *m_edtInstractor, u"UserSerial"_s, InstractorCode, {}, true);
     m_edtDays->setFocus();
 }
 
 void TDiaryWaterUpdateFrm::edtFertTypeDblClick(int row)
 {
-    TTvADODataSet& ferts = *m_data.FertTypesQry;
-    QLineEdit* box = edtFertType(row);
-    QString name;
-    {
-        TList1Choice choice(connection(), ferts, 1178);
-        choice->ShowList1(box, box->text(), QString(), name);
-    }
-    if (!name.isEmpty()) {
-        box->setText(name);
-        // Keyed as the diary keys it: for a fertiliser FK is the input's own key.
-        fertType(row) = ferts.FieldByName(u"FK"_s).asInteger();
-    }
+    // Keyed as the diary keys it: for a fertiliser FK is the input's own key.
+    chooseByName(*m_data.FertTypesQry, 1178, *edtFertType(row), u"FK"_s, fertType(row));
     edtFertMethod(row)->setFocus();
 }
 
 void TDiaryWaterUpdateFrm::edtFertMethodDblClick(int row)
 {
-    // The batch entry does not reckon amounts for the whole plot per day or per dunam for a period.
+    // The batch entry does not reckon amounts per dunam for a period or for the plot per day.
     TDataSet methods;
     methods.Clone(*m_data.FertilizationMethodsQry);
     methods.setFilter(u"Code <> 3 and Code <> 6"_s);
     methods.setFiltered(true);
-    QLineEdit* box = edtFertMethod(row);
-    QString name;
-    {
-        TList1Choice choice(connection(), methods, 1190);
-        choice->ShowList1(box, box->text(), QString(), name);
-    }
-    if (!name.isEmpty()) {
-        box->setText(name);
-        fertMethod(row) = methods.FieldByName(u"Code"_s).asInteger();
-    }
+    chooseByName(methods, 1190, *edtFertMethod(row), u"Code"_s, fertMethod(row));
     edtTotFert(row)->setFocus();
 }
 

@@ -21,6 +21,7 @@ class QPushButton;
 class QRadioButton;
 class QToolButton;
 class TData;
+class TDataSet;
 class TDiaryWaterFrm;
 
 class TDiaryWaterUpdateFrm final : public TTVBasicFrm {
@@ -101,6 +102,9 @@ private:
     void hideUnusedFertilisers();
     void showDunams();
     void rememberSetting(const QString& name, const QString& value);
+    // Chooses a row of `list` by the name `box` shows; its `key` goes into `code`.
+    void chooseByName(TDataSet& list, int caption, QLineEdit& box, const QString& key, int& code,
+                      const QString& filter = {}, bool addAdvisers = false);
     int& fertType(int row);
     int& fertMethod(int row);
     // The figure typed in `box`; a text that is no number is refused, the box focused.
