@@ -13,9 +13,9 @@
 #include "framework/ui/dateedit.h"
 #include "framework/ui/dbnavigator.h"
 #include "framework/ui/questions.h"
-#include "framework/utils/textutils.h"
 #include "framework/utils/commalist.h"
 #include "framework/utils/procwrappers.h"
+#include "framework/utils/textutils.h"
 #include "shell/commands/commands.h"
 
 #include <QAction>

@@ -105,7 +105,8 @@ QLabel* linkLabel(const QString& name, int text, int hint, QWidget* parent)
 {
     auto* label = new QLabel(LangText(text), parent);
     label->setObjectName(name);
-    label->setToolTip(LangText(hint));
+    if (hint != 0)
+        label->setToolTip(LangText(hint));
     label->setCursor(Qt::PointingHandCursor);
     label->setStyleSheet(u"QLabel { color: navy; text-decoration: underline; }"_s);
     return label;
@@ -169,9 +170,8 @@ TDiaryWaterFrm::TDiaryWaterFrm(TData& data, int status, QWidget* parent)
 
 TDiaryWaterFrm::~TDiaryWaterFrm()
 {
+    // The model outlives nothing it reads.
     m_planModel->setDataSet(nullptr);
-    if (DiaryWaterUpdateFrm && DiaryWaterUpdateFrm->OwnerFrm == this)
-        DiaryWaterUpdateFrm->OwnerFrm = nullptr;
 }
 
 TDiaryWaterFrm* TDiaryWaterFrm::CreateWithStatus(TData& data, int status, QWidget* parent)
@@ -271,8 +271,8 @@ void TDiaryWaterFrm::buildPanels()
     for (const Column& c : gridColumns(true))
         names << c.field;
     m_planModel->setColumns(names);
-    // The plan's columns keep their widths and hidden ones over each reading, as the diary's do.
-    // A closed plan shows its lookups only: the header is kept from open to open.
+    // The plan's columns keep their widths and hidden ones over each reading, as the diary's do;
+    // a closed plan shows its lookups only, so the header is kept from open to open.
     connect(m_planModel, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
         if (!m_planHeader.isEmpty() && m_planModel->columnCount() == int(gridColumns(true).size()))
             m_planHeader = m_dbGrid2->horizontalHeader()->saveState();
@@ -409,10 +409,10 @@ void TDiaryWaterFrm::showSums()
     }
 }
 
-TDiaryWaterFrm::LastPeriod TDiaryWaterFrm::ReadLastPeriod() const
+TDiaryWaterFrm::LastPeriod TDiaryWaterFrm::ReadLastPeriod()
 {
     // Read in place: the row being added is among the rows already and has no period yet.
-    auto& rows = const_cast<TDiaryWaterFrm*>(this)->Qry1();
+    TTvADODataSet& rows = Qry1();
     LastPeriod last;
     if (!rows.Active())
         return last;
@@ -543,15 +543,11 @@ struct RowValues {
     QString t(const QString& name) const { return rows.FieldByName(name).asString(); }
     QDateTime d(const QString& name) const { return dateOrZero(rows.FieldByName(name)); }
 };
-} // namespace
 
-void TDiaryWaterFrm::InsertDiaryRow(TTvADODataSet& rows)
+// The period and fertiliser 1, as both writes send them after the row's key.
+void periodParams(TRowWriter& writer, const RowValues& v)
 {
-    const RowValues v{rows};
-    TRowWriter writer(connection(), u"SP21iD_DiaryWater;1"_s, rows);
-    writer.value(u"@PFieldCode"_s, ftInteger, v.i(u"FieldCode"_s))
-        .output(u"@PSerial"_s, u"UserSerial"_s, ftInteger)
-        .value(u"@PFieldStageCode"_s, ftInteger, v.i(u"FieldStageCode"_s))
+    writer.value(u"@PFieldStageCode"_s, ftInteger, v.i(u"FieldStageCode"_s))
         .value(u"@PStageInfo"_s, ftString, v.t(u"StageInfo"_s), 50)
         .value(u"@PFromDate"_s, ftDateTime, v.d(u"FromDate"_s))
         .value(u"@PToDate"_s, ftDateTime, v.d(u"ToDate"_s))
@@ -559,16 +555,22 @@ void TDiaryWaterFrm::InsertDiaryRow(TTvADODataSet& rows)
         .value(u"@PFertPerm3Water"_s, ftFloat, v.f(u"FertPerm3Water"_s))
         .value(u"@PFertTypeCode"_s, ftInteger, v.i(u"FertTypeCode"_s))
         .value(u"@PTotWaterPerDunamPerStage"_s, ftFloat, v.f(u"TotWaterPerDunamPerStage"_s))
-        .value(u"@PTotFertPerDunamPerStage"_s, ftFloat, v.f(u"TotFertPerDunamPerStage"_s))
-        .value(u"@PUserCode"_s, ftInteger, userCode())
-        .value(u"@PAYear"_s, ftInteger, season())
-        .value(u"@PFertilizationMethodCode"_s, ftInteger, v.i(u"FertilizationMethodCode"_s))
+        .value(u"@PTotFertPerDunamPerStage"_s, ftFloat, v.f(u"TotFertPerDunamPerStage"_s));
+}
+
+// The irrigation's own columns before the batch number (the insert sends it among them).
+void irrigationParams(TRowWriter& writer, const RowValues& v)
+{
+    writer.value(u"@PFertilizationMethodCode"_s, ftInteger, v.i(u"FertilizationMethodCode"_s))
         .value(u"@PIrrigationInterval"_s, ftString, v.t(u"IrrigationInterval"_s), 50)
         .value(u"@PIrrigationMethodCode"_s, ftInteger, v.i(u"IrrigationMethodCode"_s))
         .value(u"@PWorkerCode"_s, ftInteger, v.i(u"WorkerCode"_s));
-    writer.proc().addParam(u"@PFK"_s, ftInteger, pdInputOutput, BatchFK);
-    writer.value(u"@PInstractorCode"_s, ftInteger, v.i(u"InstractorCode"_s))
-        .value(u"@PFK1"_s, ftInteger, 0)
+}
+
+// Fertilisers 2 and 3 and the three application texts, as both writes send them.
+void moreFertiliserParams(TRowWriter& writer, const RowValues& v)
+{
+    writer.value(u"@PFK1"_s, ftInteger, 0)
         .value(u"@PFertPerm3Water2"_s, ftFloat, v.f(u"FertPerm3Water2"_s))
         .value(u"@PFertPerm3Water3"_s, ftFloat, v.f(u"FertPerm3Water3"_s))
         .value(u"@PFertTypeCode2"_s, ftInteger, v.i(u"FertTypeCode2"_s))
@@ -579,9 +581,22 @@ void TDiaryWaterFrm::InsertDiaryRow(TTvADODataSet& rows)
         .value(u"@PFertilizationMethodCode3"_s, ftInteger, v.i(u"FertilizationMethodCode3"_s))
         .value(u"@PFertilizationMethod"_s, ftString, v.t(u"FertilizationMethod"_s), 50)
         .value(u"@PFertilizationMethod2"_s, ftString, v.t(u"FertilizationMethod2"_s), 50)
-        .value(u"@PFertilizationMethod3"_s, ftString, v.t(u"FertilizationMethod3"_s), 50)
-        .value(u"@PStatusCode"_s, ftInteger, Status)
-        .value(u"@PUpDateExpenses"_s, ftBoolean, Status == 2);
+        .value(u"@PFertilizationMethod3"_s, ftString, v.t(u"FertilizationMethod3"_s), 50);
+}
+} // namespace
+
+void TDiaryWaterFrm::InsertDiaryRow(TTvADODataSet& rows)
+{
+    const RowValues v{rows};
+    TRowWriter writer(connection(), u"SP21iD_DiaryWater;1"_s, rows);
+    writer.value(u"@PFieldCode"_s, ftInteger, v.i(u"FieldCode"_s)).output(u"@PSerial"_s, u"UserSerial"_s, ftInteger);
+    periodParams(writer, v);
+    writer.value(u"@PUserCode"_s, ftInteger, userCode()).value(u"@PAYear"_s, ftInteger, season());
+    irrigationParams(writer, v);
+    writer.proc().addParam(u"@PFK"_s, ftInteger, pdInputOutput, BatchFK);
+    writer.value(u"@PInstractorCode"_s, ftInteger, v.i(u"InstractorCode"_s));
+    moreFertiliserParams(writer, v);
+    writer.value(u"@PStatusCode"_s, ftInteger, Status).value(u"@PUpDateExpenses"_s, ftBoolean, Status == 2);
     writer.exec();
     if (BatchFK == -1)
         BatchFK = writer.proc().ParamByName(u"@PFK"_s).asInteger();
@@ -593,35 +608,12 @@ void TDiaryWaterFrm::UpdateDiaryRow(TTvADODataSet& rows)
 {
     const RowValues v{rows};
     TRowWriter writer(connection(), u"SP21uD_DiaryWater;1"_s, rows);
-    writer.value(u"@PFieldCode"_s, ftInteger, v.i(u"FieldCode"_s))
-        .value(u"@PSerial"_s, ftInteger, v.i(u"UserSerial"_s))
-        .value(u"@PFieldStageCode"_s, ftInteger, v.i(u"FieldStageCode"_s))
-        .value(u"@PStageInfo"_s, ftString, v.t(u"StageInfo"_s), 50)
-        .value(u"@PFromDate"_s, ftDateTime, v.d(u"FromDate"_s))
-        .value(u"@PToDate"_s, ftDateTime, v.d(u"ToDate"_s))
-        .value(u"@PWaterPerDunamPerDay"_s, ftFloat, v.f(u"WaterPerDunamPerDay"_s))
-        .value(u"@PFertPerm3Water"_s, ftFloat, v.f(u"FertPerm3Water"_s))
-        .value(u"@PFertTypeCode"_s, ftInteger, v.i(u"FertTypeCode"_s))
-        .value(u"@PTotWaterPerDunamPerStage"_s, ftFloat, v.f(u"TotWaterPerDunamPerStage"_s))
-        .value(u"@PTotFertPerDunamPerStage"_s, ftFloat, v.f(u"TotFertPerDunamPerStage"_s))
-        .value(u"@PFertilizationMethodCode"_s, ftInteger, v.i(u"FertilizationMethodCode"_s))
-        .value(u"@PIrrigationInterval"_s, ftString, v.t(u"IrrigationInterval"_s), 50)
-        .value(u"@PIrrigationMethodCode"_s, ftInteger, v.i(u"IrrigationMethodCode"_s))
-        .value(u"@PWorkerCode"_s, ftInteger, v.i(u"WorkerCode"_s))
-        .value(u"@PInstractorCode"_s, ftInteger, v.i(u"InstractorCode"_s))
-        .value(u"@PFK1"_s, ftInteger, 0)
-        .value(u"@PFertPerm3Water2"_s, ftFloat, v.f(u"FertPerm3Water2"_s))
-        .value(u"@PFertPerm3Water3"_s, ftFloat, v.f(u"FertPerm3Water3"_s))
-        .value(u"@PFertTypeCode2"_s, ftInteger, v.i(u"FertTypeCode2"_s))
-        .value(u"@PFertTypeCode3"_s, ftInteger, v.i(u"FertTypeCode3"_s))
-        .value(u"@PTotFertPerDunamPerStage2"_s, ftFloat, v.f(u"TotFertPerDunamPerStage2"_s))
-        .value(u"@PTotFertPerDunamPerStage3"_s, ftFloat, v.f(u"TotFertPerDunamPerStage3"_s))
-        .value(u"@PFertilizationMethodCode2"_s, ftInteger, v.i(u"FertilizationMethodCode2"_s))
-        .value(u"@PFertilizationMethodCode3"_s, ftInteger, v.i(u"FertilizationMethodCode3"_s))
-        .value(u"@PFertilizationMethod"_s, ftString, v.t(u"FertilizationMethod"_s), 50)
-        .value(u"@PFertilizationMethod2"_s, ftString, v.t(u"FertilizationMethod2"_s), 50)
-        .value(u"@PFertilizationMethod3"_s, ftString, v.t(u"FertilizationMethod3"_s), 50)
-        .value(u"@PStatusCode"_s, ftInteger, v.i(u"StatusCode"_s))
+    writer.value(u"@PFieldCode"_s, ftInteger, v.i(u"FieldCode"_s)).value(u"@PSerial"_s, ftInteger, v.i(u"UserSerial"_s));
+    periodParams(writer, v);
+    irrigationParams(writer, v);
+    writer.value(u"@PInstractorCode"_s, ftInteger, v.i(u"InstractorCode"_s));
+    moreFertiliserParams(writer, v);
+    writer.value(u"@PStatusCode"_s, ftInteger, v.i(u"StatusCode"_s))
         .value(u"@PFK"_s, ftInteger, 0)
         .value(u"@PUpDateExpenses"_s, ftBoolean, Status == 2);
     writer.exec();

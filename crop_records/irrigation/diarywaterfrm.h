@@ -35,7 +35,7 @@ public:
         QDateTime toDate;
         std::array<int, 3> methods{};
     };
-    LastPeriod ReadLastPeriod() const;
+    LastPeriod ReadLastPeriod();
 
     // The batch entry posts its rows through the diary's own rows.
     using TTvBasicGridFrm::Qry1;

@@ -258,7 +258,18 @@ TEST_F(DiaryWaterTest, HandChangedExpensesAreAskedAboutInEveryLanguage)
 
     m_questions.answer(mrYes);
     EXPECT_TRUE(runGuarded([&] { rows.Post(); }));
-    EXPECT_EQ(paramValue(lastCall(u"SP21uD_DiaryWater;1"_s), u"@PUpDateExpenses"_s).toBool(), true);
+    const DbCallRecord update = lastCall(u"SP21uD_DiaryWater;1"_s);
+    EXPECT_EQ(paramValue(update, u"@PUpDateExpenses"_s).toBool(), true);
+    const QStringList order = {
+        u"@PFieldCode"_s, u"@PSerial"_s, u"@PFieldStageCode"_s, u"@PStageInfo"_s, u"@PFromDate"_s, u"@PToDate"_s,
+        u"@PWaterPerDunamPerDay"_s, u"@PFertPerm3Water"_s, u"@PFertTypeCode"_s, u"@PTotWaterPerDunamPerStage"_s,
+        u"@PTotFertPerDunamPerStage"_s, u"@PFertilizationMethodCode"_s, u"@PIrrigationInterval"_s,
+        u"@PIrrigationMethodCode"_s, u"@PWorkerCode"_s, u"@PInstractorCode"_s, u"@PFK1"_s, u"@PFertPerm3Water2"_s,
+        u"@PFertPerm3Water3"_s, u"@PFertTypeCode2"_s, u"@PFertTypeCode3"_s, u"@PTotFertPerDunamPerStage2"_s,
+        u"@PTotFertPerDunamPerStage3"_s, u"@PFertilizationMethodCode2"_s, u"@PFertilizationMethodCode3"_s,
+        u"@PFertilizationMethod"_s, u"@PFertilizationMethod2"_s, u"@PFertilizationMethod3"_s, u"@PStatusCode"_s,
+        u"@PFK"_s, u"@PUpDateExpenses"_s};
+    EXPECT_EQ(paramNames(update), order);
     EXPECT_EQ(scalar(u"SELECT ManualUpdate FROM DiaryWaterExpenses WHERE UserCode = 5 AND UserSerial = %1"_s.arg(serial))
                   .toInt(),
               0);
