@@ -130,13 +130,7 @@ void TDiaryWorkEditAddFrm::edtFieldsDblClick()
                                        u"SkipFieldsChangeMessageYoman"_s);
     if (skip == u"0"_s && !m_sprayQry->IsEmpty() && OpCode == 5)
         ShowMessage(LangText(918));
-    TRangeFrm& range = EnsureRangeFrm();
-    range.SetYear(MainFrm ? MainFrm->AYear : range.AYear);
-    range.Kinds = {TRangeKind::Fields, TRangeKind::ActiveFieldsOnly, TRangeKind::ExplicitList};
-    QLineEdit plots;
-    plots.setText(m_edtFields->toPlainText());
-    range.SelectFromList(plots, TRangeKind::Fields, FieldCodes);
-    m_edtFields->setPlainText(plots.text());
+    ChooseActivePlots(*m_edtFields, FieldCodes);
     focusFirst({m_edtWorkers});
 }
 

@@ -322,13 +322,7 @@ void TDiaryWaterUpdateFrm::rememberSetting(const QString& name, const QString& v
 
 void TDiaryWaterUpdateFrm::edtFieldsDblClick()
 {
-    TRangeFrm& range = EnsureRangeFrm();
-    range.SetYear(MainFrm ? MainFrm->AYear : range.AYear);
-    range.Kinds = {TRangeKind::Fields, TRangeKind::ActiveFieldsOnly, TRangeKind::ExplicitList};
-    QLineEdit plots;
-    plots.setText(m_edtFields->toPlainText());
-    range.SelectFromList(plots, TRangeKind::Fields, FieldCodes);
-    m_edtFields->setPlainText(plots.text());
+    ChooseActivePlots(*m_edtFields, FieldCodes);
     showDunams();
     m_edtWorkers->setFocus();
 }
