@@ -16,11 +16,11 @@ QByteArray WideStringToBytes(const QString& text);
 // The inverse: bytes in code page 1255 as text; a byte the code page leaves unassigned
 // becomes U+FFFD.
 QString Cp1255ToString(const QByteArray& bytes);
-
+// A number by a display format of the system's screens: "0" a digit always shown, "#" one shown
+// when it counts, "." the decimal point, "," (anywhere before it) thousands separated by ",";
+// other text, or text in quotes, is copied. Up to three sections "positive;negative;zero" (the
+// negative one without its sign). Rounded half away from zero; "." whatever the locale.
+QString FormatFloat(const QString& format, double value);
 // The "%w.dn" format: `decimals` fixed decimals with thousands separators, right-aligned in
 // `width` characters.
 QString FormatN(double value, int width, int decimals);
-// A number by a display mask such as "###,##0.#": a "," anywhere groups thousands, the "0"s
-// after the "." are decimals always shown and the "#"s ones shown when not 0; "." in every
-// language, as the protocols' numbers.
-QString FormatFloat(const QString& mask, double value);

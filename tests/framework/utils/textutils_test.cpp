@@ -75,28 +75,32 @@ TEST(TextUtils, HebrewCodePageTableIsOneToOne)
     EXPECT_EQ(unassigned, 22);
 }
 
-TEST(TextUtils, NumbersByTheirDisplayMasks)
+TEST(TextUtils, FormatFloatByTheScreensDisplayFormats)
 {
-    struct Case {
-        const char16_t* mask;
-        double value;
-        const char16_t* shown;
-    };
+    struct Case { const char* format; double value; const char* text; };
     const Case cases[] = {
-        {u"###,##0.#", 12345.67, u"12,345.7"},
-        {u"###,##0.#", 30, u"30"},
-        {u"###,##0.#", 0.04, u"0"},
-        {u"##0.##", 1.5, u"1.5"},
-        {u"##0.##", 0.126, u"0.13"},
-        {u"##0.##", 1234.5, u"1234.5"},
-        {u"###,###,###.00", 1234.5, u"1,234.50"},
-        {u"##0.#", -2.26, u"-2.3"},
-        {u"0", 7.6, u"8"},
+        {"###,##0.##", 1234567.891, "1,234,567.89"},
+        {"###,##0.##", 0, "0"},
+        {"###,##0.##", 12.5, "12.5"},
+        {"#,###.#", 0.04, ""},
+        {"0.00", 2.005, "2.01"},          // half away from zero
+        {"0.00", -2.005, "-2.01"},
+        {"0.00", -0.001, "0.00"},          // nothing left to carry a sign
+        {"##0.#", 7, "7"},
+        {"000", 7, "007"},
+        {"0.000", 1234.5678, "1234.568"},
+        {"0.00;(0.00)", -3.5, "(3.50)"},
+        {"0.0;-0.0;'none'", 0, "none"},
+        {"0.00 'kg'", 1.5, "1.50 kg"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(QString::fromUtf16(c.mask).toStdString() + " " + std::to_string(c.value));
-        EXPECT_EQ(FormatFloat(QString::fromUtf16(c.mask), c.value), QString::fromUtf16(c.shown));
+        SCOPED_TRACE(c.format);
+        EXPECT_EQ(FormatFloat(QString::fromLatin1(c.format), c.value), QString::fromLatin1(c.text)) << c.value;
     }
+}
+
+TEST(TextUtils, FixedDecimalsRightAligned)
+{
     EXPECT_EQ(FormatN(12.5, 7, 1), u"   12.5"_s);
     EXPECT_EQ(FormatN(1234.5, 5, 1), u"1,234.5"_s);
 }
