@@ -21,10 +21,8 @@
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QScopeGuard>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -55,6 +53,21 @@ struct Column {
     bool readOnly = false;
     int width = 90;
 };
+
+// How a column's values read: water to a tenth, amounts to a hundredth, period totals to a
+// tenth with thousands, dates day first.
+QString displayFormatOf(const QString& field)
+{
+    if (field == u"WaterPerDunamPerDay"_s)
+        return u"##0.#"_s;
+    if (field.startsWith(u"FertPerm3Water"_s))
+        return u"##0.##"_s;
+    if (field.startsWith(u"Tot"_s))
+        return u"###,##0.#"_s;
+    if (field.endsWith(u"Date"_s))
+        return u"dd/MM/yyyy"_s;
+    return {};
+}
 
 // The diary's grid in order, or the plan's beneath it: read-only, with the amounts titled by
 // the cubic metre and without the free texts of application.
@@ -192,6 +205,13 @@ void TDiaryWaterFrm::declareRows()
     const QFontMetrics titles(dbGrid1()->horizontalHeader()->font());
     for (const Column& c : gridColumns(false)) {
         TGridColumn& column = addColumn(c.field, c.tag).width(widthFor(titles, c));
+        if (const QString format = displayFormatOf(c.field); !format.isEmpty())
+            column.displayMask(format);
+        if (c.field.endsWith(u"Date"_s))
+            column.editMask(kDateEditMask);
+        // The names come from lists: typed never, chosen by Enter or a double click.
+        if (c.field.startsWith(u"Lu"_s))
+            column.picker();
         if (c.readOnly)
             column.readOnly();
     }
@@ -207,6 +227,8 @@ void TDiaryWaterFrm::declareRows()
     plan.setLockType(ltReadOnly);
     plan.addParam(u"@PField"_s, ftInteger, pdInput, 0);
     plan.addParam(u"@PStatusCode"_s, ftInteger, pdInput, 1);
+    // Read on the connection and left again, so a silent reconnect keeps the plan's rows.
+    plan.setDetachedConnection(&connection());
     addLookups(plan, m_data);
 }
 
@@ -373,18 +395,17 @@ void TDiaryWaterFrm::openPlan()
         return;
     TTvADODataSet& plan = *m_qry3;
     plan.DisableControls();
-    auto enable = qScopeGuard([&] {
-        plan.setConnection(nullptr);   // a silent reconnect keeps the plan's rows
-        plan.EnableControls();
-    });
+    auto enable = qScopeGuard([&] { plan.EnableControls(); });
     plan.Close();
-    plan.setConnection(&connection());
     plan.ParamByName(u"@PField"_s).setValue(Qry1().ParamByName(u"@PField"_s).value());
     plan.ParamByName(u"@PStatusCode"_s).setValue(1);
     plan.Open();
-    for (const Column& c : gridColumns(true))
-        if (TField* f = plan.FindField(c.field))
+    for (const Column& c : gridColumns(true)) {
+        if (TField* f = plan.FindField(c.field)) {
             f->setDisplayLabel(LangText(c.tag));
+            f->setDisplayFormat(displayFormatOf(c.field));
+        }
+    }
 }
 
 void TDiaryWaterFrm::Qry1CalcFields()
@@ -632,7 +653,8 @@ void TDiaryWaterFrm::DeleteDiaryRow(TTvADODataSet& rows)
 bool TDiaryWaterFrm::isPickerColumn(int column) const
 {
     const TField* f = gridModel()->fieldAt(column);
-    return f && f->fieldKind() == fkLookup;
+    const TGridColumn* declared = f ? declaredColumn(f->fieldName()) : nullptr;
+    return declared && declared->isPicker();
 }
 
 void TDiaryWaterFrm::dbGrid1EditButtonClick()
@@ -678,26 +700,8 @@ void TDiaryWaterFrm::dbGrid1EditButtonClick()
     }
 }
 
-bool TDiaryWaterFrm::dbGrid1KeyDown(QKeyEvent& event)
-{
-    if ((event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter) && event.modifiers() == Qt::NoModifier
-        && isPickerColumn(dbGrid1()->currentIndex().column())) {
-        dbGrid1EditButtonClick();
-        return true;
-    }
-    return TTvBasicFieldFrm::dbGrid1KeyDown(event);
-}
-
 bool TDiaryWaterFrm::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == dbGrid1()->viewport() && event->type() == QEvent::MouseButtonDblClick) {
-        const QModelIndex at = dbGrid1()->indexAt(static_cast<QMouseEvent*>(event)->position().toPoint());
-        if (at.isValid() && isPickerColumn(at.column())) {
-            dbGrid1()->setCurrentIndex(at);
-            runGuarded([this] { dbGrid1EditButtonClick(); });
-            return true;
-        }
-    }
     if (event->type() == QEvent::MouseButtonRelease) {
         const std::pair<QObject*, void (TDiaryWaterFrm::*)()> links[] = {
             {m_label9, &TDiaryWaterFrm::Label9Click}, {m_label3, &TDiaryWaterFrm::Label3Click},

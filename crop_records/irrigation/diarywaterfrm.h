@@ -65,7 +65,6 @@ protected:
     bool beforePost(TTvADODataSet& rows) override;
     void writeRow(TTvADODataSet& rows, bool inserting) override;
     void removeRow(TTvADODataSet& rows) override;
-    bool dbGrid1KeyDown(QKeyEvent& event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

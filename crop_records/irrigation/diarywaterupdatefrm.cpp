@@ -233,6 +233,9 @@ void TDiaryWaterUpdateFrm::buildControls()
     bottom->addWidget(m_btnCommit);
     bottom->addWidget(m_btnRollBack);
     root->addWidget(buttons);
+    // OK is the default button and Esc cancels, as in a dialog.
+    setDefaultButton(m_btnCommit);
+    setCancelButton(m_btnRollBack);
 
     // Each change counts: OK with none only closes the form.
     const auto changed = [this] { DataChanged = true; };
@@ -426,20 +429,6 @@ bool TDiaryWaterUpdateFrm::eventFilter(QObject* watched, QEvent* event)
                             static_cast<QDateEdit*>(watched)->date().toString(u"dd/MM/yyyy"_s));
     }
     return TTVBasicFrm::eventFilter(watched, event);
-}
-
-void TDiaryWaterUpdateFrm::keyPressEvent(QKeyEvent* event)
-{
-    // OK is the default button and Esc cancels, as in a dialog.
-    if (event->key() == Qt::Key_Escape) {
-        runGuarded([this] { btnRollBackClick(); });
-        return;
-    }
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier) {
-        runGuarded([this] { btnCommitClick(); });
-        return;
-    }
-    TTVBasicFrm::keyPressEvent(event);
 }
 
 // --- loading and writing a batch -------------------------------------------------------

@@ -370,6 +370,7 @@ TEST_F(DiaryWaterTest, LooksFinishedInHebrewAndEnglish)
 {
     setFertsAmount(2);
     const int plot = plotOf(u"1"_s);
+    sql(u"UPDATE DiaryWater SET TotWaterPerDunamPerStage = 1234.56 WHERE FieldCode = %1 AND StageInfo <> ''"_s.arg(plot));
     for (int lang : {1, 2}) {
         SCOPED_TRACE(lang);
         useLanguage(lang);
@@ -391,10 +392,18 @@ TEST_F(DiaryWaterTest, LooksFinishedInHebrewAndEnglish)
             const QFontMetrics metrics(frm.dbGrid1()->horizontalHeader()->font());
             EXPECT_GT(frm.dbGrid1()->columnWidth(column), metrics.horizontalAdvance(title)) << qPrintable(title);
         }
+        // Totals with thousands to a tenth, in both grids.
+        const auto shown = [](QTableView* grid, const QString& field) {
+            auto* model = qobject_cast<TDataSetModel*>(grid->model());
+            return model->index(0, model->columnOf(field)).data().toString();
+        };
+        EXPECT_EQ(shown(frm.dbGrid1(), u"TotWaterPerDunamPerStage"_s), u"1,234.6"_s);
+        EXPECT_EQ(shown(frm.DBGrid2(), u"TotWaterPerDunamPerStage"_s), u"1,234.6"_s);
+        EXPECT_EQ(shown(frm.dbGrid1(), u"FromDate"_s), u"01/02/2026"_s);
         for (QLabel* link : {frm.Label2(), frm.Label3(), frm.Label9(), frm.CopyPlanning()})
             EXPECT_FALSE(link->text().isEmpty()) << qPrintable(link->objectName());
-        // The diary's February (28 x 1.3) and March (31 x 2.1).
-        EXPECT_EQ(frm.findChild<QLineEdit*>(u"TotWater"_s)->text(), u"101.5"_s);
+        // The plot's sums per dunam, brought by the select.
+        EXPECT_EQ(frm.findChild<QLineEdit*>(u"TotWater"_s)->text(), u"1,299.7"_s);
         EXPECT_EQ(frm.layoutDirection(), lang == 1 ? Qt::RightToLeft : Qt::LeftToRight);
         if (const QString shots = qEnvironmentVariable("VORN_SHOT_DIR"); !shots.isEmpty())
             frm.grab().save(shots + u"/irrigation-diary-%1.png"_s.arg(lang == 1 ? u"he"_s : u"en"_s));

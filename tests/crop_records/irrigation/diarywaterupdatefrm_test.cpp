@@ -296,7 +296,7 @@ TEST_F(BatchEntryTest, CancelDropsTheDiarysUnpostedRowAndTheStageAndDatesAreReme
     EXPECT_EQ(RegReadString(RegRoot::CurrentUser, key, u"edtStage"_s), u"פריחה"_s);
 
     owner.Qry1().Append();
-    form.btnRollBack()->click();
+    QTest::keyClick(form.edtDays(), Qt::Key_Escape);   // the cancel button's key
     EXPECT_EQ(owner.Qry1().State(), dsBrowse);
     EXPECT_EQ(owner.Qry1().RecordCount(), 0);
     EXPECT_EQ(DiaryWaterUpdateFrm, nullptr);
