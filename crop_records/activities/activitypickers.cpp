@@ -45,7 +45,6 @@ bool isEnter(const QEvent* event)
     return key == Qt::Key_Return || key == Qt::Key_Enter;
 }
 
-using Picker = TList1Choice;
 } // namespace
 
 namespace ActivityPickers {
@@ -70,6 +69,7 @@ void remember(const QString& name, const QString& value)
 }
 } // namespace ActivityPickers
 
+using ActivityPickers::Picker;
 using ActivityPickers::remember;
 
 // --- the ten pickers ----------------------------------------------------------------------
@@ -403,7 +403,7 @@ void TDiaryWorkEditAddFrm::Edit5Exit()
 
 bool TDiaryWorkEditAddFrm::eventFilter(QObject* watched, QEvent* event)
 {
-    if (pickerKey(watched, event))
+    if (sprayRowsEvent(watched, event) || pickerKey(watched, event))
         return true;
     return TTvOneFrm::eventFilter(watched, event);
 }

@@ -236,7 +236,7 @@ void TData::setUpListFields()
                      "CardNo:S20 VornNo:S20 Active:B"},
         {SprayMetirialsQry, "Code:A Name:S50 EngName:S50 GenericName:S100 UnitsCode:I"},
         {ProductsQry, "UserCode:I UserSerial:I DepartmentCode:I Name:S100 EngName:S100 ProductId:S30 Units:S20 "
-                      "StockAmount:F Price:F Remarks:S200 FK:I"},
+                      "StockAmount:F Price:F Remarks:S200 FK:I Active:B"},
         {ProductsByDepartmentQry, "UserCode:I UserSerial:I Name:S100 EngName:S100 Price:F DepartmentCode:I "
                                   "ProductId:S30 Units:S20 StockAmount:F Remarks:S200 FK:I"},
         {ProductsByDepartmentPacksQry, "UserCode:I UserSerial:I Name:S100 EngName:S100 Price:F DepartmentCode:I "

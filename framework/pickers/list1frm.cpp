@@ -199,6 +199,12 @@ TList1Frm::TList1Frm(TTvADOConnection& connection, QWidget* parent)
     m_panel2->setFixedHeight(kPanelHeight);
 
     m_dbGrid1->setModel(m_model);
+    // A data set handed over resets the grid's columns: the widths asked for come back.
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
+        for (int c = 0; c < m_model->columnCount(); ++c)
+            if (const auto it = m_columnWidths.constFind(m_model->fieldAt(c)->fieldName()); it != m_columnWidths.cend())
+                m_dbGrid1->setColumnWidth(c, *it);
+    });
     m_dbGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_dbGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
     m_dbGrid1->horizontalHeader()->setMinimumHeight(24);
@@ -419,6 +425,8 @@ void TList1Frm::bindFirstColumn(const QString& fieldName)
 
 void TList1Frm::showColumn(const QString& fieldName, bool shown, int width)
 {
+    if (shown && width > 0)
+        m_columnWidths.insert(fieldName, width);
     const int column = m_model->columnOf(fieldName);
     if (column < 0)
         return;

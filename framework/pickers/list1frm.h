@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QHash>
 #include <QPointer>
 #include <QVariant>
 #include <functional>
@@ -169,6 +170,7 @@ private:
     bool m_categoryMode = false;
     bool m_codeSearchMode = false;
     bool m_digitsToGrid = false;
+    QHash<QString, int> m_columnWidths;   // by field, as the modes show them
     QMetaObject::Connection m_addItemsConnection;
     AddItemsRoutine m_addItems = nullptr;
 

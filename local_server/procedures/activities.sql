@@ -52,12 +52,15 @@ ORDER BY w.WorkerCode;
 
 -- procedure SP112sl_GetSprayMetirialForField;1
 -- The materials of the plot's protocol: the older system's rows (one per material) and the newer
--- system's (one per material and pest). FK is the material when the grower's products hold it,
--- else 0.
+-- system's (one per material and pest). FK is the material when the grower's spray products
+-- (department 1) hold it, else 0; ProductUnits the product's units, else the material's.
 SELECT m.Code, CASE WHEN @PLang = 2 THEN coalesce(m.EngName, m.Name) ELSE m.Name END AS Name, m.EngName,
        m.GenericName, tv.FalseBit AS NewSystem, o.MaxAmountPerDunam, o.InPrecent,
-       coalesce((SELECT pr.FK FROM Products pr WHERE pr.UserCode = f.UserCode AND pr.FK = m.Code LIMIT 1), 0) AS FK,
-       (SELECT pr.UnitsCode FROM Products pr WHERE pr.UserCode = f.UserCode AND pr.FK = m.Code LIMIT 1) AS ProductUnits,
+       coalesce((SELECT pr.FK FROM Products pr
+                 WHERE pr.UserCode = f.UserCode AND pr.FK = m.Code AND pr.DepartmentCode = 1 LIMIT 1), 0) AS FK,
+       coalesce((SELECT pr.UnitsCode FROM Products pr
+                 WHERE pr.UserCode = f.UserCode AND pr.FK = m.Code AND pr.DepartmentCode = 1 LIMIT 1),
+                m.UnitsCode) AS ProductUnits,
        o.Pest, o.WaitingDays, tv.NullReal AS WaitingDaysLocal
 FROM Fields f
 JOIN SprayMetirialsByProtocol o ON o.MenagmentSystemCode = f.MenagmentSystemCode
@@ -67,8 +70,11 @@ WHERE f.Code = @PField
 UNION ALL
 SELECT m.Code, CASE WHEN @PLang = 2 THEN coalesce(m.EngName, m.Name) ELSE m.Name END, m.EngName, m.GenericName,
        1, n.MaxAmountPerDunam, n.InPercentForHighValue,
-       coalesce((SELECT pr.FK FROM Products pr WHERE pr.UserCode = f.UserCode AND pr.FK = m.Code LIMIT 1), 0),
-       (SELECT pr.UnitsCode FROM Products pr WHERE pr.UserCode = f.UserCode AND pr.FK = m.Code LIMIT 1),
+       coalesce((SELECT pr.FK FROM Products pr
+                 WHERE pr.UserCode = f.UserCode AND pr.FK = m.Code AND pr.DepartmentCode = 1 LIMIT 1), 0),
+       coalesce((SELECT pr.UnitsCode FROM Products pr
+                 WHERE pr.UserCode = f.UserCode AND pr.FK = m.Code AND pr.DepartmentCode = 1 LIMIT 1),
+                m.UnitsCode),
        coalesce(CASE WHEN @PLang = 2 THEN coalesce(pe.EngName, pe.Name) ELSE pe.Name END, ''), n.WaitingDays,
        n.WaitingDaysLocal
 FROM Fields f
@@ -542,7 +548,8 @@ WHERE UserCode = @PUser AND FK = (SELECT FK FROM ActKey);
 -- A general activity for revision (@PUser, @PFK, @PSerial, @PSource 1).
 SELECT a.UserCode, a.FK, coalesce(t.FieldsAndTimes, '') AS FieldsAndTimes, a.ADate, a.FieldOpCode,
        a.FieldsubOpCode, a.FieldOpDesc, a.Workers, a.WorkersByAmount, a.UseWorkersByAmount, a.ManagerWorkerCode,
-       a.InstractorCode, a.Remarks, a.Product1Code, a.Product2Code,
+       a.InstractorCode, (SELECT i.Name FROM Instractors i WHERE i.UserCode = a.UserCode AND i.UserSerial = a.InstractorCode)
+           AS LuInstractor, a.Remarks, a.Product1Code, a.Product2Code,
        a.Product3Code, a.Product1Amount, a.Product2Amount, a.Product3Amount, a.Order1Serial, a.Order2Serial,
        a.Order3Serial, a.ProductsCost, a.EquipmentCost, a.AmountPerM2, a.AmountPerM,
        coalesce(n.FieldsList, '') AS FieldsList, a.TotDunams
@@ -557,7 +564,8 @@ WHERE a.UserCode = @PUser AND a.FK = @PFK AND a.Source = coalesce(@PSource, 1);
 -- newer system holds one).
 SELECT a.UserCode, a.FK, coalesce(t.FieldsAndTimes, '') AS FieldsAndTimes, s.Metirials, a.ADate,
        a.FieldsubOpCode, a.FieldOpDesc, a.Workers, a.WorkersByAmount, a.UseWorkersByAmount, a.ManagerWorkerCode,
-       a.InstractorCode, a.Remarks, a.SprayMethodCode, a.TotWater, a.TotSprayers,
+       a.InstractorCode, (SELECT i.Name FROM Instractors i WHERE i.UserCode = a.UserCode AND i.UserSerial = a.InstractorCode)
+           AS LuInstractor, a.Remarks, a.SprayMethodCode, a.TotWater, a.TotSprayers,
        a.WindSpeedCode, a.TempCode, s.MetirialsAndPestsList, a.Closed, coalesce(n.FieldsList, '') AS FieldsList,
        a.TotDunams, a.SprayerCode, a.SprayerVolume, a.Gear, a.PTO, a.PSI, a.Kmh, m.SprayMetirialCode,
        coalesce((SELECT x.WaitingDays FROM SprayMetirialsByProtocolNew x
@@ -594,7 +602,8 @@ ORDER BY m.Pos;
 -- procedure SP58sB_DiaryPick;1
 -- A pick for revision (@PUser, @PFK, @PSerial, @PSource 3).
 SELECT a.UserCode, a.FK, coalesce(t.AList, '') AS AList, a.ADate, a.FieldsubOpCode, a.FieldOpDesc, a.Workers, a.WorkersByAmount, a.UseWorkersByAmount, a.ManagerWorkerCode,
-       a.InstractorCode, a.TotDunams
+       a.InstractorCode, (SELECT i.Name FROM Instractors i WHERE i.UserCode = a.UserCode AND i.UserSerial = a.InstractorCode)
+           AS LuInstractor, a.TotDunams
 FROM Activities a
 LEFT JOIN ActivityPickTexts t ON t.UserCode = a.UserCode AND t.FK = a.FK
 WHERE a.UserCode = @PUser AND a.FK = @PFK AND a.Source = coalesce(@PSource, 3);

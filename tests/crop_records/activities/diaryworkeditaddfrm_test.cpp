@@ -432,6 +432,13 @@ TEST_F(ActivityEditorTest, ASprayIsCheckedBeforeItIsWrittenAndKeepsItsKeys)
         {"no times", [&] { editor().ManagerCode = 2; edit(u"edtManager"_s)->setText(manager); }, 2159, 0},
         {"no material", [&] { edit(u"edtBeginTime"_s)->setText(u"06:00"_s); edit(u"edtEndTime"_s)->setText(u"07:00"_s); }, 0, 914},
         {"no spray method", [&] {
+             // A material of the plot's list that the grower already has as a product.
+             sql(u"INSERT INTO Products (UserCode, UserSerial, DepartmentCode, Name, FK) "
+                 "SELECT 5, 900, 1, Name, Code FROM SprayMetirials WHERE Code = (SELECT min(Code) FROM SprayMetirials)"_s);
+             TTvADODataSet& materials = editor().SprayMetirialsQry();
+             materials.Close();
+             materials.ParamByName(u"@PField"_s).setValue(plot);
+             materials.Open();
              TDataSet& rows = editor().SprayQry();
              rows.Append();
              rows.FieldByName(u"Code"_s).setValue(scalar(u"SELECT min(Code) FROM SprayMetirials"_s));
@@ -476,6 +483,7 @@ TEST_F(ActivityEditorTest, ASprayIsCheckedBeforeItIsWrittenAndKeepsItsKeys)
     EXPECT_EQ(editor().OpCode, 5);
     rows.Edit();
     rows.FieldByName(u"Code"_s).setValue(material);
+    rows.FieldByName(u"Aginst"_s).setValue(u"כנימות, אקריות"_s);   // the material's own target came with it
     rows.Post();
 
     control<QCheckBox>(u"cbDontClean"_s)->setChecked(true);   // the entry stays for the revision below
