@@ -282,3 +282,11 @@ TEST_F(IrrigationProcsTest, TheDemoSeasonHasAPlanADiaryAndABatch)
     // The work diary's view of what was done.
     EXPECT_EQ(db().scalar(u"SELECT count(*) FROM DiaryWaterWorkRows WHERE UserCode = 5 AND FieldOpCode = 7"_s).toInt(), 4);
 }
+
+TEST_F(IrrigationProcsTest, ANewFertiliserIsKeyedByItsOwnKey)
+{
+    exec(u"SP27i_Products;1"_s, {{u"@PUser"_s, ftInteger, 5}, {u"@PSerial"_s, ftInteger, 700},
+                                 {u"@PDepartmentCode"_s, ftInteger, 4}, {u"@PName"_s, ftString, u"אמוניה"_s, 50},
+                                 {u"@PFK"_s, ftInteger, 0}});
+    EXPECT_EQ(db().scalar(u"SELECT FK FROM Products WHERE UserCode = 5 AND UserSerial = 700"_s).toInt(), 700);
+}
