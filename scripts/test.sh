@@ -13,4 +13,6 @@ trap 'rm -rf "$keyrings"' EXIT
 export XDG_DATA_HOME="$keyrings"
 dbus-run-session -- sh -c '
     printf "vorn-tests" | gnome-keyring-daemon --unlock --components=secrets >/dev/null 2>&1 || true
-    ctest --output-on-failure --parallel "$(nproc)" "$@"' sh "$@"
+    ctest --output-on-failure --parallel "$(nproc)" "$@" &&
+    echo "Again, with every list read one row at a time:" &&
+    VORN_FETCH_BATCH=1 ctest --output-on-failure --parallel "$(nproc)" "$@"' sh "$@"

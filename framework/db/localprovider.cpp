@@ -3,6 +3,7 @@
 #include "localpasswords.h"
 
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -420,10 +421,14 @@ void raiseError(sqlite3_context* context, int argc, sqlite3_value** argv)
 // Resets a statement and drops its bound values (they may hold a password) when a step ends.
 struct ResetGuard {
     sqlite3_stmt* stmt;
-    ~ResetGuard()
+    ~ResetGuard() { release(); }
+    void release()
     {
+        if (!stmt)
+            return;
         sqlite3_reset(stmt);
         sqlite3_clear_bindings(stmt);
+        stmt = nullptr;
     }
 };
 
@@ -526,8 +531,9 @@ std::pair<TFieldType, int> typeOfDeclared(const char* declared)
 // One result column on its way into the store.
 struct ColumnPlan {
     QString name;
-    int target = -1;       // column in the scratch store; -1 until a value decides its type
+    int target = -1;       // column in the store being filled; -1 until a value decides its type
     bool added = false;    // a column the caller's store did not have
+    bool undecided = false;   // no declared type and only nulls so far: the first value types it
     bool widen = false;    // an added integer column met a value beyond 32 bits
     StorageKind kind = StorageKind::Text;
 };
@@ -644,14 +650,30 @@ void appendRows(const RecordStore& from, RecordStore& to, const std::vector<int>
     }
 }
 
-// Rows read from one result set, kept apart from the caller's store until the call commits.
+// The type a column without a declared one takes from its first value.
+TFieldType typeOfValue(sqlite3_value* value, int type)
+{
+    if (type == SQLITE_INTEGER) {
+        const int64_t v = sqlite3_value_int64(value);
+        return v < INT_MIN || v > INT_MAX ? ftLargeint : ftInteger;
+    }
+    if (type == SQLITE_FLOAT)
+        return ftFloat;
+    if (type == SQLITE_BLOB)
+        return ftBlob;
+    return ftWideString;
+}
+
+// Rows read from one result set. The first ones are kept apart from the caller's store until
+// the call commits or, for a list read in batches, until its first batch is in; later batches
+// go straight into the caller's store.
 struct ResultRows {
     RecordStore rows;
     std::vector<ColumnPlan> plans;
     int existing = 0;   // leading columns copied from the caller's store
 
-    // Reads the statement's rows shaped by the caller's store; returns the last step's code.
-    int read(sqlite3_stmt* stmt, const RecordStore& shape)
+    // The columns of the statement, shaped by the caller's store.
+    void setUp(sqlite3_stmt* stmt, const RecordStore& shape)
     {
         for (int c = 0; c < shape.columnCount(); ++c) {
             const RecordStore::ColumnInfo& info = shape.columnInfo(c);
@@ -676,46 +698,66 @@ struct ResultRows {
                 plan.target = rows.addColumn(plan.name, type, size);
                 plan.added = true;
             } else {
-                plan.added = true;   // typed by its first value
+                plan.added = true;
+                plan.undecided = true;
                 continue;
             }
             plan.kind = storageKindOf(rows.columnInfo(plan.target).type);
         }
+    }
+
+    // Steps up to `limit` rows (every row for 0) into `into`: the scratch store `rows` at
+    // first, the caller's store once delivered. Gives the last step's code: SQLITE_ROW when
+    // it stopped at the limit.
+    int read(sqlite3_stmt* stmt, RecordStore& into, int limit)
+    {
+        const int columns = int(plans.size());
         ColumnPlan* const plan = plans.data();
-        int rc;
-        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-            const int row = rows.appendRow();
+        int rc = SQLITE_ROW;
+        for (int n = 0; limit == 0 || n < limit; ++n) {
+            if ((rc = sqlite3_step(stmt)) != SQLITE_ROW)
+                break;
+            const int row = into.appendRow();
             for (int i = 0; i < columns; ++i) {
                 sqlite3_value* value = sqlite3_column_value(stmt, i);
                 const int type = sqlite3_value_type(value);
                 if (type == SQLITE_NULL)
                     continue;
-                if (plan[i].target < 0) {
-                    TFieldType fieldType = ftWideString;
-                    if (type == SQLITE_INTEGER) {
-                        const int64_t v = sqlite3_value_int64(value);
-                        fieldType = v < INT_MIN || v > INT_MAX ? ftLargeint : ftInteger;
-                    } else if (type == SQLITE_FLOAT) {
-                        fieldType = ftFloat;
-                    } else if (type == SQLITE_BLOB) {
-                        fieldType = ftBlob;
-                    }
-                    plan[i].target = rows.addColumn(plan[i].name, fieldType);
+                if (plan[i].undecided) {
+                    const TFieldType fieldType = typeOfValue(value, type);
+                    if (plan[i].target < 0)
+                        plan[i].target = into.addColumn(plan[i].name, fieldType);
+                    else   // null in every row so far: nothing to convert
+                        into.retypeColumn(plan[i].target, fieldType, 0);
                     plan[i].kind = storageKindOf(fieldType);
+                    plan[i].undecided = false;
                 }
-                writeCell(rows, plan[i], value, type, row);
+                writeCell(into, plan[i], value, type, row);
             }
         }
+        widen(into);
+        return rc;
+    }
+
+    // After the first rows: a column with no value yet is text until one comes.
+    void settle()
+    {
         for (ColumnPlan& p : plans) {
             if (p.target < 0) {
                 p.target = rows.addColumn(p.name, ftWideString);
                 p.kind = StorageKind::Text;
             }
-            // Only an added integer column grows to 64 bits; a declared one keeps its type.
-            if (!p.added)
-                p.widen = false;
         }
-        return rc;
+    }
+
+    // Only an added integer column grows to 64 bits; a declared one keeps its type.
+    void widen(RecordStore& store)
+    {
+        for (ColumnPlan& p : plans) {
+            if (p.widen && p.added && p.target >= 0 && store.columnInfo(p.target).type == ftInteger)
+                store.retypeColumn(p.target, ftLargeint, 0);
+            p.widen = false;
+        }
     }
 
     // A column the caller's store declared that the result set does not have, if any.
@@ -728,18 +770,14 @@ struct ResultRows {
     }
 
     // Moves the rows into `result`: whole when the store was empty and its layout matches,
-    // otherwise column by column.
+    // otherwise column by column. The columns then point into `result`.
     void deliver(RecordStore& result)
     {
         bool inOrder = result.rowCount() == 0;
         int expected = existing;
-        for (const ColumnPlan& plan : plans) {
-            if (!plan.added)
-                continue;
-            if (plan.target != expected++ || (plan.widen && plan.kind == StorageKind::Int
-                                              && rows.columnInfo(plan.target).type == ftInteger))
+        for (const ColumnPlan& plan : plans)
+            if (plan.added && plan.target != expected++)
                 inOrder = false;
-        }
         if (inOrder) {
             result = std::move(rows);
             return;
@@ -747,15 +785,15 @@ struct ResultRows {
         std::vector<int> map(size_t(result.columnCount()), -1);
         for (int c = 0; c < existing; ++c)
             map[size_t(c)] = c;
-        for (const ColumnPlan& plan : plans) {
+        for (ColumnPlan& plan : plans) {
             if (!plan.added)
                 continue;
             const RecordStore::ColumnInfo& info = rows.columnInfo(plan.target);
-            const TFieldType type = plan.widen && info.type == ftInteger ? ftLargeint : info.type;
-            result.addColumn(plan.name, type, info.size);
             map.push_back(plan.target);
+            plan.target = result.addColumn(plan.name, info.type, info.size);
         }
         appendRows(rows, result, map);
+        rows = RecordStore();
     }
 };
 
@@ -772,10 +810,13 @@ struct LocalProvider::Impl {
     StmtPtr beginDeferred, beginImmediate, commit, rollback, savepoint, release, rollbackTo;
     QDeadlineTimer deadline;
     bool timedOut = false;
+    struct Pending;
+    Pending* pending = nullptr;   // a list still being read: nothing else may run meanwhile
 
     ~Impl() { close(); }
 
-    void close()
+    void close();
+    void closeDatabase()
     {
         procedures.clear();
         for (StmtPtr* s : {&beginDeferred, &beginImmediate, &commit, &rollback, &savepoint, &release, &rollbackTo})
@@ -829,14 +870,115 @@ struct LocalProvider::Impl {
         return 1;
     }
 
+    // A command's time-out, for as long as its statements run.
+    struct TimeoutGuard {
+        Impl* d;
+        TimeoutGuard(Impl* impl, qint64 msecs) : d(impl)
+        {
+            d->timedOut = false;
+            if (msecs > 0) {
+                d->deadline.setRemainingTime(msecs);
+                sqlite3_progress_handler(d->db, progressSteps, onProgress, d);
+            }
+        }
+        ~TimeoutGuard() { sqlite3_progress_handler(d->db, 0, nullptr, nullptr); }
+    };
+
+    void refuseWhilePending(const QString& what) const
+    {
+        if (pending)
+            throw TDbError(u"A list is still being read on this connection"_s, what);
+    }
+
     void applyMigrations();
     void loadProcedures();
     bool run(Procedure* procedure, const QByteArray* text, const QString& what,
-             QList<DbParam>& params, RecordStore* result, int timeoutSeconds);
+             QList<DbParam>& params, RecordStore* result, int timeoutSeconds, int firstRows,
+             std::unique_ptr<DbPendingRows>* pendingRows);
     void startCall(bool readOnly, const QString& what);
     void endCall(const QString& what);
     void undoCall();
 };
+
+// The rest of a list whose first rows were delivered: its statement keeps stepping inside the
+// call's read transaction, which ends when the last row is read or the rest is dropped.
+struct LocalProvider::Impl::Pending final : DbPendingRows {
+    Impl* d;
+    sqlite3_stmt* stmt;
+    Statement ownStatement;        // a text command's statement lives here
+    std::unique_ptr<ResultRows> rows;
+    QString what;
+    qint64 budgetMs;               // the command's time-out left; 0 for none
+    bool finished = false;
+
+    Pending(Impl* impl, sqlite3_stmt* statement, std::unique_ptr<ResultRows> columns, QString name,
+            qint64 msecs)
+        : d(impl), stmt(statement), rows(std::move(columns)), what(std::move(name)), budgetMs(msecs)
+    {
+        d->pending = this;
+    }
+
+    ~Pending() override
+    {
+        if (!finished && d) {
+            end();
+            d->undoCall();
+        }
+    }
+
+    void end()
+    {
+        finished = true;
+        sqlite3_reset(stmt);
+        sqlite3_clear_bindings(stmt);
+        if (d)
+            d->pending = nullptr;
+    }
+
+    bool fetch(RecordStore& store, int limit) override
+    {
+        if (finished)
+            return true;
+        if (!d) {
+            finished = true;
+            throw TDbError(u"The connection closed before the list was read to its end"_s, what);
+        }
+        int rc;
+        {
+            QElapsedTimer spent;
+            spent.start();
+            const TimeoutGuard timeout(d, budgetMs > 0 ? std::max<qint64>(budgetMs, 1) : 0);
+            try {
+                rc = rows->read(stmt, store, limit);
+            } catch (const TDbError& e) {   // a column that could not take its first value
+                end();
+                d->undoCall();
+                throw TDbError(e.text(), what, e.code());
+            }
+            if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+                const TDbError error = d->failure(rc, what);
+                end();
+                d->undoCall();
+                throw error;
+            }
+            if (budgetMs > 0)
+                budgetMs = std::max<qint64>(1, budgetMs - spent.elapsed());
+        }
+        if (rc == SQLITE_ROW)
+            return false;
+        end();
+        d->endCall(what);
+        return true;
+    }
+};
+
+void LocalProvider::Impl::close()
+{
+    if (pending)
+        pending->d = nullptr;   // its statement goes with the database; it can only fail now
+    pending = nullptr;
+    closeDatabase();
+}
 
 void LocalProvider::Impl::applyMigrations()
 {
@@ -1033,7 +1175,8 @@ void LocalProvider::Impl::undoCall()
 }
 
 bool LocalProvider::Impl::run(Procedure* procedure, const QByteArray* text, const QString& what,
-                              QList<DbParam>& params, RecordStore* result, int timeoutSeconds)
+                              QList<DbParam>& params, RecordStore* result, int timeoutSeconds,
+                              int firstRows, std::unique_ptr<DbPendingRows>* pendingRows)
 {
     if (inTransaction && sqlite3_get_autocommit(db))
         throw TDbError(u"The transaction was ended by an earlier error; roll it back first"_s, what);
@@ -1071,21 +1214,15 @@ bool LocalProvider::Impl::run(Procedure* procedure, const QByteArray* text, cons
             && skipSpaceAndComments(sqlText->tail, sqlText->end) >= sqlText->end;
     }
 
-    struct TimeoutGuard {
-        Impl* d;
-        TimeoutGuard(Impl* impl, int seconds) : d(impl)
-        {
-            d->timedOut = false;
-            if (seconds > 0) {
-                d->deadline.setRemainingTime(qint64(seconds) * 1000);
-                sqlite3_progress_handler(d->db, progressSteps, onProgress, d);
-            }
-        }
-        ~TimeoutGuard() { sqlite3_progress_handler(d->db, 0, nullptr, nullptr); }
-    } timeout(this, timeoutSeconds);
+    const TimeoutGuard timeout(this, qint64(std::max(timeoutSeconds, 0)) * 1000);
+    // A list may be read in batches only when nothing after its rows can still change them:
+    // a read-only call whose last statement gives them, outside a transaction.
+    const bool batches = pendingRows && result && firstRows > 0 && readOnly && !inTransaction
+        && (!procedure || procedure->resultStatement == int(procedure->statements.size()) - 1);
 
     startCall(readOnly, what);
     std::unique_ptr<ResultRows> rows;
+    ResetGuard stepping{nullptr};   // the list's statement, when it stopped after its first batch
     bool returnSet = false;
     bool gaveResult = false;
     QString refusal;
@@ -1153,7 +1290,14 @@ bool LocalProvider::Impl::run(Procedure* procedure, const QByteArray* text, cons
                        && (!procedure || int(index) == procedure->resultStatement)) {
                 rows = std::make_unique<ResultRows>();
                 gaveResult = true;
-                const int rc = rows->read(stmt, *result);
+                rows->setUp(stmt, *result);
+                const int rc = rows->read(stmt, rows->rows, batches ? firstRows : 0);
+                rows->settle();
+                if (rc == SQLITE_ROW) {   // more rows to come: the statement keeps its place
+                    stepping.stmt = stmt;
+                    reset.stmt = nullptr;
+                    break;
+                }
                 if (rc != SQLITE_DONE)
                     throw failure(rc, what);
             } else {
@@ -1172,16 +1316,21 @@ bool LocalProvider::Impl::run(Procedure* procedure, const QByteArray* text, cons
             if (!missing.isEmpty())
                 throw TDbError(u"Field '%1' not found"_s.arg(missing), what);
         }
-        if (refusal.isEmpty())
-            endCall(what);
-        else
-            undoCall();
+        // A list read in batches keeps its call open until its last row.
+        if (!stepping.stmt) {
+            if (refusal.isEmpty())
+                endCall(what);
+            else
+                undoCall();
+        }
     } catch (const TDbError& e) {
+        stepping.release();
         undoCall();
         if (e.procedure().isEmpty())
             throw TDbError(e.text(), what, e.code());
         throw;
     } catch (...) {
+        stepping.release();
         undoCall();
         throw;
     }
@@ -1194,6 +1343,18 @@ bool LocalProvider::Impl::run(Procedure* procedure, const QByteArray* text, cons
         if (!refusalReceived)   // no parameter to carry it: the caller would never see it
             throw TDbError(refusal, what);
         return false;
+    }
+    if (stepping.stmt) {
+        // From here the rest owns the open call: it ends it however this goes.
+        const qint64 left = timeoutSeconds > 0 ? std::max<qint64>(1, deadline.remainingTime()) : 0;
+        auto rest = std::make_unique<Pending>(this, stepping.stmt, std::move(rows), what, left);
+        stepping.stmt = nullptr;
+        if (!procedure)
+            rest->ownStatement = std::move(textStatement);
+        rest->rows->deliver(*result);
+        rest->params = params;
+        *pendingRows = std::move(rest);
+        return gaveResult;
     }
     if (rows && result)
         rows->deliver(*result);
@@ -1335,22 +1496,25 @@ sqlite3* LocalProvider::handle() const
     return d->db;
 }
 
-bool LocalProvider::execute(const DbCommand& command, QList<DbParam>& params, RecordStore* result)
+bool LocalProvider::execute(const DbCommand& command, QList<DbParam>& params, RecordStore* result,
+                            std::unique_ptr<DbPendingRows>* pending)
 {
     if (!d->db)
         throw TDbError(u"The connection is not open"_s, command.text);
+    d->refuseWhilePending(command.text);
     if (command.kind == cmdStoredProc) {
         const auto it = d->procedures.find(LocalProcedureFile::key(command.text));
         if (it == d->procedures.end())
             throw TDbError(u"Could not find stored procedure '%1'."_s.arg(command.text), command.text);
-        return d->run(it->second.get(), nullptr, it->second->name, params, result, command.timeoutSeconds);
+        return d->run(it->second.get(), nullptr, it->second->name, params, result, command.timeoutSeconds,
+                      command.firstRows, pending);
     }
     if (command.kind == cmdText) {
         QString what = command.text.simplified();
         if (what.size() > 80)
             what = what.left(77) + u"..."_s;
         const QByteArray sql = command.text.toUtf8();
-        return d->run(nullptr, &sql, what, params, result, command.timeoutSeconds);
+        return d->run(nullptr, &sql, what, params, result, command.timeoutSeconds, command.firstRows, pending);
     }
     throw TDbError(u"The local database runs procedures and SQL text only"_s, command.text);
 }
@@ -1359,6 +1523,7 @@ void LocalProvider::beginTransaction()
 {
     if (!d->db)
         throw TDbError(u"The connection is not open"_s);
+    d->refuseWhilePending({});
     if (d->inTransaction)
         throw TDbError(u"A transaction is already open"_s);
     d->control(d->beginImmediate);

@@ -46,7 +46,7 @@ protected:
         }
         TDataSet* rows = m_model.dataSet();
         TField* flag = rows ? rows->FindField(u"Flag"_s) : nullptr;
-        if (!flag || index.row() >= rows->RecordCount())
+        if (!flag || index.row() >= rows->loadedCount())
             return;
         if (flag->valueAtRow(rows->storeRowAt(index.row())).toInt() == 0) {
             option->backgroundBrush = QColor(192, 192, 192);
