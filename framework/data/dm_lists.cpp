@@ -6,6 +6,8 @@
 #include "../session/mainfrmbase.h"
 #include "../texts/langstrings.h"
 
+#include <QScopeGuard>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -345,7 +347,13 @@ void TData::EnterSuperUserMode()
 
 void TData::GetNextUserSerial(TDataSet& dataSet, const QString& tableName, const QString& fieldName)
 {
-    dataSet.FieldByName(fieldName).setValue(NextUserSerial(tableName));
+    // The key goes in even where the grid keeps the user from typing one.
+    TField& key = dataSet.FieldByName(fieldName);
+    const int serial = NextUserSerial(tableName);
+    const bool readOnly = key.readOnly();
+    key.setReadOnly(false);
+    const auto restore = qScopeGuard([&] { key.setReadOnly(readOnly); });
+    key.setValue(serial);
 }
 
 int TData::NextUserSerial(const QString& tableName)

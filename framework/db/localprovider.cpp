@@ -1,6 +1,7 @@
 #include "localprovider.h"
 #include "dberror.h"
 #include "localpasswords.h"
+#include "../session/globals.h"
 
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
@@ -416,6 +417,13 @@ void raiseError(sqlite3_context* context, int argc, sqlite3_value** argv)
         sqlite3_result_error(context, reinterpret_cast<const char*>(text), sqlite3_value_bytes(argv[0]));
     else
         sqlite3_result_error(context, "raise_error was called without a text", -1);
+}
+
+// The program's interface language (1 when none is set yet): a procedure whose call carries no
+// language refuses in the user's own, as the embedded server serves this one user.
+void userLang(sqlite3_context* context, int, sqlite3_value**)
+{
+    sqlite3_result_int(context, Lang < 1 ? 1 : Lang);
 }
 
 // Resets a statement and drops its bound values (they may hold a password) when a step ends.
@@ -1447,6 +1455,9 @@ void LocalProvider::open(const ConnectionString& settings, int connectTimeoutSec
         exec(d->db, "PRAGMA journal_mode = WAL");
         if (sqlite3_create_function_v2(d->db, "raise_error", 1, SQLITE_UTF8, nullptr, raiseError,
                                        nullptr, nullptr, nullptr) != SQLITE_OK)
+            throw TDbError(errorText(d->db), {}, sqlite3_extended_errcode(d->db));
+        if (sqlite3_create_function_v2(d->db, "user_lang", 0, SQLITE_UTF8, nullptr, userLang, nullptr, nullptr,
+                                       nullptr) != SQLITE_OK)
             throw TDbError(errorText(d->db), {}, sqlite3_extended_errcode(d->db));
         for (const FunctionRegistrar& registrar : functionRegistrars())
             registrar(d->db);

@@ -336,12 +336,14 @@ void TTvBasicGridFrm::buildComponents()
             allowed = runGuarded([] { ConfirmOrAbort(LangText(757)); });
     });
 
-    // The header keeps its order, widths and hidden columns over a resort or a reopening.
+    // The header keeps its order, widths and hidden columns over a resort or a reopening; a
+    // new set of columns keeps nothing of the old one's header.
     connect(m_model, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
         m_headerState = m_dbGrid1->horizontalHeader()->saveState();
+        m_headerColumns = m_model->columnCount();
     });
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
-        if (!m_headerState.isEmpty())
+        if (!m_headerState.isEmpty() && m_headerColumns == m_model->columnCount())
             m_dbGrid1->horizontalHeader()->restoreState(m_headerState);
         if (m_dataSet)
             syncViewToDataSet(m_dataSet->currentIndex());

@@ -185,6 +185,7 @@ private:
     bool m_readOnlyUser = false;
     QString m_exportFileName;
     QByteArray m_headerState;
+    int m_headerColumns = 0;
 
     TGridModel* m_model = nullptr;
     QStatusBar* m_statusBar1 = nullptr;

@@ -103,6 +103,7 @@ VALUES (@PUser, trim(@PTable), coalesce(CASE lower(trim(@PTable))
         WHEN 'products' THEN (SELECT max(UserSerial) FROM Products WHERE UserCode = @PUser)
         WHEN 'suppliers' THEN (SELECT max(UserSerial) FROM Suppliers WHERE UserCode = @PUser)
         WHEN 'workers' THEN (SELECT max(Code) FROM Workers WHERE UserCode = @PUser)
+        WHEN 'workersclasses' THEN (SELECT max(UserSerial) FROM WorkersClasses WHERE UserCode = @PUser)
         WHEN 'diarypick' THEN (SELECT max(UserSerial) FROM DiaryPick WHERE UserCode = @PUser)
         WHEN 'packtree' THEN (SELECT max(UserSerial) FROM PackTreeH WHERE UserCode = @PUser)
         WHEN 'marketersproducts' THEN (SELECT max(UserSerial) FROM MarketersProducts WHERE UserCode = @PUser)
@@ -441,16 +442,6 @@ SELECT UserCode, UserSerial, Name, EngName, N, K, P, Weight, Price, DepartmentCo
 FROM Products
 WHERE UserCode = @PUser AND (coalesce(@PDepartment, 0) = 0 OR DepartmentCode = @PDepartment)
 ORDER BY Name;
-
--- procedure SP16s_WorkersGroups;1
-SELECT UserCode, Code, Name, HoursInWorkingDay, HourPrice, ExtraHourPrice, ExtraHourPrice2, GroupBonus,
-       HoursInSpecialDay
-FROM WorkersGroups WHERE UserCode = @PUser ORDER BY Name;
-
--- procedure SP17sAll_Workers;1
-SELECT Code, Name, EngName, HoursInWorkingDay, HoursInSpecialDay, WorkersGroupCode, Bonus, CardNo, VornNo,
-       Active, UserCode
-FROM Workers WHERE UserCode = @PUser ORDER BY Name;
 
 -- procedure SP25s_Suppliers;1
 SELECT UserCode, UserSerial, Name, Address, City, Zip, Fax, Email, Tel1, Tel2, ContactPerson, Remarks
@@ -834,23 +825,15 @@ UPDATE Users SET PasswordHash = password_hash(@PPass), LoginToken = NULL, LoginT
 WHERE UserId = @PId;
 
 -- procedure VornLocal_AddDemoData;1
--- A season of plots with their categories and a new-plot assessment, a work team, an adviser and
--- a sprayer for trying the program out.
+-- A season of plots with their categories and a new-plot assessment, two work teams with the
+-- season's trainings, an adviser and a sprayer for trying the program out.
 SELECT 'No account has the user code ' || coalesce(@PUser, '') AS "@PError"
 WHERE NOT EXISTS (SELECT 1 FROM Users WHERE UserCode = @PUser);
 SELECT 'The account already has season ' || @PYear AS "@PError"
 WHERE EXISTS (SELECT 1 FROM Seasons WHERE UserCode = @PUser AND Code = @PYear);
 INSERT INTO Seasons (UserCode, Code, Name, BeginDate, EndDate)
 VALUES (@PUser, @PYear, 'עונת ' || @PYear, @PYear || '-01-01 00:00:00', @PYear || '-12-31 00:00:00');
-INSERT INTO WorkersGroups (UserCode, Code, Name, HoursInWorkingDay, HourPrice, ExtraHourPrice,
-    ExtraHourPrice2, GroupBonus, HoursInSpecialDay)
-VALUES (@PUser, 1, 'צוות שדה', 8, 35, 43.75, 52.5, 0, 7);
-INSERT INTO Workers (UserCode, Code, Name, EngName, HoursInWorkingDay, HoursInSpecialDay, WorkersGroupCode,
-    Bonus, CardNo, VornNo, Active)
-VALUES (@PUser, 1, 'דני לוי', 'Dani Levi', 8, 7, 1, 0, '101', '1', 1),
-       (@PUser, 2, 'אחמד עלי', 'Ahmad Ali', 8, 7, 1, 0, '102', '2', 1),
-       (@PUser, 3, 'סומצ''אי', 'Somchai', 8, 7, 1, 0, '103', '3', 1),
-       (@PUser, 4, 'רונית ברק', NULL, 8, 7, 1, 0, '104', '4', 0);
+-- use DemoWorkers
 INSERT INTO Instractors (UserCode, UserSerial, Name, EngName, ID, SpecAreaCode, Remarks)
 VALUES (@PUser, 1, 'מדריך הגנת הצומח', 'Plant protection adviser', NULL, 1, NULL);
 INSERT INTO DiaryMaintH (UserCode, UserSerial, Name, MaintGroupCode, PlateNo, ADate, AYear, Volume, Remarks)

@@ -369,7 +369,7 @@ TEST_F(LocalServerTest, KeyGeneratorCountsPerUserAndTable)
     EXPECT_EQ(next(u"Complaints"_s), 1);
     EXPECT_EQ(next(u"Complaints"_s), 2);
     EXPECT_EQ(next(u"Complaints"_s, 8), 1);
-    EXPECT_EQ(next(u"Workers"_s), 5);   // the demo has four
+    EXPECT_EQ(next(u"Workers"_s), 13);   // the demo has twelve
     // A row written without a key from here is not handed out again.
     db().exec(u"INSERT INTO Products (UserCode, UserSerial, Name) VALUES (7, 40, 'x')"_s);
     EXPECT_EQ(next(u"Products"_s), 41);

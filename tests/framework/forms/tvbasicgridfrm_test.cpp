@@ -556,3 +556,12 @@ TEST_F(TvBasicGridFrmTest, ColumnsShowAndTakeValuesThroughTheirMasksAndTheSumKee
     ASSERT_TRUE(name);
     EXPECT_EQ(name->maxLength(), frm.DS1()->FieldByName(u"Name"_s).size());
 }
+
+TEST_F(TvBasicGridFrmTest, ListOpenedBeforeCreationShowsOnlyItsColumns)
+{
+    TTestRowsFrm frm(conn());
+    frm.DS1()->Open();   // as a screen that loads its own list before the base shows it
+    frm.show();
+    EXPECT_EQ(model(frm).columnCount(), 5);
+    EXPECT_EQ(grid(frm).horizontalHeader()->count(), 5);   // no untitled column for the key
+}
