@@ -16,3 +16,8 @@ dbus-run-session -- sh -c '
     ctest --output-on-failure --parallel "$(nproc)" "$@" &&
     echo "Again, with every list read one row at a time:" &&
     VORN_FETCH_BATCH=1 ctest --output-on-failure --parallel "$(nproc)" "$@"' sh "$@"
+# The whole suite also builds the fuzz targets with clang and runs each on its seeds, so they
+# cannot stop building unnoticed; a run of chosen tests (-R, -L) leaves them.
+if [ $# -eq 0 ]; then
+    "$root/scripts/fuzz.sh" --seeds
+fi

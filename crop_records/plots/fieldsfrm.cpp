@@ -15,6 +15,7 @@
 #include "framework/ui/opener.h"
 #include "framework/ui/questions.h"
 #include "framework/ui/waitfrm.h"
+#include "shell/webreports/webreportcommands.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -323,8 +324,7 @@ void TFieldsFrm::edtSearchChange()
 
 void TFieldsFrm::PrintBtnClick()
 {
-    if (MainFrm)
-        MainFrm->component(u"FieldsRAct"_s)->trigger();
+    FieldsRActExecute();
 }
 
 void TFieldsFrm::FieldsTetailsActExecute()

@@ -190,6 +190,7 @@ void TTvADOConnection::Open()
     const ::ConnectionString settings = ::ConnectionString::parse(connectionString);
     auto provider = createProvider(settings);
     provider->open(settings, ConnectionTimeout);
+    provider->resumeSession(m_session);
     m_provider = std::move(provider);
     m_inTransaction = false;
     if (AfterConnect)
@@ -220,6 +221,7 @@ void TTvADOConnection::Close()
         m_inTransaction = false;
         try { m_provider->rollbackTransaction(); } catch (...) {}
     }
+    m_session = m_provider->session();
     m_provider->close();
     m_provider.reset();
     if (AfterDisconnect)

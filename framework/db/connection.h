@@ -94,6 +94,7 @@ private:
     void notify(const DbCallRecord& record);
 
     std::unique_ptr<DbProvider> m_provider;
+    QVariant m_session;             // the provider's session, carried over a reconnect
     bool m_inTransaction = false;
     bool m_connecting = false;
     std::vector<std::pair<int, std::function<void(const DbCallRecord&)>>> m_observers;

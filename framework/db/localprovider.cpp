@@ -1,7 +1,9 @@
 #include "localprovider.h"
 #include "dberror.h"
+#include "localcommalist.h"
 #include "localpasswords.h"
-#include "../session/globals.h"
+#include "../texts/langstrings.h"
+#include "../utils/files.h"
 
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
@@ -11,6 +13,13 @@
 #include <QStandardPaths>
 
 #include <sqlite3.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <climits>
@@ -199,7 +208,8 @@ QStringList s_procedureFolders;
 std::vector<LocalProvider::FunctionRegistrar>& functionRegistrars()
 {
     // Named here, not self-registered: the linker drops a static initialiser of a static library.
-    static std::vector<LocalProvider::FunctionRegistrar> registrars{&LocalPasswords::registerFunctions};
+    static std::vector<LocalProvider::FunctionRegistrar> registrars{&LocalPasswords::registerFunctions,
+                                                                     &LocalCommaList::registerFunctions};
     return registrars;
 }
 
@@ -239,6 +249,128 @@ QString errorText(sqlite3* db)
 {
     return QString::fromUtf8(sqlite3_errmsg(db));
 }
+
+// What can be wrong with a database file, by the message number of its text.
+enum FileTrouble {
+    kNoTrouble = 0,
+    kEmptyFile = 2650,
+    kNotADatabase = 2651,
+    kDamagedFile = 2652,
+    kReadOnlyFolder = 2653,
+    kReadOnlyFile = 2654,
+    kDiskFull = 2655,
+    kLockedFile = 2656,
+    kCannotOpen = 2657,
+    kCannotReadOrWrite = 2658,
+};
+
+// The user's text naming the file and the cause, with SQLite's or the system's own words after
+// it for support.
+QString troubleText(int trouble, const QString& path, const QString& detail)
+{
+    QString text = MessageText(trouble).arg(QDir::toNativeSeparators(path));
+    if (!detail.isEmpty())
+        text += u'\n' + detail;
+    return text;
+}
+
+bool isWritable(const QString& path)
+{
+    return ::access(QFile::encodeName(path).constData(), W_OK) == 0;
+}
+
+// Why the file or its folder refuses writes, if it does.
+int readOnlyTrouble(const QString& path)
+{
+    if (QFileInfo::exists(path) && !isWritable(path))
+        return kReadOnlyFile;
+    if (!isWritable(QFileInfo(path).absolutePath()))
+        return kReadOnlyFolder;
+    return kNoTrouble;
+}
+
+int systemTrouble(int error, const QString& path)
+{
+    if (error == ENOSPC || error == EDQUOT || error == EFBIG)
+        return kDiskFull;
+    if (error == EACCES || error == EPERM || error == EROFS)
+        return readOnlyTrouble(path);
+    return kNoTrouble;
+}
+
+// The trouble behind a failed SQLite call; none when the failure is not about the file (a
+// refusal, a constraint, a mistake in a procedure).
+int sqliteTrouble(int code, int systemError, const QString& path)
+{
+    int trouble = kNoTrouble;
+    switch (code & 0xff) {
+    case SQLITE_FULL: return kDiskFull;
+    case SQLITE_BUSY: return kLockedFile;
+    case SQLITE_NOTADB: return kNotADatabase;
+    case SQLITE_CORRUPT: return kDamagedFile;
+    case SQLITE_READONLY:
+        if (code == SQLITE_READONLY_DIRECTORY)
+            return kReadOnlyFolder;
+        trouble = readOnlyTrouble(path);
+        return trouble ? trouble : kReadOnlyFile;
+    case SQLITE_CANTOPEN: case SQLITE_PERM:
+        trouble = systemTrouble(systemError, path);
+        if (!trouble)
+            trouble = readOnlyTrouble(path);
+        return trouble ? trouble : kCannotOpen;
+    case SQLITE_IOERR:
+        trouble = systemTrouble(systemError, path);
+        return trouble ? trouble : kCannotReadOrWrite;
+    default:
+        return kNoTrouble;
+    }
+}
+
+// The system's error behind SQLite's last failure on a file. SQLite's own note of it is lost to
+// any later call, so also the write-ahead log's and the database file's last errors are asked.
+int lastSystemError(sqlite3* db)
+{
+    int error = sqlite3_system_errno(db);
+    if (error != 0)
+        return error;
+    sqlite3_file* log = nullptr;
+    if (sqlite3_file_control(db, "main", SQLITE_FCNTL_JOURNAL_POINTER, &log) == SQLITE_OK && log && log->pMethods
+        && log->pMethods->xFileControl(log, SQLITE_FCNTL_LAST_ERRNO, &error) == SQLITE_OK && error != 0)
+        return error;
+    if (sqlite3_file_control(db, "main", SQLITE_FCNTL_LAST_ERRNO, &error) == SQLITE_OK)
+        return error;
+    return 0;
+}
+
+// A failed system call on the database's file or folder, in the user's terms.
+TDbError systemFailure(int error, const QString& path)
+{
+    const int trouble = systemTrouble(error, path);
+    return TDbError(troubleText(trouble ? trouble : kCannotOpen, path, qt_error_string(error)));
+}
+
+// An existing file that is empty or no database is refused before SQLite sees it: SQLite would
+// take an empty file for a new database and build one in its place.
+void checkDatabaseFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw TDbError(troubleText(kCannotOpen, path, file.errorString()));
+    const QByteArray header = file.read(16);
+    if (header.isEmpty() && file.size() == 0)
+        throw TDbError(troubleText(kEmptyFile, path, {}));
+    if (header != QByteArray("SQLite format 3", 16))
+        throw TDbError(troubleText(kNotADatabase, path, QString::fromUtf8(sqlite3_errstr(SQLITE_NOTADB))));
+}
+
+struct FileDescriptor {
+    int fd;
+    ~FileDescriptor()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
 
 const char* skipSpaceAndComments(const char* p, const char* end)
 {
@@ -393,6 +525,22 @@ int userVersion(sqlite3* db)
     return sqlite3_column_int(raw, 0);
 }
 
+// The first row that refers to a missing row, as "table (parent)"; empty when there is none.
+QString foreignKeyViolation(sqlite3* db)
+{
+    sqlite3_stmt* raw = nullptr;
+    sqlite3_prepare_v2(db, "PRAGMA foreign_key_check", -1, &raw, nullptr);
+    StmtPtr stmt(raw);
+    if (!stmt)
+        throw TDbError(errorText(db), {}, sqlite3_extended_errcode(db));
+    if (sqlite3_step(raw) != SQLITE_ROW)
+        return {};
+    const auto text = [raw](int column) {
+        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(raw, column)));
+    };
+    return u"%1 (%2)"_s.arg(text(0), text(2));
+}
+
 QString readTextFile(const QString& path)
 {
     QFile file(path);
@@ -419,11 +567,57 @@ void raiseError(sqlite3_context* context, int argc, sqlite3_value** argv)
         sqlite3_result_error(context, "raise_error was called without a text", -1);
 }
 
-// The program's interface language (1 when none is set yet): a procedure whose call carries no
-// language refuses in the user's own, as the embedded server serves this one user.
-void userLang(sqlite3_context* context, int, sqlite3_value**)
+// The session functions of the procedures: begin_session(account, language) and end_session()
+// for the login, session_account() (NULL before a login) and session_lang() (1 then) for the rest.
+void registerSessionFunctions(sqlite3* db, std::optional<qint64>* sessionAccount, int* sessionLang)
 {
-    sqlite3_result_int(context, Lang < 1 ? 1 : Lang);
+    struct Slots {
+        std::optional<qint64>* account;
+        int* lang;
+    };
+    static const auto slotsOf = [](sqlite3_context* context) {
+        return static_cast<Slots*>(sqlite3_user_data(context));
+    };
+    const auto begin = [](sqlite3_context* context, int, sqlite3_value** argv) {
+        Slots* s = slotsOf(context);
+        if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+            s->account->reset();
+        } else {
+            *s->account = sqlite3_value_int64(argv[0]);
+            *s->lang = sqlite3_value_type(argv[1]) == SQLITE_NULL ? 1 : sqlite3_value_int(argv[1]);
+        }
+        sqlite3_result_null(context);
+    };
+    const auto end = [](sqlite3_context* context, int, sqlite3_value**) {
+        Slots* s = slotsOf(context);
+        s->account->reset();
+        *s->lang = 1;
+        sqlite3_result_null(context);
+    };
+    const auto account = [](sqlite3_context* context, int, sqlite3_value**) {
+        const Slots* s = slotsOf(context);
+        if (*s->account)
+            sqlite3_result_int64(context, **s->account);
+        else
+            sqlite3_result_null(context);
+    };
+    const auto language = [](sqlite3_context* context, int, sqlite3_value**) {
+        sqlite3_result_int(context, *slotsOf(context)->lang);
+    };
+    auto* slots = new Slots{sessionAccount, sessionLang};
+    const auto freeSlots = [](void* p) { delete static_cast<Slots*>(p); };
+    // The first registration owns the slots and frees them when the connection closes.
+    const struct {
+        const char* name;
+        int args;
+        void (*function)(sqlite3_context*, int, sqlite3_value**);
+        void (*destroy)(void*);
+    } functions[] = {{"begin_session", 2, begin, freeSlots}, {"end_session", 0, end, nullptr},
+                     {"session_account", 0, account, nullptr}, {"session_lang", 0, language, nullptr}};
+    for (const auto& f : functions)
+        if (sqlite3_create_function_v2(db, f.name, f.args, SQLITE_UTF8, slots, f.function, nullptr, nullptr,
+                                       f.destroy) != SQLITE_OK)
+            throw TDbError(errorText(db), {}, sqlite3_extended_errcode(db));
 }
 
 // Resets a statement and drops its bound values (they may hold a password) when a step ends.
@@ -450,7 +644,7 @@ void bindValue(sqlite3_stmt* stmt, int index, const DbParam& param)
     QVariant value = param.value;
     if (!value.isNull() && param.type != ftUnknown)
         value = convertValue(value, param.type, param.name);
-    if (!value.isValid() || value.isNull()) {
+    if (!value.isValid() || value.isNull() || isEmptyDate(value)) {
         sqlite3_bind_null(stmt, index);
         return;
     }
@@ -820,6 +1014,10 @@ struct LocalProvider::Impl {
     bool timedOut = false;
     struct Pending;
     Pending* pending = nullptr;   // a list still being read: nothing else may run meanwhile
+    // The account the login procedure let in on this connection, and its language: what the
+    // procedures that name a row by its key alone check the row against.
+    std::optional<qint64> sessionAccount;
+    int sessionLang = 1;
 
     ~Impl() { close(); }
 
@@ -840,7 +1038,17 @@ struct LocalProvider::Impl {
     {
         if ((rc & 0xff) == SQLITE_INTERRUPT && timedOut)
             return TDbError(u"Query timeout expired"_s, what, rc);
-        return TDbError(errorText(db), what, sqlite3_extended_errcode(db));
+        return inFileTerms(TDbError(errorText(db), what, sqlite3_extended_errcode(db)));
+    }
+
+    // A failure about the database file itself (full disk, read-only, locked, damaged) in the
+    // user's terms, naming the file; any other failure as it is.
+    TDbError inFileTerms(const TDbError& error) const
+    {
+        const int trouble = sqliteTrouble(error.code(), db ? lastSystemError(db) : 0, path);
+        if (!trouble)
+            return error;
+        return TDbError(troubleText(trouble, path, error.text()), error.procedure(), error.code());
     }
 
     StmtPtr prepareControl(const char* sql)
@@ -898,6 +1106,9 @@ struct LocalProvider::Impl {
             throw TDbError(u"A list is still being read on this connection"_s, what);
     }
 
+    void connect(const QString& file, int timeoutSeconds, bool creating);
+    void create(const QString& file, int timeoutSeconds);
+    void checkStructure();
     void applyMigrations();
     void loadProcedures();
     bool run(Procedure* procedure, const QByteArray* text, const QString& what,
@@ -1011,6 +1222,13 @@ void LocalProvider::Impl::applyMigrations()
         }
     }
     version = userVersion(db);
+    // A migration may rebuild a table the way SQLite prescribes: with the foreign keys off, so
+    // that dropping the old table deletes no rows that refer to it, and checked before it commits.
+    exec(db, "PRAGMA foreign_keys = OFF");
+    struct KeysBackOn {
+        sqlite3* db;
+        ~KeysBackOn() { sqlite3_exec(db, "PRAGMA foreign_keys = ON", nullptr, nullptr, nullptr); }
+    } keysBackOn{db};
     for (const auto& [number, file] : files) {
         if (number <= version)
             continue;
@@ -1036,6 +1254,8 @@ void LocalProvider::Impl::applyMigrations()
                                    {}, f.code);
                 }
                 st.stmt.reset();
+                if (const QString broken = foreignKeyViolation(db); !broken.isEmpty())
+                    throw TDbError(u"Migration %1 leaves rows that refer to nothing: %2"_s.arg(file, broken));
                 // user_version takes no bound value; the number is an int parsed from the file name.
                 exec(db, QByteArray("PRAGMA user_version = " + QByteArray::number(number)).constData());
             }
@@ -1216,7 +1436,7 @@ bool LocalProvider::Impl::run(Procedure* procedure, const QByteArray* text, cons
         try {
             havePrepared = prepareNext(db, *sqlText, 0, false, textStatement);
         } catch (const SqlFailure& f) {
-            throw TDbError(f.message, what, f.code);
+            throw inFileTerms(TDbError(f.message, what, f.code));
         }
         readOnly = havePrepared && sqlite3_stmt_readonly(textStatement.stmt.get())
             && skipSpaceAndComments(sqlText->tail, sqlText->end) >= sqlText->end;
@@ -1248,7 +1468,7 @@ bool LocalProvider::Impl::run(Procedure* procedure, const QByteArray* text, cons
                         if (!prepareNext(db, *sqlText, 0, false, textStatement))
                             break;
                     } catch (const SqlFailure& f) {
-                        throw TDbError(f.message, what, f.code);
+                        throw inFileTerms(TDbError(f.message, what, f.code));
                     }
                 } else if (!havePrepared) {
                     break;
@@ -1433,53 +1653,167 @@ QString LocalProvider::databasePath(const ConnectionString& settings)
     return QDir(dataFolder()).filePath(catalog + u".sqlite"_s);
 }
 
+void LocalProvider::Impl::connect(const QString& file, int timeoutSeconds, bool creating)
+{
+    // One connection is used by one thread at a time: SQLite's own mutex is not needed. Never
+    // SQLITE_OPEN_CREATE: a missing database is built by create(), not left empty here.
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
+    if (sqlite3_open_v2(QFile::encodeName(file).constData(), &db, flags, nullptr) != SQLITE_OK) {
+        if (!db)
+            throw TDbError(u"out of memory"_s);
+        throw TDbError(errorText(db), {}, sqlite3_extended_errcode(db));
+    }
+    sqlite3_extended_result_codes(db, 1);
+    sqlite3_busy_timeout(db, timeoutSeconds > 0 ? timeoutSeconds * 1000 : INT_MAX);
+    exec(db, "PRAGMA foreign_keys = ON");
+    // A database being built is thrown away whole when building fails, so it needs no journal;
+    // the one in place keeps its writes in the write-ahead log.
+    exec(db, creating ? "PRAGMA journal_mode = OFF" : "PRAGMA journal_mode = WAL");
+    if (creating)
+        exec(db, "PRAGMA synchronous = OFF");
+    if (sqlite3_create_function_v2(db, "raise_error", 1, SQLITE_UTF8, nullptr, raiseError,
+                                   nullptr, nullptr, nullptr) != SQLITE_OK)
+        throw TDbError(errorText(db), {}, sqlite3_extended_errcode(db));
+    sessionAccount.reset();
+    sessionLang = 1;
+    registerSessionFunctions(db, &sessionAccount, &sessionLang);
+    for (const FunctionRegistrar& registrar : functionRegistrars())
+        registrar(db);
+    beginDeferred = prepareControl("BEGIN");
+    beginImmediate = prepareControl("BEGIN IMMEDIATE");
+    commit = prepareControl("COMMIT");
+    rollback = prepareControl("ROLLBACK");
+    savepoint = prepareControl("SAVEPOINT vorn_call");
+    release = prepareControl("RELEASE vorn_call");
+    rollbackTo = prepareControl("ROLLBACK TO vorn_call");
+}
+
+// A new database is built beside its place and moved in only once its schema and catalogue are
+// complete, so a full disk or a killed program leaves no half database where the program
+// looks. One program builds at a time; another waits and then finds the database made.
+void LocalProvider::Impl::create(const QString& file, int timeoutSeconds)
+{
+    const QByteArray target = QFile::encodeName(file);
+    const QByteArray building = target + ".creating";
+    for (;;) {
+        FileDescriptor lock{::open(building.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600)};
+        if (lock.fd < 0)
+            throw systemFailure(errno, file);
+        while (::flock(lock.fd, LOCK_EX) != 0)
+            if (errno != EINTR)
+                throw systemFailure(errno, file);
+        // The builder before us may have moved or removed the file we waited on.
+        struct stat held, named;
+        if (::fstat(lock.fd, &held) != 0 || ::stat(building.constData(), &named) != 0
+            || held.st_ino != named.st_ino || held.st_dev != named.st_dev)
+            continue;
+        if (QFileInfo::exists(file)) {
+            ::unlink(building.constData());
+            return;
+        }
+        // What a killed builder left is started over.
+        struct Discard {
+            const QByteArray& name;
+            bool keep = false;
+            ~Discard()
+            {
+                if (!keep)
+                    ::unlink(name.constData());
+            }
+        } discard{building};
+        if (::ftruncate(lock.fd, 0) != 0 || ::fchmod(lock.fd, 0600) != 0)
+            throw systemFailure(errno, file);
+        connect(QFile::decodeName(building), timeoutSeconds, true);
+        applyMigrations();
+        close();
+        if (::fsync(lock.fd) != 0)
+            throw systemFailure(errno, file);
+        // A database that a program which does not wait made meanwhile stands.
+        if (::renameat2(AT_FDCWD, building.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0) {
+            discard.keep = true;
+        } else if (errno == EINVAL || errno == ENOSYS) {
+            if (::rename(building.constData(), target.constData()) != 0)
+                throw systemFailure(errno, file);
+            discard.keep = true;
+        } else if (errno != EEXIST) {
+            throw systemFailure(errno, file);
+        }
+        FileDescriptor folder{::open(QFile::encodeName(QFileInfo(file).absolutePath()).constData(),
+                                     O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
+        if (folder.fd >= 0)
+            ::fsync(folder.fd);
+        return;
+    }
+}
+
+// A damaged page found at connect stops the connect, before anything is written over it. The
+// check reads every page, about 4 ms a megabyte (13 ms on an account of 20,000 plots), so a
+// larger file is left to the reads: a damaged page they meet is reported the same way.
+void LocalProvider::Impl::checkStructure()
+{
+    constexpr qint64 kCheckedBytes = qint64(32) << 20;
+    if (QFileInfo(path).size() + QFileInfo(path + u"-wal"_s).size() > kCheckedBytes)
+        return;
+    sqlite3_stmt* raw = nullptr;
+    if (sqlite3_prepare_v2(db, "PRAGMA quick_check(1)", -1, &raw, nullptr) != SQLITE_OK)
+        throw TDbError(errorText(db), {}, sqlite3_extended_errcode(db));
+    StmtPtr stmt(raw);
+    const int rc = sqlite3_step(raw);
+    if (rc == SQLITE_ROW) {
+        const QString result = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(raw, 0)));
+        if (result != u"ok"_s)
+            throw TDbError(result, {}, SQLITE_CORRUPT);
+    } else if (rc != SQLITE_DONE) {
+        throw TDbError(errorText(db), {}, sqlite3_extended_errcode(db));
+    }
+}
+
 void LocalProvider::open(const ConnectionString& settings, int connectTimeoutSeconds)
 {
     close();
     const QString path = databasePath(settings);
-    const QString folder = QFileInfo(path).absolutePath();
-    if (!QDir().mkpath(folder))
-        throw TDbError(u"Cannot create the folder %1"_s.arg(folder));
-
-    // One connection is used by one thread at a time: SQLite's own mutex is not needed.
-    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
-    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &d->db, flags, nullptr) != SQLITE_OK) {
-        const QString text = d->db ? errorText(d->db) : u"out of memory"_s;
-        d->close();
-        throw TDbError(u"Cannot open %1: %2"_s.arg(path, text));
-    }
+    d->path = path;
     try {
-        sqlite3_extended_result_codes(d->db, 1);
-        sqlite3_busy_timeout(d->db, connectTimeoutSeconds > 0 ? connectTimeoutSeconds * 1000 : INT_MAX);
-        exec(d->db, "PRAGMA foreign_keys = ON");
-        exec(d->db, "PRAGMA journal_mode = WAL");
-        if (sqlite3_create_function_v2(d->db, "raise_error", 1, SQLITE_UTF8, nullptr, raiseError,
-                                       nullptr, nullptr, nullptr) != SQLITE_OK)
-            throw TDbError(errorText(d->db), {}, sqlite3_extended_errcode(d->db));
-        if (sqlite3_create_function_v2(d->db, "user_lang", 0, SQLITE_UTF8, nullptr, userLang, nullptr, nullptr,
-                                       nullptr) != SQLITE_OK)
-            throw TDbError(errorText(d->db), {}, sqlite3_extended_errcode(d->db));
-        for (const FunctionRegistrar& registrar : functionRegistrars())
-            registrar(d->db);
-        d->beginDeferred = d->prepareControl("BEGIN");
-        d->beginImmediate = d->prepareControl("BEGIN IMMEDIATE");
-        d->commit = d->prepareControl("COMMIT");
-        d->rollback = d->prepareControl("ROLLBACK");
-        d->savepoint = d->prepareControl("SAVEPOINT vorn_call");
-        d->release = d->prepareControl("RELEASE vorn_call");
-        d->rollbackTo = d->prepareControl("ROLLBACK TO vorn_call");
+        if (!MakeOwnerOnlyPath(QFileInfo(path).absolutePath()))
+            throw systemFailure(errno, path);
+        if (QFileInfo::exists(path))
+            checkDatabaseFile(path);
+        else
+            d->create(path, connectTimeoutSeconds);
+        d->connect(path, connectTimeoutSeconds, false);
+        d->checkStructure();
         d->applyMigrations();
         d->loadProcedures();
+    } catch (const TDbError& e) {
+        const TDbError error = d->inFileTerms(e);
+        d->close();
+        throw error;
     } catch (...) {
         d->close();
         throw;
     }
-    d->path = path;
 }
 
 void LocalProvider::close()
 {
     d->close();
+}
+
+QVariant LocalProvider::session() const
+{
+    if (!d->db || !d->sessionAccount)
+        return {};
+    return QVariantMap{{u"file"_s, d->path}, {u"account"_s, *d->sessionAccount}, {u"lang"_s, d->sessionLang}};
+}
+
+void LocalProvider::resumeSession(const QVariant& session)
+{
+    const QVariantMap map = session.toMap();
+    // A session belongs to the database it was opened on.
+    if (!d->db || map.value(u"file"_s).toString() != d->path || !map.contains(u"account"_s))
+        return;
+    d->sessionAccount = map.value(u"account"_s).toLongLong();
+    d->sessionLang = map.value(u"lang"_s).toInt();
 }
 
 bool LocalProvider::isOpen() const
@@ -1500,6 +1834,21 @@ int LocalProvider::schemaVersion() const
 bool LocalProvider::hasProcedure(const QString& name) const
 {
     return d->procedures.count(LocalProcedureFile::key(name)) != 0;
+}
+
+QStringList LocalProvider::procedureNames() const
+{
+    QStringList names;
+    for (const auto& [key, procedure] : d->procedures)
+        names << procedure->name;
+    names.sort(Qt::CaseInsensitive);
+    return names;
+}
+
+bool LocalProvider::procedureWrites(const QString& name) const
+{
+    const auto it = d->procedures.find(LocalProcedureFile::key(name));
+    return it != d->procedures.end() && !it->second->readOnly;
 }
 
 sqlite3* LocalProvider::handle() const

@@ -80,6 +80,12 @@ public:
     virtual void beginTransaction() = 0;
     virtual void commitTransaction() = 0;
     virtual void rollbackTransaction() = 0;
+
+    // What the engine knows of the login that a reconnect of the same connection must not
+    // lose (the local database's account of the session); null for an engine that logs in
+    // from the connection string alone.
+    virtual QVariant session() const { return {}; }
+    virtual void resumeSession(const QVariant&) {}
 };
 
 using DbProviderFactory = std::function<std::unique_ptr<DbProvider>()>;

@@ -329,7 +329,8 @@ QVariant RecordStore::value(int column, int row) const
     const Column& c = m_columns[column];
     switch (c.kind) {
     case StorageKind::Int:
-        if (c.info.type == ftLargeint)
+        // A stored value beyond 32 bits stays whole: cut, it would read as another number.
+        if (c.info.type == ftLargeint || c.ints[row] != int(c.ints[row]))
             return QVariant(qlonglong(c.ints[row]));
         return QVariant(int(c.ints[row]));
     case StorageKind::Bool: return QVariant(c.ints[row] != 0);

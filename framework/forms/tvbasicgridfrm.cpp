@@ -331,7 +331,7 @@ void TTvBasicGridFrm::buildComponents()
     connect(titles, &QHeaderView::sectionClicked, this, [this](int column) {
         runGuarded([&] { dbGrid1TitleClick(column); });
     });
-    connect(m_nav1, &TDBNavigator::aboutToAct, this, [this](TDBNavigator::Button which, bool& allowed) {
+    connect(m_nav1, &TDBNavigator::aboutToAct, this, [](TDBNavigator::Button which, bool& allowed) {
         if (which == TDBNavigator::nbDelete)
             allowed = runGuarded([] { ConfirmOrAbort(LangText(757)); });
     });

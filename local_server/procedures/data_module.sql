@@ -2,13 +2,17 @@
 -- lists, plots and spray protocols, keys, and the single-purpose helpers; at the end the
 -- account procedures of vorn-admin.
 -- A language parameter of 2 gives English names; any other value gives Hebrew.
--- Errors raised by procedures that take no language carry both languages.
+-- A refusal of a procedure that takes no language is in the session's (session_lang()); the
+-- older errors of such procedures carry both languages.
 
 -- Login and connection -------------------------------------------------------------------------
 
 -- procedure SP3A_Sec;1
 -- One row when the id is known and the password (or a super user's one-time switch token)
--- matches; no row otherwise. Error carries the refusal of a blocked account.
+-- matches; no row otherwise. Error carries the refusal of a blocked account. The account let in
+-- becomes the connection's session_account(), in the language of the login; any other answer
+-- leaves the connection without one.
+SELECT end_session();
 CREATE TEMP TABLE SecLogin AS
 SELECT UserCode,
        password_matches(@PPass, PasswordHash) AS ByPassword,
@@ -26,6 +30,9 @@ UPDATE Users SET SessionToken = LoginToken, SessionTokenExpires = LoginTokenExpi
 WHERE UserCode IN (SELECT UserCode FROM temp.SecLogin WHERE ByToken = 1);
 UPDATE Users SET LoginToken = NULL, LoginTokenExpires = NULL
 WHERE UserId = @PId AND LoginTokenExpires <= datetime('now');
+SELECT begin_session(s.UserCode, @PLang)
+FROM temp.SecLogin s JOIN Users u ON u.UserCode = s.UserCode
+WHERE (s.ByPassword = 1 OR s.ByToken = 1) AND u.Blocked = 0;
 SELECT CASE WHEN u.Blocked = 1 THEN
            CASE WHEN @PLang = 2 THEN 'This account is blocked, please contact the system administrator'
                 ELSE 'החשבון חסום, נא לפנות למנהל המערכת' END
@@ -149,6 +156,8 @@ UPDATE Seasons SET Name = coalesce(@PName, ''), BeginDate = @PBeginDate, EndDate
 WHERE UserCode = @PUser AND Code = @PCode;
 
 -- procedure SP1000d_Seasons;1
+SELECT CASE WHEN @PLangCode = 2 THEN 'The season was not found' ELSE 'העונה לא נמצאה' END AS "@PError"
+WHERE NOT EXISTS (SELECT 1 FROM Seasons WHERE UserCode = @PUser AND Code = @PCode);
 SELECT CASE WHEN @PLangCode = 2 THEN 'A season that has plots cannot be deleted'
             ELSE 'לא ניתן למחוק עונה שיש בה חלקות' END AS "@PError"
 WHERE EXISTS (SELECT 1 FROM Fields WHERE UserCode = @PUser AND AYear = @PCode);
@@ -207,9 +216,32 @@ UPDATE Fields SET AYear = @PAYear, FieldNo = coalesce(@PFieldNo, ''), FromLineNo
 WHERE Code = @PCode AND UserCode = @PUserCode;
 
 -- procedure SP31d_Fields;1
-SELECT raise_error('לחלקה יש רשומות ביומן ההשקייה והדישון - The plot has irrigation and fertilisation records')
-WHERE EXISTS (SELECT 1 FROM DiaryWater WHERE FieldCode = @PCode);
-DELETE FROM Fields WHERE Code = @PCode;
+-- Only a plot of the session's account, and only while nothing is recorded on it: its records
+-- are the grower's, so the delete is refused naming them (a table that comes to refer to plots
+-- joins the list). The call names the plot alone, so the language is the session's.
+SELECT CASE WHEN session_lang() = 2 THEN 'The plot was not found' ELSE 'החלקה לא נמצאה' END AS "@PError"
+WHERE NOT EXISTS (SELECT 1 FROM Fields WHERE Code = @PCode AND UserCode = session_account());
+WITH Refs (Pos, Hebrew, English, Records) AS (
+    SELECT 1, 'פעילויות', 'activities', (SELECT count(DISTINCT FK) FROM ActivityFields WHERE FieldCode = @PCode)
+    UNION ALL
+    SELECT 2, 'קטיפים', 'picks', (SELECT count(*) FROM DiaryPick WHERE FieldCode = @PCode)
+    UNION ALL
+    SELECT 3, 'שיוכי עלויות', 'cost shares',
+           (SELECT count(*) FROM ActivityExpenses e JOIN ActivityFields f
+                ON f.UserCode = e.UserCode AND f.UserSerial = e.UserSerial WHERE f.FieldCode = @PCode)
+    UNION ALL
+    SELECT 4, 'שורות תעודות משלוח', 'delivery note lines', (SELECT count(*) FROM SendHD WHERE FieldCode = @PCode)
+    UNION ALL
+    SELECT 5, 'רשומות השקייה ודישון', 'irrigation and fertilisation records',
+           (SELECT count(*) FROM DiaryWater WHERE FieldCode = @PCode))
+SELECT CASE WHEN session_lang() = 2
+            THEN 'Plot ' || (SELECT FieldNo FROM Fields WHERE Code = @PCode) || ' cannot be deleted, it still has: '
+                 || group_concat(English || ' (' || Records || ')', ', ')
+            ELSE 'לא ניתן למחוק את חלקה ' || (SELECT FieldNo FROM Fields WHERE Code = @PCode) || ', עדיין רשומים בה: '
+                 || group_concat(Hebrew || ' (' || Records || ')', ', ') END AS "@PError"
+FROM (SELECT * FROM Refs WHERE Records > 0 ORDER BY Pos)
+HAVING count(*) > 0;
+DELETE FROM Fields WHERE Code = @PCode AND UserCode = session_account();
 
 -- procedure SP60sl_FieldsInfo;1
 SELECT f.Code, f.FieldNo,
@@ -272,20 +304,32 @@ INSERT INTO MenagmentSystems (Code, UserCode, Name, MarketerCode, UseNewSpraySys
 VALUES (@Serial, @PUser, trim(@PName), coalesce(@PMarketer, 0), coalesce(@PMarketer, 0) = -999);
 
 -- procedure SP72u_MenagmentSysemsPerUser;1
+-- A protocol of the session's account (the call names it by its code alone).
 SELECT raise_error('חסר שם פרוטוקול - The protocol name is missing') WHERE trim(coalesce(@PName, '')) = '';
-SELECT raise_error('הפרוטוקול לא נמצא - The protocol was not found')
-WHERE NOT EXISTS (SELECT 1 FROM MenagmentSystems WHERE Code = @Serial AND UserCode <> 0);
-UPDATE MenagmentSystems SET Name = trim(@PName) WHERE Code = @Serial AND UserCode <> 0;
+SELECT CASE WHEN session_lang() = 2 THEN 'The protocol was not found' ELSE 'הפרוטוקול לא נמצא' END AS "@PError"
+WHERE NOT EXISTS (SELECT 1 FROM MenagmentSystems WHERE Code = @Serial AND UserCode = session_account());
+UPDATE MenagmentSystems SET Name = trim(@PName) WHERE Code = @Serial AND UserCode = session_account();
 
 -- procedure SP72d_MenagmentSysemsPerUser;1
--- Its materials go with it; a general protocol or one that plots use stays.
-SELECT CASE WHEN @LangCode = 2 THEN 'A general protocol cannot be deleted'
+-- A protocol of the session's account that nothing refers to: plots that use it and the spray
+-- materials it holds are named, and it stays. The list of the user's own protocols sends no
+-- language: then it is the session's.
+SELECT CASE WHEN coalesce(@LangCode, session_lang()) = 2 THEN 'A general protocol cannot be deleted'
             ELSE 'לא ניתן למחוק פרוטוקול כללי' END AS "@PError"
 WHERE EXISTS (SELECT 1 FROM MenagmentSystems WHERE Code = @Serial AND UserCode = 0);
-SELECT CASE WHEN @LangCode = 2 THEN 'The protocol is used by plots and cannot be deleted'
+SELECT CASE WHEN coalesce(@LangCode, session_lang()) = 2 THEN 'The protocol was not found'
+            ELSE 'הפרוטוקול לא נמצא' END AS "@PError"
+WHERE NOT EXISTS (SELECT 1 FROM MenagmentSystems WHERE Code = @Serial AND UserCode = session_account());
+SELECT CASE WHEN coalesce(@LangCode, session_lang()) = 2 THEN 'The protocol is used by plots and cannot be deleted'
             ELSE 'הפרוטוקול משויך לחלקות ולא ניתן למחוק אותו' END AS "@PError"
 WHERE EXISTS (SELECT 1 FROM Fields WHERE MenagmentSystemCode = @Serial);
-DELETE FROM MenagmentSystems WHERE Code = @Serial;
+SELECT CASE WHEN coalesce(@LangCode, session_lang()) = 2
+            THEN 'The protocol still holds spray materials (' || n || '), remove them first'
+            ELSE 'בפרוטוקול עדיין רשומים חומרי ריסוס (' || n || '), יש להסיר אותם תחילה' END AS "@PError"
+FROM (SELECT (SELECT count(*) FROM SprayMetirialsByProtocol WHERE MenagmentSystemCode = @Serial)
+             + (SELECT count(*) FROM SprayMetirialsByProtocolNew WHERE MasterSerial = @Serial) AS n)
+WHERE n > 0;
+DELETE FROM MenagmentSystems WHERE Code = @Serial AND UserCode = session_account();
 
 -- procedure X207s_SprayMetirialsByProtocol;1
 SELECT p.MenagmentSystemCode, p.SprayMetirialCode, m.Name, p.Pest, p.MinAmountPerDunam,
@@ -295,8 +339,11 @@ WHERE p.MenagmentSystemCode = @PSystem
 ORDER BY m.Name;
 
 -- procedure X207u_SprayMetirialsByProtocol;1
+-- A material of a protocol of the session's account.
 SELECT raise_error('הכמות המזערית גדולה מהכמות המרבית - The minimum amount is above the maximum')
 WHERE coalesce(@PMinAmountPerDunam, 0) > coalesce(@PMaxAmountPerDunam, 0);
+SELECT CASE WHEN session_lang() = 2 THEN 'The protocol was not found' ELSE 'הפרוטוקול לא נמצא' END AS "@PError"
+WHERE NOT EXISTS (SELECT 1 FROM MenagmentSystems WHERE Code = @PSystem AND UserCode = session_account());
 SELECT raise_error('החומר לא נמצא בפרוטוקול - The material is not in the protocol')
 WHERE NOT EXISTS (SELECT 1 FROM SprayMetirialsByProtocol
                   WHERE MenagmentSystemCode = @PSystem AND SprayMetirialCode = @PSprayMetirialCode);
@@ -307,7 +354,10 @@ SET Pest = coalesce(@PPest, ''), MinAmountPerDunam = coalesce(@PMinAmountPerDuna
 WHERE MenagmentSystemCode = @PSystem AND SprayMetirialCode = @PSprayMetirialCode;
 
 -- procedure X207d_SprayMetirialsFromMenagmentSysem;1
--- @PNewSystem 1: a row of the newer system, per pest (every pest without @PPestCode).
+-- @PNewSystem 1: a row of the newer system, per pest (every pest without @PPestCode); of a
+-- protocol of the session's account.
+SELECT CASE WHEN session_lang() = 2 THEN 'The protocol was not found' ELSE 'הפרוטוקול לא נמצא' END AS "@PError"
+WHERE NOT EXISTS (SELECT 1 FROM MenagmentSystems WHERE Code = @PSystem AND UserCode = session_account());
 DELETE FROM SprayMetirialsByProtocol
 WHERE coalesce(@PNewSystem, 0) <> 1 AND MenagmentSystemCode = @PSystem
   AND SprayMetirialCode = @PSprayMetirialCode;
@@ -553,18 +603,15 @@ FROM Screens WHERE UserCode = @UserCode AND ScreenName = @ScreenName AND ScrType
 ORDER BY Position;
 
 -- Single-purpose helpers -----------------------------------------------------------------------------
--- Comma lists are split by a recursive CTE: Items(Pos, Item, Rest), the items trimmed, Pos from 1.
+-- Comma lists are split by comma_items: Items(Pos, Item), the items trimmed, Pos from 1.
 
 -- procedure SP_Fields_GetFieldNoFromFieldCode;1
 SELECT (SELECT FieldNo FROM Fields WHERE Code = @FieldCode) AS "@FieldNo";
 
 -- procedure SP_Fields_GetFieldsNoFromFieldCodes;1
 -- The plot numbers of the user's plot codes, in the list's order; unknown codes are left out.
-WITH RECURSIVE Items (Pos, Item, Rest) AS (
-    SELECT 0, NULL, coalesce(@PFields, '') || ','
-    UNION ALL
-    SELECT Pos + 1, trim(substr(Rest, 1, instr(Rest, ',') - 1)), substr(Rest, instr(Rest, ',') + 1)
-    FROM Items WHERE Rest <> '')
+WITH Items (Pos, Item) AS (
+    SELECT Pos, trim(Item) FROM comma_items(@PFields))
 SELECT coalesce((SELECT group_concat(FieldNo, ',') FROM (
            SELECT f.FieldNo FROM Items i JOIN Fields f ON f.Code = CAST(i.Item AS INTEGER)
            WHERE i.Pos > 0 AND i.Item <> '' AND i.Item NOT GLOB '*[^0-9]*'
@@ -574,11 +621,8 @@ SELECT coalesce((SELECT group_concat(FieldNo, ',') FROM (
 -- procedure SP1030_FieldsNoToFieldsCode;1
 -- Plot numbers of the season to plot codes (active plots only with @PActive); the first
 -- number without a plot is refused.
-WITH RECURSIVE Items (Pos, Item, Rest) AS (
-    SELECT 0, NULL, coalesce(@PFieldsNo, '') || ','
-    UNION ALL
-    SELECT Pos + 1, trim(substr(Rest, 1, instr(Rest, ',') - 1)), substr(Rest, instr(Rest, ',') + 1)
-    FROM Items WHERE Rest <> '')
+WITH Items (Pos, Item) AS (
+    SELECT Pos, trim(Item) FROM comma_items(@PFieldsNo))
 SELECT CASE WHEN @PLang = 2 THEN 'Plot number ' || i.Item || ' was not found'
             ELSE 'חלקה מספר ' || i.Item || ' לא נמצאה' END AS "@PError"
 FROM Items i
@@ -587,11 +631,8 @@ WHERE i.Pos > 0 AND i.Item <> ''
                   WHERE f.UserCode = @PUserCode AND f.AYear = @PAYear AND trim(f.FieldNo) = i.Item
                     AND (coalesce(@PActive, 0) = 0 OR f.Active = 1))
 ORDER BY i.Pos LIMIT 1;
-WITH RECURSIVE Items (Pos, Item, Rest) AS (
-    SELECT 0, NULL, coalesce(@PFieldsNo, '') || ','
-    UNION ALL
-    SELECT Pos + 1, trim(substr(Rest, 1, instr(Rest, ',') - 1)), substr(Rest, instr(Rest, ',') + 1)
-    FROM Items WHERE Rest <> '')
+WITH Items (Pos, Item) AS (
+    SELECT Pos, trim(Item) FROM comma_items(@PFieldsNo))
 SELECT coalesce((SELECT group_concat(Code, ',') FROM (
            SELECT f.Code FROM Items i
            JOIN Fields f ON f.UserCode = @PUserCode AND f.AYear = @PAYear AND trim(f.FieldNo) = i.Item
@@ -601,11 +642,8 @@ SELECT coalesce((SELECT group_concat(Code, ',') FROM (
 
 -- procedure SP_Fields_GetFieldsDescFromFieldCodes;1
 -- "<plot number> <description> (<variety>)" for each plot, joined by ", ".
-WITH RECURSIVE Items (Pos, Item, Rest) AS (
-    SELECT 0, NULL, coalesce(@PFields, '') || ','
-    UNION ALL
-    SELECT Pos + 1, trim(substr(Rest, 1, instr(Rest, ',') - 1)), substr(Rest, instr(Rest, ',') + 1)
-    FROM Items WHERE Rest <> '')
+WITH Items (Pos, Item) AS (
+    SELECT Pos, trim(Item) FROM comma_items(@PFields))
 SELECT coalesce((SELECT group_concat(Descr, ', ') FROM (
            SELECT f.FieldNo
                   || CASE WHEN trim(coalesce(f.FieldDesc, '')) <> '' THEN ' ' || trim(f.FieldDesc) ELSE '' END
@@ -624,17 +662,11 @@ SELECT (SELECT CASE WHEN @PLangCode = 2 THEN coalesce(EngName, Name) ELSE Name E
 -- procedure SP_Spray_GetPestList;1
 -- Each pest code's name in the language; where a code names no pest, the name at the same
 -- place of @PNames stays. Joined by ", ".
-WITH RECURSIVE
-Codes (Pos, Item, Rest) AS (
-    SELECT 0, NULL, coalesce(@PCodes, '') || ','
-    UNION ALL
-    SELECT Pos + 1, trim(substr(Rest, 1, instr(Rest, ',') - 1)), substr(Rest, instr(Rest, ',') + 1)
-    FROM Codes WHERE Rest <> ''),
-Names (Pos, Item, Rest) AS (
-    SELECT 0, NULL, coalesce(@PNames, '') || ','
-    UNION ALL
-    SELECT Pos + 1, trim(substr(Rest, 1, instr(Rest, ',') - 1)), substr(Rest, instr(Rest, ',') + 1)
-    FROM Names WHERE Rest <> ''),
+WITH
+Codes (Pos, Item) AS (
+    SELECT Pos, trim(Item) FROM comma_items(@PCodes)),
+Names (Pos, Item) AS (
+    SELECT Pos, trim(Item) FROM comma_items(@PNames)),
 Places (Pos) AS (SELECT Pos FROM Codes WHERE Pos > 0 UNION SELECT Pos FROM Names WHERE Pos > 0),
 Named (Pos, Name) AS (
     SELECT pl.Pos,

@@ -1,5 +1,5 @@
 -- Workers, worker groups and the workers' trainings and certifications. The calls carry no
--- language: refusals take the user's (user_lang()). A worker or group that other records name
+-- language: refusals take the user's (session_lang()). A worker or group that other records name
 -- is refused on delete, naming what still refers to it; nothing cascades.
 -- Dates the client sends as day zero (1899-12-30) are kept as no date.
 
@@ -16,20 +16,20 @@ WHERE w.UserCode = @PUser AND (coalesce(@PActiveWorkersOnly, 0) = 0 OR w.Active 
 ORDER BY w.Name;
 
 -- fragment WorkerRowValid
-SELECT CASE WHEN user_lang() = 2 THEN 'The worker needs a name' ELSE 'יש להזין את שם העובד' END AS "@PError"
+SELECT CASE WHEN session_lang() = 2 THEN 'The worker needs a name' ELSE 'יש להזין את שם העובד' END AS "@PError"
 WHERE trim(coalesce(@PName, '')) = '';
-SELECT CASE WHEN user_lang() = 2 THEN 'The workers group was not found' ELSE 'קבוצת העובדים לא נמצאה' END
+SELECT CASE WHEN session_lang() = 2 THEN 'The workers group was not found' ELSE 'קבוצת העובדים לא נמצאה' END
        AS "@PError"
 WHERE NOT EXISTS (SELECT 1 FROM WorkersGroups WHERE UserCode = @PUser AND Code = @PWorkersGroupCode);
 
 -- fragment WorkerKnown
-SELECT CASE WHEN user_lang() = 2 THEN 'Worker ' || coalesce(@PWorker, '') || ' was not found'
+SELECT CASE WHEN session_lang() = 2 THEN 'Worker ' || coalesce(@PWorker, '') || ' was not found'
             ELSE 'עובד ' || coalesce(@PWorker, '') || ' לא נמצא' END AS "@PError"
 WHERE NOT EXISTS (SELECT 1 FROM Workers WHERE UserCode = @PUser AND Code = @PWorker);
 
 -- procedure SP17iB_Workers;1
 -- A worker under the number the key generator gave.
-SELECT CASE WHEN user_lang() = 2 THEN 'Worker number ' || coalesce(@PWorker, '') || ' is already in use'
+SELECT CASE WHEN session_lang() = 2 THEN 'Worker number ' || coalesce(@PWorker, '') || ' is already in use'
             ELSE 'מספר עובד ' || coalesce(@PWorker, '') || ' כבר קיים' END AS "@PError"
 WHERE EXISTS (SELECT 1 FROM Workers WHERE UserCode = @PUser AND Code = @PWorker);
 -- use WorkerRowValid
@@ -58,12 +58,12 @@ WHERE UserCode = @PUser AND Code = @PWorker;
 -- procedure SP17d_Workers;1
 -- Each table whose records name a worker refuses the delete here.
 -- use WorkerKnown
-SELECT CASE WHEN user_lang() = 2
+SELECT CASE WHEN session_lang() = 2
             THEN 'The worker has ' || count(*) || ' trainings or certifications and cannot be deleted'
             ELSE 'לעובד רשומות ' || count(*) || ' הדרכות והסמכות, ולכן אי אפשר למחוק אותו' END AS "@PError"
 FROM WorkersClasses WHERE UserCode = @PUser AND WorkerCode = @PWorker
 HAVING count(*) > 0;
-SELECT CASE WHEN user_lang() = 2
+SELECT CASE WHEN session_lang() = 2
             THEN 'The worker is named in ' || count(*) || ' activities of the work diary and cannot be deleted'
             ELSE 'העובד רשום ב-' || count(*) || ' פעולות ביומן העבודה, ולכן אי אפשר למחוק אותו' END AS "@PError"
 FROM Activities a
@@ -72,7 +72,7 @@ WHERE a.UserCode = @PUser
        OR EXISTS (SELECT 1 FROM ActivityWorkers aw
                   WHERE aw.UserCode = a.UserCode AND aw.FK = a.FK AND aw.WorkerCode = @PWorker))
 HAVING count(*) > 0;
-SELECT CASE WHEN user_lang() = 2
+SELECT CASE WHEN session_lang() = 2
             THEN 'The worker is in charge of ' || count(*) || ' plots and cannot be deleted'
             ELSE 'העובד אחראי על ' || count(*) || ' חלקות, ולכן אי אפשר למחוק אותו' END AS "@PError"
 FROM Fields WHERE UserCode = @PUser AND WorkerCode = @PWorker
@@ -87,11 +87,11 @@ SELECT UserCode, Code, Name, HoursInWorkingDay, HourPrice, ExtraHourPrice, Extra
 FROM WorkersGroups WHERE UserCode = @PUser ORDER BY Name;
 
 -- fragment WorkersGroupValid
-SELECT CASE WHEN user_lang() = 2 THEN 'The group needs a name' ELSE 'יש להזין את שם הקבוצה' END AS "@PError"
+SELECT CASE WHEN session_lang() = 2 THEN 'The group needs a name' ELSE 'יש להזין את שם הקבוצה' END AS "@PError"
 WHERE trim(coalesce(@PName, '')) = '';
 
 -- fragment WorkersGroupKnown
-SELECT CASE WHEN user_lang() = 2 THEN 'The workers group was not found' ELSE 'קבוצת העובדים לא נמצאה' END
+SELECT CASE WHEN session_lang() = 2 THEN 'The workers group was not found' ELSE 'קבוצת העובדים לא נמצאה' END
        AS "@PError"
 WHERE NOT EXISTS (SELECT 1 FROM WorkersGroups WHERE UserCode = @PUser AND Code = @PCode);
 
@@ -116,7 +116,7 @@ WHERE UserCode = @PUser AND Code = @PCode;
 
 -- procedure SP16d_WorkersGroups;1
 -- use WorkersGroupKnown
-SELECT CASE WHEN user_lang() = 2 THEN 'The group has ' || count(*) || ' workers and cannot be deleted'
+SELECT CASE WHEN session_lang() = 2 THEN 'The group has ' || count(*) || ' workers and cannot be deleted'
             ELSE 'בקבוצה ' || count(*) || ' עובדים, ולכן אי אפשר למחוק אותה' END AS "@PError"
 FROM Workers WHERE UserCode = @PUser AND WorkersGroupCode = @PCode
 HAVING count(*) > 0;
@@ -148,24 +148,24 @@ FROM WorkersClasses WHERE UserCode = @PUser AND Name = @PName
 ORDER BY ADate DESC, UserSerial DESC;
 
 -- fragment WorkerClassValid
-SELECT CASE WHEN user_lang() = 2 THEN 'The type of the action was not found' ELSE 'סוג הפעולה לא נמצא' END
+SELECT CASE WHEN session_lang() = 2 THEN 'The type of the action was not found' ELSE 'סוג הפעולה לא נמצא' END
        AS "@PError"
 WHERE NOT EXISTS (SELECT 1 FROM WorkersClassTypes WHERE Code = @PWorkerClassTypeCode);
-SELECT CASE WHEN user_lang() = 2 THEN 'The date is missing' ELSE 'חסר תאריך' END AS "@PError"
+SELECT CASE WHEN session_lang() = 2 THEN 'The date is missing' ELSE 'חסר תאריך' END AS "@PError"
 WHERE @PADate IS NULL OR date(@PADate) = '1899-12-30';
 
 -- fragment ClassWorkerKnown
-SELECT CASE WHEN user_lang() = 2 THEN 'Worker ' || coalesce(@PWorkerCode, '') || ' was not found'
+SELECT CASE WHEN session_lang() = 2 THEN 'Worker ' || coalesce(@PWorkerCode, '') || ' was not found'
             ELSE 'עובד ' || coalesce(@PWorkerCode, '') || ' לא נמצא' END AS "@PError"
 WHERE NOT EXISTS (SELECT 1 FROM Workers WHERE UserCode = @PUser AND Code = @PWorkerCode);
 
 -- fragment WorkerClassKnown
-SELECT CASE WHEN user_lang() = 2 THEN 'The training was not found' ELSE 'ההדרכה לא נמצאה' END AS "@PError"
+SELECT CASE WHEN session_lang() = 2 THEN 'The training was not found' ELSE 'ההדרכה לא נמצאה' END AS "@PError"
 WHERE NOT EXISTS (SELECT 1 FROM WorkersClasses WHERE UserCode = @PUser AND UserSerial = @PSerial);
 
 -- procedure SP51i_WorkersClasses;1
 -- A row under the key the key generator gave.
-SELECT CASE WHEN user_lang() = 2 THEN 'The key ' || coalesce(@PSerial, '') || ' is already in use'
+SELECT CASE WHEN session_lang() = 2 THEN 'The key ' || coalesce(@PSerial, '') || ' is already in use'
             ELSE 'המפתח ' || coalesce(@PSerial, '') || ' כבר קיים' END AS "@PError"
 WHERE EXISTS (SELECT 1 FROM WorkersClasses WHERE UserCode = @PUser AND UserSerial = @PSerial);
 -- use ClassWorkerKnown
@@ -199,7 +199,7 @@ WITH RECURSIVE Items (Pos, Item, Rest) AS (
     SELECT Pos + 1, trim(substr(Rest, 1, instr(Rest, ',') - 1)), substr(Rest, instr(Rest, ',') + 1)
     FROM Items WHERE Rest <> '')
 SELECT DISTINCT Item AS Code FROM Items WHERE Pos > 0 AND Item <> '';
-SELECT CASE WHEN user_lang() = 2 THEN 'Worker ' || c.Code || ' was not found' ELSE 'עובד ' || c.Code || ' לא נמצא' END
+SELECT CASE WHEN session_lang() = 2 THEN 'Worker ' || c.Code || ' was not found' ELSE 'עובד ' || c.Code || ' לא נמצא' END
        AS "@PError"
 FROM temp.ClassListCodes c
 WHERE c.Code GLOB '*[^0-9]*'

@@ -4,6 +4,7 @@
 #include "support/testdatabase.h"
 
 #include <QDate>
+#include <QElapsedTimer>
 #include <QRegularExpression>
 #include <map>
 
@@ -19,21 +20,10 @@ struct Param {
     QVariant value;
 };
 
-TFieldType typeOf(const QVariant& value)
-{
-    switch (value.typeId()) {
-    case QMetaType::Bool: return ftBoolean;
-    case QMetaType::Double: return ftFloat;
-    case QMetaType::QString: return ftString;
-    case QMetaType::QDateTime: return ftDateTime;
-    default: return ftInteger;
-    }
-}
-
 void addParams(TTvADODataSet& ds, const std::vector<Param>& params)
 {
     for (const Param& p : params)
-        ds.addParam(p.name, typeOf(p.value), pdInput, p.value, typeOf(p.value) == ftString ? 4000 : 0);
+        ds.addParam(p.name, paramTypeOf(p.value), pdInput, p.value, paramTypeOf(p.value) == ftString ? 4000 : 0);
 }
 
 struct Output {
@@ -58,6 +48,9 @@ protected:
         createAccount(kUser, kLoginId, kPassword);
         call(u"VornLocal_AddDemoData;1"_s, {{u"@PUser"_s, kUser}, {u"@PYear"_s, year()}},
              {{u"@PError"_s, ftString, pdInputOutput}})->raiseOnPError();
+        // As the client does once it connects: the calls that name a row by its key alone
+        // act for this account.
+        ASSERT_EQ(login(kLoginId, kPassword)->RecordCount(), 1);
     }
 
     static int year() { return QDate::currentDate().year(); }
@@ -658,4 +651,26 @@ TEST_F(LocalServerTest, RangeSelectListsVarietiesAndPlotsOfTheSeason)
     EXPECT_EQ(plots->FieldByName(u"Serial"_s).asInteger(), plotCode(u"1"_s));
     EXPECT_DOUBLE_EQ(plots->FieldByName(u"ExtraInfo1"_s).asFloat(), 2.5);
     EXPECT_EQ(range(99, 1)->RecordCount(), 0);
+}
+
+// A plot list of 32,000 characters took a second to split and one of 200,000 timed out.
+TEST_F(LocalServerTest, LongPlotListsSplitInLinearTime)
+{
+    const int p1 = plotCode(u"1"_s), p2 = plotCode(u"2"_s);
+    QStringList codes;
+    QString list;
+    while (list.size() < 200000) {
+        codes << QString::number(p2) << QString::number(p1);
+        list += u"%1 , %2,"_s.arg(p2).arg(p1);
+    }
+    list.chop(1);
+    QElapsedTimer timer;
+    timer.start();
+    auto sp = call(u"SP_Fields_GetFieldsNoFromFieldCodes;1"_s,
+                   {{u"@PFields"_s, list}, {u"@PUserCode"_s, kUser}, {u"@PAYear"_s, year()}},
+                   {{u"@PFieldsNo"_s, ftString, pdInputOutput}});
+    EXPECT_LT(timer.elapsed(), 1000);
+    const QStringList numbers = sp->ParamByName(u"@PFieldsNo"_s).asString().split(u',');
+    ASSERT_EQ(numbers.size(), codes.size());
+    EXPECT_EQ(numbers.mid(0, 4), QStringList({u"2"_s, u"1"_s, u"2"_s, u"1"_s}));
 }
