@@ -1,8 +1,9 @@
 -- Irrigation and fertilisation: a plot's periods of one status (1 the plan, 2 what was done),
 -- their writes, the copy of a plot's periods to other plots, and the batches that the batch entry
 -- reads back and rewrites. Only a row of status 2 has an expense row (DiaryWaterExpenses).
--- The update and the delete name no account: the row is found through its plot, in the plot's
--- account. Comma lists are split by a recursive CTE: Items(Pos, Item, Rest), the items trimmed.
+-- The update and the delete name no account: the row must be the session's account's
+-- (session_account()). No call sends a language: refusals are in the session's (session_lang()).
+-- Comma lists are split by comma_items, the items trimmed.
 
 -- procedure SP21s_DiaryWater;1
 -- The plot's periods of one status in date order, with the plot's sums per dunam of them all.
@@ -23,25 +24,36 @@ ORDER BY d.FromDate, d.UserSerial;
 
 -- fragment DiaryWaterRowValid
 -- The values both writes refuse; texts that the hosted server would cut are refused here.
-SELECT raise_error('שלב גידול לא מוכר - The growth phase is not in the list')
+SELECT CASE WHEN session_lang() = 2 THEN 'The growth phase is not in the list' ELSE 'שלב גידול לא מוכר' END AS "@PError"
 WHERE NOT EXISTS (SELECT 1 FROM FieldStages WHERE Code = @PFieldStageCode);
-SELECT raise_error('תאריך הסיום מוקדם מתאריך ההתחלה - End date precedes start date')
+SELECT CASE WHEN session_lang() = 2 THEN 'End date precedes start date' ELSE 'תאריך הסיום מוקדם מתאריך ההתחלה' END
+       AS "@PError"
 WHERE @PFromDate IS NULL OR @PToDate IS NULL OR @PToDate < @PFromDate;
-SELECT raise_error('טקסט ארוך מ-50 תווים - A text is longer than 50 characters')
+SELECT CASE WHEN session_lang() = 2 THEN 'A text is longer than 50 characters' ELSE 'טקסט ארוך מ-50 תווים' END
+       AS "@PError"
 WHERE max(length(coalesce(@PStageInfo, '')), length(coalesce(@PIrrigationInterval, '')),
           length(coalesce(@PFertilizationMethod, '')), length(coalesce(@PFertilizationMethod2, '')),
           length(coalesce(@PFertilizationMethod3, ''))) > 50;
+
+-- fragment DiaryWaterRowKnown
+-- The update and the delete name the row by its plot and serial alone: it must be the session's.
+SELECT CASE WHEN session_lang() = 2 THEN 'The record was not found' ELSE 'הרשומה לא נמצאה' END AS "@PError"
+WHERE NOT EXISTS (SELECT 1 FROM DiaryWater d JOIN Fields f ON f.Code = d.FieldCode AND f.UserCode = d.UserCode
+                  WHERE d.FieldCode = @PFieldCode AND d.UserSerial = @PSerial AND d.UserCode = session_account());
 
 -- procedure SP21iD_DiaryWater;1
 -- A new period of a plot of the caller's. @PFK -1 starts a batch: its number comes back in @PFK
 -- for the batch's later rows; 0 is a row on its own. A row of status 2 gets its expense row
 -- unless @PUpDateExpenses is false.
-SELECT raise_error('החלקה לא נמצאה - The plot was not found')
+SELECT CASE WHEN session_lang() = 2 THEN 'The plot was not found' ELSE 'החלקה לא נמצאה' END AS "@PError"
 WHERE NOT EXISTS (SELECT 1 FROM Fields WHERE Code = @PFieldCode AND UserCode = @PUserCode);
-SELECT raise_error('העונה לא מוגדרת עבור המשתמש - The season is not defined for this user')
+SELECT CASE WHEN session_lang() = 2 THEN 'The season is not defined for this user'
+            ELSE 'העונה לא מוגדרת עבור המשתמש' END AS "@PError"
 WHERE NOT EXISTS (SELECT 1 FROM Seasons WHERE UserCode = @PUserCode AND Code = @PAYear);
-SELECT raise_error('סטטוס לא מוכר - Unknown record status') WHERE coalesce(@PStatusCode, 0) NOT IN (1, 2);
-SELECT raise_error('מספר הוראה לא תקין - The batch number is not valid') WHERE coalesce(@PFK, 0) < -1;
+SELECT CASE WHEN session_lang() = 2 THEN 'Unknown record status' ELSE 'סטטוס לא מוכר' END AS "@PError"
+WHERE coalesce(@PStatusCode, 0) NOT IN (1, 2);
+SELECT CASE WHEN session_lang() = 2 THEN 'The batch number is not valid' ELSE 'מספר הוראה לא תקין' END AS "@PError"
+WHERE coalesce(@PFK, 0) < -1;
 -- use DiaryWaterRowValid
 INSERT INTO TableKeys (UserCode, TableName, LastKey)
 SELECT @PUserCode, 'DiaryWaterFK', coalesce((SELECT max(FK) FROM DiaryWater WHERE UserCode = @PUserCode), 0) + 1
@@ -75,9 +87,7 @@ WHERE UserCode = @PUserCode AND UserSerial = @PSerial AND @PStatusCode = 2 AND c
 -- procedure SP21uD_DiaryWater;1
 -- A period rewritten; its batch and status stay as written. An expense changed by hand is
 -- recomputed only when @PUpDateExpenses asks for it.
-SELECT raise_error('הרשומה לא נמצאה - The record was not found')
-WHERE NOT EXISTS (SELECT 1 FROM DiaryWater d JOIN Fields f ON f.Code = d.FieldCode AND f.UserCode = d.UserCode
-                  WHERE d.FieldCode = @PFieldCode AND d.UserSerial = @PSerial);
+-- use DiaryWaterRowKnown
 -- use DiaryWaterRowValid
 UPDATE DiaryWater SET FieldStageCode = @PFieldStageCode, StageInfo = coalesce(@PStageInfo, ''), FromDate = @PFromDate,
     ToDate = @PToDate, WaterPerDunamPerDay = coalesce(@PWaterPerDunamPerDay, 0),
@@ -94,43 +104,34 @@ UPDATE DiaryWater SET FieldStageCode = @PFieldStageCode, StageInfo = coalesce(@P
     TotFertPerDunamPerStage3 = coalesce(@PTotFertPerDunamPerStage3, 0),
     IrrigationInterval = coalesce(@PIrrigationInterval, ''), IrrigationMethodCode = coalesce(@PIrrigationMethodCode, 0),
     WorkerCode = coalesce(@PWorkerCode, 0), InstractorCode = coalesce(@PInstractorCode, 0), FK1 = coalesce(@PFK1, 0)
-WHERE FieldCode = @PFieldCode AND UserSerial = @PSerial
-  AND UserCode = (SELECT UserCode FROM Fields WHERE Code = @PFieldCode);
+WHERE FieldCode = @PFieldCode AND UserSerial = @PSerial AND UserCode = session_account();
 INSERT INTO DiaryWaterExpenses (UserCode, UserSerial, FK, Amount)
 SELECT c.UserCode, c.UserSerial, c.FK, c.WaterCost + c.FertCost
 FROM DiaryWaterCosts c JOIN DiaryWater d ON d.UserCode = c.UserCode AND d.UserSerial = c.UserSerial
-WHERE d.FieldCode = @PFieldCode AND d.UserSerial = @PSerial AND d.StatusCode = 2
-  AND d.UserCode = (SELECT UserCode FROM Fields WHERE Code = @PFieldCode)
+WHERE d.FieldCode = @PFieldCode AND d.UserSerial = @PSerial AND d.StatusCode = 2 AND d.UserCode = session_account()
 ON CONFLICT (UserCode, UserSerial) DO UPDATE SET FK = excluded.FK, Amount = excluded.Amount, ManualUpdate = 0
 WHERE ManualUpdate = 0 OR coalesce(@PUpDateExpenses, 1) <> 0;
 
 -- procedure SP21d_DiaryWater;1
 -- One period of the plot, with its expense row.
-SELECT raise_error('הרשומה לא נמצאה - The record was not found')
-WHERE NOT EXISTS (SELECT 1 FROM DiaryWater d JOIN Fields f ON f.Code = d.FieldCode AND f.UserCode = d.UserCode
-                  WHERE d.FieldCode = @PFieldCode AND d.UserSerial = @PSerial);
-DELETE FROM DiaryWaterExpenses
-WHERE UserCode = (SELECT UserCode FROM Fields WHERE Code = @PFieldCode) AND UserSerial = @PSerial;
-DELETE FROM DiaryWater
-WHERE FieldCode = @PFieldCode AND UserSerial = @PSerial AND UserCode = (SELECT UserCode FROM Fields WHERE Code = @PFieldCode);
+-- use DiaryWaterRowKnown
+DELETE FROM DiaryWaterExpenses WHERE UserCode = session_account() AND UserSerial = @PSerial;
+DELETE FROM DiaryWater WHERE FieldCode = @PFieldCode AND UserSerial = @PSerial AND UserCode = session_account();
 
 -- procedure SP1036_CopyWaterPlan;1
 -- The periods of one plot and status copied to the caller's plots of the list (an empty list:
 -- every active plot of the plot's season), each copy a row on its own. Amounts for the whole plot
 -- (methods 5 and 6) are divided by the area of the plot they are copied to.
-SELECT raise_error('החלקה לא נמצאה - The plot was not found')
+SELECT CASE WHEN session_lang() = 2 THEN 'The plot was not found' ELSE 'החלקה לא נמצאה' END AS "@PError"
 WHERE NOT EXISTS (SELECT 1 FROM Fields WHERE Code = @FromField AND UserCode = @PUserCode);
-SELECT raise_error('סטטוס לא מוכר - Unknown record status') WHERE coalesce(@PStatusCode, 0) NOT IN (1, 2);
+SELECT CASE WHEN session_lang() = 2 THEN 'Unknown record status' ELSE 'סטטוס לא מוכר' END AS "@PError"
+WHERE coalesce(@PStatusCode, 0) NOT IN (1, 2);
 CREATE TEMP TABLE WaterCopyTargets (Pos INTEGER NOT NULL, Item TEXT, Code INTEGER);
-WITH RECURSIVE Items (Pos, Item, Rest) AS (
-    SELECT 0, NULL, coalesce(@PToFields, '') || ','
-    UNION ALL
-    SELECT Pos + 1, trim(substr(Rest, 1, instr(Rest, ',') - 1)), substr(Rest, instr(Rest, ',') + 1)
-    FROM Items WHERE Rest <> '')
 INSERT INTO WaterCopyTargets (Pos, Item, Code)
 SELECT Pos, Item, CASE WHEN Item GLOB '*[^0-9]*' THEN NULL ELSE CAST(Item AS INTEGER) END
-FROM Items WHERE Pos > 0 AND Item <> '';
-SELECT raise_error('חלקה ' || t.Item || ' לא נמצאה - Plot ' || t.Item || ' was not found')
+FROM (SELECT Pos, trim(Item) AS Item FROM comma_items(@PToFields)) WHERE Item <> '';
+SELECT CASE WHEN session_lang() = 2 THEN 'Plot ' || t.Item || ' was not found' ELSE 'חלקה ' || t.Item || ' לא נמצאה' END
+       AS "@PError"
 FROM WaterCopyTargets t
 WHERE t.Code IS NULL OR NOT EXISTS (SELECT 1 FROM Fields f WHERE f.Code = t.Code AND f.UserCode = @PUserCode)
 ORDER BY t.Pos LIMIT 1;
@@ -148,8 +149,8 @@ FROM (SELECT Code, min(Pos) AS Pos FROM WaterCopyTargets WHERE Code <> @FromFiel
 JOIN Fields f ON f.Code = t.Code
 JOIN DiaryWater d ON d.FieldCode = @FromField AND d.UserCode = @PUserCode AND d.StatusCode = @PStatusCode
 ORDER BY t.Pos, f.Code, d.FromDate, d.UserSerial;
-SELECT raise_error('לחלקה ' || f.FieldNo || ' אין שטח, ואין לחלק בו כמות לחלקה - Plot ' || f.FieldNo
-                   || ' has no area to divide an amount for the plot by')
+SELECT CASE WHEN session_lang() = 2 THEN 'Plot ' || f.FieldNo || ' has no area to divide an amount for the plot by'
+            ELSE 'לחלקה ' || f.FieldNo || ' אין שטח, ואין לחלק בו כמות לחלקה' END AS "@PError"
 FROM WaterCopy c JOIN Fields f ON f.Code = c.TargetCode
 JOIN DiaryWater d ON d.UserCode = @PUserCode AND d.UserSerial = c.SourceSerial
 WHERE c.Dunams = 0
@@ -222,8 +223,12 @@ FROM h, s;
 
 -- procedure SP90d_DiariesDeleteBeforeUpdate;1
 -- The rows of one batch of the caller's and their expense rows, before the batch is written anew.
-SELECT raise_error('סוג יומן לא מוכר - Unknown diary type') WHERE coalesce(@PDiaryType, 0) <> 7;
-SELECT raise_error('מספר הוראה לא תקין - The batch number is not valid') WHERE coalesce(@PFK, 0) <= 0;
+SELECT CASE WHEN session_lang() = 2 THEN 'Unknown diary type' ELSE 'סוג יומן לא מוכר' END AS "@PError"
+WHERE coalesce(@PDiaryType, 0) <> 7;
+SELECT CASE WHEN session_lang() = 2 THEN 'The batch number is not valid' ELSE 'מספר הוראה לא תקין' END AS "@PError"
+WHERE coalesce(@PFK, 0) <= 0;
+SELECT CASE WHEN session_lang() = 2 THEN 'The batch was not found' ELSE 'ההוראה לא נמצאה' END AS "@PError"
+WHERE NOT EXISTS (SELECT 1 FROM DiaryWater WHERE UserCode = @PUser AND FK = @PFK AND StatusCode = @PStatusCode);
 DELETE FROM DiaryWaterExpenses
 WHERE UserCode = @PUser AND UserSerial IN (SELECT UserSerial FROM DiaryWater
                                            WHERE UserCode = @PUser AND FK = @PFK AND StatusCode = @PStatusCode);

@@ -181,7 +181,7 @@ TEST_F(BatchEntryTest, ARefusalAtTheSecondPlotLeavesTheOldBatchWhole)
     m_calls.clear();
     runGuarded([&] { owner.Qry1().Edit(); });
     ASSERT_EQ(m_questions.errors.size(), 1) << qPrintable(m_questions.errors.join(u'\n'));
-    EXPECT_TRUE(m_questions.errors[0].contains(u"The plot was not found"_s)) << qPrintable(m_questions.errors[0]);
+    EXPECT_TRUE(m_questions.errors[0].contains(u"החלקה לא נמצאה"_s)) << qPrintable(m_questions.errors[0]);
     EXPECT_EQ(callsOf(u"SP21iD_DiaryWater;1"_s).size(), 2);   // the second refused
     EXPECT_EQ(batchRows(fk), 2);
     EXPECT_EQ(scalar(u"SELECT count(*) FROM DiaryWater WHERE UserCode = 5 AND FK > %1"_s.arg(fk)).toInt(), 0);

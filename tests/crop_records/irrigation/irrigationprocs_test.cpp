@@ -39,6 +39,14 @@ protected:
                                                {u"@PError"_s, ftString, u""_s, 100, pdInputOutput}})
             ->raiseOnPError();
         db().exec(u"INSERT INTO Seasons (UserCode, Code, Name) VALUES (6, 2026, '2026')"_s);
+        ASSERT_TRUE(logIn(2));
+    }
+    // The grower's login in a language: the account and language of the calls that name neither.
+    bool logIn(int lang, const QString& password = u"s3cret"_s)
+    {
+        return !open(u"SP3A_Sec;1"_s, {{u"@PId"_s, ftString, u"grower"_s, 50}, {u"@PPass"_s, ftString, password, 50},
+                                      {u"@PLang"_s, ftInteger, lang, 0, pdInputOutput}})
+                    ->IsEmpty();
     }
     int addPlot(int user, const QString& fieldNo, double dunams, bool active = true)
     {
@@ -129,10 +137,36 @@ TEST_F(IrrigationProcsTest, NoCallChangesAnotherAccountsRows)
                   {{u"@FromField"_s, ftInteger, mine}, {u"@PToFields"_s, ftString, u"1) OR (1=1"_s, 4000},
                    {u"@PUserCode"_s, ftInteger, 5}, {u"@PStatusCode"_s, ftInteger, 2}},
                   u"was not found"_s);
-    exec(u"SP90d_DiariesDeleteBeforeUpdate;1"_s,
-         {{u"@PDiaryType"_s, ftInteger, 7}, {u"@PUser"_s, ftInteger, 5}, {u"@PFK"_s, ftInteger, theirBatch},
-          {u"@PStatusCode"_s, ftInteger, 2}, {u"@PUpDateExpenses"_s, ftInteger, 1}});
+    expectRefused(u"SP90d_DiariesDeleteBeforeUpdate;1"_s,
+                  {{u"@PDiaryType"_s, ftInteger, 7}, {u"@PUser"_s, ftInteger, 5}, {u"@PFK"_s, ftInteger, theirBatch},
+                   {u"@PStatusCode"_s, ftInteger, 2}, {u"@PUpDateExpenses"_s, ftInteger, 1}},
+                  u"The batch was not found"_s);
     EXPECT_EQ(db().scalar(u"SELECT group_concat(UserSerial || StageInfo || FK) FROM DiaryWater"_s).toString(), before);
+}
+
+TEST_F(IrrigationProcsTest, TheUpdateAndTheDeleteActForTheLoginAndRefuseInItsLanguage)
+{
+    const int plot = addPlot(5, u"49"_s, 4);
+    const int serial = insert({.plot = plot});
+    const std::vector<P> missing{{u"@PFieldCode"_s, ftInteger, plot}, {u"@PSerial"_s, ftInteger, serial + 1}};
+    struct Case {
+        int lang;
+        QString refusal;
+    };
+    for (const Case& c : {Case{2, u"The record was not found"_s}, Case{1, u"הרשומה לא נמצאה"_s}}) {
+        SCOPED_TRACE(c.lang);
+        ASSERT_TRUE(logIn(c.lang));
+        expectRefused(u"SP21d_DiaryWater;1"_s, missing, c.refusal);
+        expectRefused(u"SP21uD_DiaryWater;1"_s, update(plot, serial + 1, u"x"_s), c.refusal);
+    }
+    // After a refused login no row is the call's, not even the grower's own.
+    EXPECT_FALSE(logIn(2, u"wrong"_s));
+    expectRefused(u"SP21d_DiaryWater;1"_s, {{u"@PFieldCode"_s, ftInteger, plot}, {u"@PSerial"_s, ftInteger, serial}},
+                  u"הרשומה לא נמצאה"_s);
+    EXPECT_EQ(rows(u"UserSerial = %1 AND UserCode = 5"_s.arg(serial)), 1);
+    ASSERT_TRUE(logIn(2));
+    exec(u"SP21d_DiaryWater;1"_s, {{u"@PFieldCode"_s, ftInteger, plot}, {u"@PSerial"_s, ftInteger, serial}});
+    EXPECT_EQ(rows(u"UserSerial = %1 AND UserCode = 5"_s.arg(serial)), 0);
 }
 
 TEST_F(IrrigationProcsTest, CopiesDivideAnAmountForThePlotByTheAreaTheyAreCopiedTo)
