@@ -1,4 +1,8 @@
 #include "register.h"
+#include "payroll/workersdaysofffrm.h"
+#include "payroll/workershoursroundfrm.h"
+#include "payroll/workerspaymentsfrm.h"
+#include "payroll/workersseleryfrm.h"
 #include "workers/addclassfrm.h"
 #include "workers/workersclassesfrm.h"
 #include "workers/workersfrm.h"
@@ -7,6 +11,14 @@
 #include "framework/data/dm.h"
 
 using namespace Qt::StringLiterals;
+
+namespace {
+// The payroll screens stand on the hub's month: made without one, they get a hub of their own.
+TWorkersSeleryFrm& salaryHub(QWidget* parent)
+{
+    return WorkersSeleryFrm ? *WorkersSeleryFrm : *new TWorkersSeleryFrm(*Data, QDate::currentDate(), parent);
+}
+} // namespace
 
 void registerStaffFinanceScreens(ScreenRegistry& registry)
 {
@@ -22,5 +34,20 @@ void registerStaffFinanceScreens(ScreenRegistry& registry)
     });
     registry.registerScreen(u"TAddClassFrm"_s, [](TTvADOConnection&, QWidget* parent) -> QWidget* {
         return AddClassFrm ? AddClassFrm : new TAddClassFrm(*Data, parent);
+    });
+    registry.registerScreen(u"TWorkersSeleryFrm"_s, [](TTvADOConnection&, QWidget* parent) -> QWidget* {
+        return &salaryHub(parent);
+    });
+    registry.registerScreen(u"TWorkersDaysOffFrm"_s, [](TTvADOConnection&, QWidget* parent) -> QWidget* {
+        TWorkersSeleryFrm& hub = salaryHub(parent);
+        return WorkersDaysOffFrm ? WorkersDaysOffFrm : new TWorkersDaysOffFrm(*Data, hub, &hub);
+    });
+    registry.registerScreen(u"TWorkersHoursRoundFrm"_s, [](TTvADOConnection&, QWidget* parent) -> QWidget* {
+        TWorkersSeleryFrm& hub = salaryHub(parent);
+        return WorkersHoursRoundFrm ? WorkersHoursRoundFrm : new TWorkersHoursRoundFrm(*Data, hub, &hub);
+    });
+    registry.registerScreen(u"TWorkersPaymentsFrm"_s, [](TTvADOConnection&, QWidget* parent) -> QWidget* {
+        TWorkersSeleryFrm& hub = salaryHub(parent);
+        return WorkersPaymentsFrm ? WorkersPaymentsFrm : new TWorkersPaymentsFrm(*Data, hub, &hub);
     });
 }

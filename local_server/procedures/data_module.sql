@@ -111,6 +111,7 @@ VALUES (@PUser, trim(@PTable), coalesce(CASE lower(trim(@PTable))
         WHEN 'suppliers' THEN (SELECT max(UserSerial) FROM Suppliers WHERE UserCode = @PUser)
         WHEN 'workers' THEN (SELECT max(Code) FROM Workers WHERE UserCode = @PUser)
         WHEN 'workersclasses' THEN (SELECT max(UserSerial) FROM WorkersClasses WHERE UserCode = @PUser)
+        WHEN 'workerspayments' THEN (SELECT max(UserSerial) FROM WorkersPayments WHERE UserCode = @PUser)
         WHEN 'diarypick' THEN (SELECT max(UserSerial) FROM DiaryPick WHERE UserCode = @PUser)
         WHEN 'packtree' THEN (SELECT max(UserSerial) FROM PackTreeH WHERE UserCode = @PUser)
         WHEN 'marketersproducts' THEN (SELECT max(UserSerial) FROM MarketersProducts WHERE UserCode = @PUser)
@@ -866,6 +867,9 @@ WHERE EXISTS (SELECT 1 FROM Seasons WHERE UserCode = @PUser AND Code = @PYear);
 INSERT INTO Seasons (UserCode, Code, Name, BeginDate, EndDate)
 VALUES (@PUser, @PYear, 'עונת ' || @PYear, @PYear || '-01-01 00:00:00', @PYear || '-12-31 00:00:00');
 -- use DemoWorkers
+-- use DemoPayroll
+-- use TimeSheetTotals
+DROP TABLE temp.TimeSheetTouched;
 INSERT INTO Instractors (UserCode, UserSerial, Name, EngName, ID, SpecAreaCode, Remarks)
 VALUES (@PUser, 1, 'מדריך הגנת הצומח', 'Plant protection adviser', NULL, 1, NULL);
 INSERT INTO DiaryMaintH (UserCode, UserSerial, Name, MaintGroupCode, PlateNo, ADate, AYear, Volume, Remarks)
