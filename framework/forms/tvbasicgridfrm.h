@@ -158,6 +158,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     bool previewKey(QKeyEvent& event) override;
     void createScreen() override;
+    // An open cell editor writes its text now, so a post takes it.
+    void commitEditor();
 
 private:
     void buildComponents();
@@ -167,7 +169,6 @@ private:
     void translate();
     bool layoutsKept() const;
     void deleteWithQuestion();
-    void commitEditor();
     void syncViewToDataSet(int row);
     TField* selectedField() const;
     bool gridReadOnly() const;
