@@ -187,6 +187,7 @@ private:
     QString m_exportFileName;
     QByteArray m_headerState;
     int m_headerColumns = 0;
+    bool m_headerOfOpenList = false;
 
     TGridModel* m_model = nullptr;
     QStatusBar* m_statusBar1 = nullptr;
