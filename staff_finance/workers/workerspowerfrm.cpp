@@ -201,7 +201,6 @@ void TWorkersPowerFrm::FormCreate()
     setWindowTitle(text(kCaption));
     TTvBasicGridFrm::FormCreate();
     FitColumnsToTitles(*this);
-    PagesTab()->setCurrentIndex(0);
 }
 
 void TWorkersPowerFrm::FormClose(TCloseAction& action)
