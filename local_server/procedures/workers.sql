@@ -92,6 +92,11 @@ SELECT CASE WHEN session_lang() = 2
             ELSE 'לעובד רשומות ' || count(*) || ' מקדמות, ולכן אי אפשר למחוק אותו' END AS "@PError"
 FROM WorkersPayments WHERE UserCode = @PUser AND WorkerCode = @PWorker
 HAVING count(*) > 0;
+SELECT CASE WHEN session_lang() = 2
+            THEN 'The worker has ' || count(*) || ' card readings of crates and cannot be deleted'
+            ELSE 'לעובד ' || count(*) || ' קריאות כרטיס של ארגזים, ולכן אי אפשר למחוק אותו' END AS "@PError"
+FROM WorkersPower WHERE UserCode = @PUser AND WorkerCode = @PWorker
+HAVING count(*) > 0;
 DELETE FROM Workers WHERE UserCode = @PUser AND Code = @PWorker;
 
 -- Worker groups --------------------------------------------------------------------------------
