@@ -231,7 +231,10 @@ WITH Refs (Pos, Hebrew, English, Records) AS (
            (SELECT count(*) FROM ActivityExpenses e JOIN ActivityFields f
                 ON f.UserCode = e.UserCode AND f.UserSerial = e.UserSerial WHERE f.FieldCode = @PCode)
     UNION ALL
-    SELECT 4, 'שורות תעודות משלוח', 'delivery note lines', (SELECT count(*) FROM SendHD WHERE FieldCode = @PCode))
+    SELECT 4, 'שורות תעודות משלוח', 'delivery note lines', (SELECT count(*) FROM SendHD WHERE FieldCode = @PCode)
+    UNION ALL
+    SELECT 5, 'רשומות השקייה ודישון', 'irrigation and fertilisation records',
+           (SELECT count(*) FROM DiaryWater WHERE FieldCode = @PCode))
 SELECT CASE WHEN session_lang() = 2
             THEN 'Plot ' || (SELECT FieldNo FROM Fields WHERE Code = @PCode) || ' cannot be deleted, it still has: '
                  || group_concat(English || ' (' || Records || ')', ', ')
@@ -851,8 +854,10 @@ SELECT 'The user code ' || @PUser || ' is taken' AS "@PError"
 WHERE EXISTS (SELECT 1 FROM Users WHERE UserCode = @PUser);
 INSERT INTO Users (UserCode, UserId, PasswordHash, Name, CreatedAt)
 VALUES (@PUser, trim(@PId), password_hash(@PPass), coalesce(@PName, ''), datetime('now', 'localtime'));
-INSERT INTO Products (UserCode, UserSerial, DepartmentCode, Name, EngName, Units, UnitsCode, ItemTypeCode, N, P, K)
-SELECT @PUser, Code, DepartmentCode, Name, EngName, Units, UnitsCode, ItemTypeCode, N, P, K
+-- A fertiliser's FK is its own key.
+INSERT INTO Products (UserCode, UserSerial, DepartmentCode, Name, EngName, Units, UnitsCode, ItemTypeCode, N, P, K, FK)
+SELECT @PUser, Code, DepartmentCode, Name, EngName, Units, UnitsCode, ItemTypeCode, N, P, K,
+       CASE WHEN DepartmentCode = 4 THEN Code END
 FROM CatalogueProducts;
 -- use new_account_subjects_clauses
 
@@ -867,7 +872,8 @@ WHERE UserId = @PId;
 
 -- procedure VornLocal_AddDemoData;1
 -- A season of plots with their categories and a new-plot assessment, two work teams with the
--- season's trainings, an adviser, a sprayer, clients and suppliers for trying the program out.
+-- season's trainings and four weeks of their card readings, an adviser, a sprayer, clients and
+-- suppliers for trying the program out.
 SELECT 'No account has the user code ' || coalesce(@PUser, '') AS "@PError"
 WHERE NOT EXISTS (SELECT 1 FROM Users WHERE UserCode = @PUser);
 SELECT 'The account already has season ' || @PYear AS "@PError"
@@ -878,6 +884,7 @@ VALUES (@PUser, @PYear, 'עונת ' || @PYear, @PYear || '-01-01 00:00:00', @PYe
 -- use DemoPayroll
 -- use TimeSheetTotals
 DROP TABLE temp.TimeSheetTouched;
+-- use DemoWorkersPower
 INSERT INTO Instractors (UserCode, UserSerial, Name, EngName, ID, SpecAreaCode, Remarks)
 VALUES (@PUser, 1, 'מדריך הגנת הצומח', 'Plant protection adviser', NULL, 1, NULL);
 INSERT INTO DiaryMaintH (UserCode, UserSerial, Name, MaintGroupCode, PlateNo, ADate, AYear, Volume, Remarks)
@@ -922,5 +929,6 @@ VALUES (@PUser, 1, @PYear, 'גוש 17520 חלקה 10', '10', 'שטח פתוח מ
     'אקלים ים תיכוני, סכנת כפור נמוכה', 'מרעה עד השנה שעברה, בעלים: מינהל מקרקעי ישראל',
     'מדריך הגנת הצומח', 'מטע מנגו שכן, תיאום ריסוסים מראש', 'אין אתרי פסולת בסביבה',
     'זבוב פירות מהמטע השכן, מלכודות ניטור', NULL);
+-- use IrrigationDemo
 -- use demo_clients_suppliers
 -- use demo_labels
