@@ -190,8 +190,8 @@ TEST_F(GrowerStickersPrintTest, TheUserDefinedLabelIsDrawnInItsFormats)
     EXPECT_EQ(m_pages.printers, QStringList{u"Office-LaserJet"_s});
     EXPECT_EQ(m_pages.copies, QList<int>{3});
     EXPECT_TRUE(m_printers.jobs.isEmpty());
-    const QString text = m_pages.text(0);
-    EXPECT_TRUE(text.contains(u"3.14 kg"_s)) << qPrintable(text);
+    const QString text = compact(pdfPages(m_pages.files[0]).value(0));
+    EXPECT_TRUE(text.contains(u"3.14kg"_s)) << qPrintable(text);
     EXPECT_FALSE(text.contains(u"3.1415"_s)) << qPrintable(text);
     EXPECT_TRUE(text.contains(u"05/03/2026"_s)) << qPrintable(text);
     EXPECT_TRUE(text.contains(u"7290005000010"_s)) << qPrintable(text);

@@ -5,6 +5,7 @@
 #include "produce/labels/growerstickerscreatefrm.h"
 #include "produce/labels/labelprinter.h"
 #include "support/growertest.h"
+#include "support/pdftext.h"
 #include "support/rawprintcapture.h"
 #include "support/testseams.h"
 
@@ -18,7 +19,6 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPrinter>
-#include <QProcess>
 #include <QTemporaryDir>
 
 using namespace Qt::StringLiterals;
@@ -44,15 +44,6 @@ public:
                                           QMarginsF()));
         copies << printer.copyCount();
     }
-    // The text of the label's pages, words joined as pdftotext reads them.
-    QString text(int job) const
-    {
-        QProcess reader;
-        reader.start(u"pdftotext"_s, {u"-layout"_s, files.value(job), u"-"_s});
-        reader.waitForFinished(20000);
-        return QString::fromUtf8(reader.readAllStandardOutput());
-    }
-
 private:
     QTemporaryDir m_dir;
 };
