@@ -1,0 +1,35 @@
+#include "listpicks.h"
+
+#include "framework/db/connection.h"
+#include "framework/db/dataset.h"
+#include "framework/pickers/list1frm.h"
+#include "framework/texts/langstrings.h"
+
+#include <QScopeGuard>
+
+namespace ListPicks {
+bool editRow(TDataSet& rows)
+{
+    if (!rows.Active() || (rows.State() == dsBrowse && rows.IsEmpty()))
+        return false;
+    if (rows.State() == dsBrowse)
+        rows.Edit();
+    return true;
+}
+
+void pickCode(TTvADOConnection& connection, QWidget* sender, TDataSet& rows, TDataSet& list, int title,
+              const QString& codeField)
+{
+    if (!editRow(rows))
+        return;
+    TList1Frm& picker = TList1Frm::instance(connection);
+    picker.setWindowTitle(LangText(title));
+    picker.setDS1(&list);
+    auto clear = qScopeGuard([&] { picker.setDS1(nullptr); });
+    TField& code = rows.FieldByName(codeField);
+    // A cancel gives back the current code, 0 when the row has none.
+    const int chosen = picker.ShowList(sender, code.value(), QString());
+    if (chosen != 0 && (code.isNull() || chosen != code.asInteger()))
+        code.setValue(chosen);
+}
+} // namespace ListPicks
