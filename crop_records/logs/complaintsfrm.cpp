@@ -21,7 +21,7 @@ TComplaintsFrm::TComplaintsFrm(TData& data, QWidget* parent)
 {
     ComplaintsFrm = this;
     setWindowTitle(u"יומן תלונות"_s);
-    resize(1200, 560);
+    resize(1240, 560);
     rows().addField(u"CompDate"_s, ftDateTime);
     for (const char16_t* text : {u"CompSource", u"Product", u"CompDesc", u"Resp", u"CorrAction", u"CorrAcctReport"})
         rows().addField(QString::fromUtf16(text), ftWideString, 150);
@@ -34,9 +34,9 @@ TComplaintsFrm::TComplaintsFrm(TData& data, QWidget* parent)
     addLogColumn(u"CompDate"_s, 1493, 105);
     addLogColumn(u"CompSource"_s, 1494, 130);
     addLogColumn(u"Product"_s, 1495, 120);
-    addLogColumn(u"CompDesc"_s, 1496, 220);
+    addLogColumn(u"CompDesc"_s, 1496, 180);
     addLogColumn(u"Resp"_s, 1497, 120);
-    addLogColumn(u"CorrAction"_s, 1498, 230);
+    addLogColumn(u"CorrAction"_s, 1498, 190);
     addLogColumn(u"CloseDate"_s, 1499, 95);
     rows().OnNewRecord = [](TDataSet& d) {
         d.FieldByName(u"UserCode"_s).setValue(userCode());

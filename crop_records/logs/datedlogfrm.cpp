@@ -1,6 +1,6 @@
 #include "datedlogfrm.h"
 
-#include "crop_records/monitoring/listpicks.h"
+#include "crop_records/monitoring/recordgrids.h"
 
 #include "framework/data/dm.h"
 #include "framework/db/datasetmodel.h"
@@ -148,7 +148,7 @@ TGridColumn& TDatedLogFrm::addLogColumn(const QString& fieldName, int tag, int w
 {
     TField& f = Qry1().FieldByName(fieldName);
     f.setDisplayLabel(MessageText(tag));
-    TGridColumn& column = addColumn(fieldName, tag).width(width);
+    TGridColumn& column = addColumn(fieldName, tag).width(RecordGrids::widthForTitle(*this, f.displayLabel(), width));
     if (f.dataType() == ftDateTime)
         column.editMask(kDateEditMask);
     else if (fieldName == u"LuWorker"_s)
@@ -188,5 +188,5 @@ void TDatedLogFrm::pickWorker()
     active.Clone(workers, ltReadOnly);
     active.setFilter(u"Active = 1"_s);
     active.setFiltered(true);
-    ListPicks::pickCode(connection(), dbGrid1(), Qry1(), active, 1288, u"WorkerCode"_s);
+    RecordGrids::pickCode(connection(), dbGrid1(), Qry1(), active, 1288, u"WorkerCode"_s);
 }

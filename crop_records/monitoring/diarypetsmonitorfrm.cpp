@@ -1,5 +1,5 @@
 #include "diarypetsmonitorfrm.h"
-#include "listpicks.h"
+#include "recordgrids.h"
 
 #include "framework/data/dm.h"
 #include "framework/db/datasetmodel.h"
@@ -36,7 +36,7 @@ struct Column {
 // In the grid's order; column i is titled by text 1340 + i.
 const Column kColumns[] = {
     {u"ATime", 1340, 55},          {u"FieldUnit", 1341, 90},  {u"PreformerName", 1342, 110},
-    {u"LuPatsMonitorType", 1343, 120}, {u"Name", 1344, 160},  {u"LuSpread", 1345, 90},
+    {u"LuPatsMonitorType", 1343, 120}, {u"Name", 1344, 160},  {u"LuSpread", 1345, 115},
     {u"Treatment", 1346, 170},     {u"TreatmentDate", 1347, 110}, {u"Remarks", 1348, 170},
 };
 
@@ -110,7 +110,7 @@ void TDiaryPetsMonitorFrm::buildRows()
         const QString name = QString::fromUtf16(c.field);
         // The third language has no titles of its own: it keeps the Hebrew ones.
         rows.FieldByName(name).setDisplayLabel(MessageText(c.tag));
-        TGridColumn& column = addColumn(name, c.tag).width(c.width);
+        TGridColumn& column = addColumn(name, c.tag).width(RecordGrids::widthForTitle(*this, MessageText(c.tag), c.width));
         if (name == u"ATime"_s)
             column.time();
         else if (name == u"TreatmentDate"_s)
@@ -253,9 +253,9 @@ void TDiaryPetsMonitorFrm::dbGrid1EditButtonClick()
         return;
     const QString& name = f->fieldName();
     if (name == u"LuSpread"_s)
-        ListPicks::pickCode(connection(), dbGrid1(), Qry1(), *m_spreadListQry, 1350, u"SpreadCode"_s);
+        RecordGrids::pickCode(connection(), dbGrid1(), Qry1(), *m_spreadListQry, 1350, u"SpreadCode"_s);
     else if (name == u"LuPatsMonitorType"_s)
-        ListPicks::pickCode(connection(), dbGrid1(), Qry1(), *m_pestMonitorTypeQry, 1352, u"OpType"_s);
+        RecordGrids::pickCode(connection(), dbGrid1(), Qry1(), *m_pestMonitorTypeQry, 1352, u"OpType"_s);
     else if (name == u"Name"_s)
         pickPestName();
 }
@@ -264,7 +264,7 @@ void TDiaryPetsMonitorFrm::dbGrid1EditButtonClick()
 void TDiaryPetsMonitorFrm::pickPestName()
 {
     TTvADODataSet& rows = Qry1();
-    if (!ListPicks::editRow(rows))
+    if (!RecordGrids::editRow(rows))
         return;
     TTvADODataSet& names = *m_data.GenQrySP;
     names.Close();

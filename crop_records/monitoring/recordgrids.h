@@ -1,5 +1,5 @@
-// A grid row's value chosen from the shared selection list, as the record screens of this area
-// choose a spread, a group or a worker.
+// What the record grids of this area share: a row's value chosen from the shared selection list
+// (a spread, a group, a worker), and titles that are never cut.
 #pragma once
 
 #include <QString>
@@ -7,12 +7,15 @@
 class QWidget;
 class TDataSet;
 class TTvADOConnection;
+class TTvBasicGridFrm;
 
-namespace ListPicks {
+namespace RecordGrids {
 // Puts the current row in edit for a chosen value; false when the grid has no row to take it.
 bool editRow(TDataSet& rows);
 // The shared list over `list`, titled by text `title`: the Code chosen goes into the row's
 // `codeField` when it is another one; a cancel keeps the current one. The lists' codes start at 1.
 void pickCode(TTvADOConnection& connection, QWidget* sender, TDataSet& rows, TDataSet& list, int title,
               const QString& codeField);
-} // namespace ListPicks
+// A column's width that shows its title whole in the grid's bold title font, and at least `width`.
+int widthForTitle(const TTvBasicGridFrm& screen, const QString& title, int width);
+} // namespace RecordGrids

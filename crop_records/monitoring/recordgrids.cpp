@@ -1,13 +1,16 @@
-#include "listpicks.h"
+#include "recordgrids.h"
 
 #include "framework/db/connection.h"
 #include "framework/db/dataset.h"
+#include "framework/forms/tvbasicgridfrm.h"
 #include "framework/pickers/list1frm.h"
 #include "framework/texts/langstrings.h"
 
+#include <QHeaderView>
 #include <QScopeGuard>
+#include <QTableView>
 
-namespace ListPicks {
+namespace RecordGrids {
 bool editRow(TDataSet& rows)
 {
     if (!rows.Active() || (rows.State() == dsBrowse && rows.IsEmpty()))
@@ -32,4 +35,10 @@ void pickCode(TTvADOConnection& connection, QWidget* sender, TDataSet& rows, TDa
     if (chosen != 0 && (code.isNull() || chosen != code.asInteger()))
         code.setValue(chosen);
 }
-} // namespace ListPicks
+
+int widthForTitle(const TTvBasicGridFrm& screen, const QString& title, int width)
+{
+    const QFontMetrics metrics(screen.dbGrid1()->horizontalHeader()->font());
+    return std::max(width, metrics.horizontalAdvance(title) + 16);
+}
+} // namespace RecordGrids
