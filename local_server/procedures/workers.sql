@@ -78,6 +78,21 @@ SELECT CASE WHEN session_lang() = 2
 FROM Fields WHERE UserCode = @PUser AND WorkerCode = @PWorker
 HAVING count(*) > 0;
 SELECT CASE WHEN session_lang() = 2
+            THEN 'The worker has ' || count(*) || ' days in time sheets and cannot be deleted'
+            ELSE 'לעובד רשומים ' || count(*) || ' ימים בגליונות עבודה, ולכן אי אפשר למחוק אותו' END AS "@PError"
+FROM WorkersTimeSheet WHERE UserCode = @PUser AND WorkerCode = @PWorker
+HAVING count(*) > 0;
+SELECT CASE WHEN session_lang() = 2
+            THEN 'The worker has ' || count(*) || ' days off recorded and cannot be deleted'
+            ELSE 'לעובד רשומות ' || count(*) || ' חופשות, ולכן אי אפשר למחוק אותו' END AS "@PError"
+FROM WorkersDaysOff WHERE UserCode = @PUser AND WorkerCode = @PWorker
+HAVING count(*) > 0;
+SELECT CASE WHEN session_lang() = 2
+            THEN 'The worker has ' || count(*) || ' advance payments and cannot be deleted'
+            ELSE 'לעובד רשומות ' || count(*) || ' מקדמות, ולכן אי אפשר למחוק אותו' END AS "@PError"
+FROM WorkersPayments WHERE UserCode = @PUser AND WorkerCode = @PWorker
+HAVING count(*) > 0;
+SELECT CASE WHEN session_lang() = 2
             THEN 'The worker is named in ' || (t.Tools + t.Plasters + t.Rodents)
                  || ' rows of the tools, first-aid and rodent control logs and cannot be deleted'
             ELSE 'העובד רשום ב-' || (t.Tools + t.Plasters + t.Rodents)

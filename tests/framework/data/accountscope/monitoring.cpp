@@ -67,14 +67,17 @@ constexpr int kNewSerial = 900;
 const int registered = registerArea({
     "monitoring",
     [](scope::Database& db, Rows& r) {
+        // Plots of their own, so the other areas' plots keep what they have.
         const auto plot = [&](const char* fieldNo) {
+            db.exec(u"INSERT INTO Fields (UserCode, AYear, FieldNo) VALUES (%1, 2026, '%2')"_s.arg(r.user).arg(
+                QString::fromLatin1(fieldNo)));
             return db.scalar(u"SELECT Code FROM Fields WHERE UserCode = %1 AND AYear = 2026 AND FieldNo = '%2'"_s
                                  .arg(r.user)
                                  .arg(QString::fromLatin1(fieldNo)))
                 .toInt();
         };
-        const int checked = plot("3"), target = plot("4");
-        const int serial = r.user * 10 + 1, worker = r.user * 100 + 7;
+        const int checked = plot("90"), target = plot("91");
+        const int serial = r.user * 10 + 1, worker = r.user * 100 + 31;
         db.exec(u"INSERT INTO Workers (UserCode, Code, Name, Active) VALUES (%1, %2, 'בודק', 1)"_s.arg(r.user).arg(worker));
         db.exec(u"INSERT INTO DiaryPetsMonitor (UserCode, UserSerial, ADate, ATime, FieldCode, OpType, Name) "
                 "VALUES (%1, %2, '2026-03-05 00:00:00', '1899-12-30 07:00:00', %3, 1, 'תריפס')"_s
