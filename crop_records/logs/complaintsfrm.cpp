@@ -1,5 +1,7 @@
 #include "complaintsfrm.h"
 
+#include "crop_records/monitoring/recordgrids.h"
+
 #include "framework/db/rowwriter.h"
 #include "framework/forms/formhelpers.h"
 #include "framework/texts/langstrings.h"
@@ -77,8 +79,8 @@ void TComplaintsFrm::UpdateComplaint()
 void TComplaintsFrm::writeComplaint(const QString& procedure)
 {
     TRowWriter writer(connection(), procedure, rows());
-    keyParams(writer);
-    writer.fieldOrZero(u"@PADate"_s, u"ADate"_s, ftDateTime);
+    RecordGrids::keyParams(writer)
+        .fieldOrZero(u"@PADate"_s, u"ADate"_s, ftDateTime);
     for (const char16_t* text : {u"CompSource", u"Product", u"CompDesc", u"Resp", u"CorrAction", u"CorrAcctReport"})
         writer.fieldOrZero(u"@P"_s + QString::fromUtf16(text), QString::fromUtf16(text), ftWideString, 150);
     writer.fieldOrZero(u"@PCloseDate"_s, u"CloseDate"_s, ftDateTime)
@@ -90,5 +92,5 @@ void TComplaintsFrm::writeComplaint(const QString& procedure)
 
 void TComplaintsFrm::DeleteComplaint()
 {
-    deleteByKey(u"SP508D_Complaints;1"_s);
+    RecordGrids::deleteByKey(connection(), u"SP508D_Complaints;1"_s, rows());
 }

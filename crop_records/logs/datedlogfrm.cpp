@@ -4,7 +4,6 @@
 
 #include "framework/data/dm.h"
 #include "framework/db/datasetmodel.h"
-#include "framework/db/rowwriter.h"
 #include "framework/forms/formhelpers.h"
 #include "framework/texts/langstrings.h"
 #include "framework/ui/dbnavigator.h"
@@ -154,18 +153,6 @@ TGridColumn& TDatedLogFrm::addLogColumn(const QString& fieldName, int tag, int w
     else if (fieldName == u"LuWorker"_s)
         column.picker();
     return column;
-}
-
-void TDatedLogFrm::keyParams(TRowWriter& writer)
-{
-    writer.value(u"@PUser"_s, ftInteger, userCode()).fieldOrZero(u"@PSerial"_s, u"UserSerial"_s, ftInteger);
-}
-
-void TDatedLogFrm::deleteByKey(const QString& procedure)
-{
-    TRowWriter writer(connection(), procedure, Qry1());
-    keyParams(writer);
-    writer.exec();
 }
 
 // --- the worker -------------------------------------------------------------------------

@@ -10,7 +10,6 @@
 class QLabel;
 class QLineEdit;
 class TData;
-class TRowWriter;
 
 class TDatedLogFrm : public TTvBasicGridFrm {
     Q_OBJECT
@@ -53,10 +52,6 @@ protected:
     // A grid column titled by text `tag` (the third language keeps the Hebrew title); a date
     // column is typed dd/mm/yyyy.
     TGridColumn& addLogColumn(const QString& fieldName, int tag, int width);
-    // A write's first parameters: @PUser and the row's @PSerial.
-    void keyParams(TRowWriter& writer);
-    // A delete by @PUser and @PSerial.
-    void deleteByKey(const QString& procedure);
 
     bool event(QEvent* event) override;
 

@@ -1,5 +1,7 @@
 #include "plasterdistfrm.h"
 
+#include "crop_records/monitoring/recordgrids.h"
+
 #include "framework/db/rowwriter.h"
 #include "framework/forms/formhelpers.h"
 #include "framework/texts/langstrings.h"
@@ -56,8 +58,8 @@ void TPlasterDistFrm::UpdateDistribution()
 void TPlasterDistFrm::writeDistribution(const QString& procedure)
 {
     TRowWriter writer(connection(), procedure, rows());
-    keyParams(writer);
-    writer.fieldOrZero(u"@PADate"_s, u"ADate"_s, ftDateTime)
+    RecordGrids::keyParams(writer)
+        .fieldOrZero(u"@PADate"_s, u"ADate"_s, ftDateTime)
         .fieldOrZero(u"@PWorkerCode"_s, u"WorkerCode"_s, ftInteger)
         .fieldOrZero(u"@PChecked"_s, u"Checked"_s, ftBoolean);
     writer.exec();
@@ -65,5 +67,5 @@ void TPlasterDistFrm::writeDistribution(const QString& procedure)
 
 void TPlasterDistFrm::DeleteDistribution()
 {
-    deleteByKey(u"SP506D_PlastersDist;1"_s);
+    RecordGrids::deleteByKey(connection(), u"SP506D_PlastersDist;1"_s, rows());
 }

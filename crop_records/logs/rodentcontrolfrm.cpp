@@ -1,5 +1,7 @@
 #include "rodentcontrolfrm.h"
 
+#include "crop_records/monitoring/recordgrids.h"
+
 #include "framework/db/rowwriter.h"
 #include "framework/forms/formhelpers.h"
 #include "framework/texts/langstrings.h"
@@ -61,8 +63,8 @@ void TRodentControlFrm::UpdateCheck()
 void TRodentControlFrm::writeCheck(const QString& procedure)
 {
     TRowWriter writer(connection(), procedure, rows());
-    keyParams(writer);
-    writer.fieldOrZero(u"@PADate"_s, u"ADate"_s, ftDateTime)
+    RecordGrids::keyParams(writer)
+        .fieldOrZero(u"@PADate"_s, u"ADate"_s, ftDateTime)
         .fieldOrZero(u"@PStationNo"_s, u"StationNo"_s, ftWideString, 50)
         .fieldOrZero(u"@PFeedSign"_s, u"FeedSign"_s, ftBoolean)
         .fieldOrZero(u"@PBaitChanged"_s, u"BaitChanged"_s, ftBoolean)
@@ -72,5 +74,5 @@ void TRodentControlFrm::writeCheck(const QString& procedure)
 
 void TRodentControlFrm::DeleteCheck()
 {
-    deleteByKey(u"SP509D_RodentControl;1"_s);
+    RecordGrids::deleteByKey(connection(), u"SP509D_RodentControl;1"_s, rows());
 }

@@ -1,5 +1,7 @@
 #include "toolsdistfrm.h"
 
+#include "crop_records/monitoring/recordgrids.h"
+
 #include "framework/db/rowwriter.h"
 #include "framework/forms/formhelpers.h"
 #include "framework/texts/langstrings.h"
@@ -60,8 +62,8 @@ void TToolsDistFrm::UpdateDistribution()
 void TToolsDistFrm::writeDistribution(const QString& procedure)
 {
     TRowWriter writer(connection(), procedure, rows());
-    keyParams(writer);
-    writer.fieldOrZero(u"@PADate"_s, u"ADate"_s, ftDateTime)
+    RecordGrids::keyParams(writer)
+        .fieldOrZero(u"@PADate"_s, u"ADate"_s, ftDateTime)
         .fieldOrZero(u"@PAmountIn"_s, u"AmountIn"_s, ftInteger)
         .fieldOrZero(u"@PAmountOut"_s, u"AmountOut"_s, ftInteger)
         .fieldOrZero(u"@PRemarks"_s, u"Remarks"_s, ftWideString, 150)
@@ -71,5 +73,5 @@ void TToolsDistFrm::writeDistribution(const QString& procedure)
 
 void TToolsDistFrm::DeleteDistribution()
 {
-    deleteByKey(u"SP507D_ToolsDist;1"_s);
+    RecordGrids::deleteByKey(connection(), u"SP507D_ToolsDist;1"_s, rows());
 }

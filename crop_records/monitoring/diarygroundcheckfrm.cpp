@@ -121,8 +121,7 @@ void TDiaryGroundCheckFrm::UpdateCheck()
 void TDiaryGroundCheckFrm::writeCheck(const QString& procedure)
 {
     TRowWriter writer(connection(), procedure, Qry1());
-    writer.value(u"@PUser"_s, ftInteger, userCode())
-        .fieldOrZero(u"@PSerial"_s, u"UserSerial"_s, ftInteger)
+    RecordGrids::keyParams(writer)
         .fieldOrZero(u"@PADate"_s, u"ADate"_s, ftDateTime)
         .fieldOrZero(u"@PATime"_s, u"ATime"_s, ftDateTime)
         .fieldOrZero(u"@PFieldOpCode"_s, u"FieldOpCode"_s, ftInteger)
@@ -140,7 +139,5 @@ void TDiaryGroundCheckFrm::writeCheck(const QString& procedure)
 
 void TDiaryGroundCheckFrm::DeleteCheck()
 {
-    TRowWriter writer(connection(), u"SP20d_DiaryGroundCheck;1"_s, Qry1());
-    writer.value(u"@PUser"_s, ftInteger, userCode()).field(u"@PSerial"_s, u"UserSerial"_s, ftInteger);
-    writer.exec();
+    RecordGrids::deleteByKey(connection(), u"SP20d_DiaryGroundCheck;1"_s, Qry1());
 }

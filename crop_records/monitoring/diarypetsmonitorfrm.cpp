@@ -219,8 +219,7 @@ void TDiaryPetsMonitorFrm::UpdateMonitorRecord()
 void TDiaryPetsMonitorFrm::writeMonitorRecord(const QString& procedure)
 {
     TRowWriter writer(connection(), procedure, Qry1());
-    writer.value(u"@PUser"_s, ftInteger, userCode())
-        .fieldOrZero(u"@PSerial"_s, u"UserSerial"_s, ftInteger)
+    RecordGrids::keyParams(writer)
         .fieldOrZero(u"@PADate"_s, u"ADate"_s, ftDateTime)
         .fieldOrZero(u"@PATime"_s, u"ATime"_s, ftDateTime)
         .fieldOrZero(u"@PFieldOpCode"_s, u"FieldOpCode"_s, ftInteger)
@@ -238,9 +237,7 @@ void TDiaryPetsMonitorFrm::writeMonitorRecord(const QString& procedure)
 
 void TDiaryPetsMonitorFrm::DeleteMonitorRecord()
 {
-    TRowWriter writer(connection(), u"SP19d_DiaryPetsMonitor;1"_s, Qry1());
-    writer.value(u"@PUser"_s, ftInteger, userCode()).field(u"@PSerial"_s, u"UserSerial"_s, ftInteger);
-    writer.exec();
+    RecordGrids::deleteByKey(connection(), u"SP19d_DiaryPetsMonitor;1"_s, Qry1());
 }
 
 // --- pickers ----------------------------------------------------------------------------

@@ -2,6 +2,8 @@
 
 #include "framework/db/connection.h"
 #include "framework/db/dataset.h"
+#include "framework/db/rowwriter.h"
+#include "framework/forms/formhelpers.h"
 #include "framework/forms/tvbasicgridfrm.h"
 #include "framework/pickers/list1frm.h"
 #include "framework/texts/langstrings.h"
@@ -11,6 +13,19 @@
 #include <QTableView>
 
 namespace RecordGrids {
+TRowWriter& keyParams(TRowWriter& writer)
+{
+    return writer.value(QStringLiteral("@PUser"), ftInteger, FormHelpers::userCode())
+        .fieldOrZero(QStringLiteral("@PSerial"), QStringLiteral("UserSerial"), ftInteger);
+}
+
+void deleteByKey(TTvADOConnection& connection, const QString& procedure, TDataSet& row)
+{
+    TRowWriter writer(connection, procedure, row);
+    keyParams(writer);
+    writer.exec();
+}
+
 bool editRow(TDataSet& rows)
 {
     if (!rows.Active() || (rows.State() == dsBrowse && rows.IsEmpty()))

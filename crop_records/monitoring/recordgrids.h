@@ -1,5 +1,6 @@
-// What the record grids of this area share: a row's value chosen from the shared selection list
-// (a spread, a group, a worker), and titles that are never cut.
+// What the record grids of this area share: rows keyed per account by UserSerial and written with
+// it, a row's value chosen from the shared selection list (a spread, a group, a worker), and
+// titles that are never cut.
 #pragma once
 
 #include <QString>
@@ -7,9 +8,15 @@
 class QWidget;
 class TDataSet;
 class TTvADOConnection;
+class TRowWriter;
 class TTvBasicGridFrm;
 
 namespace RecordGrids {
+// A write's first parameters: @PUser, the logged-in account, and @PSerial, the row's UserSerial.
+TRowWriter& keyParams(TRowWriter& writer);
+// The delete of the current row by @PUser and @PSerial.
+void deleteByKey(TTvADOConnection& connection, const QString& procedure, TDataSet& row);
+
 // Puts the current row in edit for a chosen value; false when the grid has no row to take it.
 bool editRow(TDataSet& rows);
 // The shared list over `list`, titled by text `title`: the Code chosen goes into the row's
