@@ -12,6 +12,8 @@
 #include <QScopeGuard>
 #include <QTableView>
 
+#include <algorithm>
+
 namespace RecordGrids {
 TRowWriter& keyParams(TRowWriter& writer)
 {
@@ -41,7 +43,7 @@ void pickCode(TTvADOConnection& connection, QWidget* sender, TDataSet& rows, TDa
     if (!editRow(rows))
         return;
     TList1Frm& picker = TList1Frm::instance(connection);
-    picker.setWindowTitle(LangText(title));
+    picker.setWindowTitle(MessageText(title));
     picker.setDS1(&list);
     auto clear = qScopeGuard([&] { picker.setDS1(nullptr); });
     TField& code = rows.FieldByName(codeField);

@@ -5,8 +5,10 @@
 
 #include "framework/texts/langstrings.h"
 
+#include <QApplication>
 #include <QDateEdit>
 #include <QLabel>
+#include <QLineEdit>
 
 using namespace Qt::StringLiterals;
 
@@ -148,6 +150,19 @@ TEST_F(PestMonitorTest, EnterOnTheTimeOpensNoCalendarAndOnTheNextTreatmentDateIt
     EXPECT_EQ(calendars, 0);
     enterOn(frm, u"TreatmentDate"_s);
     EXPECT_EQ(calendars, 1);
+}
+
+TEST_F(PestMonitorTest, F2MovesBetweenThePlotTheDateAndTheGrid)
+{
+    auto& frm = showOnPlot<TDiaryPetsMonitorFrm>(u"1"_s);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&frm));
+    frm.edtField()->setFocus();
+    const QWidget* order[] = {frm.Date(), frm.dbGrid1(), frm.edtField()};
+    for (const QWidget* next : order) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+        const QWidget* focused = QApplication::focusWidget();
+        EXPECT_TRUE(focused == next || next->isAncestorOf(focused)) << qPrintable(next->objectName());
+    }
 }
 
 TEST_F(PestMonitorTest, TheCopySendsTheDialogsPlotsAndDateAndTheRowsOnScreenStay)
