@@ -121,12 +121,7 @@ void TDiaryGroundCheckFrm::UpdateCheck()
 void TDiaryGroundCheckFrm::writeCheck(const QString& procedure)
 {
     TRowWriter writer(connection(), procedure, Qry1());
-    RecordGrids::keyParams(writer)
-        .fieldOrZero(u"@PADate"_s, u"ADate"_s, ftDateTime)
-        .fieldOrZero(u"@PATime"_s, u"ATime"_s, ftDateTime)
-        .fieldOrZero(u"@PFieldOpCode"_s, u"FieldOpCode"_s, ftInteger)
-        .fieldOrZero(u"@PFieldCode"_s, u"FieldCode"_s, ftInteger)
-        .fieldOrZero(u"@PFieldUnit"_s, u"FieldUnit"_s, ftWideString, 50)
+    RecordGrids::plotRecordParams(writer)
         .fieldOrZero(u"@PDepth"_s, u"Depth"_s, ftInteger);
     for (const char16_t* name : {u"EC", u"No3", u"N", u"P", u"K"})
         writer.fieldOrZero(u"@P"_s + QString::fromUtf16(name), QString::fromUtf16(name), ftFloat);

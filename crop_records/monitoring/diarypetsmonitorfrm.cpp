@@ -219,12 +219,7 @@ void TDiaryPetsMonitorFrm::UpdateMonitorRecord()
 void TDiaryPetsMonitorFrm::writeMonitorRecord(const QString& procedure)
 {
     TRowWriter writer(connection(), procedure, Qry1());
-    RecordGrids::keyParams(writer)
-        .fieldOrZero(u"@PADate"_s, u"ADate"_s, ftDateTime)
-        .fieldOrZero(u"@PATime"_s, u"ATime"_s, ftDateTime)
-        .fieldOrZero(u"@PFieldOpCode"_s, u"FieldOpCode"_s, ftInteger)
-        .fieldOrZero(u"@PFieldCode"_s, u"FieldCode"_s, ftInteger)
-        .fieldOrZero(u"@PFieldUnit"_s, u"FieldUnit"_s, ftWideString, 50)
+    RecordGrids::plotRecordParams(writer)
         .fieldOrZero(u"@PPreformerName"_s, u"PreformerName"_s, ftWideString, 100)
         .fieldOrZero(u"@POpType"_s, u"OpType"_s, ftInteger)
         .fieldOrZero(u"@PName"_s, u"Name"_s, ftWideString, 50)

@@ -21,6 +21,16 @@ TRowWriter& keyParams(TRowWriter& writer)
         .fieldOrZero(QStringLiteral("@PSerial"), QStringLiteral("UserSerial"), ftInteger);
 }
 
+TRowWriter& plotRecordParams(TRowWriter& writer)
+{
+    return keyParams(writer)
+        .fieldOrZero(QStringLiteral("@PADate"), QStringLiteral("ADate"), ftDateTime)
+        .fieldOrZero(QStringLiteral("@PATime"), QStringLiteral("ATime"), ftDateTime)
+        .fieldOrZero(QStringLiteral("@PFieldOpCode"), QStringLiteral("FieldOpCode"), ftInteger)
+        .fieldOrZero(QStringLiteral("@PFieldCode"), QStringLiteral("FieldCode"), ftInteger)
+        .fieldOrZero(QStringLiteral("@PFieldUnit"), QStringLiteral("FieldUnit"), ftWideString, 50);
+}
+
 void deleteByKey(TTvADOConnection& connection, const QString& procedure, TDataSet& row)
 {
     TRowWriter writer(connection, procedure, row);
