@@ -2,6 +2,12 @@
 #include "activities/diaryworkeditaddfrm.h"
 #include "irrigation/diarywaterfrm.h"
 #include "irrigation/diarywaterupdatefrm.h"
+#include "logs/complaintsfrm.h"
+#include "logs/plasterdistfrm.h"
+#include "logs/rodentcontrolfrm.h"
+#include "logs/toolsdistfrm.h"
+#include "monitoring/diarygroundcheckfrm.h"
+#include "monitoring/diarypetsmonitorfrm.h"
 #include "plots/categoriesfrm.h"
 #include "plots/fieldsfrm.h"
 #include "plots/fieldwrites.h"
@@ -93,5 +99,23 @@ void registerCropRecordsScreens(ScreenRegistry& registry)
                                     });
     registry.registerScreen(u"TDiaryWaterUpdateFrm"_s, [](TTvADOConnection&, QWidget* parent) -> QWidget* {
         return DiaryWaterUpdateFrm ? DiaryWaterUpdateFrm : new TDiaryWaterUpdateFrm(*Data, parent);
+    });
+    registry.registerScreen(u"TDiaryPetsMonitorFrm"_s, [](TTvADOConnection&, QWidget* parent) -> QWidget* {
+        return DiaryPetsMonitorFrm ? DiaryPetsMonitorFrm : new TDiaryPetsMonitorFrm(*Data, parent);
+    });
+    registry.registerScreen(u"TDiaryGroundCheckFrm"_s, [](TTvADOConnection&, QWidget* parent) -> QWidget* {
+        return DiaryGroundCheckFrm ? DiaryGroundCheckFrm : new TDiaryGroundCheckFrm(*Data, parent);
+    });
+    registry.registerScreen(u"TComplaintsFrm"_s, [](TTvADOConnection&, QWidget* parent) -> QWidget* {
+        return ComplaintsFrm ? ComplaintsFrm : new TComplaintsFrm(*Data, parent);
+    });
+    registry.registerScreen(u"TToolsDistFrm"_s, [](TTvADOConnection&, QWidget* parent) -> QWidget* {
+        return ToolsDistFrm ? ToolsDistFrm : new TToolsDistFrm(*Data, parent);
+    });
+    registry.registerScreen(u"TPlasterDistFrm"_s, [](TTvADOConnection&, QWidget* parent) -> QWidget* {
+        return PlasterDistFrm ? PlasterDistFrm : new TPlasterDistFrm(*Data, parent);
+    });
+    registry.registerScreen(u"TRodentControlFrm"_s, [](TTvADOConnection&, QWidget* parent) -> QWidget* {
+        return RodentControlFrm ? RodentControlFrm : new TRodentControlFrm(*Data, parent);
     });
 }

@@ -19,6 +19,7 @@
 #include "../ui/opener.h"
 #include "../ui/questions.h"
 #include "../utils/datasetutils.h"
+#include "../utils/dateparts.h"
 #include "../utils/files.h"
 
 #include <QApplication>
@@ -69,11 +70,24 @@ struct ClearOnExit {
 
 const QString kDateFormat = u"dd/MM/yyyy"_s;
 
+bool isTimeColumn(const TTvBasicGridFrm& grid, const TField& field)
+{
+    const TGridColumn* column = grid.declaredColumn(field.fieldName());
+    return column && column->isTime();
+}
+
+// Nothing typed but the mask's separators: no value.
+bool noDigits(const QString& text)
+{
+    return std::none_of(text.begin(), text.end(), [](QChar c) { return c.isDigit(); });
+}
+
 // Cell editors: a text takes no more than its field holds, and a field with an edit mask is
-// typed through it (a date as dd/mm/yyyy, blank for none).
+// typed through it (a date as dd/mm/yyyy, a time as hh:mm, blank for none).
 class TGridDelegate final : public QStyledItemDelegate {
 public:
-    TGridDelegate(TDataSetModel& model, QObject* parent) : QStyledItemDelegate(parent), m_model(model) {}
+    TGridDelegate(TDataSetModel& model, const TTvBasicGridFrm& grid, QObject* parent)
+        : QStyledItemDelegate(parent), m_model(model), m_grid(grid) {}
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
@@ -97,8 +111,13 @@ public:
             return;
         }
         const QVariant value = index.data(Qt::EditRole);
-        edit->setText(isDate(*f) ? (value.isNull() ? QString() : value.toDateTime().toString(kDateFormat))
-                                 : value.toString());
+        if (!isDate(*f))
+            edit->setText(value.toString());
+        else if (value.isNull())
+            edit->setText(QString());
+        else
+            edit->setText(isTimeColumn(m_grid, *f) ? value.toDateTime().time().toString(u"HH:mm"_s)
+                                                   : value.toDateTime().toString(kDateFormat));
     }
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
     {
@@ -113,12 +132,17 @@ public:
             model->setData(index, text);
             return;
         }
-        // Nothing typed but the mask's separators: no date.
-        if (!std::any_of(text.begin(), text.end(), [](QChar c) { return c.isDigit(); })) {
+        if (noDigits(text)) {
             model->setData(index, QVariant());
             return;
         }
-        const QDate date = QDate::fromString(text.simplified().remove(u' '), u"d/M/yyyy"_s);
+        const QString typed = text.simplified().remove(u' ');
+        if (isTimeColumn(m_grid, *f)) {
+            const QTime time = QTime::fromString(typed, u"H:mm"_s);
+            model->setData(index, time.isValid() ? QVariant(TimeOfDay(time)) : QVariant(text));
+            return;
+        }
+        const QDate date = QDate::fromString(typed, u"d/M/yyyy"_s);
         model->setData(index, date.isValid() ? QVariant(QDateTime(date, QTime(0, 0))) : QVariant(text));
     }
 
@@ -129,6 +153,7 @@ private:
         return !f.editMask().isEmpty() || (isTextType(f.dataType()) && f.size() > 0);
     }
     TDataSetModel& m_model;
+    const TTvBasicGridFrm& m_grid;
 };
 } // namespace
 
@@ -162,6 +187,14 @@ TGridColumn& TGridColumn::picker()
 {
     m_picker = true;
     m_titleStyle = {QColor(0, 128, 128), true, true};
+    return *this;
+}
+
+TGridColumn& TGridColumn::time()
+{
+    m_time = true;
+    m_displayMask = u"HH:mm"_s;
+    m_editMask = kTimeEditMask;
     return *this;
 }
 
@@ -233,7 +266,7 @@ void TTvBasicGridFrm::buildComponents()
     titleFont.setBold(true);
     m_model = new TGridModel(*this, titleFont);   // the titles' colours and weights by column
     m_dbGrid1->setModel(m_model);
-    m_dbGrid1->setItemDelegate(new TGridDelegate(*m_model, m_dbGrid1));
+    m_dbGrid1->setItemDelegate(new TGridDelegate(*m_model, *this, m_dbGrid1));
     m_dbGrid1->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
                                | QAbstractItemView::AnyKeyPressed);
     m_dbGrid1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -609,9 +642,9 @@ bool TTvBasicGridFrm::eventFilter(QObject* watched, QEvent* event)
             return false;
         m_dbGrid1->setCurrentIndex(at);
         runGuarded([this] { dbGrid1EditButtonClick(); });
-        // A date or picker column opens its picker instead of the inline editor.
+        // A date or picker column opens its picker instead of the inline editor; a time is typed.
         const TGridColumn* column = declaredColumn(f->fieldName());
-        return isDateField(*f) || (column && column->isPicker());
+        return (isDateField(*f) && !isTimeColumn(*this, *f)) || (column && column->isPicker());
     }
     if (watched == m_dbGrid1 && event->type() == QEvent::KeyPress) {
         auto& key = *static_cast<QKeyEvent*>(event);
@@ -808,7 +841,8 @@ TField* TTvBasicGridFrm::selectedField() const
 void TTvBasicGridFrm::dbGrid1EditButtonClick()
 {
     TField* f = selectedField();
-    if (!f || !isDateField(*f) || !m_dataSet || !m_dataSet->Active() || m_readOnlyUser || f->readOnly())
+    if (!f || !isDateField(*f) || isTimeColumn(*this, *f) || !m_dataSet || !m_dataSet->Active() || m_readOnlyUser
+        || f->readOnly())
         return;
     if (m_dataSet->State() != dsEdit && m_dataSet->State() != dsInsert)
         m_dataSet->Edit();

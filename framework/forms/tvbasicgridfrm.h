@@ -39,6 +39,8 @@ struct TGridExtOptions {
 
 // The edit mask of a date column: dd/mm/yyyy, left blank for no date.
 inline const QString kDateEditMask = QStringLiteral("00/00/0000;_");
+// The edit mask of a time column: hh:mm, left blank for no time.
+inline const QString kTimeEditMask = QStringLiteral("00:00;_");
 
 // How a column's title is drawn: navy and bold unless the column says otherwise.
 struct TTitleStyle {
@@ -61,9 +63,13 @@ public:
     // The field's display format and edit mask (TField::setDisplayFormat, setEditMask).
     TGridColumn& displayMask(const QString& format) { m_displayMask = format; return *this; }
     TGridColumn& editMask(const QString& mask) { m_editMask = mask; return *this; }
+    // A time of day in a date-time field: shown and typed as hh:mm, kept on day zero
+    // (TimeOfDay). Enter and a double click open no date picker, whose day would replace the time.
+    TGridColumn& time();
 
     const TTitleStyle& style() const { return m_titleStyle; }
     bool isPicker() const { return m_picker; }
+    bool isTime() const { return m_time; }
 
 private:
     friend class TTvBasicGridFrm;
@@ -72,6 +78,7 @@ private:
     bool m_required = false;
     bool m_readOnly = false;
     bool m_picker = false;
+    bool m_time = false;
     int m_width = 0;
     TTitleStyle m_titleStyle;
     QString m_displayMask;

@@ -116,6 +116,12 @@ VALUES (@PUser, trim(@PTable), coalesce(CASE lower(trim(@PTable))
         WHEN 'packtree' THEN (SELECT max(UserSerial) FROM PackTreeH WHERE UserCode = @PUser)
         WHEN 'marketersproducts' THEN (SELECT max(UserSerial) FROM MarketersProducts WHERE UserCode = @PUser)
         WHEN 'newfields' THEN (SELECT max(UserSerial) FROM NewFields WHERE UserCode = @PUser)
+        WHEN 'diarypetsmonitor' THEN (SELECT max(UserSerial) FROM DiaryPetsMonitor WHERE UserCode = @PUser)
+        WHEN 'diarygroundcheck' THEN (SELECT max(UserSerial) FROM DiaryGroundCheck WHERE UserCode = @PUser)
+        WHEN 'complaints' THEN (SELECT max(UserSerial) FROM Complaints WHERE UserCode = @PUser)
+        WHEN 'toolsdist' THEN (SELECT max(UserSerial) FROM ToolsDist WHERE UserCode = @PUser)
+        WHEN 'plastersdist' THEN (SELECT max(UserSerial) FROM PlastersDist WHERE UserCode = @PUser)
+        WHEN 'rodentcontrol' THEN (SELECT max(UserSerial) FROM RodentControl WHERE UserCode = @PUser)
     END, 0) + 1)
 ON CONFLICT (UserCode, TableName) DO UPDATE SET LastKey = max(LastKey + 1, excluded.LastKey)
 RETURNING LastKey AS "@PKey1";
@@ -234,7 +240,11 @@ WITH Refs (Pos, Hebrew, English, Records) AS (
     SELECT 4, 'שורות תעודות משלוח', 'delivery note lines', (SELECT count(*) FROM SendHD WHERE FieldCode = @PCode)
     UNION ALL
     SELECT 5, 'רשומות השקייה ודישון', 'irrigation and fertilisation records',
-           (SELECT count(*) FROM DiaryWater WHERE FieldCode = @PCode))
+           (SELECT count(*) FROM DiaryWater WHERE FieldCode = @PCode)
+    UNION ALL
+    SELECT 6, 'בדיקות פיקוח מזיקים', 'pest checks', (SELECT count(*) FROM DiaryPetsMonitor WHERE FieldCode = @PCode)
+    UNION ALL
+    SELECT 7, 'בדיקות קרקע ומים', 'soil and water tests', (SELECT count(*) FROM DiaryGroundCheck WHERE FieldCode = @PCode))
 SELECT CASE WHEN session_lang() = 2
             THEN 'Plot ' || (SELECT FieldNo FROM Fields WHERE Code = @PCode) || ' cannot be deleted, it still has: '
                  || group_concat(English || ' (' || Records || ')', ', ')

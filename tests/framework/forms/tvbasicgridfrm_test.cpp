@@ -77,6 +77,20 @@ public:
     QLineEdit* search = nullptr;
 };
 
+// A screen whose date-time column holds a time of day.
+class TTimeRowsFrm final : public TTvBasicGridFrm {
+public:
+    explicit TTimeRowsFrm(TTvADOConnection& conn) : TTvBasicGridFrm(conn, u"TimeRowsFrm"_s)
+    {
+        setListProcedure(u"SPT_GridRows_s;1"_s);
+        setWriteProcedures({.insert = {}, .update = u"SPT_GridRows_u;1"_s, .remove = {}});
+        Qry1().addParam(u"@PUser"_s, ftInteger, pdInput, 7);
+        setKeyField(u"Code"_s);
+        addColumn(u"Name"_s, 0);
+        addColumn(u"WorkDate"_s, 0).time();
+    }
+};
+
 // A list with a calculated column: a closed list still shows that one.
 class TCalcRowsFrm final : public TTvBasicGridFrm {
 public:
@@ -572,6 +586,49 @@ TEST_F(TvBasicGridFrmTest, ColumnsShowAndTakeValuesThroughTheirMasksAndTheSumKee
     auto* name = qobject_cast<QLineEdit*>(QApplication::focusWidget());
     ASSERT_TRUE(name);
     EXPECT_EQ(name->maxLength(), frm.DS1()->FieldByName(u"Name"_s).size());
+}
+
+TEST_F(TvBasicGridFrmTest, ATimeColumnIsTypedAsHoursAndMinutesAndNeverOpensTheDatePicker)
+{
+    db().exec(u"UPDATE TestGridRows SET WorkDate = '1899-12-30 06:15:00' WHERE Code = 1"_s);
+    TTimeRowsFrm frm(conn());
+    frm.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&frm));
+    EXPECT_EQ(column(frm, u"WorkDate"_s).first(), u"06:15"_s);
+
+    int pickers = 0;
+    m_questions.dialogHandler = [&](QDialog&) {
+        ++pickers;
+        return int(mrCancel);
+    };
+    clickCell(frm, 0, u"WorkDate"_s);
+    QTest::keyClick(&grid(frm), Qt::Key_Return);
+    const QRect cell = grid(frm).visualRect(model(frm).index(0, model(frm).columnOf(u"WorkDate"_s)));
+    QTest::mouseDClick(grid(frm).viewport(), Qt::LeftButton, {}, cell.center());
+    EXPECT_EQ(pickers, 0);
+
+    // The double click opened the cell editor: the time is typed through its mask.
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(editor->inputMask(), u"00:00;_"_s);
+    EXPECT_EQ(editor->text(), u"06:15"_s);
+    struct Case { const char* name; QString typed; QVariant stored; };
+    const Case cases[] = {{"a time", u"0745"_s, QDateTime(QDate(1899, 12, 30), QTime(7, 45))},
+                          {"blank", QString(), QVariant()}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        clickCell(frm, 0, u"WorkDate"_s);
+        grid(frm).edit(grid(frm).currentIndex());
+        editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_TRUE(editor);
+        editor->selectAll();
+        QTest::keyClick(editor, Qt::Key_Backspace);
+        QTest::keyClicks(editor, c.typed);
+        QTest::keyClick(editor, Qt::Key_Tab);
+        EXPECT_EQ(frm.DS1()->FieldByName(u"WorkDate"_s).valueAtRow(frm.DS1()->storeRowAt(0)), c.stored);
+    }
+    EXPECT_EQ(pickers, 0);
+    EXPECT_TRUE(m_questions.errors.isEmpty()) << qPrintable(m_questions.errors.value(0));
 }
 
 TEST_F(TvBasicGridFrmTest, ListOpenedBeforeCreationShowsOnlyItsColumns)
