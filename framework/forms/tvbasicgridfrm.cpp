@@ -68,12 +68,16 @@ struct ClearOnExit {
 };
 
 const QString kDateFormat = u"dd/MM/yyyy"_s;
+const QString kTimeFormat = u"HH:mm"_s;
+// A time of day is kept on day zero of the date-time scale.
+const QDate kDayZero(1899, 12, 30);
 
 // Cell editors: a text takes no more than its field holds, and a field with an edit mask is
-// typed through it (a date as dd/mm/yyyy, blank for none).
+// typed through it (a date as dd/mm/yyyy, a time as hh:mm, blank for none).
 class TGridDelegate final : public QStyledItemDelegate {
 public:
-    TGridDelegate(TDataSetModel& model, QObject* parent) : QStyledItemDelegate(parent), m_model(model) {}
+    TGridDelegate(TTvBasicGridFrm& owner, TDataSetModel& model, QObject* parent)
+        : QStyledItemDelegate(parent), m_owner(owner), m_model(model) {}
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
@@ -97,8 +101,12 @@ public:
             return;
         }
         const QVariant value = index.data(Qt::EditRole);
-        edit->setText(isDate(*f) ? (value.isNull() ? QString() : value.toDateTime().toString(kDateFormat))
-                                 : value.toString());
+        if (!isDate(*f))
+            edit->setText(value.toString());
+        else if (value.isNull())
+            edit->setText(QString());
+        else
+            edit->setText(value.toDateTime().toString(m_owner.isTimeColumn(*f) ? kTimeFormat : kDateFormat));
     }
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
     {
@@ -118,16 +126,23 @@ public:
             model->setData(index, QVariant());
             return;
         }
-        const QDate date = QDate::fromString(text.simplified().remove(u' '), u"d/M/yyyy"_s);
+        const QString digits = text.simplified().remove(u' ');
+        if (m_owner.isTimeColumn(*f)) {
+            const QTime time = QTime::fromString(digits, u"H:m"_s);
+            model->setData(index, time.isValid() ? QVariant(QDateTime(kDayZero, time)) : QVariant(text));
+            return;
+        }
+        const QDate date = QDate::fromString(digits, u"d/M/yyyy"_s);
         model->setData(index, date.isValid() ? QVariant(QDateTime(date, QTime(0, 0))) : QVariant(text));
     }
 
 private:
-    static bool isDate(const TField& f) { return f.dataType() == ftDate || f.dataType() == ftDateTime; }
+    static bool isDate(const TField& f) { return isDateType(f.dataType()); }
     static bool typed(const TField& f)
     {
         return !f.editMask().isEmpty() || (isTextType(f.dataType()) && f.size() > 0);
     }
+    TTvBasicGridFrm& m_owner;
     TDataSetModel& m_model;
 };
 } // namespace
@@ -162,6 +177,14 @@ TGridColumn& TGridColumn::picker()
 {
     m_picker = true;
     m_titleStyle = {QColor(0, 128, 128), true, true};
+    return *this;
+}
+
+TGridColumn& TGridColumn::time()
+{
+    m_time = true;
+    m_displayMask = kTimeFormat;
+    m_editMask = kTimeEditMask;
     return *this;
 }
 
@@ -233,7 +256,7 @@ void TTvBasicGridFrm::buildComponents()
     titleFont.setBold(true);
     m_model = new TGridModel(*this, titleFont);   // the titles' colours and weights by column
     m_dbGrid1->setModel(m_model);
-    m_dbGrid1->setItemDelegate(new TGridDelegate(*m_model, m_dbGrid1));
+    m_dbGrid1->setItemDelegate(new TGridDelegate(*this, *m_model, m_dbGrid1));
     m_dbGrid1->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
                                | QAbstractItemView::AnyKeyPressed);
     m_dbGrid1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -377,6 +400,17 @@ const TGridColumn* TTvBasicGridFrm::declaredColumn(const QString& fieldName) con
         if (column.m_fieldName.compare(fieldName, Qt::CaseInsensitive) == 0)
             return &column;
     return nullptr;
+}
+
+bool TTvBasicGridFrm::isTimeColumn(const TField& field) const
+{
+    const TGridColumn* column = declaredColumn(field.fieldName());
+    return field.dataType() == ftTime || (column && column->isTime());
+}
+
+bool TTvBasicGridFrm::isDatePickerColumn(const TField& field) const
+{
+    return isDateField(field) && !isTimeColumn(field);
 }
 
 // --- what a descendant declares ---------------------------------------------------------
@@ -607,7 +641,7 @@ bool TTvBasicGridFrm::eventFilter(QObject* watched, QEvent* event)
         runGuarded([this] { dbGrid1EditButtonClick(); });
         // A date or picker column opens its picker instead of the inline editor.
         const TGridColumn* column = declaredColumn(f->fieldName());
-        return isDateField(*f) || (column && column->isPicker());
+        return isDatePickerColumn(*f) || (column && column->isPicker());
     }
     if (watched == m_dbGrid1 && event->type() == QEvent::KeyPress) {
         auto& key = *static_cast<QKeyEvent*>(event);
@@ -804,7 +838,7 @@ TField* TTvBasicGridFrm::selectedField() const
 void TTvBasicGridFrm::dbGrid1EditButtonClick()
 {
     TField* f = selectedField();
-    if (!f || !isDateField(*f) || !m_dataSet || !m_dataSet->Active() || m_readOnlyUser || f->readOnly())
+    if (!f || !isDatePickerColumn(*f) || !m_dataSet || !m_dataSet->Active() || m_readOnlyUser || f->readOnly())
         return;
     if (m_dataSet->State() != dsEdit && m_dataSet->State() != dsInsert)
         m_dataSet->Edit();

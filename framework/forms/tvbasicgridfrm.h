@@ -39,6 +39,8 @@ struct TGridExtOptions {
 
 // The edit mask of a date column: dd/mm/yyyy, left blank for no date.
 inline const QString kDateEditMask = QStringLiteral("00/00/0000;_");
+// The edit mask of a time column: hh:mm, left blank for no time.
+inline const QString kTimeEditMask = QStringLiteral("00:00;_");
 
 // How a column's title is drawn: navy and bold unless the column says otherwise.
 struct TTitleStyle {
@@ -61,9 +63,13 @@ public:
     // The field's display format and edit mask (TField::setDisplayFormat, setEditMask).
     TGridColumn& displayMask(const QString& format) { m_displayMask = format; return *this; }
     TGridColumn& editMask(const QString& mask) { m_editMask = mask; return *this; }
+    // A time of day kept in a date-time field: shown and typed as hh:mm on day zero of the
+    // date-time scale; the date picker leaves it alone.
+    TGridColumn& time();
 
     const TTitleStyle& style() const { return m_titleStyle; }
     bool isPicker() const { return m_picker; }
+    bool isTime() const { return m_time; }
 
 private:
     friend class TTvBasicGridFrm;
@@ -72,6 +78,7 @@ private:
     bool m_required = false;
     bool m_readOnly = false;
     bool m_picker = false;
+    bool m_time = false;
     int m_width = 0;
     TTitleStyle m_titleStyle;
     QString m_displayMask;
@@ -97,6 +104,8 @@ public:
     const QString& layoutKey() const { return m_layoutKey; }
     // The column a descendant declared for a field, or null.
     const TGridColumn* declaredColumn(const QString& fieldName) const;
+    // A time column: declared so, or a field of the time type.
+    bool isTimeColumn(const TField& field) const;
 
     bool multiSelect() const;
     void setMultiSelect(bool on);
@@ -171,6 +180,7 @@ private:
     void syncViewToDataSet(int row);
     TField* selectedField() const;
     bool gridReadOnly() const;
+    bool isDatePickerColumn(const TField& field) const;
 
     TTvADODataSet* m_dataSet = nullptr;
     std::unique_ptr<TTvADODataSet> m_qry1;
