@@ -77,6 +77,11 @@ SELECT CASE WHEN session_lang() = 2
             ELSE 'העובד אחראי על ' || count(*) || ' חלקות, ולכן אי אפשר למחוק אותו' END AS "@PError"
 FROM Fields WHERE UserCode = @PUser AND WorkerCode = @PWorker
 HAVING count(*) > 0;
+SELECT CASE WHEN session_lang() = 2
+            THEN 'The worker performed ' || count(*) || ' post-harvest treatments and cannot be deleted'
+            ELSE 'העובד ביצע ' || count(*) || ' טיפולים אחרי קטיף, ולכן אי אפשר למחוק אותו' END AS "@PError"
+FROM PostHarvestTreatments WHERE UserCode = @PUser AND WorkerCode = @PWorker
+HAVING count(*) > 0;
 DELETE FROM Workers WHERE UserCode = @PUser AND Code = @PWorker;
 
 -- Worker groups --------------------------------------------------------------------------------
