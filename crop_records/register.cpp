@@ -1,5 +1,8 @@
 #include "register.h"
 #include "activities/diaryworkeditaddfrm.h"
+#include "maintenance/diarymaintdetailsfrm.h"
+#include "maintenance/diarymaintfrm.h"
+#include "maintenance/postharvestfrm.h"
 #include "plots/categoriesfrm.h"
 #include "plots/fieldsfrm.h"
 #include "plots/fieldwrites.h"
@@ -82,5 +85,22 @@ void registerCropRecordsScreens(ScreenRegistry& registry)
     });
     registry.registerScreen(u"TNewFieldFrm"_s, [](TTvADOConnection&, QWidget* parent) -> QWidget* {
         return NewFieldFrm ? NewFieldFrm : new TNewFieldFrm(*Data, parent);
+    });
+    // Made whole at once: the packhouse command sets its group after the making.
+    registry.registerScreen(u"TDiaryMaintFrm"_s, [](TTvADOConnection&, QWidget* parent) -> QWidget* {
+        if (DiaryMaintFrm)
+            return DiaryMaintFrm;
+        auto* diary = new TDiaryMaintFrm(*Data, parent);
+        diary->ensureCreated();
+        return diary;
+    });
+    registry.registerScreen(u"TDiaryMaintDetailsFrm"_s, [](TTvADOConnection&, QWidget* parent) -> QWidget* {
+        return DiaryMaintDetailsFrm ? DiaryMaintDetailsFrm : new TDiaryMaintDetailsFrm(*Data, parent);
+    });
+    registry.registerScreenWithArgs(u"TPostHarvestFrm"_s,
+                                    [](TTvADOConnection&, const QVariantMap& args, QWidget* parent) -> QWidget* {
+        if (!PostHarvestFrm)
+            PostHarvestFrm = TPostHarvestFrm::CreateForMachine(parent, args.value(u"MachineSerial"_s).toInt());
+        return PostHarvestFrm;
     });
 }

@@ -374,7 +374,11 @@ void TTvBasicGridFrm::buildComponents()
     connect(m_model, &TDataSetModel::currentRowChanged, this, &TTvBasicGridFrm::syncViewToDataSet);
     connect(m_dbGrid1->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current) {
+                // While a row comes or goes (a delete, a new row cancelled) the view moves its
+                // cell on its own: the dataset places its cursor, and a cancelled row must not
+                // be posted by the move.
                 if (!m_dataSet || !m_dataSet->Active() || !current.isValid()
+                    || m_model->rowCount() != m_dataSet->loadedCount()
                     || current.row() == m_dataSet->currentIndex())
                     return;
                 // A refused post keeps the cursor, and the grid follows it back.

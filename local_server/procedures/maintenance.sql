@@ -251,21 +251,21 @@ DELETE FROM PostHarvestTreatments WHERE UserCode = @PUser AND UserSerial = @PSer
 -- Demo -------------------------------------------------------------------------------------------------
 
 -- fragment DemoMaintenance
--- Beside the demo sprayer (tool 1): a tractor, a packhouse waxing machine and a cold room; the
+-- Beside the demo sprayer (tool 1): a cold room, a tractor and a packhouse waxing machine; the
 -- sprayer's actions of the season with a check by list, and treatments on the waxing machine.
 INSERT INTO DiaryMaintH (UserCode, UserSerial, Name, MaintGroupCode, PlateNo, ADate, AYear, Volume, Remarks)
-VALUES (@PUser, 2, 'טרקטור ג''ון דיר 5075', 1, '61-234-55', (@PYear - 6) || '-04-10 00:00:00', @PYear - 6, NULL,
+VALUES (@PUser, 4, 'חדר קירור 1', 7, NULL, NULL, NULL, NULL, '60 משטחים'),
+       (@PUser, 5, 'טרקטור ג''ון דיר 5075', 1, '61-234-55', (@PYear - 6) || '-04-10 00:00:00', @PYear - 6, NULL,
         'מוסך השרון'),
-       (@PUser, 3, 'מכונת שעווה ומיון', 8, NULL, (@PYear - 3) || '-09-01 00:00:00', @PYear - 4, 400, NULL),
-       (@PUser, 4, 'חדר קירור 1', 7, NULL, NULL, NULL, NULL, '60 משטחים');
+       (@PUser, 6, 'מכונת שעווה ומיון', 8, NULL, (@PYear - 3) || '-09-01 00:00:00', @PYear - 4, 400, NULL);
 -- Next: the next action is due after the kind's interval.
 WITH a (Serial, Tool, Day, Type, Description, Time, Km, Next, Remarks, Cost) AS (VALUES
     (1, 1, '-01-12', 60, 'כיול מרסס', '08:30:00', 1210, 1, 'משה כהן, ספיקה 1850 ליטר לשעה', 350),
     (2, 1, '-02-20', 61, 'החלפת 12 פיות', '10:00:00', 1265, 0, 'ויקטור פטרוב', 480),
     (3, 1, '-03-05', 1000, 'לפי רשימה', '07:15:00', 1290, 1, 'בדיקה לפני עונת הריסוס', 0),
     (4, 1, '-04-18', 62, 'ניקוי מסננים', NULL, 1340, 1, NULL, 0),
-    (5, 2, '-02-02', 10, 'החלפת שמן ומסננים', '09:00:00', 4210, 1, 'מוסך השרון', 620),
-    (6, 3, '-05-10', 1005, 'לפי רשימה', '06:30:00', NULL, 0, 'עונת ההדרים', 0))
+    (5, 5, '-02-02', 10, 'החלפת שמן ומסננים', '09:00:00', 4210, 1, 'מוסך השרון', 620),
+    (6, 6, '-05-10', 1005, 'לפי רשימה', '06:30:00', NULL, 0, 'עונת ההדרים', 0))
 INSERT INTO DiaryMaintD (UserCode, UserSerial, MasterSerial, ADate, MaintTypeCode, Description, ATime, km,
     NextMaint, Remarks, Cost)
 SELECT @PUser, a.Serial, a.Tool, @PYear || a.Day || ' 00:00:00', a.Type, a.Description,
@@ -284,6 +284,6 @@ WITH t (Serial, FromDay, ToDay, Material, Family, Method, Target, Cleaning, Quan
     (2, '-05-17', '-05-24', 17, 23, 'שטיפה בתרסיס, 0.2%', 'מניעת ריקבון', 0, 38500, 20, 78, 10, 'יצוא לאירופה'))
 INSERT INTO PostHarvestTreatments (UserCode, UserSerial, MasterSerial, FromDate, ToDate, SprayMetirialCode,
     FamilyCode, ApplicationMethod, Target, Cleaning, QuantityTreated, AvgTime, Amount, WorkerCode, Remarks)
-SELECT @PUser, t.Serial, 3, @PYear || t.FromDay || ' 00:00:00', @PYear || t.ToDay || ' 00:00:00', t.Material,
+SELECT @PUser, t.Serial, 6, @PYear || t.FromDay || ' 00:00:00', @PYear || t.ToDay || ' 00:00:00', t.Material,
        t.Family, t.Method, t.Target, t.Cleaning, t.Quantity, t.AvgTime, t.Amount, t.Worker, t.Remarks
 FROM t;

@@ -129,5 +129,6 @@ TEST(ActivityEditorFromTheMainWindow, TheShortcutOpensTheEditorMadeAtLoginAndIts
     delete DesktopAlert.data();
     Data = nullptr;
     data.reset();
+    cropRecordsHooks() = {};   // they hold this test's data module
     LocalProvider::setDataFolder({});
 }

@@ -633,3 +633,15 @@ TEST_F(TvBasicGridFrmTest, TimeColumnShowsAndTakesHoursAndMinutesAndOpensNoDateP
         EXPECT_EQ(db().scalar(u"SELECT WorkDate FROM TestTimeRows"_s).toString(), u"2026-03-01 00:00:00"_s);
     }
 }
+
+TEST_F(TvBasicGridFrmTest, CancelledNewRowIsGoneWithoutAPost)
+{
+    auto frm = open();
+    TTvADODataSet& rows = *frm->DS1();
+    clickCell(*frm, 1, u"Name"_s);
+    rows.Append();
+    rows.Cancel();
+    EXPECT_TRUE(m_questions.errors.isEmpty()) << qPrintable(m_questions.errors.join(u'\n'));
+    EXPECT_EQ(rows.State(), dsBrowse);
+    EXPECT_EQ(rows.RecordCount(), 4);
+}
