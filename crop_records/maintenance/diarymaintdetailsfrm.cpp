@@ -6,6 +6,7 @@
 #include "framework/db/rowwriter.h"
 #include "framework/forms/formhelpers.h"
 #include "framework/texts/langstrings.h"
+#include "framework/ui/gridutils.h"
 #include "framework/ui/questions.h"
 
 #include <QHBoxLayout>
@@ -99,6 +100,7 @@ void TDiaryMaintDetailsFrm::FormCreate()
 {
     TTvBasicGridFrm::FormCreate();
     setWindowTitle(MessageText(1268));
+    FitColumnsToTitles(*dbGrid1());
     m_lblMarkAll->setVisible(!ReadOnlyUser);
 }
 

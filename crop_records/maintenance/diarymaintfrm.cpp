@@ -11,6 +11,7 @@
 #include "framework/forms/screenregistry.h"
 #include "framework/texts/langstrings.h"
 #include "framework/ui/fieldlink.h"
+#include "framework/ui/gridutils.h"
 #include "framework/ui/lookupcombo.h"
 #include "framework/ui/questions.h"
 
@@ -64,7 +65,7 @@ TDiaryMaintFrm::TDiaryMaintFrm(TData& data, QWidget* parent)
 {
     DiaryMaintFrm = this;
     setWindowTitle(u"יומן אחזקה, טיפולים ובקרת תהליכים"_s);
-    resize(1040, 640);
+    resize(1140, 640);
 
     TTvADODataSet& groups = *m_maintGroupsQry;
     groups.setObjectName(u"MaintGroupsQry"_s);
@@ -159,10 +160,12 @@ void TDiaryMaintFrm::buildHeader()
         if (!runGuarded([&] { HQry().setRecNo(at.row() + 1); }))
             m_lstMaint->setCurrentIndex(m_lstMaint->model()->index(HQry().currentIndex(), 0));
     });
-    connect(toolNames, &TDataSetModel::currentRowChanged, this, [this](int at) {
+    const auto followTool = [this](int at) {
         if (at >= 0 && at < m_lstMaint->model()->rowCount())
             m_lstMaint->setCurrentIndex(m_lstMaint->model()->index(at, 0));
-    });
+    };
+    connect(toolNames, &TDataSetModel::currentRowChanged, this, followTool);
+    connect(toolNames, &QAbstractItemModel::modelReset, this, [this, followTool] { followTool(HQry().currentIndex()); });
     listColumn->addWidget(m_label1);
     listColumn->addWidget(m_lstMaint, 1);
     row->addLayout(listColumn);
@@ -242,7 +245,7 @@ void TDiaryMaintFrm::buildLines()
     addLineColumn(u"ATime"_s, 1244).time().width(60);
     addLineColumn(u"Details"_s, 1245).picker().width(60);
     addLineColumn(u"km"_s, 1246).width(80);
-    addLineColumn(u"NextMaint"_s, 1247).editMask(kDateEditMask).width(110);
+    addLineColumn(u"NextMaint"_s, 1247).editMask(kDateEditMask).width(100);
     addLineColumn(u"Remarks"_s, 1248).width(220);
     addLineColumn(u"Cost"_s, 0).width(70);
 }
@@ -288,10 +291,13 @@ void TDiaryMaintFrm::FormCreate()
         DQry().Close();
     if (language() > 1)
         translate();
+    FitColumnsToTitles(*DGrid());   // in the language's titles
     // Dividing the cost is the expense screen's: until that screen is part of the program the
     // link says so instead of pretending.
     const bool canDivide = ScreenRegistry::instance().has(u"TInvoiceDivideFrm"_s);
     m_label17->setEnabled(canDivide);
+    if (!canDivide)
+        m_label17->setText(u"העמסת עלויות שורה"_s);   // greyed, not drawn as a link
     m_label17->setToolTip(canDivide ? u"לחץ על מנת לחלק את ההוצאות לפי חלקות"_s : MessageText(7330));
 }
 
@@ -389,6 +395,7 @@ void TDiaryMaintFrm::loadLines()
     DQry().ParamByName(u"@PUser"_s).setValue(userCode());
     DQry().ParamByName(u"@PSerial"_s).setValue(tools.FieldByName(u"UserSerial"_s).value());
     reloadLines();
+    FitColumnsToTitles(*DGrid());   // the reopening gave the columns their declared widths
 }
 
 void TDiaryMaintFrm::HQryAfterScroll()

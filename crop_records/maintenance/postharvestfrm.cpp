@@ -7,6 +7,7 @@
 #include "framework/db/rowwriter.h"
 #include "framework/forms/formhelpers.h"
 #include "framework/texts/langstrings.h"
+#include "framework/ui/gridutils.h"
 
 #include <QDate>
 #include <QTableView>
@@ -107,6 +108,7 @@ void TPostHarvestFrm::FormCreate()
     TTvBasicGridFrm::FormCreate();
     if (language() > 1)
         setWindowTitle(LangText(2070));
+    FitColumnsToTitles(*dbGrid1());
 }
 
 void TPostHarvestFrm::reopenMaterials()
@@ -119,6 +121,7 @@ void TPostHarvestFrm::reopenMaterials()
 void TPostHarvestFrm::btnRetryClick()
 {
     TTvBasicGridFrm::btnRetryClick();
+    FitColumnsToTitles(*dbGrid1());
     // Materials added meanwhile can be chosen.
     reopenMaterials();
 }

@@ -5,6 +5,7 @@
 #include "framework/forms/tvbasicgridfrm.h"
 #include "framework/session/globals.h"
 #include "framework/texts/langstrings.h"
+#include "framework/ui/gridutils.h"
 #include "framework/ui/questions.h"
 
 #include <QHeaderView>
@@ -77,12 +78,7 @@ void PickCode(TTvBasicGridFrm& screen, TDataSet& rows, TDataSet& list, int title
 
 void FitColumnsToTitles(TTvBasicGridFrm& screen)
 {
-    QTableView& grid = *screen.dbGrid1();
-    const QFontMetrics metrics = grid.horizontalHeader()->fontMetrics();
-    for (int column = 0; column < screen.gridModel()->columnCount(); ++column) {
-        const QString title = screen.gridModel()->headerData(column, Qt::Horizontal).toString();
-        grid.setColumnWidth(column, std::max(grid.columnWidth(column), metrics.horizontalAdvance(title) + 14));
-    }
+    FitColumnsToTitles(*screen.dbGrid1());
 }
 
 void OpenDetached(TTvADODataSet& list, TTvADOConnection& connection)
