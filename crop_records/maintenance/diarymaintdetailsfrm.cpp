@@ -59,10 +59,7 @@ TDiaryMaintDetailsFrm::TDiaryMaintDetailsFrm(TData& data, QWidget* parent)
     items.addField(u"DefaultValue"_s, ftWideString, 50);
     items.addField(u"CurrentValue"_s, ftWideString, 50);
     items.addField(u"Remarks"_s, ftWideString, 50).setRequired();
-    items.OnNewRecord = [this](TDataSet& d) {
-        d.FieldByName(u"UserCode"_s).setValue(userCode());
-        d.FieldByName(u"MasterSerial"_s).setValue(Qry1().ParamByName(u"@PSerial"_s).value());
-    };
+    items.OnNewRecord = [this](TDataSet&) { Qry1NewRecord(); };
 
     const std::array<int, 4> titles = titlesFor(maintType);
     const std::pair<const char16_t*, int> columns[] = {
@@ -102,6 +99,12 @@ void TDiaryMaintDetailsFrm::FormCreate()
     setWindowTitle(MessageText(1268));
     FitColumnsToTitles(*dbGrid1());
     m_lblMarkAll->setVisible(!ReadOnlyUser);
+}
+
+void TDiaryMaintDetailsFrm::Qry1NewRecord()
+{
+    Qry1().FieldByName(u"UserCode"_s).setValue(userCode());
+    Qry1().FieldByName(u"MasterSerial"_s).setValue(Qry1().ParamByName(u"@PSerial"_s).value());
 }
 
 void TDiaryMaintDetailsFrm::lblMarkAllClick()

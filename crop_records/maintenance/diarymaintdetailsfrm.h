@@ -19,6 +19,8 @@ public:
     // Every item done, one post each; the first that fails stops it.
     void lblMarkAllClick();
 
+    void Qry1NewRecord();
+
     // The writes of the current item.
     void InsertCheckLine();
     void UpdateCheckLine();

@@ -124,12 +124,7 @@ void TDiaryMaintFrm::buildHeader()
         HQryAfterOpen();
         loadLines();
     };
-    tools.OnNewRecord = [this](TDataSet& d) {
-        if (m_edtName)
-            m_edtName->setFocus();
-        d.FieldByName(u"UserCode"_s).setValue(userCode());
-        d.FieldByName(u"MaintGroupCode"_s).setValue(selectedGroup());
-    };
+    tools.OnNewRecord = [this](TDataSet&) { HQryNewRecord(); };
     // A new tool given up shows the lines of the tool that is current again.
     tools.BeforeCancel = [this](TDataSet& d) { m_cancellingInsert = d.State() == dsInsert; };
     tools.AfterCancel = [this](TDataSet&) {
@@ -232,10 +227,7 @@ void TDiaryMaintFrm::buildLines()
     actions.addLookupField(u"LuMaintType"_s, ftWideString, 50, u"MaintTypeCode"_s, m_maintTypesQry.get(), u"Code"_s,
                            u"Name"_s)
         .setDisplayLabel(MessageText(1242));
-    actions.OnNewRecord = [this](TDataSet& d) {
-        d.FieldByName(u"UserCode"_s).setValue(userCode());
-        d.FieldByName(u"MasterSerial"_s).setValue(HQry().FieldByName(u"UserSerial"_s).value());
-    };
+    actions.OnNewRecord = [this](TDataSet&) { DQryNewRecord(); };
     actions.FieldByName(u"MaintTypeCode"_s).OnChange = [this](TField&) { DQryMaintTypeCodeChange(); };
     actions.AfterPost = [this](TDataSet&) { DQryAfterPost(); };
 
@@ -398,6 +390,14 @@ void TDiaryMaintFrm::loadLines()
     FitColumnsToTitles(*DGrid());   // the reopening gave the columns their declared widths
 }
 
+void TDiaryMaintFrm::HQryNewRecord()
+{
+    if (m_edtName)
+        m_edtName->setFocus();
+    HQry().FieldByName(u"UserCode"_s).setValue(userCode());
+    HQry().FieldByName(u"MaintGroupCode"_s).setValue(selectedGroup());
+}
+
 void TDiaryMaintFrm::HQryAfterScroll()
 {
     TTvBasicMasterDetailFrm::HQryAfterScroll();
@@ -450,6 +450,12 @@ void TDiaryMaintFrm::DGridEnter()
     }
     if (editing(HQry()))
         HQry().Post();
+}
+
+void TDiaryMaintFrm::DQryNewRecord()
+{
+    DQry().FieldByName(u"UserCode"_s).setValue(userCode());
+    DQry().FieldByName(u"MasterSerial"_s).setValue(HQry().FieldByName(u"UserSerial"_s).value());
 }
 
 void TDiaryMaintFrm::DQryMaintTypeCodeChange()
@@ -607,12 +613,18 @@ void TDiaryMaintFrm::DeleteMaintHeader()
     writer.exec();
 }
 
-void TDiaryMaintFrm::writeLine(TTvADODataSet& line, bool inserting)
+void TDiaryMaintFrm::writeLine(TTvADODataSet&, bool inserting)
+{
+    DQryBeforePost(inserting);
+}
+
+void TDiaryMaintFrm::DQryBeforePost(bool inserting)
 {
     if (!inserting) {
         UpdateMaintLine();
         return;
     }
+    TTvADODataSet& line = DQry();
     const bool byList = line.FieldByName(u"MaintTypeCode"_s).asInteger() >= kFirstListType;
     // The action and its ready list are stored together or not at all, so posting the row
     // again after a failure stores it once.

@@ -35,7 +35,12 @@ public:
     void HQryBeforeDelete() override;
     void DGridEnter() override;
     void DGridEditButtonClick() override;
+    void HQryNewRecord();
+    void DQryNewRecord();
     void DQryMaintTypeCodeChange();
+    // The lines' post once the base has checked the required fields: an edited action is
+    // updated; a new one inserted, with its ready list when it is done by a list.
+    void DQryBeforePost(bool inserting);
     void DQryAfterPost();
     void edtGroupClick();
     void Label17Click();

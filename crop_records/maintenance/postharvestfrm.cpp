@@ -79,18 +79,22 @@ TPostHarvestFrm::TPostHarvestFrm(TData& data, int machineSerial, QWidget* parent
     rows.FieldByName(u"SprayMetirialCode"_s).setDisplayLabel(MessageText(2073));
     rows.FieldByName(u"WorkerCode"_s).setDisplayLabel(MessageText(2081));
 
-    rows.OnNewRecord = [this](TDataSet& d) {
-        const int machine = Qry1().ParamByName(u"@PMachine"_s).asInteger();
-        d.FieldByName(u"UserCode"_s).setValue(userCode());
-        d.FieldByName(u"MasterSerial"_s).setValue(machine);
-        d.FieldByName(u"Cleaning"_s).setValue(false);
-        // From a machine's action, the period starts on the action's day.
-        QDateTime day(QDate::currentDate(), QTime(0, 0));
-        if (machine != 0 && DiaryMaintFrm && DiaryMaintFrm->DQry().Active() && !DiaryMaintFrm->DQry().IsEmpty())
-            day = DiaryMaintFrm->DQry().FieldByName(u"ADate"_s).asDateTime();
-        d.FieldByName(u"FromDate"_s).setValue(day);
-        d.FieldByName(u"ToDate"_s).setValue(day);
-    };
+    rows.OnNewRecord = [this](TDataSet&) { Qry1NewRecord(); };
+}
+
+void TPostHarvestFrm::Qry1NewRecord()
+{
+    TTvADODataSet& d = Qry1();
+    const int machine = d.ParamByName(u"@PMachine"_s).asInteger();
+    d.FieldByName(u"UserCode"_s).setValue(userCode());
+    d.FieldByName(u"MasterSerial"_s).setValue(machine);
+    d.FieldByName(u"Cleaning"_s).setValue(false);
+    // From a machine's action, the period starts on the action's day.
+    QDateTime day(QDate::currentDate(), QTime(0, 0));
+    if (machine != 0 && DiaryMaintFrm && DiaryMaintFrm->DQry().Active() && !DiaryMaintFrm->DQry().IsEmpty())
+        day = DiaryMaintFrm->DQry().FieldByName(u"ADate"_s).asDateTime();
+    d.FieldByName(u"FromDate"_s).setValue(day);
+    d.FieldByName(u"ToDate"_s).setValue(day);
 }
 
 TPostHarvestFrm::~TPostHarvestFrm()

@@ -18,6 +18,8 @@ public:
     void btnRetryClick() override;
     void dbGrid1EditButtonClick() override;
 
+    void Qry1NewRecord();
+
     // The writes of the current row.
     void InsertTreatment();
     void UpdateTreatment();
