@@ -1,5 +1,7 @@
 #include "register.h"
 #include "activities/diaryworkeditaddfrm.h"
+#include "irrigation/diarywaterfrm.h"
+#include "irrigation/diarywaterupdatefrm.h"
 #include "maintenance/diarymaintdetailsfrm.h"
 #include "maintenance/diarymaintfrm.h"
 #include "maintenance/postharvestfrm.h"
@@ -85,6 +87,15 @@ void registerCropRecordsScreens(ScreenRegistry& registry)
     });
     registry.registerScreen(u"TNewFieldFrm"_s, [](TTvADOConnection&, QWidget* parent) -> QWidget* {
         return NewFieldFrm ? NewFieldFrm : new TNewFieldFrm(*Data, parent);
+    });
+    // A new diary or plan window at every command, by the status the command gives.
+    registry.registerScreenWithArgs(u"TDiaryWaterFrm"_s,
+                                    [](TTvADOConnection&, const QVariantMap& args, QWidget* parent) -> QWidget* {
+                                        return TDiaryWaterFrm::CreateWithStatus(
+                                            *Data, args.value(u"Status"_s, 2).toInt(), parent);
+                                    });
+    registry.registerScreen(u"TDiaryWaterUpdateFrm"_s, [](TTvADOConnection&, QWidget* parent) -> QWidget* {
+        return DiaryWaterUpdateFrm ? DiaryWaterUpdateFrm : new TDiaryWaterUpdateFrm(*Data, parent);
     });
     // Made whole at once: the packhouse command sets its group after the making.
     registry.registerScreen(u"TDiaryMaintFrm"_s, [](TTvADOConnection&, QWidget* parent) -> QWidget* {

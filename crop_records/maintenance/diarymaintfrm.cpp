@@ -9,6 +9,7 @@
 #include "framework/db/rowwriter.h"
 #include "framework/forms/formhelpers.h"
 #include "framework/forms/screenregistry.h"
+#include "framework/pickers/list1frm.h"
 #include "framework/texts/langstrings.h"
 #include "framework/ui/fieldlink.h"
 #include "framework/ui/gridutils.h"
@@ -436,7 +437,7 @@ void TDiaryMaintFrm::edtGroupClick()
     TTvADODataSet& tools = HQry();
     if (!tools.Active() || ReadOnlyUser)
         return;
-    MaintRows::pickCode(connection(), m_edtGroup, MaintGroupsQry(), 1230, tools, u"MaintGroupCode"_s);
+    PickCode(connection(), m_edtGroup, MaintGroupsQry(), 1230, tools, u"MaintGroupCode"_s);
 }
 
 // --- actions -----------------------------------------------------------------------------
@@ -485,7 +486,7 @@ void TDiaryMaintFrm::DGridEditButtonClick()
         if (ReadOnlyUser)
             return;
         // The list stays on the chosen type, whose interval the type's change then takes.
-        MaintRows::pickCode(connection(), DGrid(), MaintTypesQry(), 1231, action, u"MaintTypeCode"_s);
+        PickCode(connection(), DGrid(), MaintTypesQry(), 1231, action, u"MaintTypeCode"_s);
     } else if (f->fieldName() == u"Details"_s) {
         if (action.FieldByName(u"MaintTypeCode"_s).asInteger() < kFirstListType) {
             ShowMessage(LangText(1232));

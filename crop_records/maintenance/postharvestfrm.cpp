@@ -1,11 +1,11 @@
 #include "postharvestfrm.h"
 #include "diarymaintfrm.h"
-#include "maintrows.h"
 
 #include "framework/data/dm.h"
 #include "framework/db/datasetmodel.h"
 #include "framework/db/rowwriter.h"
 #include "framework/forms/formhelpers.h"
+#include "framework/pickers/list1frm.h"
 #include "framework/texts/langstrings.h"
 #include "framework/ui/gridutils.h"
 
@@ -146,12 +146,12 @@ void TPostHarvestFrm::dbGrid1EditButtonClick()
         active.Clone(workers, ltReadOnly);
         active.setFilter(u"Active = 1"_s);
         active.setFiltered(true);
-        MaintRows::pickCode(connection(), dbGrid1(), active, 1288, rows, u"WorkerCode"_s);
+        PickCode(connection(), dbGrid1(), active, 1288, rows, u"WorkerCode"_s);
     } else if (f->fieldName() == u"LuSprayMetirial"_s) {
-        MaintRows::pickCode(connection(), dbGrid1(), *m_data.SprayMetirialsPerUserQry, 836, rows,
+        PickCode(connection(), dbGrid1(), *m_data.SprayMetirialsPerUserQry, 836, rows,
                             u"SprayMetirialCode"_s);
     } else if (f->fieldName() == u"LuFamily"_s) {
-        MaintRows::pickCode(connection(), dbGrid1(), *m_data.GrowersFamiliesQry, 850, rows, u"FamilyCode"_s);
+        PickCode(connection(), dbGrid1(), *m_data.GrowersFamiliesQry, 850, rows, u"FamilyCode"_s);
     }
 }
 

@@ -904,14 +904,12 @@ void TDataSet::Cancel()
     if (BeforeCancel)
         BeforeCancel(*this);
     const int row = m_editRow;
+    int removed = -1;
     if (m_state == dsInsert) {
         m_data->status[size_t(row)] = SharedRecordset::Discarded;
-        const int pos = viewIndexOf(row);
-        if (pos >= 0) {
-            m_view.erase(m_view.begin() + pos);
-            if (!ControlsDisabled())
-                Q_EMIT rowRemoved(pos);
-        }
+        removed = viewIndexOf(row);
+        if (removed >= 0)
+            m_view.erase(m_view.begin() + removed);
         m_pos = std::min(m_pos, int(m_view.size()) - 1);
         m_bof = m_eof = m_view.empty();
     } else {
@@ -924,6 +922,10 @@ void TDataSet::Cancel()
     m_editRow = -1;
     m_modified = false;
     setState(dsBrowse);
+    // Told only once the insert is over: a grid that moves its cursor off the removed row
+    // would otherwise post the row it was cancelling.
+    if (removed >= 0 && !ControlsDisabled())
+        Q_EMIT rowRemoved(removed);
     Q_EMIT currentChanged(m_pos);
     if (AfterCancel)
         AfterCancel(*this);

@@ -360,13 +360,17 @@ void TTvBasicGridFrm::buildComponents()
     });
 
     // The header keeps its order, widths and hidden columns over a resort or a reopening; a
-    // new set of columns keeps nothing of the old one's header.
+    // new set of columns keeps nothing of the old one's header. A closed list shows only its
+    // calculated and lookup columns: the header kept is the one of the list open.
     connect(m_model, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
+        if (!m_headerOfOpenList)
+            return;
         m_headerState = m_dbGrid1->horizontalHeader()->saveState();
         m_headerColumns = m_model->columnCount();
     });
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
-        if (!m_headerState.isEmpty() && m_headerColumns == m_model->columnCount())
+        m_headerOfOpenList = m_dataSet && m_dataSet->Active();
+        if (m_headerOfOpenList && !m_headerState.isEmpty() && m_headerColumns == m_model->columnCount())
             m_dbGrid1->horizontalHeader()->restoreState(m_headerState);
         if (m_dataSet)
             syncViewToDataSet(m_dataSet->currentIndex());
@@ -529,7 +533,7 @@ void TTvBasicGridFrm::openDataSet()
 {
     if (!m_dataSet)
         return;
-    if (!m_dataSet->Active())
+    if (!m_dataSet->Active() && m_openAtCreate)
         m_dataSet->Open();
     applyColumns();
 }

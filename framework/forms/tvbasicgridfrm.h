@@ -149,6 +149,8 @@ protected:
     // The declared columns' fields, the key among them left out.
     QStringList writtenFields() const;
     void setExtOptions(const TGridExtOptions& options) { m_extOptions = options; }
+    // A list read only once the user has said what to read: creation leaves it closed.
+    void setOpenAtCreate(bool on) { m_openAtCreate = on; }
     const TGridExtOptions& extOptions() const { return m_extOptions; }
     TTvADODataSet& Qry1() { return *m_qry1; }
 
@@ -167,6 +169,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     bool previewKey(QKeyEvent& event) override;
     void createScreen() override;
+    // An open cell editor writes its text now, so a post takes it.
+    void commitEditor();
 
 private:
     void buildComponents();
@@ -176,7 +180,6 @@ private:
     void translate();
     bool layoutsKept() const;
     void deleteWithQuestion();
-    void commitEditor();
     void syncViewToDataSet(int row);
     TField* selectedField() const;
     bool gridReadOnly() const;
@@ -193,9 +196,11 @@ private:
     bool m_multiDelete = false;
     bool m_writesTaken = false;
     bool m_readOnlyUser = false;
+    bool m_openAtCreate = true;
     QString m_exportFileName;
     QByteArray m_headerState;
     int m_headerColumns = 0;
+    bool m_headerOfOpenList = false;
 
     TGridModel* m_model = nullptr;
     QStatusBar* m_statusBar1 = nullptr;

@@ -1238,3 +1238,30 @@ void TList1Frm::AddInstractors()
         reopenDetached(*Data->InstractorsQry, connection());
     m_dbGrid1->setFocus();
 }
+
+TList1Choice::TList1Choice(TTvADOConnection& connection, TDataSet& list, int captionText)
+    : m_list(TList1Frm::instance(connection))
+{
+    if (auto* ado = qobject_cast<TTvADODataSet*>(&list); ado && !ado->Active())
+        ado->Open();
+    m_list.setWindowTitle(LangText(captionText));
+    m_list.setDS1(&list);
+}
+
+TList1Choice::~TList1Choice()
+{
+    m_list.bindAddItems(nullptr);
+    m_list.setDS1(nullptr);
+}
+
+void PickCode(TTvADOConnection& connection, QObject* sender, TDataSet& list, int captionText, TDataSet& rows,
+              const QString& codeField)
+{
+    TList1Choice choice(connection, list, captionText);
+    if (rows.State() == dsBrowse)
+        rows.Edit();
+    TField& code = rows.FieldByName(codeField);
+    const int chosen = choice->ShowList(sender, code.value(), QString());
+    if (code.isNull() ? chosen != 0 : chosen != code.asInteger())
+        code.setValue(chosen);
+}

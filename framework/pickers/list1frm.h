@@ -198,6 +198,26 @@ private:
     QPushButton* m_jvXPButton2;
 };
 
+// The shared list handed one data set for one choice: the data set opened when closed, the
+// list titled by a text number; the data set and the add button are handed back when the
+// choice ends.
+class TList1Choice {
+public:
+    TList1Choice(TTvADOConnection& connection, TDataSet& list, int captionText);
+    ~TList1Choice();
+    TList1Choice(const TList1Choice&) = delete;
+    TList1Choice& operator=(const TList1Choice&) = delete;
+    TList1Frm* operator->() { return &m_list; }
+
+private:
+    TList1Frm& m_list;
+};
+
+// The row's code chosen from `list` through the shared list, starting on the code it has; the
+// row is put in edit when browsing, and cancel leaves the code as it was.
+void PickCode(TTvADOConnection& connection, QObject* sender, TDataSet& list, int captionText, TDataSet& rows,
+              const QString& codeField);
+
 extern TList1Frm* List1Frm;
 // The purchase-orders screen's private instance while its choice lasts (named "ListFrmA").
 extern TList1Frm* ListFrmA;

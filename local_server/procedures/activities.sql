@@ -86,6 +86,11 @@ SELECT coalesce((SELECT max(e.ManualUpdate) FROM ActivityExpenses e
                    AND EXISTS (SELECT 1 FROM ActivityFields f
                                WHERE f.UserCode = e.UserCode AND f.FK = e.FK AND f.UserSerial = @ExpenseSerial)), 0)
        AS "@IsManualUpdate";
+-- Irrigation (7) keeps its own expense rows: those of the batch, or of the row when it is no batch's.
+SELECT coalesce(max(e.ManualUpdate), 0) AS "@IsManualUpdate" FROM DiaryWaterExpenses e
+WHERE e.UserCode = @PUserCode
+  AND CASE WHEN coalesce(@FK, 0) <> 0 THEN e.FK = @FK ELSE e.UserSerial = @ExpenseSerial END
+HAVING @OpCode = 7;
 
 -- Activity writes --------------------------------------------------------------------------------
 

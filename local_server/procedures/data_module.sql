@@ -111,6 +111,7 @@ VALUES (@PUser, trim(@PTable), coalesce(CASE lower(trim(@PTable))
         WHEN 'suppliers' THEN (SELECT max(UserSerial) FROM Suppliers WHERE UserCode = @PUser)
         WHEN 'workers' THEN (SELECT max(Code) FROM Workers WHERE UserCode = @PUser)
         WHEN 'workersclasses' THEN (SELECT max(UserSerial) FROM WorkersClasses WHERE UserCode = @PUser)
+        WHEN 'workerspayments' THEN (SELECT max(UserSerial) FROM WorkersPayments WHERE UserCode = @PUser)
         WHEN 'diarypick' THEN (SELECT max(UserSerial) FROM DiaryPick WHERE UserCode = @PUser)
         WHEN 'packtree' THEN (SELECT max(UserSerial) FROM PackTreeH WHERE UserCode = @PUser)
         WHEN 'marketersproducts' THEN (SELECT max(UserSerial) FROM MarketersProducts WHERE UserCode = @PUser)
@@ -231,7 +232,10 @@ WITH Refs (Pos, Hebrew, English, Records) AS (
            (SELECT count(*) FROM ActivityExpenses e JOIN ActivityFields f
                 ON f.UserCode = e.UserCode AND f.UserSerial = e.UserSerial WHERE f.FieldCode = @PCode)
     UNION ALL
-    SELECT 4, 'שורות תעודות משלוח', 'delivery note lines', (SELECT count(*) FROM SendHD WHERE FieldCode = @PCode))
+    SELECT 4, 'שורות תעודות משלוח', 'delivery note lines', (SELECT count(*) FROM SendHD WHERE FieldCode = @PCode)
+    UNION ALL
+    SELECT 5, 'רשומות השקייה ודישון', 'irrigation and fertilisation records',
+           (SELECT count(*) FROM DiaryWater WHERE FieldCode = @PCode))
 SELECT CASE WHEN session_lang() = 2
             THEN 'Plot ' || (SELECT FieldNo FROM Fields WHERE Code = @PCode) || ' cannot be deleted, it still has: '
                  || group_concat(English || ' (' || Records || ')', ', ')
@@ -492,12 +496,13 @@ WHERE UserCode = @PUser AND (coalesce(@PDepartment, 0) = 0 OR DepartmentCode = @
 ORDER BY Name;
 
 -- procedure SP25s_Suppliers;1
-SELECT UserCode, UserSerial, Name, Address, City, Zip, Fax, Email, Tel1, Tel2, ContactPerson, Remarks
+SELECT UserCode, UserSerial, Name, Address, City, Zip, Fax, Email, Tel1, Tel2, ContactPerson, Remarks,
+       Active, CompanyNo
 FROM Suppliers WHERE UserCode = @PUser ORDER BY Name;
 
 -- procedure SP500s_Clients;1
 SELECT UserCode, UserSerial, Name, Address, City, Zip, Fax, Email, Tel1, Tel2, ContactPerson, Remarks,
-       AkivutFormula, MarketerCode
+       AkivutFormula, MarketerCode, Active, CompanyNo
 FROM Clients WHERE UserCode = @PUser ORDER BY Name;
 
 -- procedure SP76l_ClientsD;1
@@ -512,21 +517,23 @@ FROM BankAccounts WHERE UserCode = @PUser ORDER BY Name;
 
 -- procedure SP42sAllPayers_BankDiary;1
 -- Source 1 a supplier, 2 a client.
-SELECT UserSerial, Name, 1 AS Source FROM Suppliers WHERE UserCode = @PUser
+SELECT UserSerial, Name, 1 AS Source, Active FROM Suppliers WHERE UserCode = @PUser
 UNION ALL
-SELECT UserSerial, Name, 2 FROM Clients WHERE UserCode = @PUser
+SELECT UserSerial, Name, 2, Active FROM Clients WHERE UserCode = @PUser
 ORDER BY 3, 2;
 
 -- procedure SP80s_BudgetClausesPerUser;1
 SELECT UserCode, UserSerial, Name, Remarks FROM BudgetClauses WHERE UserCode = @PUser ORDER BY Name;
 
 -- procedure SP97s_InvoiceSubjects;1
-SELECT UserCode, UserSerial, Name, Remarks FROM InvoiceSubjects WHERE UserCode = @PUser ORDER BY Name;
+-- The system subject (key 0) first.
+SELECT UserCode, UserSerial, CASE WHEN @PLang = 2 THEN coalesce(EngName, Name) ELSE Name END AS Name, Flag
+FROM InvoiceSubjects WHERE UserCode = @PUser ORDER BY UserSerial <> 0, Name;
 
 -- procedure SPL_GrowerMarketers;1
 -- The marketers of the user's marketers list, with the user's account at a marketer's Quorvane
 -- extension service.
-SELECT m.Code, CASE WHEN @PLang = 2 THEN coalesce(m.EngName, m.Name) ELSE m.Name END AS Name,
+SELECT m.Code, CASE WHEN @PLang = 2 THEN coalesce(m.EngName, m.Name) ELSE m.Name END AS Name, m.Quorvane,
        coalesce(q.ServiceURL, '') AS QuorvaneExtServiceURL, coalesce(q.UserName, '') AS QuorvaneUser,
        coalesce(q.Password, '') AS QuorvanePass
 FROM Marketers m JOIN Users u ON u.UserCode = @PUser
@@ -537,11 +544,13 @@ ORDER BY Name;
 -- procedure SP501s_MarketersProductsA;1
 SELECT UserCode, UserSerial, Name, NameToPrint, MarketerCode, MarketerProductCode, FamilyCode,
        CalcWeightType, Export, ForSorting, Weight, Akivut, PalletCode, BoxCode, BoxesInPallet,
-       HatsPerPallet, UnitsPerBox
+       HatsPerPallet, UnitsPerBox, PackTreeCode, SortOrder, Active, Vat
 FROM MarketersProducts WHERE UserCode = @PUser ORDER BY Name;
 
 -- procedure SP83s_ExtMarketerProducts;1
-SELECT MarketerCode, Code, Name FROM ExtMarketerProducts
+SELECT MarketerCode, Code AS Serial, Name, EngName, FullWeight, BoxesInPallet, LuSize, StickerCode,
+       ExportDestCode, TypeCode
+FROM ExtMarketerProducts
 WHERE @PMarketer IS NULL OR MarketerCode = @PMarketer
 ORDER BY MarketerCode, Name;
 
@@ -677,15 +686,22 @@ SELECT coalesce((SELECT group_concat(Name, ', ') FROM (SELECT Name FROM Named WH
        AS "@PNewNames";
 
 -- procedure SP_ClientsDiscounts_CalcDiscount;1
--- The discount in force on the day: one for the product wins over one for every product, a
--- later start over an earlier one. No discount: 0 and 0.
+-- The client's discount row in force on the day: one for the product, else one for the product's
+-- family, else one for every product; among those, the latest start. DiscountA is the percent.
+-- No row: 0 and 0.
 SELECT Percent AS "@DiscountPercent", coalesce(@BrutoPrice, 0) * Percent / 100.0 AS "@Discount"
-FROM (SELECT coalesce((SELECT DiscountPercent FROM ClientsDiscounts
-                       WHERE UserCode = @UserCode AND ClientCode = @ClientCode
-                         AND (coalesce(ProductCode, 0) = 0 OR ProductCode = @ProductCode)
-                         AND (FromDate IS NULL OR date(FromDate) <= date(@Date))
-                         AND (ToDate IS NULL OR date(ToDate) >= date(@Date))
-                       ORDER BY coalesce(ProductCode, 0) = 0, FromDate DESC LIMIT 1), 0.0) AS Percent);
+FROM (SELECT coalesce((
+        SELECT d.DiscountA FROM ClientsDiscounts d
+        WHERE d.UserCode = @UserCode AND d.ClientCode = @ClientCode
+          AND date(d.FromDate) <= date(@Date)
+          AND (d.ToDate IS NULL OR date(d.ToDate) = '1899-12-30' OR date(d.ToDate) >= date(@Date))
+          AND ((coalesce(@ProductCode, 0) <> 0 AND d.ProductCode = @ProductCode)
+               OR (d.ProductCode = 0 AND d.FamilyCode = 0)
+               OR (d.ProductCode = 0 AND d.FamilyCode <> 0 AND d.FamilyCode =
+                   (SELECT p.FamilyCode FROM MarketersProducts p
+                    WHERE p.UserCode = @UserCode AND p.UserSerial = @ProductCode)))
+        ORDER BY d.ProductCode = 0, d.ProductCode = 0 AND d.FamilyCode = 0, d.FromDate DESC, d.Serial DESC
+        LIMIT 1), 0.0) AS Percent);
 
 -- procedure SP1035s_GetLastInstractorPerActivityType;1
 -- NULL when none was recorded.
@@ -839,9 +855,12 @@ SELECT 'The user code ' || @PUser || ' is taken' AS "@PError"
 WHERE EXISTS (SELECT 1 FROM Users WHERE UserCode = @PUser);
 INSERT INTO Users (UserCode, UserId, PasswordHash, Name, CreatedAt)
 VALUES (@PUser, trim(@PId), password_hash(@PPass), coalesce(@PName, ''), datetime('now', 'localtime'));
-INSERT INTO Products (UserCode, UserSerial, DepartmentCode, Name, EngName, Units, UnitsCode, ItemTypeCode, N, P, K)
-SELECT @PUser, Code, DepartmentCode, Name, EngName, Units, UnitsCode, ItemTypeCode, N, P, K
+-- A fertiliser's FK is its own key.
+INSERT INTO Products (UserCode, UserSerial, DepartmentCode, Name, EngName, Units, UnitsCode, ItemTypeCode, N, P, K, FK)
+SELECT @PUser, Code, DepartmentCode, Name, EngName, Units, UnitsCode, ItemTypeCode, N, P, K,
+       CASE WHEN DepartmentCode = 4 THEN Code END
 FROM CatalogueProducts;
+-- use new_account_subjects_clauses
 
 -- procedure VornLocal_SetPassword;1
 -- A new password ends any switch token of the account.
@@ -854,7 +873,8 @@ WHERE UserId = @PId;
 
 -- procedure VornLocal_AddDemoData;1
 -- A season of plots with their categories and a new-plot assessment, two work teams with the
--- season's trainings, an adviser and a sprayer for trying the program out.
+-- season's trainings and four weeks of their card readings, an adviser, a sprayer, clients and
+-- suppliers for trying the program out.
 SELECT 'No account has the user code ' || coalesce(@PUser, '') AS "@PError"
 WHERE NOT EXISTS (SELECT 1 FROM Users WHERE UserCode = @PUser);
 SELECT 'The account already has season ' || @PYear AS "@PError"
@@ -862,6 +882,10 @@ WHERE EXISTS (SELECT 1 FROM Seasons WHERE UserCode = @PUser AND Code = @PYear);
 INSERT INTO Seasons (UserCode, Code, Name, BeginDate, EndDate)
 VALUES (@PUser, @PYear, 'עונת ' || @PYear, @PYear || '-01-01 00:00:00', @PYear || '-12-31 00:00:00');
 -- use DemoWorkers
+-- use DemoPayroll
+-- use TimeSheetTotals
+DROP TABLE temp.TimeSheetTouched;
+-- use DemoWorkersPower
 INSERT INTO Instractors (UserCode, UserSerial, Name, EngName, ID, SpecAreaCode, Remarks)
 VALUES (@PUser, 1, 'מדריך הגנת הצומח', 'Plant protection adviser', NULL, 1, NULL);
 INSERT INTO DiaryMaintH (UserCode, UserSerial, Name, MaintGroupCode, PlateNo, ADate, AYear, Volume, Remarks)
@@ -907,3 +931,5 @@ VALUES (@PUser, 1, @PYear, 'גוש 17520 חלקה 10', '10', 'שטח פתוח מ
     'אקלים ים תיכוני, סכנת כפור נמוכה', 'מרעה עד השנה שעברה, בעלים: מינהל מקרקעי ישראל',
     'מדריך הגנת הצומח', 'מטע מנגו שכן, תיאום ריסוסים מראש', 'אין אתרי פסולת בסביבה',
     'זבוב פירות מהמטע השכן, מלכודות ניטור', NULL);
+-- use IrrigationDemo
+-- use demo_clients_suppliers

@@ -78,6 +78,26 @@ SELECT CASE WHEN session_lang() = 2
 FROM Fields WHERE UserCode = @PUser AND WorkerCode = @PWorker
 HAVING count(*) > 0;
 SELECT CASE WHEN session_lang() = 2
+            THEN 'The worker has ' || count(*) || ' days in time sheets and cannot be deleted'
+            ELSE 'לעובד רשומים ' || count(*) || ' ימים בגליונות עבודה, ולכן אי אפשר למחוק אותו' END AS "@PError"
+FROM WorkersTimeSheet WHERE UserCode = @PUser AND WorkerCode = @PWorker
+HAVING count(*) > 0;
+SELECT CASE WHEN session_lang() = 2
+            THEN 'The worker has ' || count(*) || ' days off recorded and cannot be deleted'
+            ELSE 'לעובד רשומות ' || count(*) || ' חופשות, ולכן אי אפשר למחוק אותו' END AS "@PError"
+FROM WorkersDaysOff WHERE UserCode = @PUser AND WorkerCode = @PWorker
+HAVING count(*) > 0;
+SELECT CASE WHEN session_lang() = 2
+            THEN 'The worker has ' || count(*) || ' advance payments and cannot be deleted'
+            ELSE 'לעובד רשומות ' || count(*) || ' מקדמות, ולכן אי אפשר למחוק אותו' END AS "@PError"
+FROM WorkersPayments WHERE UserCode = @PUser AND WorkerCode = @PWorker
+HAVING count(*) > 0;
+SELECT CASE WHEN session_lang() = 2
+            THEN 'The worker has ' || count(*) || ' card readings of crates and cannot be deleted'
+            ELSE 'לעובד ' || count(*) || ' קריאות כרטיס של ארגזים, ולכן אי אפשר למחוק אותו' END AS "@PError"
+FROM WorkersPower WHERE UserCode = @PUser AND WorkerCode = @PWorker
+HAVING count(*) > 0;
+SELECT CASE WHEN session_lang() = 2
             THEN 'The worker performed ' || count(*) || ' post-harvest treatments and cannot be deleted'
             ELSE 'העובד ביצע ' || count(*) || ' טיפולים אחרי קטיף, ולכן אי אפשר למחוק אותו' END AS "@PError"
 FROM PostHarvestTreatments WHERE UserCode = @PUser AND WorkerCode = @PWorker
@@ -198,12 +218,7 @@ DELETE FROM WorkersClasses WHERE UserCode = @PUser AND UserSerial = @PSerial;
 -- empty. A listed code that is not a worker of the account refuses the whole call. The keys
 -- continue the key generator's, which then goes on after them.
 CREATE TEMP TABLE ClassListCodes AS
-WITH RECURSIVE Items (Pos, Item, Rest) AS (
-    SELECT 0, NULL, coalesce(@PWorkerList, '') || ','
-    UNION ALL
-    SELECT Pos + 1, trim(substr(Rest, 1, instr(Rest, ',') - 1)), substr(Rest, instr(Rest, ',') + 1)
-    FROM Items WHERE Rest <> '')
-SELECT DISTINCT Item AS Code FROM Items WHERE Pos > 0 AND Item <> '';
+SELECT DISTINCT trim(Item) AS Code FROM comma_items(@PWorkerList) WHERE trim(Item) <> '';
 SELECT CASE WHEN session_lang() = 2 THEN 'Worker ' || c.Code || ' was not found' ELSE 'עובד ' || c.Code || ' לא נמצא' END
        AS "@PError"
 FROM temp.ClassListCodes c

@@ -6,7 +6,6 @@
 #include "framework/dialogs/tvdialogfrm.h"
 #include "framework/forms/formhelpers.h"
 #include "framework/pickers/list1frm.h"
-#include "framework/pickers/selectfrm.h"
 #include "framework/texts/langstrings.h"
 #include "framework/ui/dateedit.h"
 #include "framework/ui/questions.h"
@@ -19,7 +18,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScopeGuard>
@@ -237,31 +235,7 @@ void TAddClassFrm::Edit1DblClick()
 
 void TAddClassFrm::btnFieldsClick()
 {
-    TTvADODataSet& workers = *m_data.WorkersQry;
-    if (!workers.Active())
-        workers.Open();
-    TTvADODataSet active;
-    active.Clone(workers, ltReadOnly);
-    active.setFilter(u"Active = 1"_s);
-    active.setFiltered(true);
-    TSelectFrm& picker = TSelectFrm::instance();
-    picker.clb1()->clear();
-    picker.addItem(LangText(956), true);
-    QStringList codes;
-    for (active.First(); !active.Eof(); active.Next()) {
-        picker.addItem(active.FieldByName(u"Name"_s).asString());
-        codes << active.FieldByName(u"Code"_s).asString();
-    }
-    if (picker.ShowModal() != mrOk)
-        return;
-    WorkerList.clear();
-    if (picker.isChecked(0))
-        return;
-    QStringList chosen;
-    for (int i = 0; i < codes.size(); ++i)
-        if (picker.isChecked(i + 1))
-            chosen << codes[i];
-    WorkerList = chosen.join(u',');
+    ChooseWorkers(*m_data.WorkersQry, LangText(956), WorkerList);
 }
 
 // --- adding -----------------------------------------------------------------------------

@@ -135,14 +135,7 @@ void TWorkersClassesFrm::dbGrid1EditButtonClick()
         return;
     const QString name = f->fieldName();
     if (name == u"LuWorker"_s) {
-        // A copy of the active workers, gone when the choice ends.
-        if (!m_data.WorkersQry->Active())
-            m_data.WorkersQry->Open();
-        TTvADODataSet active;
-        active.Clone(*m_data.WorkersQry, ltReadOnly);
-        active.setFilter(u"Active = 1"_s);
-        active.setFiltered(true);
-        PickCode(*this, rows, active, 1411, u"WorkerCode"_s);
+        PickActiveWorker(*this, rows, *m_data.WorkersQry, 1411, u"WorkerCode"_s);
     } else if (name == u"LuClassType"_s) {
         PickCode(*this, rows, *m_workersClassTypeQry, 1412, u"WorkerClassTypeCode"_s);
     } else if (name == u"Name"_s) {

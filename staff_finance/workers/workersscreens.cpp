@@ -2,6 +2,7 @@
 
 #include "framework/db/datasetmodel.h"
 #include "framework/pickers/list1frm.h"
+#include "framework/pickers/selectfrm.h"
 #include "framework/forms/tvbasicgridfrm.h"
 #include "framework/session/globals.h"
 #include "framework/texts/langstrings.h"
@@ -10,9 +11,12 @@
 
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QListWidget>
 #include <QScopeGuard>
 #include <QMouseEvent>
 #include <QTableView>
+
+using namespace Qt::StringLiterals;
 
 TPickerColumns::TPickerColumns(TTvBasicGridFrm& screen, QStringList fieldNames)
     : QObject(&screen), m_screen(screen), m_fieldNames(std::move(fieldNames))
@@ -65,15 +69,51 @@ void EditRow(TDataSet& rows)
 
 void PickCode(TTvBasicGridFrm& screen, TDataSet& rows, TDataSet& list, int title, const QString& codeField)
 {
-    TList1Frm& picker = TList1Frm::instance(screen.connection());
-    picker.setWindowTitle(LangText(title));
-    picker.setDS1(&list);
-    auto clear = qScopeGuard([&] { picker.setDS1(nullptr); });
-    EditRow(rows);
-    TField& code = rows.FieldByName(codeField);
-    const int chosen = picker.ShowList(screen.dbGrid1(), code.value(), QString(), false);
-    if (code.isNull() ? chosen != 0 : chosen != code.asInteger())
-        code.setValue(chosen);
+    PickCode(screen.connection(), screen.dbGrid1(), list, title, rows, codeField);
+}
+
+namespace {
+// A copy of the workers working now, gone when the choice ends.
+void cloneActive(TTvADODataSet& copy, TTvADODataSet& workers)
+{
+    if (!workers.Active())
+        workers.Open();
+    copy.Clone(workers, ltReadOnly);
+    copy.setFilter(u"Active = 1"_s);
+    copy.setFiltered(true);
+}
+} // namespace
+
+void PickActiveWorker(TTvBasicGridFrm& screen, TDataSet& rows, TTvADODataSet& workers, int title,
+                      const QString& codeField)
+{
+    TTvADODataSet active;
+    cloneActive(active, workers);
+    PickCode(screen, rows, active, title, codeField);
+}
+
+void ChooseWorkers(TTvADODataSet& workers, const QString& allText, QString& workerList)
+{
+    TTvADODataSet active;
+    cloneActive(active, workers);
+    TSelectFrm& picker = TSelectFrm::instance();
+    picker.clb1()->clear();
+    picker.addItem(allText, true);
+    QStringList codes;
+    for (active.First(); !active.Eof(); active.Next()) {
+        picker.addItem(active.FieldByName(u"Name"_s).asString());
+        codes << active.FieldByName(u"Code"_s).asString();
+    }
+    if (picker.ShowModal() != mrOk)
+        return;
+    workerList.clear();
+    if (picker.isChecked(0))
+        return;
+    QStringList chosen;
+    for (int i = 0; i < codes.size(); ++i)
+        if (picker.isChecked(i + 1))
+            chosen << codes[i];
+    workerList = chosen.join(u',');
 }
 
 void FitColumnsToTitles(TTvBasicGridFrm& screen)

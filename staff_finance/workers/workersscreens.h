@@ -38,6 +38,15 @@ void EditRow(TDataSet& rows);
 // the row's `codeField` when it is another one (cancel keeps the current one).
 void PickCode(TTvBasicGridFrm& screen, TDataSet& rows, TDataSet& list, int title, const QString& codeField);
 
+// The shared selection list over the active workers of the shared `workers` list (opened when
+// closed), as PickCode chooses from a list.
+void PickActiveWorker(TTvBasicGridFrm& screen, TDataSet& rows, TTvADODataSet& workers, int title,
+                      const QString& codeField);
+// The check-list picker over the active workers, its first item `allText` standing for all of
+// them: on OK `workerList` becomes the ticked workers' codes joined by ",", empty when all are
+// meant; cancel keeps it.
+void ChooseWorkers(TTvADODataSet& workers, const QString& allText, QString& workerList);
+
 // No title is cut: each column of the grid at least as wide as its title.
 void FitColumnsToTitles(TTvBasicGridFrm& screen);
 

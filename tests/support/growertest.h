@@ -7,6 +7,7 @@
 #include "framework/db/localprovider.h"
 #include "framework/pickers/dateobjfrm.h"
 #include "framework/pickers/list1frm.h"
+#include "framework/pickers/rangefrm.h"
 #include "framework/pickers/selectfrm.h"
 #include "framework/session/settingskeys.h"
 #include "support/tempsettings.h"
@@ -53,7 +54,7 @@ protected:
     // they hold this test's connection.
     void TearDown() override
     {
-        for (QWidget* w : std::initializer_list<QWidget*>{List1Frm, SelectFrm, DateObjFrm})
+        for (QWidget* w : std::initializer_list<QWidget*>{List1Frm, SelectFrm, DateObjFrm, RangeFrm})
             delete w;
         m_data.reset();
         Data = nullptr;
@@ -73,6 +74,19 @@ protected:
         sp.addParam(QStringLiteral("@PError"), ftString, pdInputOutput, QString(), 100);
         sp.ExecProc();
         sp.raiseOnPError();
+    }
+    // The account logs in again in a language: the local server's refusals take the login's.
+    void logIn(int lang)
+    {
+        Lang = lang;
+        TTvADODataSet login;
+        login.CommandText = QStringLiteral("SP3A_Sec;1");
+        login.addParam(QStringLiteral("@PId"), ftString, pdInput, QStringLiteral("grower"), 50);
+        login.addParam(QStringLiteral("@PPass"), ftString, pdInput, QStringLiteral("s3cret"), 50);
+        login.addParam(QStringLiteral("@PLang"), ftInteger, pdInputOutput, lang);
+        login.setConnection(m_data->Conn1);
+        login.Open();
+        ASSERT_EQ(login.RecordCount(), 1);
     }
     // Direct SQL on the database file, beside the program's connection.
     void sql(const QString& text)

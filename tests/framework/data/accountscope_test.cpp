@@ -205,7 +205,7 @@ protected:
             return db().scalar(u"SELECT Code FROM Fields WHERE UserCode = %1 AND FieldNo = '%2'"_s.arg(user).arg(
                                    QString::fromLatin1(fieldNo))).toInt();
         };
-        r.plot = plot("1");
+        r.plot = plot("3");   // the demo records irrigation on plot 1
         const int busy = plot("2");
         r.busyPlot = busy;
         const int firstProtocol = db().scalar(u"SELECT coalesce(max(Code), 0) + 1 FROM MenagmentSystems"_s).toInt();
@@ -381,21 +381,28 @@ TEST_F(AccountScopeTest, TheLoginsAccountStaysOverAReconnectAndGoesWithTheNextLo
 
 TEST_F(AccountScopeTest, APlotWithRecordsStaysAndTheRefusalNamesThemInTheLoginsLanguage)
 {
-    const int busy = db().scalar(u"SELECT Code FROM Fields WHERE UserCode = 5 AND FieldNo = '2'"_s).toInt();
+    const auto plot = [&](const char* fieldNo) {
+        return db().scalar(u"SELECT Code FROM Fields WHERE UserCode = 5 AND FieldNo = '%1'"_s.arg(
+                               QString::fromLatin1(fieldNo))).toInt();
+    };
+    const int busy = plot("2");
     QString before;
     struct Case {
         int lang;
+        const char* fieldNo;
         QString refusal;
     };
     const Case cases[] = {
-        {2, u"Plot 2 cannot be deleted, it still has: activities (3), picks (1), cost shares (3)"_s},
-        {1, u"לא ניתן למחוק את חלקה 2, עדיין רשומים בה: פעילויות (3), קטיפים (1), שיוכי עלויות (3)"_s},
+        {2, "2", u"Plot 2 cannot be deleted, it still has: activities (3), picks (1), cost shares (3)"_s},
+        {1, "2", u"לא ניתן למחוק את חלקה 2, עדיין רשומים בה: פעילויות (3), קטיפים (1), שיוכי עלויות (3)"_s},
+        {2, "1", u"Plot 1 cannot be deleted, it still has: irrigation and fertilisation records (5)"_s},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.lang);
+        SCOPED_TRACE(c.fieldNo);
         ASSERT_TRUE(logIn(u"grower5"_s, c.lang));
         before = snapshot();   // the login stamps the account
-        EXPECT_EQ(run(u"SP31d_Fields;1"_s, {{u"@PCode"_s, busy}}).toStdString(), c.refusal.toStdString());
+        EXPECT_EQ(run(u"SP31d_Fields;1"_s, {{u"@PCode"_s, plot(c.fieldNo)}}).toStdString(), c.refusal.toStdString());
         EXPECT_TRUE(snapshot() == before);
     }
     // Nor does a delete of the plot or of its activities take their records with it.

@@ -189,16 +189,8 @@ TEST_F(WorkersProceduresTest, WritesOutsideTheRulesAreRefusedAndChangeNothing)
     };
     const QString before = snapshot();
     for (int lang : {1, 2}) {
-        Lang = lang;
         // The refusals take the language the account logged in with.
-        TTvADODataSet login;
-        login.CommandText = u"SP3A_Sec;1"_s;
-        login.addParam(u"@PId"_s, ftString, pdInput, u"grower"_s, 50);
-        login.addParam(u"@PPass"_s, ftString, pdInput, u"s3cret"_s, 50);
-        login.addParam(u"@PLang"_s, ftInteger, pdInputOutput, lang);
-        login.setConnection(data().Conn1);
-        login.Open();
-        ASSERT_EQ(login.RecordCount(), 1);
+        logIn(lang);
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(c.name) + (lang == 2 ? " in English" : " in Hebrew"));
             try {
