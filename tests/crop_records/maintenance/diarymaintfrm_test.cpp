@@ -306,6 +306,10 @@ TEST_F(DiaryMaintFrmTest, InEnglishTheTextsAreTheLanguagesAndTheCostIsNotShown)
         auto* model = qobject_cast<TDataSetModel*>(diary.DGrid()->model());
         const int cost = model->columnOf(u"Cost"_s);
         EXPECT_EQ(diary.DGrid()->isColumnHidden(cost), lang == 2);
+        // Still after a group without tools closed the lines.
+        diary.cmbMaintGroups()->setKeyValue(5);
+        diary.cmbMaintGroups()->setKeyValue(6);
+        EXPECT_EQ(diary.DGrid()->isColumnHidden(model->columnOf(u"Cost"_s)), lang == 2);
         EXPECT_EQ(diary.Label17()->isVisibleTo(&diary), lang == 1);
         // Dividing costs is not part of the program yet: the link says so.
         EXPECT_FALSE(diary.Label17()->isEnabled());
