@@ -145,8 +145,7 @@ void itemValues(TRowWriter& writer)
 void TDiaryMaintDetailsFrm::InsertCheckLine()
 {
     TRowWriter writer(connection(), u"SP47iA_DiaryMaintDD;1"_s, Qry1());
-    writer.value(u"@PUser"_s, ftInteger, userCode());
-    MaintRows::newKey(writer);
+    MaintRows::newRow(writer);
     writer.fieldOrZero(u"@PMasterSerial"_s, u"MasterSerial"_s, ftInteger);
     itemValues(writer);
 }
@@ -154,13 +153,11 @@ void TDiaryMaintDetailsFrm::InsertCheckLine()
 void TDiaryMaintDetailsFrm::UpdateCheckLine()
 {
     TRowWriter writer(connection(), u"SP47uA_DiaryMaintDD;1"_s, Qry1());
-    writer.value(u"@PUser"_s, ftInteger, userCode()).fieldOrZero(u"@PSerial"_s, u"UserSerial"_s, ftInteger);
+    MaintRows::ownRow(writer);
     itemValues(writer);
 }
 
 void TDiaryMaintDetailsFrm::DeleteCheckLine()
 {
-    TRowWriter writer(connection(), u"SP47d_DiaryMaintDD;1"_s, Qry1());
-    writer.value(u"@PUser"_s, ftInteger, userCode()).fieldOrZero(u"@PSerial"_s, u"UserSerial"_s, ftInteger);
-    writer.exec();
+    MaintRows::deleteRow(connection(), u"SP47d_DiaryMaintDD;1"_s, Qry1());
 }

@@ -595,23 +595,20 @@ void actionValues(TRowWriter& writer)
 void TDiaryMaintFrm::InsertMaintHeader()
 {
     TRowWriter writer(connection(), u"SP47iA_DiaryMaintH;1"_s, HQry());
-    writer.value(u"@PUser"_s, ftInteger, userCode());
-    MaintRows::newKey(writer);
+    MaintRows::newRow(writer);
     toolValues(writer);
 }
 
 void TDiaryMaintFrm::UpdateMaintHeader()
 {
     TRowWriter writer(connection(), u"SP47u_DiaryMaintH;1"_s, HQry());
-    writer.value(u"@PUser"_s, ftInteger, userCode()).fieldOrZero(u"@PSerial"_s, u"UserSerial"_s, ftInteger);
+    MaintRows::ownRow(writer);
     toolValues(writer);
 }
 
 void TDiaryMaintFrm::DeleteMaintHeader()
 {
-    TRowWriter writer(connection(), u"SP47d_DiaryMaintH;1"_s, HQry());
-    writer.value(u"@PUser"_s, ftInteger, userCode()).fieldOrZero(u"@PSerial"_s, u"UserSerial"_s, ftInteger);
-    writer.exec();
+    MaintRows::deleteRow(connection(), u"SP47d_DiaryMaintH;1"_s, HQry());
 }
 
 void TDiaryMaintFrm::writeLine(TTvADODataSet&, bool inserting)
@@ -650,23 +647,20 @@ void TDiaryMaintFrm::removeLine(TTvADODataSet&)
 void TDiaryMaintFrm::InsertMaintLine()
 {
     TRowWriter writer(connection(), u"SP47iB_DiaryMaintD;1"_s, DQry());
-    writer.value(u"@PUser"_s, ftInteger, userCode());
-    MaintRows::newKey(writer);
+    MaintRows::newRow(writer);
     actionValues(writer);
 }
 
 void TDiaryMaintFrm::UpdateMaintLine()
 {
     TRowWriter writer(connection(), u"SP47uB_DiaryMaintD;1"_s, DQry());
-    writer.value(u"@PUser"_s, ftInteger, userCode()).fieldOrZero(u"@PSerial"_s, u"UserSerial"_s, ftInteger);
+    MaintRows::ownRow(writer);
     actionValues(writer);
 }
 
 void TDiaryMaintFrm::DeleteMaintLine()
 {
-    TRowWriter writer(connection(), u"SP47d_DiaryMaintD;1"_s, DQry());
-    writer.value(u"@PUser"_s, ftInteger, userCode()).fieldOrZero(u"@PSerial"_s, u"UserSerial"_s, ftInteger);
-    writer.exec();
+    MaintRows::deleteRow(connection(), u"SP47d_DiaryMaintD;1"_s, DQry());
 }
 
 void TDiaryMaintFrm::AddReadyList()

@@ -1,5 +1,6 @@
 #include "postharvestfrm.h"
 #include "diarymaintfrm.h"
+#include "maintrows.h"
 
 #include "framework/data/dm.h"
 #include "framework/db/datasetmodel.h"
@@ -174,9 +175,9 @@ namespace {
 // The fifteen parameters of both writes, in their order.
 void treatmentValues(TRowWriter& writer)
 {
-    writer.value(u"@PUser"_s, ftInteger, userCode())
-        .fieldOrZero(u"@PSerial"_s, u"UserSerial"_s, ftInteger)
-        .fieldOrZero(u"@PMasterSerial"_s, u"MasterSerial"_s, ftInteger)
+    // The key the generator gave goes in as it is, for the insert too.
+    MaintRows::ownRow(writer);
+    writer.fieldOrZero(u"@PMasterSerial"_s, u"MasterSerial"_s, ftInteger)
         .fieldOrZero(u"@PFromDate"_s, u"FromDate"_s, ftDateTime)
         .fieldOrZero(u"@PToDate"_s, u"ToDate"_s, ftDateTime)
         .fieldOrZero(u"@PSprayMetirialCode"_s, u"SprayMetirialCode"_s, ftInteger)
@@ -207,7 +208,5 @@ void TPostHarvestFrm::UpdateTreatment()
 
 void TPostHarvestFrm::DeleteTreatment()
 {
-    TRowWriter writer(connection(), u"SP61d_PostHarvest;1"_s, Qry1());
-    writer.value(u"@PUser"_s, ftInteger, userCode()).fieldOrZero(u"@PSerial"_s, u"UserSerial"_s, ftInteger);
-    writer.exec();
+    MaintRows::deleteRow(connection(), u"SP61d_PostHarvest;1"_s, Qry1());
 }
