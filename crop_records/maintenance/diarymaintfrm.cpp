@@ -18,7 +18,6 @@
 
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -140,8 +139,8 @@ void TDiaryMaintFrm::buildHeader()
     row->setSpacing(16);
 
     auto* listColumn = new QVBoxLayout;
-    m_label1 = new QLabel(MessageText(2001), panel);
-    m_label1->setObjectName(u"Label1"_s);
+    auto* label1 = new QLabel(MessageText(2001), panel);
+    label1->setObjectName(u"Label1"_s);
     m_lstMaint = new QListView(panel);
     m_lstMaint->setObjectName(u"lstMaint"_s);
     m_lstMaint->setFixedWidth(230);
@@ -162,7 +161,7 @@ void TDiaryMaintFrm::buildHeader()
     };
     connect(toolNames, &TDataSetModel::currentRowChanged, this, followTool);
     connect(toolNames, &QAbstractItemModel::modelReset, this, [this, followTool] { followTool(HQry().currentIndex()); });
-    listColumn->addWidget(m_label1);
+    listColumn->addWidget(label1);
     listColumn->addWidget(m_lstMaint, 1);
     row->addLayout(listColumn);
 
@@ -173,8 +172,6 @@ void TDiaryMaintFrm::buildHeader()
     for (const HeaderItem& item : kHeaderItems) {
         auto* label = new QLabel(MessageText(item.text), panel);
         label->setObjectName(QString::fromUtf16(item.label));
-        label->setProperty("Tag", item.text);
-        m_headerLabels << label;
         auto* edit = new QLineEdit(panel);
         edit->setObjectName(QString::fromUtf16(item.edit));
         edit->setMinimumWidth(260);
@@ -194,8 +191,6 @@ void TDiaryMaintFrm::buildHeader()
 
     auto* volumeLabel = new QLabel(MessageText(1249), panel);
     volumeLabel->setObjectName(u"Volumelbl"_s);
-    volumeLabel->setProperty("Tag", 1249);
-    m_headerLabels << volumeLabel;
     auto* volume = new QLineEdit(panel);
     volume->setObjectName(u"DBEdit6"_s);
     volume->setFixedWidth(110);
@@ -247,15 +242,15 @@ void TDiaryMaintFrm::buildPanels()
 {
     // The group selector stands in the top panel, after the navigator.
     auto* top = static_cast<QHBoxLayout*>(findChild<QWidget*>(u"TPanel"_s)->layout());
-    m_label6 = new QLabel(MessageText(1234), this);
-    m_label6->setObjectName(u"Label6"_s);
+    auto* label6 = new QLabel(MessageText(1234), this);
+    label6->setObjectName(u"Label6"_s);
     m_cmbMaintGroups = new TLookupCombo(this);
     m_cmbMaintGroups->setObjectName(u"cmbMaintGroups"_s);
     m_cmbMaintGroups->setMinimumWidth(180);
     m_cmbMaintGroups->setListSource(m_maintGroupsQry.get(), u"Code"_s, u"Name"_s);
     const int at = top->indexOf(findChild<QWidget*>(u"imgDown"_s)) + 1;
     top->insertSpacing(at, 24);
-    top->insertWidget(at + 1, m_label6);
+    top->insertWidget(at + 1, label6);
     top->insertWidget(at + 2, m_cmbMaintGroups);
     connect(m_cmbMaintGroups, &TLookupCombo::keyValueChanged, this,
             [this] { runGuarded([this] { cmbMaintGroupsChange(); }); });
@@ -294,15 +289,10 @@ void TDiaryMaintFrm::FormCreate()
     m_label17->setToolTip(canDivide ? u"לחץ על מנת לחלק את ההוצאות לפי חלקות"_s : MessageText(7330));
 }
 
+// The captions are the language's from their making; the cost is Hebrew only.
 void TDiaryMaintFrm::translate()
 {
-    setWindowTitle(LangText(149));
-    m_label1->setText(LangText(2001));
-    m_label6->setText(LangText(1234));
-    for (QLabel* label : m_headerLabels)
-        label->setText(LangText(label->property("Tag").toInt()));
-    HQry().FieldByName(u"Name"_s).setDisplayLabel(LangText(1235));
-    DQry().FieldByName(u"MaintTypeCode"_s).setDisplayLabel(LangText(1242));
+    setWindowTitle(MessageText(149));
     m_label17->hide();
     BPanel()->hide();
     const auto* model = qobject_cast<TDataSetModel*>(DGrid()->model());
@@ -410,7 +400,7 @@ void TDiaryMaintFrm::HQryBeforeDelete()
     if (DQry().Active() && !DQry().IsEmpty()) {
         Question message;
         message.type = mtError;
-        message.text = LangText(1250);
+        message.text = MessageText(1250);
         message.buttons = mbOK;
         questions().ask(message);
         Abort();
@@ -447,7 +437,7 @@ void TDiaryMaintFrm::DGridEnter()
     TTvBasicMasterDetailFrm::DGridEnter();
     if (!HQry().Active() || HQry().IsEmpty()) {
         HPanel()->setFocus();
-        throw TDbError(LangText(2340));
+        throw TDbError(MessageText(2340));
     }
     if (editing(HQry()))
         HQry().Post();
@@ -489,7 +479,7 @@ void TDiaryMaintFrm::DGridEditButtonClick()
         PickCode(connection(), DGrid(), MaintTypesQry(), 1231, action, u"MaintTypeCode"_s);
     } else if (f->fieldName() == u"Details"_s) {
         if (action.FieldByName(u"MaintTypeCode"_s).asInteger() < kFirstListType) {
-            ShowMessage(LangText(1232));
+            ShowMessage(MessageText(1232));
             return;
         }
         // A new action is posted first; its details open after the post.
@@ -529,7 +519,7 @@ void TDiaryMaintFrm::Label17Click()
     if (!action.Active() || action.IsEmpty() || action.FieldByName(u"UserSerial"_s).asInteger() == 0) {
         Question message;
         message.type = mtInformation;
-        message.text = LangText(2269);
+        message.text = MessageText(2269);
         message.buttons = mbOK;
         questions().ask(message);
         return;

@@ -81,13 +81,10 @@ private:
     bool m_cancellingInsert = false;
 
     TLookupCombo* m_cmbMaintGroups = nullptr;
-    QLabel* m_label6 = nullptr;
-    QLabel* m_label1 = nullptr;
     QListView* m_lstMaint = nullptr;
     QLineEdit* m_edtName = nullptr;
     QLineEdit* m_edtGroup = nullptr;
     QLabel* m_label17 = nullptr;
-    QList<QLabel*> m_headerLabels;
 };
 
 extern TDiaryMaintFrm* DiaryMaintFrm;

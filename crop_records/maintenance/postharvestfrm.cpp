@@ -112,7 +112,7 @@ void TPostHarvestFrm::FormCreate()
         m_data.WorkersQry->Open();
     TTvBasicGridFrm::FormCreate();
     if (language() > 1)
-        setWindowTitle(LangText(2070));
+        setWindowTitle(MessageText(2070));
     FitColumnsToTitles(*dbGrid1());
 }
 

@@ -2,7 +2,6 @@
 
 #include "../db/dataset.h"
 
-#include <QSignalBlocker>
 
 TLookupCombo::TLookupCombo(QWidget* parent) : QComboBox(parent)
 {

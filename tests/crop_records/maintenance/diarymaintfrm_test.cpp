@@ -204,6 +204,10 @@ TEST_F(DiaryMaintFrmTest, ChangingTheGroupSavesANamedNewToolIntoItsGroupAndDrops
     } catch (const TDbError& e) {
         EXPECT_EQ(e.text(), LangText(2340));
     }
+    // No action to divide the cost of.
+    diary.Label17Click();
+    ASSERT_FALSE(questions.asked.isEmpty());
+    EXPECT_EQ(questions.asked.last().text, LangText(2269));
 
     tools.Append();
     diary.cmbMaintGroups()->setKeyValue(1);
