@@ -933,3 +933,4 @@ VALUES (@PUser, 1, @PYear, 'גוש 17520 חלקה 10', '10', 'שטח פתוח מ
     'זבוב פירות מהמטע השכן, מלכודות ניטור', NULL);
 -- use IrrigationDemo
 -- use demo_clients_suppliers
+-- use demo_labels
