@@ -6,6 +6,9 @@
 #include "logs/plasterdistfrm.h"
 #include "logs/rodentcontrolfrm.h"
 #include "logs/toolsdistfrm.h"
+#include "maintenance/diarymaintdetailsfrm.h"
+#include "maintenance/diarymaintfrm.h"
+#include "maintenance/postharvestfrm.h"
 #include "monitoring/diarygroundcheckfrm.h"
 #include "monitoring/diarypetsmonitorfrm.h"
 #include "plots/categoriesfrm.h"
@@ -117,5 +120,22 @@ void registerCropRecordsScreens(ScreenRegistry& registry)
     });
     registry.registerScreen(u"TRodentControlFrm"_s, [](TTvADOConnection&, QWidget* parent) -> QWidget* {
         return RodentControlFrm ? RodentControlFrm : new TRodentControlFrm(*Data, parent);
+    });
+    // Made whole at once: the packhouse command sets its group after the making.
+    registry.registerScreen(u"TDiaryMaintFrm"_s, [](TTvADOConnection&, QWidget* parent) -> QWidget* {
+        if (DiaryMaintFrm)
+            return DiaryMaintFrm;
+        auto* diary = new TDiaryMaintFrm(*Data, parent);
+        diary->ensureCreated();
+        return diary;
+    });
+    registry.registerScreen(u"TDiaryMaintDetailsFrm"_s, [](TTvADOConnection&, QWidget* parent) -> QWidget* {
+        return DiaryMaintDetailsFrm ? DiaryMaintDetailsFrm : new TDiaryMaintDetailsFrm(*Data, parent);
+    });
+    registry.registerScreenWithArgs(u"TPostHarvestFrm"_s,
+                                    [](TTvADOConnection&, const QVariantMap& args, QWidget* parent) -> QWidget* {
+        if (!PostHarvestFrm)
+            PostHarvestFrm = TPostHarvestFrm::CreateForMachine(parent, args.value(u"MachineSerial"_s).toInt());
+        return PostHarvestFrm;
     });
 }

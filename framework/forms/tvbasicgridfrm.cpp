@@ -69,12 +69,9 @@ struct ClearOnExit {
 };
 
 const QString kDateFormat = u"dd/MM/yyyy"_s;
-
-bool isTimeColumn(const TTvBasicGridFrm& grid, const TField& field)
-{
-    const TGridColumn* column = grid.declaredColumn(field.fieldName());
-    return column && column->isTime();
-}
+const QString kTimeFormat = u"HH:mm"_s;
+// A time of day is kept on day zero of the date-time scale.
+const QDate kDayZero(1899, 12, 30);
 
 // Nothing typed but the mask's separators: no value.
 bool noDigits(const QString& text)
@@ -86,8 +83,8 @@ bool noDigits(const QString& text)
 // typed through it (a date as dd/mm/yyyy, a time as hh:mm, blank for none).
 class TGridDelegate final : public QStyledItemDelegate {
 public:
-    TGridDelegate(TDataSetModel& model, const TTvBasicGridFrm& grid, QObject* parent)
-        : QStyledItemDelegate(parent), m_model(model), m_grid(grid) {}
+    TGridDelegate(TTvBasicGridFrm& owner, TDataSetModel& model, QObject* parent)
+        : QStyledItemDelegate(parent), m_owner(owner), m_model(model) {}
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
@@ -116,8 +113,7 @@ public:
         else if (value.isNull())
             edit->setText(QString());
         else
-            edit->setText(isTimeColumn(m_grid, *f) ? value.toDateTime().time().toString(u"HH:mm"_s)
-                                                   : value.toDateTime().toString(kDateFormat));
+            edit->setText(value.toDateTime().toString(m_owner.isTimeColumn(*f) ? kTimeFormat : kDateFormat));
     }
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
     {
@@ -136,24 +132,24 @@ public:
             model->setData(index, QVariant());
             return;
         }
-        const QString typed = text.simplified().remove(u' ');
-        if (isTimeColumn(m_grid, *f)) {
-            const QTime time = QTime::fromString(typed, u"H:mm"_s);
-            model->setData(index, time.isValid() ? QVariant(TimeOfDay(time)) : QVariant(text));
+        const QString digits = text.simplified().remove(u' ');
+        if (m_owner.isTimeColumn(*f)) {
+            const QTime time = QTime::fromString(digits, u"H:m"_s);
+            model->setData(index, time.isValid() ? QVariant(QDateTime(kDayZero, time)) : QVariant(text));
             return;
         }
-        const QDate date = QDate::fromString(typed, u"d/M/yyyy"_s);
+        const QDate date = QDate::fromString(digits, u"d/M/yyyy"_s);
         model->setData(index, date.isValid() ? QVariant(QDateTime(date, QTime(0, 0))) : QVariant(text));
     }
 
 private:
-    static bool isDate(const TField& f) { return f.dataType() == ftDate || f.dataType() == ftDateTime; }
+    static bool isDate(const TField& f) { return isDateType(f.dataType()); }
     static bool typed(const TField& f)
     {
         return !f.editMask().isEmpty() || (isTextType(f.dataType()) && f.size() > 0);
     }
+    TTvBasicGridFrm& m_owner;
     TDataSetModel& m_model;
-    const TTvBasicGridFrm& m_grid;
 };
 } // namespace
 
@@ -193,7 +189,7 @@ TGridColumn& TGridColumn::picker()
 TGridColumn& TGridColumn::time()
 {
     m_time = true;
-    m_displayMask = u"HH:mm"_s;
+    m_displayMask = kTimeFormat;
     m_editMask = kTimeEditMask;
     return *this;
 }
@@ -266,7 +262,7 @@ void TTvBasicGridFrm::buildComponents()
     titleFont.setBold(true);
     m_model = new TGridModel(*this, titleFont);   // the titles' colours and weights by column
     m_dbGrid1->setModel(m_model);
-    m_dbGrid1->setItemDelegate(new TGridDelegate(*m_model, *this, m_dbGrid1));
+    m_dbGrid1->setItemDelegate(new TGridDelegate(*this, *m_model, m_dbGrid1));
     m_dbGrid1->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
                                | QAbstractItemView::AnyKeyPressed);
     m_dbGrid1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -388,7 +384,11 @@ void TTvBasicGridFrm::buildComponents()
     connect(m_model, &TDataSetModel::currentRowChanged, this, &TTvBasicGridFrm::syncViewToDataSet);
     connect(m_dbGrid1->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current) {
+                // While a row comes or goes (a delete, a new row cancelled) the view moves its
+                // cell on its own: the dataset places its cursor, and a cancelled row must not
+                // be posted by the move.
                 if (!m_dataSet || !m_dataSet->Active() || !current.isValid()
+                    || m_model->rowCount() != m_dataSet->loadedCount()
                     || current.row() == m_dataSet->currentIndex())
                     return;
                 // A refused post keeps the cursor, and the grid follows it back.
@@ -414,6 +414,17 @@ const TGridColumn* TTvBasicGridFrm::declaredColumn(const QString& fieldName) con
         if (column.m_fieldName.compare(fieldName, Qt::CaseInsensitive) == 0)
             return &column;
     return nullptr;
+}
+
+bool TTvBasicGridFrm::isTimeColumn(const TField& field) const
+{
+    const TGridColumn* column = declaredColumn(field.fieldName());
+    return field.dataType() == ftTime || (column && column->isTime());
+}
+
+bool TTvBasicGridFrm::isDatePickerColumn(const TField& field) const
+{
+    return isDateField(field) && !isTimeColumn(field);
 }
 
 // --- what a descendant declares ---------------------------------------------------------
@@ -644,7 +655,7 @@ bool TTvBasicGridFrm::eventFilter(QObject* watched, QEvent* event)
         runGuarded([this] { dbGrid1EditButtonClick(); });
         // A date or picker column opens its picker instead of the inline editor; a time is typed.
         const TGridColumn* column = declaredColumn(f->fieldName());
-        return (isDateField(*f) && !isTimeColumn(*this, *f)) || (column && column->isPicker());
+        return isDatePickerColumn(*f) || (column && column->isPicker());
     }
     if (watched == m_dbGrid1 && event->type() == QEvent::KeyPress) {
         auto& key = *static_cast<QKeyEvent*>(event);
@@ -841,8 +852,7 @@ TField* TTvBasicGridFrm::selectedField() const
 void TTvBasicGridFrm::dbGrid1EditButtonClick()
 {
     TField* f = selectedField();
-    if (!f || !isDateField(*f) || isTimeColumn(*this, *f) || !m_dataSet || !m_dataSet->Active() || m_readOnlyUser
-        || f->readOnly())
+    if (!f || !isDatePickerColumn(*f) || !m_dataSet || !m_dataSet->Active() || m_readOnlyUser || f->readOnly())
         return;
     if (m_dataSet->State() != dsEdit && m_dataSet->State() != dsInsert)
         m_dataSet->Edit();

@@ -63,8 +63,8 @@ public:
     // The field's display format and edit mask (TField::setDisplayFormat, setEditMask).
     TGridColumn& displayMask(const QString& format) { m_displayMask = format; return *this; }
     TGridColumn& editMask(const QString& mask) { m_editMask = mask; return *this; }
-    // A time of day in a date-time field: shown and typed as hh:mm, kept on day zero
-    // (TimeOfDay). Enter and a double click open no date picker, whose day would replace the time.
+    // A time of day kept in a date-time field: shown and typed as hh:mm on day zero of the
+    // date-time scale; the date picker leaves it alone.
     TGridColumn& time();
 
     const TTitleStyle& style() const { return m_titleStyle; }
@@ -104,6 +104,8 @@ public:
     const QString& layoutKey() const { return m_layoutKey; }
     // The column a descendant declared for a field, or null.
     const TGridColumn* declaredColumn(const QString& fieldName) const;
+    // A time column: declared so, or a field of the time type.
+    bool isTimeColumn(const TField& field) const;
 
     bool multiSelect() const;
     void setMultiSelect(bool on);
@@ -181,6 +183,7 @@ private:
     void syncViewToDataSet(int row);
     TField* selectedField() const;
     bool gridReadOnly() const;
+    bool isDatePickerColumn(const TField& field) const;
 
     TTvADODataSet* m_dataSet = nullptr;
     std::unique_ptr<TTvADODataSet> m_qry1;

@@ -53,7 +53,11 @@ public:
     // Enter, a double click or a cell button in the lines grid: the base picks dates.
     virtual void DGridEditButtonClick();
     virtual void DGridTitleClick(int column);
-    void DGridEnter();
+    // The toolbar's refresh: the base reads the lines of the current header again.
+    virtual void btnRetryClick();
+    // The lines grid takes the focus: a pending header is posted, the navigator serves the
+    // lines; a descendant's own checks follow its call of this.
+    virtual void DGridEnter();
     void DGridExit();
     void imgUpClick();
     void imgDownClick();

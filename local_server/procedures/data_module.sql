@@ -122,6 +122,7 @@ VALUES (@PUser, trim(@PTable), coalesce(CASE lower(trim(@PTable))
         WHEN 'toolsdist' THEN (SELECT max(UserSerial) FROM ToolsDist WHERE UserCode = @PUser)
         WHEN 'plastersdist' THEN (SELECT max(UserSerial) FROM PlastersDist WHERE UserCode = @PUser)
         WHEN 'rodentcontrol' THEN (SELECT max(UserSerial) FROM RodentControl WHERE UserCode = @PUser)
+        WHEN 'postharvesttreatments' THEN (SELECT max(UserSerial) FROM PostHarvestTreatments WHERE UserCode = @PUser)
     END, 0) + 1)
 ON CONFLICT (UserCode, TableName) DO UPDATE SET LastKey = max(LastKey + 1, excluded.LastKey)
 RETURNING LastKey AS "@PKey1";
@@ -899,6 +900,7 @@ INSERT INTO Instractors (UserCode, UserSerial, Name, EngName, ID, SpecAreaCode, 
 VALUES (@PUser, 1, 'מדריך הגנת הצומח', 'Plant protection adviser', NULL, 1, NULL);
 INSERT INTO DiaryMaintH (UserCode, UserSerial, Name, MaintGroupCode, PlateNo, ADate, AYear, Volume, Remarks)
 VALUES (@PUser, 1, 'מרסס מפוח 2000 ליטר', 6, '1234', NULL, 2018, 2000, NULL);
+-- use DemoMaintenance
 INSERT INTO CategoriesNames (UserCode, CategoryCode, LocalName, EngName)
 VALUES (@PUser, 1, 'אזור', 'Area'), (@PUser, 2, 'יעד שיווק', 'Market');
 INSERT INTO Categories (UserCode, CategoryCode, Code, Name, EngName, Remarks)
