@@ -1,7 +1,9 @@
 #include "register.h"
 #include "activities/diaryworkeditaddfrm.h"
+#include "irrigation/diarywaterdailyfrm.h"
 #include "irrigation/diarywaterfrm.h"
 #include "irrigation/diarywaterupdatefrm.h"
+#include "irrigation/waterplanr1frm.h"
 #include "plots/categoriesfrm.h"
 #include "plots/fieldsfrm.h"
 #include "plots/fieldwrites.h"
@@ -93,5 +95,11 @@ void registerCropRecordsScreens(ScreenRegistry& registry)
                                     });
     registry.registerScreen(u"TDiaryWaterUpdateFrm"_s, [](TTvADOConnection&, QWidget* parent) -> QWidget* {
         return DiaryWaterUpdateFrm ? DiaryWaterUpdateFrm : new TDiaryWaterUpdateFrm(*Data, parent);
+    });
+    registry.registerScreen(u"TDiaryWaterDailyFrm"_s, [](TTvADOConnection&, QWidget* parent) -> QWidget* {
+        return DiaryWaterDailyFrm ? DiaryWaterDailyFrm : new TDiaryWaterDailyFrm(*Data, parent);
+    });
+    registry.registerScreen(u"TWaterPlanR1Frm"_s, [](TTvADOConnection&, QWidget* parent) -> QWidget* {
+        return WaterPlanR1Frm ? WaterPlanR1Frm : new TWaterPlanR1Frm(parent);
     });
 }

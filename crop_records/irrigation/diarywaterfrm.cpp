@@ -37,12 +37,6 @@ constexpr int kIrrigationOpCode = 7;
 
 int season() { return MainFrm ? MainFrm->AYear : -1; }
 
-// The adviser's title: "גורם מקצועי" in Hebrew, the list's "Adviser" elsewhere.
-int adviserTitle()
-{
-    return language() == 1 ? 1995 : 1990;
-}
-
 struct Column {
     QString field;
     int tag;
@@ -452,13 +446,6 @@ void TDiaryWaterFrm::Qry1BeforeEdit()
 
 // --- posting ---------------------------------------------------------------------------
 
-[[noreturn]] void TDiaryWaterFrm::refuseAt(const QString& fieldName, int text)
-{
-    if (const int column = gridModel()->columnOf(fieldName); column >= 0)
-        dbGrid1()->setCurrentIndex(gridModel()->index(std::max(Qry1().currentIndex(), 0), column));
-    throw TDbError(LangText(text));
-}
-
 bool TDiaryWaterFrm::beforePost(TTvADODataSet& rows)
 {
     // Asked in every language: hand-made expense changes are lost in English too.
@@ -482,10 +469,10 @@ bool TDiaryWaterFrm::beforePost(TTvADODataSet& rows)
         if (fert.amount <= 0)
             continue;
         if (rows.FieldByName(u"FertTypeCode"_s + nth(n)).asInteger() == 0)
-            refuseAt(u"LuFert"_s + nth(n), 2199 + 2 * n);
+            refuseAt(*this, u"LuFert"_s + nth(n), 2199 + 2 * n);
         const bool byWater = fert.method == LitresPerCubicMetre || fert.method == PercentOfWater;
         if (fert.method == NoMethod || (n == 1 && byWater && inputs.waterPerDunamPerDay == 0))
-            refuseAt(u"LuFertMethod"_s + nth(n), 2200 + 2 * n);
+            refuseAt(*this, u"LuFertMethod"_s + nth(n), 2200 + 2 * n);
     }
     const int plot = rows.FieldByName(u"FieldCode"_s).asInteger();
     PeriodTotals totals;

@@ -1,11 +1,17 @@
 #include "diarywaterrows.h"
 
 #include "framework/data/dm.h"
+#include "framework/db/datasetmodel.h"
+#include "framework/db/dberror.h"
 #include "framework/db/rowwriter.h"
+#include "framework/forms/formhelpers.h"
+#include "framework/forms/tvbasicgridfrm.h"
 #include "framework/pickers/list1frm.h"
+#include "framework/texts/langstrings.h"
 
 #include <QFontMetrics>
 #include <QScopeGuard>
+#include <QTableView>
 
 #include <algorithm>
 
@@ -59,6 +65,11 @@ QDateTime dateOrZero(const TField& field)
     return field.isNull() ? QDateTime(QDate(1899, 12, 30), QTime(0, 0)) : field.asDateTime();
 }
 
+int adviserTitle()
+{
+    return FormHelpers::language() == 1 ? 1995 : 1990;
+}
+
 int columnWidth(const QFontMetrics& titles, const QString& title, int least)
 {
     return std::max(least, titles.horizontalAdvance(title) + 18);
@@ -108,6 +119,13 @@ void moreFertiliserParams(TRowWriter& writer, const TDataSet& rows, bool applica
     writer.value(u"@PFertilizationMethod"_s, ftString, t(rows, u"FertilizationMethod"_s), 50)
         .value(u"@PFertilizationMethod2"_s, ftString, t(rows, u"FertilizationMethod2"_s), 50)
         .value(u"@PFertilizationMethod3"_s, ftString, t(rows, u"FertilizationMethod3"_s), 50);
+}
+
+[[noreturn]] void refuseAt(TTvBasicGridFrm& frm, const QString& fieldName, int text)
+{
+    if (const int column = frm.gridModel()->columnOf(fieldName); column >= 0 && frm.DS1())
+        frm.dbGrid1()->setCurrentIndex(frm.gridModel()->index(std::max(frm.DS1()->currentIndex(), 0), column));
+    throw TDbError(LangText(text));
 }
 
 void pickKey(TTvADOConnection& connection, QWidget* sender, TDataSet& list, int caption, const QString& listKey,

@@ -14,6 +14,7 @@ class TData;
 class TDataSet;
 class TField;
 class TRowWriter;
+class TTvBasicGridFrm;
 class TTvADOConnection;
 
 namespace DiaryWaterRows {
@@ -33,6 +34,8 @@ void setComputed(TField& field, const QVariant& value);
 // The day zero of the date type: what an empty date column is sent as.
 QDateTime dateOrZero(const TField& field);
 
+// The adviser column's title: "גורם מקצועי" in Hebrew, the list's "Adviser" elsewhere.
+int adviserTitle();
 // A column's width: at least `least`, and wide enough for its title.
 int columnWidth(const QFontMetrics& titles, const QString& title, int least);
 
@@ -42,6 +45,9 @@ void periodParams(TRowWriter& writer, const TDataSet& rows, const QDateTime& fro
 void irrigationParams(TRowWriter& writer, const TDataSet& rows);
 // Fertilisers 2 and 3 and, with `applicationTexts`, the three methods of application as typed.
 void moreFertiliserParams(TRowWriter& writer, const TDataSet& rows, bool applicationTexts);
+
+// Ends a post with text `text`, the grid's cursor on the column of `fieldName`.
+[[noreturn]] void refuseAt(TTvBasicGridFrm& frm, const QString& fieldName, int text);
 
 // A key of the list chosen into the row's `key` field; a cancel leaves the field as it was.
 // With `addAdvisers` the list's add button opens the advisers screen.

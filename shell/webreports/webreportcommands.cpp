@@ -86,14 +86,7 @@ struct Run {
     QString fieldsCodes() const { return range ? range->FieldsCodes : QString(); }
     bool plotsChosen() const { return !fieldsCodes().isEmpty(); }
     QString plotsText() const { return range ? range->edtFields()->text() : QString(); }
-    int season() const
-    {
-        if (!range)
-            return 0;
-        if (range->SeasonsQry.Active() && !range->SeasonsQry.IsEmpty())
-            return range->SeasonsQryCode().asInteger();
-        return range->SeasonCode;
-    }
+    int season() const { return range ? range->chosenSeason() : 0; }
     QString seasonName() const
     {
         if (range && range->SeasonsQry.Active() && !range->SeasonsQry.IsEmpty())
