@@ -411,8 +411,6 @@ QString TRangeFrm::criteriaDescription(int lang) const
 {
     const auto text = [lang](int number) { return LoadLangString(lang * 10000 + number); };
     const QString season = SeasonsQry.Active() && !SeasonsQry.IsEmpty() ? SeasonsQryName().asString() : QString();
-    if (!Kinds.contains(TRangeKind::Fields))
-        return {};
     return FieldsCodes.isEmpty() ? QStringList{text(536), season}.join(u' ')
                                  : QStringList{text(553), m_edtFields->text(), text(537), season}.join(u' ');
 }

@@ -171,7 +171,7 @@ public:
     // empty for every plot. Throws TDbError for anything but a list of codes.
     QString conditionText() const;
     // The chosen criteria in words, in language `lang`: the plots chosen (or all of them) and the
-    // season; empty when the show asked for no plots.
+    // season.
     QString criteriaDescription(int lang) const;
 
     // The season of the dialog: the year edit, the seasons list and the combo follow it.
