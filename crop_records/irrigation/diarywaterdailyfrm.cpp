@@ -71,7 +71,7 @@ std::vector<Column> gridColumns()
         // The plot's own description: the day's entry does not write it.
         {u"FieldDesc"_s, 1985, 110, true},
         {u"PlantDate"_s, 1971, 80, true, false, u"dd/MM/yyyy"_s},
-        {u"LuType"_s, 1972, 90, true},
+        {u"LuType"_s, 1972, 130, true},
         {u"Dunams"_s, 1980, 50, true},
         {u"LuStage"_s, 1173, 100, false, true},
         {u"StageInfo"_s, 1174, 90},

@@ -67,7 +67,7 @@ void paintChart(QPainter& painter, const QRectF& target, const QSizeF& size, con
     water->setTitleText(u"סה\"כ צריכה יומית מים במ\"ק"_s);
     water->setTitleFont(chartFont(13, true));
     water->setLabelsFont(chartFont(11));
-    water->setLabelFormat(u"%.0f"_s);
+    water->setLabelFormat(u"%.10g"_s);
     double most = 0;
     for (const QPointF& p : points)
         most = std::max(most, p.y());

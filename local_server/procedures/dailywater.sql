@@ -26,12 +26,12 @@ WHERE f.UserCode = @PUserCode AND f.AYear = @PYear AND f.Active = 1
 ORDER BY CAST(f.FieldNo AS INTEGER), f.FieldNo, f.Code;
 
 -- procedure SPR3_WaterPlan;1
--- Stages the chart of the account's season @PYear: each day that a done record (status 2) of
--- the chosen plots covers, with the water of them all on that day (a record's water per dunam
--- per day times its plot's area, on every day of its period). @PWhere holds the chosen plots'
--- codes, "12,15,20", and nothing else; empty, every plot of the season. A record adds its water
--- where its period starts and takes it away the day after it ends, so the days come from one
--- running sum whatever the periods' lengths.
+-- Stages the chart of the account's season @PYear: every day from the first to the last that a
+-- done record (status 2) of the chosen plots covers, with the water of them all on that day (a
+-- record's water per dunam per day times its plot's area, on every day of its period; 0 on a day
+-- none covers). @PWhere holds the chosen plots' codes, "12,15,20", and nothing else; empty, every
+-- plot of the season. A record adds its water where its period starts and takes it away the day
+-- after it ends, so the days come from one running sum whatever the periods' lengths.
 SELECT CASE WHEN session_lang() = 2 THEN 'The chosen plots are not a list of plot codes'
             ELSE 'החלקות שנבחרו אינן רשימת קודי חלקות' END AS "@PError"
 WHERE coalesce(@PWhere, '') <> ''
@@ -57,7 +57,7 @@ runs (Day, NextChange, TotWater, Covering) AS (
     SELECT Day, lead(Day) OVER (ORDER BY Day), sum(Water) OVER (ORDER BY Day), sum(Records) OVER (ORDER BY Day)
     FROM changes),
 days (Day, NextChange, TotWater) AS (
-    SELECT Day, NextChange, TotWater FROM runs WHERE Covering > 0
+    SELECT Day, NextChange, CASE WHEN Covering > 0 THEN TotWater ELSE 0 END FROM runs WHERE NextChange IS NOT NULL
     UNION ALL
     SELECT Day + 1, NextChange, TotWater FROM days WHERE Day + 1 < NextChange)
 INSERT INTO WaterPlanDays (UserCode, ADate, TotWater)

@@ -1,5 +1,6 @@
 // The daily water consumption chart's figures and page, and the daily diary's select: each
-// record's water spread over the days of its period and summed over the chosen plots, a
+// record's water spread over the days of its period and summed over the chosen plots (a day
+// between them without water is 0), a
 // condition that is anything but the caller's plot codes refused, the days charted in date
 // order, the grower's licensed-dealer number printed only when there is one; and each active
 // plot of the season once, with its entry of the day.
@@ -107,7 +108,8 @@ TEST_F(WaterPlanTest, EachRecordsWaterIsSpreadOverItsDaysAndSummedOverTheChosenP
     record(a, day(6, 1), day(6, 30), 9, 1);   // planned only
     record(other, day(6, 1), day(6, 1), 5);   // not chosen
     ASSERT_EQ(stage(u"%1,%2"_s.arg(a).arg(b)), QString());
-    EXPECT_EQ(staged(), (QStringList{u"01/06=6"_s, u"02/06=10"_s, u"03/06=6"_s, u"06/06=2"_s}));
+    EXPECT_EQ(staged(), (QStringList{u"01/06=6"_s, u"02/06=10"_s, u"03/06=6"_s, u"04/06=0"_s, u"05/06=0"_s,
+                                     u"06/06=2"_s}));
 
     // Staged again, the account's days are replaced; an empty condition charts every plot of the
     // season, the demo's records among them.
