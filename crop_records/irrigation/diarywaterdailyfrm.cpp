@@ -505,10 +505,7 @@ void TDiaryWaterDailyFrm::UpdateDailyRow(TTvADODataSet& rows)
 
 void TDiaryWaterDailyFrm::DeleteDailyRow(TTvADODataSet& rows)
 {
-    TRowWriter writer(connection(), u"SP21d_DiaryWater;1"_s, rows);
-    writer.value(u"@PFieldCode"_s, ftInteger, rows.FieldByName(u"FieldCode"_s).asInteger())
-        .value(u"@PSerial"_s, ftInteger, rows.FieldByName(u"UserSerial"_s).asInteger());
-    writer.exec();
+    deleteRecord(connection(), rows);
 }
 
 void TDiaryWaterDailyFrm::removeRow(TTvADODataSet& rows)

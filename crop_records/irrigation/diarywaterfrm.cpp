@@ -536,10 +536,7 @@ void TDiaryWaterFrm::UpdateDiaryRow(TTvADODataSet& rows)
 
 void TDiaryWaterFrm::DeleteDiaryRow(TTvADODataSet& rows)
 {
-    TRowWriter writer(connection(), u"SP21d_DiaryWater;1"_s, rows);
-    writer.value(u"@PFieldCode"_s, ftInteger, rows.FieldByName(u"FieldCode"_s).asInteger())
-        .value(u"@PSerial"_s, ftInteger, rows.FieldByName(u"UserSerial"_s).asInteger());
-    writer.exec();
+    deleteRecord(connection(), rows);
 }
 
 // --- pickers ---------------------------------------------------------------------------

@@ -128,6 +128,13 @@ void moreFertiliserParams(TRowWriter& writer, const TDataSet& rows, bool applica
     throw TDbError(LangText(text));
 }
 
+void deleteRecord(TTvADOConnection& connection, TDataSet& rows)
+{
+    TRowWriter writer(connection, u"SP21d_DiaryWater;1"_s, rows);
+    writer.value(u"@PFieldCode"_s, ftInteger, i(rows, u"FieldCode"_s)).value(u"@PSerial"_s, ftInteger, i(rows, u"UserSerial"_s));
+    writer.exec();
+}
+
 void pickKey(TTvADOConnection& connection, QWidget* sender, TDataSet& list, int caption, const QString& listKey,
              TField& key, bool addAdvisers)
 {

@@ -49,6 +49,9 @@ void moreFertiliserParams(TRowWriter& writer, const TDataSet& rows, bool applica
 // Ends a post with text `text`, the grid's cursor on the column of `fieldName`.
 [[noreturn]] void refuseAt(TTvBasicGridFrm& frm, const QString& fieldName, int text);
 
+// Deletes the row's record, named by its plot and serial.
+void deleteRecord(TTvADOConnection& connection, TDataSet& rows);
+
 // A key of the list chosen into the row's `key` field; a cancel leaves the field as it was.
 // With `addAdvisers` the list's add button opens the advisers screen.
 void pickKey(TTvADOConnection& connection, QWidget* sender, TDataSet& list, int caption, const QString& listKey,

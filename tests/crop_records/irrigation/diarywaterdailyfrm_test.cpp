@@ -18,14 +18,6 @@
 
 namespace {
 const QDate kDay(2026, 6, 3);
-
-QStringList paramNames(const DbCallRecord& call)
-{
-    QStringList names;
-    for (const DbParam& p : call.params)
-        names << p.name;
-    return names;
-}
 } // namespace
 
 class DiaryWaterDailyTest : public IrrigationTest {
@@ -406,4 +398,24 @@ TEST_F(DiaryWaterDailyTest, TheFertilisersShownFollowTheAccountAndTheTitlesItsLa
     EXPECT_EQ(frm.gridModel()->headerData(frm.gridModel()->columnOf(u"LuInstractor"_s), Qt::Horizontal,
                                           Qt::DisplayRole),
               u"Adviser"_s);
+}
+
+TEST_F(DiaryWaterDailyTest, LeavingTheGridForAnotherControlWritesTheRowAndF2GoesRoundTheControls)
+{
+    const int plot = addPlot(u"72"_s, 3);
+    TDiaryWaterDailyFrm& frm = openDaily();
+    frm.activateWindow();
+    frm.dbGrid1()->setFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(frm.dbGrid1()->hasFocus());
+    type(edit(frm, plot), entry(2, {3}, {2}, {1}));
+    QTest::keyClick(frm.dbGrid1(), Qt::Key_F2);
+    EXPECT_TRUE(frm.ADate()->hasFocus() || frm.ADate()->isAncestorOf(QApplication::focusWidget()));
+    EXPECT_EQ(frm.Qry1().State(), dsBrowse);
+    EXPECT_EQ(entriesOf(plot), 1);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+    EXPECT_TRUE(frm.cmbDefInstractor()->hasFocus());
+    QTest::keyClick(frm.cmbDefInstractor(), Qt::Key_F2);
+    EXPECT_TRUE(frm.dbGrid1()->hasFocus());
+    EXPECT_TRUE(m_questions.errors.isEmpty()) << qPrintable(m_questions.errors.join(u'\n'));
 }
