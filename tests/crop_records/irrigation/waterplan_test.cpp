@@ -1,15 +1,13 @@
 // The daily water consumption chart's figures and page, and the daily diary's select: each
 // record's water spread over the days of its period and summed over the chosen plots (a day
-// between them without water is 0), a
-// condition that is anything but the caller's plot codes refused, the days charted in date
-// order, the grower's licensed-dealer number printed only when there is one; and each active
-// plot of the season once, with its entry of the day.
+// between them without water is 0), a condition that is anything but the caller's plot codes
+// refused, the days charted in date order, the grower's licensed-dealer number printed only
+// when there is one; and each active plot of the season once, with its entry of the day.
 #include "irrigationfixture.h"
 
 #include "crop_records/irrigation/waterplanr1frm.h"
+#include "support/pdftext.h"
 
-#include <QProcess>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 
 namespace {
@@ -21,11 +19,7 @@ QString day(int month, int dayOfMonth)
 // The page's text without blanks and direction marks, which pdftotext moves around.
 QString pdfText(const QString& path)
 {
-    QProcess process;
-    process.start(u"pdftotext"_s, {path, u"-"_s});
-    EXPECT_TRUE(process.waitForFinished(30000));
-    static const QRegularExpression noise(u"[\\s\\x{200E}\\x{200F}\\x{202A}-\\x{202E}\\x{2066}-\\x{2069}]"_s);
-    return QString::fromUtf8(process.readAllStandardOutput()).remove(noise);
+    return compact(pdfPages(path, {}).join(QString()));
 }
 } // namespace
 
