@@ -160,6 +160,8 @@ void TDiaryWaterDailyFrm::buildHeader()
     row->addStretch();
     static_cast<QVBoxLayout*>(layout())->insertWidget(1, m_panel);
 
+    connect(m_cmbDefInstractor, &QComboBox::activated, this,
+            [this] { m_defaultAdviser = m_cmbDefInstractor->currentData().toInt(); });
     connect(m_speedButton1, &QToolButton::clicked, this, [this] { runGuarded([this] { SpeedButton1Click(); }); });
     connect(m_speedButton2, &QToolButton::clicked, this, [this] { runGuarded([this] { SpeedButton2Click(); }); });
     connect(m_aDate, &QDateEdit::dateChanged, this, [this](const QDate& chosen) {
@@ -234,21 +236,20 @@ void TDiaryWaterDailyFrm::declareRows()
 
 void TDiaryWaterDailyFrm::FormCreate()
 {
-    // The names the rows show come from these lists: open before the rows are.
+    // The names the rows show come from these lists: open before the rows are; the advisers
+    // read again.
+    TTvADODataSet& advisers = *m_data.InstractorsQry;
+    advisers.Close();
     openLists(m_data, connection());
     TTvBasicGridFrm::FormCreate();
     DailyFK = 0;
-    TTvADODataSet& advisers = *m_data.InstractorsQry;
-    advisers.Close();
-    advisers.Open();
     fillAdvisers();
     const int last = GetLastInstractorPerActivityType(connection(), userCode(), -1);
     showAdviser(last > 0 ? last : 0);
     // An adviser added from a row's list is offered here too.
     connect(&advisers, &TDataSet::datasetReset, this, [this] {
-        const int shown = defaultAdviser();
         fillAdvisers();
-        showAdviser(shown);
+        showAdviser(m_defaultAdviser);
     });
     hideFertiliserColumns();
     if (auto* panel = findChild<QLabel*>(u"StatusPanel0"_s))
@@ -286,13 +287,14 @@ void TDiaryWaterDailyFrm::fillAdvisers()
 
 void TDiaryWaterDailyFrm::showAdviser(int adviser)
 {
+    m_defaultAdviser = adviser;
     const int index = m_cmbDefInstractor->findData(adviser);
     m_cmbDefInstractor->setCurrentIndex(index < 0 ? 0 : index);
 }
 
 int TDiaryWaterDailyFrm::defaultAdviser() const
 {
-    return m_cmbDefInstractor->currentData().toInt();
+    return m_defaultAdviser;
 }
 
 // --- the day ---------------------------------------------------------------------------

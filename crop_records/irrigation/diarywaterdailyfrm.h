@@ -81,6 +81,7 @@ private:
     QToolButton* m_speedButton2 = nullptr;
     QComboBox* m_cmbDefInstractor = nullptr;
     QDate m_day;   // the day the rows are of
+    int m_defaultAdviser = 0;   // kept while the advisers' list is read again
     bool m_rereadPending = false;
 };
 

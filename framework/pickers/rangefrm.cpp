@@ -398,6 +398,11 @@ int TRangeFrm::chosenSeason() const
     return SeasonsQry.Active() && !SeasonsQry.IsEmpty() ? SeasonsQryCode().asInteger() : SeasonCode;
 }
 
+QString TRangeFrm::chosenSeasonName() const
+{
+    return SeasonsQry.Active() && !SeasonsQry.IsEmpty() ? SeasonsQryName().asString() : QString();
+}
+
 QString TRangeFrm::conditionText() const
 {
     // Only codes leave the dialog: whatever reads the condition can take it as a list.
@@ -410,7 +415,7 @@ QString TRangeFrm::conditionText() const
 QString TRangeFrm::criteriaDescription(int lang) const
 {
     const auto text = [lang](int number) { return LoadLangString(lang * 10000 + number); };
-    const QString season = SeasonsQry.Active() && !SeasonsQry.IsEmpty() ? SeasonsQryName().asString() : QString();
+    const QString season = chosenSeasonName();
     return FieldsCodes.isEmpty() ? QStringList{text(536), season}.join(u' ')
                                  : QStringList{text(553), m_edtFields->text(), text(537), season}.join(u' ');
 }

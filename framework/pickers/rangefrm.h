@@ -167,6 +167,8 @@ public:
 
     // The season chosen in the combo; the one set last while the seasons are not read.
     int chosenSeason() const;
+    // Its name; empty while the seasons are not read.
+    QString chosenSeasonName() const;
     // The chosen criteria as the report procedures take them: the chosen plots' codes, "12,15,20",
     // empty for every plot. Throws TDbError for anything but a list of codes.
     QString conditionText() const;

@@ -87,12 +87,7 @@ struct Run {
     bool plotsChosen() const { return !fieldsCodes().isEmpty(); }
     QString plotsText() const { return range ? range->edtFields()->text() : QString(); }
     int season() const { return range ? range->chosenSeason() : 0; }
-    QString seasonName() const
-    {
-        if (range && range->SeasonsQry.Active() && !range->SeasonsQry.IsEmpty())
-            return range->SeasonsQryName().asString();
-        return {};
-    }
+    QString seasonName() const { return range ? range->chosenSeasonName() : QString(); }
     int department() const { return range ? range->cmbDepartment()->currentData().toInt() : 0; }
     QString departmentText() const { return range ? range->cmbDepartment()->currentText() : QString(); }
     QString departmentEnglishName() const

@@ -247,6 +247,11 @@ TEST_F(DiaryWaterDailyTest, TheDefaultAdviserIsTheLastOneUsedAndARowWhoseWaterIs
     ASSERT_TRUE(post(frm, second, advised));
     EXPECT_EQ(frm.defaultAdviser(), 2);
     EXPECT_EQ(frm.cmbDefInstractor()->currentText(), u"אגרונום השדה"_s);
+    // The advisers read again, as after one was added from a row's list: the default stays.
+    data().InstractorsQry->Close();
+    data().InstractorsQry->Open();
+    EXPECT_EQ(frm.defaultAdviser(), 2);
+    EXPECT_EQ(frm.cmbDefInstractor()->currentText(), u"אגרונום השדה"_s);
 
     TTvADODataSet& rows = edit(frm, third);
     rows.FieldByName(u"WaterPerDunamPerDay"_s).setValue(4.0);
