@@ -384,7 +384,10 @@ TEST_F(DiaryWaterDailyTest, TheFertilisersShownFollowTheAccountAndTheTitlesItsLa
     for (const auto& [ferts, expected] : cases) {
         SCOPED_TRACE(ferts);
         setFertsAmount(ferts);
-        EXPECT_EQ(hidden(openDaily()), expected);
+        TDiaryWaterDailyFrm& frm = openDaily();
+        EXPECT_EQ(hidden(frm), expected);
+        frm.setDay(kDay.addDays(1));   // and so they stay over the days
+        EXPECT_EQ(hidden(frm), expected);
         delete DiaryWaterDailyFrm;
     }
 
