@@ -1,10 +1,12 @@
 // A grower with a large account on the embedded database, through the real program: the
 // connect (login, version check, every shared list, the plots screen made hidden), the plots
-// screen shown and painted, and a plot number typed into its search box.
+// screen shown and painted, a plot number typed into its search box, and the daily irrigation
+// diary over every plot.
 #include "benchaccount.h"
 #include "shell/mainfrm.h"
 #include "shell/registerscreens.h"
 
+#include "crop_records/irrigation/diarywaterdailyfrm.h"
 #include "crop_records/plots/fieldsfrm.h"
 #include "crop_records/register.h"
 #include "framework/data/dm.h"
@@ -135,6 +137,21 @@ void BM_PlotsSearch(benchmark::State& state)
     FieldsFrm->hide();
 }
 
+// The daily irrigation diary opened on a day: every active plot of the season with its entry of
+// the day, in one select, and the grid painted.
+void BM_DailyWaterDiary(benchmark::State& state)
+{
+    connectAccount();
+    for (auto _ : state) {
+        QWidget* daily = ScreenRegistry::instance().single(u"TDiaryWaterDailyFrm"_s, *Data->Conn1);
+        daily->show();
+        benchmark::DoNotOptimize(daily->findChild<QTableView*>(u"dbGrid1"_s)->viewport()->grab());
+        state.PauseTiming();
+        delete daily;
+        state.ResumeTiming();
+    }
+}
+
 // What the local provider runs at every connect before anything else: PRAGMA quick_check on
 // the account's file, on a connection of its own as at connect.
 void BM_StructureCheck(benchmark::State& state)
@@ -158,6 +175,7 @@ void BM_StructureCheck(benchmark::State& state)
 BENCHMARK(BM_Connect)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_PlotsScreenFirstPaint)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlotsSearch)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DailyWaterDiary)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StructureCheck)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
@@ -175,6 +193,7 @@ int main(int argc, char** argv)
     std::printf("  connect (login, shared lists)  %8.1f ms    (aim: under 1000)\n", reporter.ms["BM_Connect/iterations:5"]);
     std::printf("  plots screen shown and painted %8.1f ms    (aim: under 100)\n", reporter.ms["BM_PlotsScreenFirstPaint"]);
     std::printf("  plot number searched           %8.1f ms    (aim: under 50)\n", reporter.ms["BM_PlotsSearch"]);
+    std::printf("  daily irrigation diary shown   %8.1f ms    (aim: under 100)\n", reporter.ms["BM_DailyWaterDiary"]);
     std::printf("  structure check at connect     %8.1f ms    (part of the connect)\n", reporter.ms["BM_StructureCheck"]);
     if (Data->Conn1->Connected())
         connectButton().click();

@@ -1,7 +1,9 @@
 #include "register.h"
 #include "activities/diaryworkeditaddfrm.h"
+#include "irrigation/diarywaterdailyfrm.h"
 #include "irrigation/diarywaterfrm.h"
 #include "irrigation/diarywaterupdatefrm.h"
+#include "irrigation/waterplanr1frm.h"
 #include "logs/complaintsfrm.h"
 #include "logs/plasterdistfrm.h"
 #include "logs/rodentcontrolfrm.h"
@@ -137,5 +139,11 @@ void registerCropRecordsScreens(ScreenRegistry& registry)
         if (!PostHarvestFrm)
             PostHarvestFrm = TPostHarvestFrm::CreateForMachine(parent, args.value(u"MachineSerial"_s).toInt());
         return PostHarvestFrm;
+    });
+    registry.registerScreen(u"TDiaryWaterDailyFrm"_s, [](TTvADOConnection&, QWidget* parent) -> QWidget* {
+        return DiaryWaterDailyFrm ? DiaryWaterDailyFrm : new TDiaryWaterDailyFrm(*Data, parent);
+    });
+    registry.registerScreen(u"TWaterPlanR1Frm"_s, [](TTvADOConnection&, QWidget* parent) -> QWidget* {
+        return WaterPlanR1Frm ? WaterPlanR1Frm : new TWaterPlanR1Frm(parent);
     });
 }

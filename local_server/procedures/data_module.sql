@@ -714,9 +714,10 @@ FROM (SELECT coalesce((
         LIMIT 1), 0.0) AS Percent);
 
 -- procedure SP1035s_GetLastInstractorPerActivityType;1
--- NULL when none was recorded.
+-- NULL when none was recorded. Type -1 asks for the adviser used last in any type.
 SELECT (SELECT InstractorCode FROM InstractorsPerActivityType
-        WHERE UserCode = @PUserCode AND ActivityType = @PActivityType) AS "@PInstractorCode";
+        WHERE UserCode = @PUserCode AND (ActivityType = @PActivityType OR @PActivityType = -1)
+        ORDER BY LastUsed DESC LIMIT 1) AS "@PInstractorCode";
 
 -- procedure SP1060_CheckFirstPickDate;1
 -- Warns of a date before the plot's planned first pick when no pick was recorded by then.
