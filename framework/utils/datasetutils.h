@@ -1,4 +1,5 @@
-// Routines over all the records of a dataset: column sums and setting a Boolean column.
+// Routines over all the records of a dataset: column sums and setting a Boolean column; and the
+// persistent fields of a list declared in one line.
 #pragma once
 
 #include <QString>
@@ -14,3 +15,6 @@ int SumIntegerField(TDataSet& dataSet, const QString& fieldName);
 // controls enabled, also when an edit fails: that record's edit is cancelled and the error
 // passed on.
 void SetBooleanFieldOnAllRecords(TDataSet& dataSet, const QString& fieldName, int mode);
+// Declares data fields from words "Name:T" (T: I integer, A auto-increment, F float, B Boolean,
+// D date-time, G graphic, S<n> text of n characters), e.g. "Code:I Name:S50".
+void AddFields(TDataSet& dataSet, const char* fields);
