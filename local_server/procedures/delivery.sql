@@ -254,8 +254,8 @@ INSERT INTO DemoLines VALUES
     (12, 2, NULL, 7003, 100, 400, '6', 1, 1, 0, '1062', 2, NULL, 0, NULL, NULL, NULL, 0),
     (13, 1, NULL, 7002, 80, 800, NULL, 1, 0, 1, '1070', 1, NULL, 0, NULL, NULL, NULL, 0),
     (13, 2, NULL, 7004, 150, 675, NULL, 1, 0, 1, '1071', 2, NULL, 0, NULL, NULL, NULL, 0);
-INSERT INTO SendHD (UserCode, UserSerial, MasterSerial, LineNumber, MarketerProductCode, Amount, Weight, FieldCode,
-    VornNo, PalletsNo, HatsNo, Sent, FieldNo, PalletCode, BoxCode, FullPallet, Length, Packs, AmountInPack, Trols,
+INSERT INTO SendHD (UserCode, UserSerial, MasterSerial, LineNumber, MarketerProductCode, Amount, Amount1, Weight,
+    FieldCode, VornNo, PalletsNo, HatsNo, Sent, FieldNo, PalletCode, BoxCode, FullPallet, Length, Packs, AmountInPack, Trols,
     ExtProductCode, ExtPalletCode, Transmited, Recieved, Price, GrowerSidurSerial, DiscountPercent, DiscountValue,
     BrutoPrice, Total, ExtPalletNo, PalletNo)
 SELECT @PUser, (SELECT coalesce(max(UserSerial), 0) FROM SendHD WHERE UserCode = @PUser)
@@ -264,7 +264,8 @@ SELECT @PUser, (SELECT coalesce(max(UserSerial), 0) FROM SendHD WHERE UserCode =
        CASE WHEN l.Product IS NULL THEN 0
             WHEN l.Product <= 4 THEN l.Product
             ELSE (SELECT max(UserSerial) FROM MarketersProducts WHERE UserCode = @PUser) - 6 + l.Product END,
-       l.Amount, l.Weight, f.Code, u.GrowerCode, l.Pallets, l.Hats, 1, f.FieldNo,
+       l.Amount, CASE WHEN h.CardType = 4 THEN l.Amount - 0.3 END, l.Weight, f.Code, u.GrowerCode, l.Pallets,
+       l.Hats, 1, f.FieldNo,
        CASE WHEN l.Product IS NOT NULL AND l.Product <= 4 THEN 18 END,
        CASE WHEN l.Product IS NOT NULL AND l.Product <= 4 THEN 16 END, l.Full, l.Length, CASE WHEN l.InPack IS NOT NULL THEN l.Amount END,
        l.InPack, l.Trols, l.ExtProduct, l.ExtPallet,

@@ -37,6 +37,8 @@
 #include <QTextDocumentFragment>
 #include <QToolButton>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 using namespace FormHelpers;
 
@@ -143,7 +145,6 @@ TSendFrm::TSendFrm(TData& data, int cardType, int marketerCode, QWidget* parent)
     bindEvents();
     BtnSearch()->show();
 
-    Copies = 1;
     bool number = false;
     const int stored = RegReadString(RegRoot::CurrentUser, userKey(userCode()),
                                      u"Send%1Copies"_s.arg(CardType)).toInt(&number);
@@ -158,10 +159,15 @@ TSendFrm::TSendFrm(TData& data, int cardType, int marketerCode, QWidget* parent)
 
 TSendFrm::~TSendFrm()
 {
-    // The fields' handlers name this screen; the lists they read go with it.
-    HQry().OnNewRecord = nullptr;
-    HQry().OnCalcFields = nullptr;
-    DQry().OnCalcFields = nullptr;
+    // The base's datasets outlive this part of the screen: nothing they do may reach it.
+    for (TTvADODataSet* rows : {&HQry(), &DQry()}) {
+        rows->BeforeInsert = rows->OnNewRecord = rows->BeforeEdit = rows->AfterPost = rows->OnCalcFields = nullptr;
+        rows->AfterOpen = nullptr;
+    }
+    HQry().AfterInsert = nullptr;
+    HQry().FieldByName(u"ClientCode"_s).OnValidate = nullptr;
+    HQry().FieldByName(u"ClientCode"_s).OnChange = nullptr;
+    HQry().Close();   // its warehouse names are this screen's list
 }
 
 void TSendFrm::openSharedLists()

@@ -27,12 +27,12 @@ QVariant timeOrNull(const TField& field)
     return field.value();
 }
 
-enum class LineWrite { Insert, Update };
+enum class Write { Insert, Update };
 
 // The line's parameters, the insert's and the update's differences at their places.
-void lineValues(TRowWriter& w, const TDataSet& line, LineWrite kind)
+void lineValues(TRowWriter& w, const TDataSet& line, Write kind)
 {
-    const bool insert = kind == LineWrite::Insert;
+    const bool insert = kind == Write::Insert;
     w.value(u"@PUser"_s, ftInteger, userCode());
     if (insert)
         w.output(u"@PSerial"_s, u"UserSerial"_s, ftInteger);
@@ -81,15 +81,16 @@ void lineValues(TRowWriter& w, const TDataSet& line, LineWrite kind)
     w.fieldOrZero(u"@ExtPalletNo"_s, u"ExtPalletNo"_s, ftString, 50)
         .fieldOrZero(u"@BruttoWeight"_s, u"BruttoWeight"_s, ftFloat);
 }
-} // namespace
-
-void TSendFrm::InsertHeader()
+// The header's parameters: the insert's outputs and constants, the update's own fields, in place.
+void headerValues(TRowWriter& w, const TDataSet& h, Write kind)
 {
-    TTvADODataSet& h = HQry();
-    TRowWriter w(connection(), u"SP502iB_SendH;1"_s, h);
-    w.value(u"@PUser"_s, ftInteger, userCode())
-        .output(u"@PSerial"_s, u"UserSerial"_s, ftInteger)
-        .fieldOrZero(u"@PClientCode"_s, u"ClientCode"_s, ftInteger)
+    const bool insert = kind == Write::Insert;
+    w.value(u"@PUser"_s, ftInteger, userCode());
+    if (insert)
+        w.output(u"@PSerial"_s, u"UserSerial"_s, ftInteger);
+    else
+        w.field(u"@PSerial"_s, u"UserSerial"_s, ftInteger);
+    w.fieldOrZero(u"@PClientCode"_s, u"ClientCode"_s, ftInteger)
         .value(u"@PADate"_s, ftDateTime, dayOrNull(h.FieldByName(u"ADate"_s)))
         .fieldOrZero(u"@PCarierCode"_s, u"CarierCode"_s, ftInteger)
         .fieldOrZero(u"@PTruckNo"_s, u"TruckNo"_s, ftString, 10)
@@ -100,49 +101,49 @@ void TSendFrm::InsertHeader()
         .fieldOrZero(u"@PExtNo"_s, u"ExtNo"_s, ftString, 50)
         .fieldOrZero(u"@PBoxes"_s, u"Boxes"_s, ftInteger)
         .fieldOrZero(u"@PCardType"_s, u"CardType"_s, ftInteger)
-        .fieldOrZero(u"@PBranchCode"_s, u"BranchCode"_s, ftInteger)
-        .value(u"@PMarketerCode"_s, ftInteger, 0)
-        .value(u"@PPickDate"_s, ftDateTime, dayOrNull(h.FieldByName(u"PickDate"_s)))
-        .fieldOrZero(u"@PTruckLeavingTime"_s, u"TruckLeavingTime"_s, ftString, 10)
-        .output(u"@PNewSendNo"_s, u"SendNo"_s, ftInteger)
-        .fieldOrZero(u"@PCancelled"_s, u"Cancelled"_s, ftBoolean)
-        .fieldOrZero(u"@PNotForDebit"_s, u"NotForDebit"_s, ftBoolean)
-        .value(u"@PImport"_s, ftInteger, 0)
-        .fieldOrZero(u"@PServiceBill"_s, u"ServiceBill"_s, ftBoolean)
+        .fieldOrZero(u"@PBranchCode"_s, u"BranchCode"_s, ftInteger);
+    if (insert)
+        w.value(u"@PMarketerCode"_s, ftInteger, 0);
+    else
+        w.value(u"@PTransmited"_s, ftDateTime, timeOrNull(h.FieldByName(u"Transmited"_s)));
+    w.value(u"@PPickDate"_s, ftDateTime, dayOrNull(h.FieldByName(u"PickDate"_s)))
+        .fieldOrZero(u"@PTruckLeavingTime"_s, u"TruckLeavingTime"_s, ftString, 10);
+    if (insert)
+        w.output(u"@PNewSendNo"_s, u"SendNo"_s, ftInteger);
+    else
+        w.fieldOrZero(u"@PPrintOriginal"_s, u"PrintOriginal"_s, ftBoolean);
+    w.fieldOrZero(u"@PCancelled"_s, u"Cancelled"_s, ftBoolean)
+        .fieldOrZero(u"@PNotForDebit"_s, u"NotForDebit"_s, ftBoolean);
+    if (insert)
+        w.value(u"@PImport"_s, ftInteger, 0);
+    w.fieldOrZero(u"@PServiceBill"_s, u"ServiceBill"_s, ftBoolean)
         .fieldOrZero(u"@PToBranchCode"_s, u"ToBranchCode"_s, ftInteger)
         .fieldOrZero(u"@PClosureNum"_s, u"ClosureNum"_s, ftString, 50)
         .fieldOrZero(u"@PContainerNum"_s, u"ContainerNum"_s, ftString, 50);
+}
+
+// A line is written only under a note that has its key.
+void writeLineRow(TTvADOConnection& connection, TTvADODataSet& line, Write kind)
+{
+    if (line.FieldByName(u"MasterSerial"_s).asInteger() == 0)
+        throw TDbError(LangText(1504));
+    TRowWriter w(connection, kind == Write::Insert ? u"SP503i_SendHD;1"_s : u"SP503u_SendHD;1"_s, line);
+    lineValues(w, line, kind);
+    w.exec();
+}
+} // namespace
+
+void TSendFrm::InsertHeader()
+{
+    TRowWriter w(connection(), u"SP502iB_SendH;1"_s, HQry());
+    headerValues(w, HQry(), Write::Insert);
     w.exec();
 }
 
 void TSendFrm::UpdateHeader()
 {
-    TTvADODataSet& h = HQry();
-    TRowWriter w(connection(), u"SP502uC_SendH;1"_s, h);
-    w.value(u"@PUser"_s, ftInteger, userCode())
-        .field(u"@PSerial"_s, u"UserSerial"_s, ftInteger)
-        .fieldOrZero(u"@PClientCode"_s, u"ClientCode"_s, ftInteger)
-        .value(u"@PADate"_s, ftDateTime, dayOrNull(h.FieldByName(u"ADate"_s)))
-        .fieldOrZero(u"@PCarierCode"_s, u"CarierCode"_s, ftInteger)
-        .fieldOrZero(u"@PTruckNo"_s, u"TruckNo"_s, ftString, 10)
-        .fieldOrZero(u"@PDriverName"_s, u"DriverName"_s, ftString, 20)
-        .fieldOrZero(u"@PRemarks"_s, u"Remarks"_s, ftString, 100)
-        .fieldOrZero(u"@PClosed"_s, u"Closed"_s, ftBoolean)
-        .fieldOrZero(u"@PAYear"_s, u"AYear"_s, ftInteger)
-        .fieldOrZero(u"@PExtNo"_s, u"ExtNo"_s, ftString, 50)
-        .fieldOrZero(u"@PBoxes"_s, u"Boxes"_s, ftInteger)
-        .fieldOrZero(u"@PCardType"_s, u"CardType"_s, ftInteger)
-        .fieldOrZero(u"@PBranchCode"_s, u"BranchCode"_s, ftInteger)
-        .value(u"@PTransmited"_s, ftDateTime, timeOrNull(h.FieldByName(u"Transmited"_s)))
-        .value(u"@PPickDate"_s, ftDateTime, dayOrNull(h.FieldByName(u"PickDate"_s)))
-        .fieldOrZero(u"@PTruckLeavingTime"_s, u"TruckLeavingTime"_s, ftString, 10)
-        .fieldOrZero(u"@PPrintOriginal"_s, u"PrintOriginal"_s, ftBoolean)
-        .fieldOrZero(u"@PCancelled"_s, u"Cancelled"_s, ftBoolean)
-        .fieldOrZero(u"@PNotForDebit"_s, u"NotForDebit"_s, ftBoolean)
-        .fieldOrZero(u"@PServiceBill"_s, u"ServiceBill"_s, ftBoolean)
-        .fieldOrZero(u"@PToBranchCode"_s, u"ToBranchCode"_s, ftInteger)
-        .fieldOrZero(u"@PClosureNum"_s, u"ClosureNum"_s, ftString, 50)
-        .fieldOrZero(u"@PContainerNum"_s, u"ContainerNum"_s, ftString, 50);
+    TRowWriter w(connection(), u"SP502uC_SendH;1"_s, HQry());
+    headerValues(w, HQry(), Write::Update);
     w.exec();
 }
 
@@ -158,20 +159,12 @@ void TSendFrm::DeleteHeader()
 
 void TSendFrm::InsertLine()
 {
-    if (DQry().FieldByName(u"MasterSerial"_s).asInteger() == 0)
-        throw TDbError(LangText(1504));
-    TRowWriter w(connection(), u"SP503i_SendHD;1"_s, DQry());
-    lineValues(w, DQry(), LineWrite::Insert);
-    w.exec();
+    writeLineRow(connection(), DQry(), Write::Insert);
 }
 
 void TSendFrm::UpdateLine()
 {
-    if (DQry().FieldByName(u"MasterSerial"_s).asInteger() == 0)
-        throw TDbError(LangText(1504));
-    TRowWriter w(connection(), u"SP503u_SendHD;1"_s, DQry());
-    lineValues(w, DQry(), LineWrite::Update);
-    w.exec();
+    writeLineRow(connection(), DQry(), Write::Update);
 }
 
 void TSendFrm::DeleteLine()

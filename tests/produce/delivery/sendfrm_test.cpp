@@ -111,14 +111,20 @@ TEST_F(SendFrmTest, ANewNoteTakesItsKeyAndNumberAndItsSecondPostIsAnUpdate)
     frm.HQry().Post();
     EXPECT_TRUE(callsOf(u"SP502iB_SendH;1"_s).isEmpty());
     const DbCallRecord update = lastCall(u"SP502uC_SendH;1"_s);
-    EXPECT_EQ(paramNames(update).size(), 24);
+    EXPECT_EQ(paramNames(update),
+              (QStringList{u"@PUser"_s, u"@PSerial"_s, u"@PClientCode"_s, u"@PADate"_s, u"@PCarierCode"_s,
+                           u"@PTruckNo"_s, u"@PDriverName"_s, u"@PRemarks"_s, u"@PClosed"_s, u"@PAYear"_s,
+                           u"@PExtNo"_s, u"@PBoxes"_s, u"@PCardType"_s, u"@PBranchCode"_s, u"@PTransmited"_s,
+                           u"@PPickDate"_s, u"@PTruckLeavingTime"_s, u"@PPrintOriginal"_s, u"@PCancelled"_s,
+                           u"@PNotForDebit"_s, u"@PServiceBill"_s, u"@PToBranchCode"_s, u"@PClosureNum"_s,
+                           u"@PContainerNum"_s}));
     EXPECT_EQ(paramValue(update, u"@PSerial"_s).toInt(), 14);
     EXPECT_EQ(scalar(u"SELECT DriverName FROM SendH WHERE UserCode = 5 AND UserSerial = 14"_s).toString(), u"דני"_s);
     EXPECT_EQ(notes(), 14);
     EXPECT_TRUE(m_questions.errors.isEmpty()) << qPrintable(m_questions.errors.join(u'\n'));
 }
 
-TEST_F(SendFrmTest, ANoteWithoutAClientIsRefusedAndNothingIsWritten)
+TEST_F(SendFrmTest, ANoteWithoutAClientOrALineBeforeItsNoteIsRefusedAndNothingIsWritten)
 {
     TSendFrm& frm = open(1);
     struct Case { const char* name; QVariant client; QString refusal; };
@@ -135,6 +141,13 @@ TEST_F(SendFrmTest, ANoteWithoutAClientIsRefusedAndNothingIsWritten)
         EXPECT_EQ(frm.HQry().State(), dsInsert);
         frm.HQry().Cancel();
     }
+    // Nor a line before its note has been written.
+    frm.HQry().Append();
+    frm.HQry().FieldByName(u"ClientCode"_s).setValue(2);
+    frm.DQry().Append();
+    frm.DQry().FieldByName(u"Amount"_s).setValue(5);
+    EXPECT_EQ(postError(frm.DQry()), LangText(1504));
+    EXPECT_TRUE(callsOf(u"SP503i_SendHD;1"_s).isEmpty());
     EXPECT_TRUE(callsOf(u"SP502iB_SendH;1"_s).isEmpty());
     EXPECT_EQ(notes(), 13);
 }
@@ -499,4 +512,35 @@ TEST_F(SendFrmTest, ChangingTheClientOfANoteWithABranchAsksFirst)
     frm.HQry().Post();
     EXPECT_EQ(scalar(u"SELECT ClientCode || '/' || BranchCode FROM SendH WHERE UserCode = 5 AND UserSerial = 5"_s)
                   .toString(), u"3/0"_s);
+}
+
+TEST_F(SendFrmTest, EveryDeliveryNoteCommandOpensANewWindowOfItsType)
+{
+    struct Case { const char* handler; int cardType; int marketer; int caption; };
+    const Case cases[] = {
+        {"SendActExecute", 1, 0, 2021},        {"SendFloowersActExecute", 2, 0, 2022},
+        {"SendExternalKVRActExecute", 3, 104, 2023}, {"QuellSendClick", 3, 50, 2023},
+        {"SendTpPackHouseMnuClick", 4, 0, 2024}, {"PalletsActExecute", 10, 130, 2440},
+        {"PalletWarhsTransferActExecute", 11, 114, 2441},
+    };
+    for (int lang : {1, 2}) {
+        logIn(lang);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.handler);
+            const QString handler = QString::fromLatin1(c.handler);
+            ASSERT_EQ(m_table->unavailableReason(handler), QString());
+            m_table->execute(handler);
+            TSendFrm* frm = nullptr;
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* shown = qobject_cast<TSendFrm*>(w); shown && shown->isVisible())
+                    frm = shown;
+            ASSERT_NE(frm, nullptr);
+            EXPECT_EQ(frm->CardType, c.cardType);
+            EXPECT_EQ(frm->MarketerCode, c.marketer);
+            EXPECT_EQ(frm->windowTitle(), LangText(c.caption));
+            EXPECT_EQ(frm->layoutKey(), u"SendFrm%1"_s.arg(c.cardType));
+            delete frm;
+        }
+    }
+    EXPECT_TRUE(m_questions.errors.isEmpty()) << qPrintable(m_questions.errors.join(u'\n'));
 }
