@@ -2,18 +2,19 @@
 // connect (login, version check, every shared list, the plots screen made hidden), the plots
 // screen shown and painted, a plot number typed into its search box, and the delivery notes of a
 // day and of a year's search among years of notes.
+#include "benchaccount.h"
 #include "shell/mainfrm.h"
 #include "shell/registerscreens.h"
 
 #include "crop_records/plots/fieldsfrm.h"
 #include "crop_records/register.h"
 #include "framework/data/dm.h"
-#include "framework/pickers/rangefrm.h"
-#include "produce/delivery/sendfrm.h"
 #include "framework/db/localprovider.h"
 #include "framework/forms/screenregistry.h"
+#include "framework/pickers/rangefrm.h"
 #include "framework/session/globals.h"
 #include "framework/session/settingskeys.h"
+#include "produce/delivery/sendfrm.h"
 #include "support/tempsettings.h"
 #include "support/testseams.h"
 
@@ -40,7 +41,6 @@ constexpr int kUser = 5;
 constexpr int kSeason = 2026;
 // VORN_BENCH_PLOTS sets another size.
 const int kPlots = qEnvironmentVariableIntValue("VORN_BENCH_PLOTS") > 0 ? qEnvironmentVariableIntValue("VORN_BENCH_PLOTS") : 20000;
-const QString kLocal = u"Data Source=(local);Initial Catalog=Vorn"_s;
 // Delivery notes of eight years, three lines each; VORN_BENCH_NOTES sets another number.
 const int kNotes = qEnvironmentVariableIntValue("VORN_BENCH_NOTES") > 0 ? qEnvironmentVariableIntValue("VORN_BENCH_NOTES") : 20000;
 constexpr int kNoteDays = 8 * 365;
@@ -55,33 +55,11 @@ struct Account {
 };
 Account* account = nullptr;
 
-void adminSql(const QString& sql)
-{
-    TTvADOConnection admin;
-    admin.ConnectionString = kLocal;
-    QList<DbParam> none;
-    admin.execute({cmdText, sql, 600}, none, nullptr);
-}
-
-void adminCall(const QString& procedure, const QList<std::pair<QString, QVariant>>& params)
-{
-    TTvADOConnection admin;
-    admin.ConnectionString = kLocal;
-    TTvADOStoredProc proc(admin, procedure);
-    for (const auto& [name, value] : params)
-        proc.addParam(name, value.typeId() == QMetaType::Int ? ftInteger : ftString, pdInput, value, 100);
-    proc.addParam(u"@PError"_s, ftString, pdInputOutput, u""_s, 100);
-    proc.ExecProc();
-    proc.raiseOnPError();
-}
-
 void generate()
 {
     account = new Account;
     LocalProvider::setDataFolder(account->folder.path());
-    adminCall(u"VornLocal_CreateAccount;1"_s,
-              {{u"@PUser"_s, kUser}, {u"@PId"_s, u"grower"_s}, {u"@PPass"_s, u"s3cret"_s}, {u"@PName"_s, u"משק גדעון"_s}});
-    adminCall(u"VornLocal_AddDemoData;1"_s, {{u"@PUser"_s, kUser}, {u"@PYear"_s, kSeason}});
+    createDemoAccount(kUser, kSeason);
     // The demo plots copied over and over, each with a plot number of its own.
     adminSql(uR"(WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1)
         INSERT INTO Fields (UserCode, AYear, FieldNo, FromLineNo, UntilLineNo, FieldDesc, FieldLocation,
@@ -187,14 +165,13 @@ QPointer<TSendFrm> sendFrm;
 
 TSendFrm& sendWindow()
 {
-    QPointer<TSendFrm>& frm = sendFrm;
-    if (!frm) {
-        frm = TSendFrm::CreateForCardType(*Data, nullptr, 1, 0);
-        frm->SetupMarketingColumns();
-        frm->ADate()->setDate(QDate(2024, 6, 2));
-        frm->show();
+    if (!sendFrm) {
+        sendFrm = TSendFrm::CreateForCardType(*Data, nullptr, 1, 0);
+        sendFrm->SetupMarketingColumns();
+        sendFrm->ADate()->setDate(QDate(2024, 6, 2));
+        sendFrm->show();
     }
-    return *frm;
+    return *sendFrm;
 }
 
 // A day's notes listed, the first one's lines read, the lines painted.
@@ -250,16 +227,6 @@ void BM_StructureCheck(benchmark::State& state)
     state.counters["MB"] = double(QFileInfo(QString::fromLocal8Bit(file)).size()) / (1024 * 1024);
 }
 
-class SummaryReporter final : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> ms;
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-            ms[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
 } // namespace
 
 BENCHMARK(BM_Connect)->Unit(benchmark::kMillisecond)->Iterations(5);

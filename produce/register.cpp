@@ -1,5 +1,6 @@
 #include "register.h"
 #include "delivery/sendfrm.h"
+#include "labels/growerstickerscreatefrm.h"
 
 #include "framework/data/dm.h"
 
@@ -12,4 +13,11 @@ void registerProduceScreens(ScreenRegistry& registry)
         return TSendFrm::CreateForCardType(*Data, parent, args.value(u"CardType"_s, 1).toInt(),
                                            args.value(u"MarketerCode"_s).toInt());
     });
+    // The label dialog works on the data module's shared lists, so it takes the module itself.
+    registry.registerScreenWithArgs(
+        u"TGrowerStickersCreateFrm"_s, [](TTvADOConnection&, const QVariantMap& args, QWidget* parent) -> QWidget* {
+            if (GrowerStickersCreateFrm)
+                return GrowerStickersCreateFrm;
+            return TGrowerStickersCreateFrm::CreateForMarketer(*Data, parent, args.value(u"MarketerCode"_s).toInt());
+        });
 }

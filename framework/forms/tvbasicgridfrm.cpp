@@ -495,7 +495,7 @@ void TTvBasicGridFrm::openDataSet()
 {
     if (!m_dataSet)
         return;
-    if (!m_dataSet->Active())
+    if (!m_dataSet->Active() && m_openAtCreate)
         m_dataSet->Open();
     applyColumns();
 }

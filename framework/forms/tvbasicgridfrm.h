@@ -145,6 +145,8 @@ protected:
     // The declared columns' fields, the key among them left out.
     QStringList writtenFields() const;
     void setExtOptions(const TGridExtOptions& options) { m_extOptions = options; }
+    // A list read only once the user has said what to read: creation leaves it closed.
+    void setOpenAtCreate(bool on) { m_openAtCreate = on; }
     const TGridExtOptions& extOptions() const { return m_extOptions; }
     TTvADODataSet& Qry1() { return *m_qry1; }
 
@@ -189,6 +191,7 @@ private:
     bool m_multiDelete = false;
     bool m_writesTaken = false;
     bool m_readOnlyUser = false;
+    bool m_openAtCreate = true;
     QString m_exportFileName;
     QByteArray m_headerState;
     int m_headerColumns = 0;

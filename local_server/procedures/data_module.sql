@@ -872,7 +872,8 @@ WHERE UserId = @PId;
 
 -- procedure VornLocal_AddDemoData;1
 -- A season of plots with their categories and a new-plot assessment, two work teams with the
--- season's trainings, an adviser, a sprayer, clients and suppliers for trying the program out.
+-- season's trainings and four weeks of their card readings, an adviser, a sprayer, clients and
+-- suppliers for trying the program out.
 SELECT 'No account has the user code ' || coalesce(@PUser, '') AS "@PError"
 WHERE NOT EXISTS (SELECT 1 FROM Users WHERE UserCode = @PUser);
 SELECT 'The account already has season ' || @PYear AS "@PError"
@@ -883,6 +884,7 @@ VALUES (@PUser, @PYear, 'עונת ' || @PYear, @PYear || '-01-01 00:00:00', @PYe
 -- use DemoPayroll
 -- use TimeSheetTotals
 DROP TABLE temp.TimeSheetTouched;
+-- use DemoWorkersPower
 INSERT INTO Instractors (UserCode, UserSerial, Name, EngName, ID, SpecAreaCode, Remarks)
 VALUES (@PUser, 1, 'מדריך הגנת הצומח', 'Plant protection adviser', NULL, 1, NULL);
 INSERT INTO DiaryMaintH (UserCode, UserSerial, Name, MaintGroupCode, PlateNo, ADate, AYear, Volume, Remarks)
@@ -929,3 +931,4 @@ VALUES (@PUser, 1, @PYear, 'גוש 17520 חלקה 10', '10', 'שטח פתוח מ
     'זבוב פירות מהמטע השכן, מלכודות ניטור', NULL);
 -- use IrrigationDemo
 -- use demo_clients_suppliers
+-- use demo_labels

@@ -293,7 +293,7 @@ std::vector<CommandRow> buildRows()
     {
         CommandRow stickers = single(m, u"N108"_s, 204, u"הפקת מדבקות"_s, u"GrowersStickersGeneralActExecute"_s,
                                      u"TGrowerStickersCreateFrm"_s,
-                                     {{P::Field, {}, u"MarketerMode"_s, num(0)},
+                                     {{P::Field, {}, u"MarketerCode"_s, num(0)},
                                       {P::Control, u"ADate"_s, u"date"_s, from(ValueFrom::Today)},
                                       {P::Items, u"cmbStickerType"_s, {}, num(575)},
                                       {P::Control, u"cmbStickerType"_s, u"currentIndex"_s, num(0)},
@@ -395,7 +395,7 @@ std::vector<CommandRow> buildRows()
                                   u"TGrowerStickersCreateFrm"_s,
                                   {{P::Control, u"cmbStickerType"_s, u"visible"_s, num(0)},
                                    {P::Control, u"cmbSelectSticker"_s, u"visible"_s, num(1)},
-                                   {P::Field, {}, u"MarketerMode"_s, num(104)},
+                                   {P::Field, {}, u"MarketerCode"_s, num(104)},
                                    {P::Control, u"edtClient"_s, u"visible"_s, num(0)},
                                    {P::Control, u"lblClient"_s, u"visible"_s, num(0)},
                                    {P::Reopen, u"StickersNamesQry"_s, {}},
