@@ -203,8 +203,7 @@ void TData::setUpProtocols()
 }
 
 namespace {
-// A list's persistent fields, one word each: the name, ":", the type (I integer, A auto-number,
-// F float, B Boolean, D date-time, G picture, S and the size a text).
+// Field lists several lists share, in AddFields' words.
 constexpr const char* kSupplierFields = "UserCode:I UserSerial:I Name:S100 Address:S200 City:S50 Zip:S10 Fax:S30 "
                                         "Email:S100 Tel1:S30 Tel2:S30 ContactPerson:S50 Remarks:S200 Active:B";
 constexpr const char* kCodeAndName = "Code:I Name:S50";

@@ -15,6 +15,6 @@ int SumIntegerField(TDataSet& dataSet, const QString& fieldName);
 // controls enabled, also when an edit fails: that record's edit is cancelled and the error
 // passed on.
 void SetBooleanFieldOnAllRecords(TDataSet& dataSet, const QString& fieldName, int mode);
-// Declares data fields from words "Name:T" (T: I integer, A auto-increment, F float, B Boolean,
-// D date-time, G graphic, S<n> text of n characters), e.g. "Code:I Name:S50".
+// A list's persistent fields, one word each: the name, ":", the type (I integer, A auto-number,
+// F float, B Boolean, D date-time, G picture, S and the size a text), e.g. "Code:I Name:S50".
 void AddFields(TDataSet& dataSet, const char* fields);

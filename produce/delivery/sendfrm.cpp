@@ -287,7 +287,7 @@ void TSendFrm::buildDayPanel()
     m_panel1->setObjectName(u"Panel1"_s);
     auto* row = new QHBoxLayout(m_panel1);
     row->setContentsMargins(8, 0, 8, 0);
-    m_dayLabel = label(m_panel1, u"Label1"_s, 1644);
+    QLabel* dayLabel = label(m_panel1, u"Label1"_s, 1644);
     m_speedButton1 = new QToolButton(m_panel1);
     m_speedButton1->setObjectName(u"SpeedButton1"_s);
     m_speedButton1->setIcon(style()->standardIcon(QStyle::SP_ArrowBack));
@@ -304,7 +304,7 @@ void TSendFrm::buildDayPanel()
     m_speedButton2->setObjectName(u"SpeedButton2"_s);
     m_speedButton2->setIcon(style()->standardIcon(QStyle::SP_ArrowForward));
     m_speedButton2->setToolTip(LangText(1651));
-    for (QWidget* w : std::initializer_list<QWidget*>{m_dayLabel, m_speedButton1, m_aDate, m_speedButton2})
+    for (QWidget* w : std::initializer_list<QWidget*>{dayLabel, m_speedButton1, m_aDate, m_speedButton2})
         row->addWidget(w);
     // Beside the navigator, before the stretch that keeps the tool bar at the far edge.
     auto* top = static_cast<QBoxLayout*>(TPanel()->layout());
@@ -320,30 +320,23 @@ void TSendFrm::buildHeaderPanel()
     panel->setMinimumHeight(119);
     panel->setMaximumHeight(QWIDGETSIZE_MAX);
     panel->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    m_headerGrid = new QGridLayout(panel);
-    m_headerGrid->setContentsMargins(8, 6, 8, 6);
-    m_headerGrid->setHorizontalSpacing(8);
-    m_headerGrid->setVerticalSpacing(4);
+    auto* grid = new QGridLayout(panel);
+    grid->setContentsMargins(8, 6, 8, 6);
+    grid->setHorizontalSpacing(8);
+    grid->setVerticalSpacing(4);
 
-    m_clientLabel = label(panel, u"Label2"_s, 1636);
     m_edtClient = edit(panel, u"EdtClient"_s, 180);
     m_branchLabel = label(panel, u"Label3"_s, 1637);
     m_edtBranch = edit(panel, u"edtBranch"_s, 150);
     m_dateLabel = label(panel, u"Label4"_s, 1492);
     m_date2 = edit(panel, u"Date2"_s, 90);
     m_date2->setToolTip(LangText(1652));
-    m_documentNoLabel = label(panel, u"Label5"_s, 1639);
     m_documentNo = edit(panel, u"DocumentNo"_s, 80);
     m_documentNo->setReadOnly(true);
-    m_extNoLabel = label(panel, u"Label6"_s, 1640);
     m_extNo = edit(panel, u"ExtNo"_s);
-    m_remarksLabel = label(panel, u"Label7"_s, 1638);
     m_remarks2 = edit(panel, u"Remarks2"_s, 200);
-    m_driverLabel = label(panel, u"Label8"_s, 2280);
     m_driverName = edit(panel, u"DriverName"_s);
-    m_truckLabel = label(panel, u"Label9"_s, 2281);
     m_truckNo = edit(panel, u"TruckNo"_s, 90);
-    m_leavingLabel = label(panel, u"Label10"_s, 2282);
     m_truckLeavingTime = edit(panel, u"TruckLeavingTime"_s, 90);
     m_label12 = label(panel, u"Label12"_s, 2042);
     m_pickDate = edit(panel, u"PickDate"_s, 90);
@@ -382,19 +375,18 @@ void TSendFrm::buildHeaderPanel()
     for (const auto& [control, field] : bound)
         bindField(*control, HQry(), QString::fromUtf16(field));
 
-    QGridLayout& g = *m_headerGrid;
     const auto pair = [&](QLabel* l, QWidget* w, int row, int column) {
-        g.addWidget(l, row, column);
-        g.addWidget(w, row, column + 1);
+        grid->addWidget(l, row, column);
+        grid->addWidget(w, row, column + 1);
     };
-    pair(m_clientLabel, m_edtClient, 0, 0);
+    pair(label(panel, u"Label2"_s, 1636), m_edtClient, 0, 0);
     pair(m_branchLabel, m_edtBranch, 0, 2);
-    pair(m_documentNoLabel, m_documentNo, 1, 0);
-    pair(m_extNoLabel, m_extNo, 1, 2);
-    pair(m_remarksLabel, m_remarks2, 1, 4);
-    pair(m_driverLabel, m_driverName, 2, 0);
-    pair(m_truckLabel, m_truckNo, 2, 2);
-    pair(m_leavingLabel, m_truckLeavingTime, 2, 4);
+    pair(label(panel, u"Label5"_s, 1639), m_documentNo, 1, 0);
+    pair(label(panel, u"Label6"_s, 1640), m_extNo, 1, 2);
+    pair(label(panel, u"Label7"_s, 1638), m_remarks2, 1, 4);
+    pair(label(panel, u"Label8"_s, 2280), m_driverName, 2, 0);
+    pair(label(panel, u"Label9"_s, 2281), m_truckNo, 2, 2);
+    pair(label(panel, u"Label10"_s, 2282), m_truckLeavingTime, 2, 4);
     if (CardType == 11) {
         // The transfer's receiving warehouse takes the date's place; the date goes below.
         pair(m_toWarhsLabel, m_toWarhs, 0, 4);
@@ -404,19 +396,19 @@ void TSendFrm::buildHeaderPanel()
     } else {
         pair(m_dateLabel, m_date2, 0, 4);
         pair(m_label12, m_pickDate, 3, 0);
-        g.addWidget(m_addPickActivitylbl, 3, 2, 1, 2);
-        g.addWidget(m_lblPack, 3, 2, 1, 2);
+        grid->addWidget(m_addPickActivitylbl, 3, 2, 1, 2);
+        grid->addWidget(m_lblPack, 3, 2, 1, 2);
         for (QWidget* w : std::initializer_list<QWidget*>{m_toWarhsLabel, m_toWarhs, m_containerLabel, m_container,
                                                           m_closureLabel, m_closure})
             w->hide();
     }
-    g.addWidget(m_btnSendToMarketer, 3, 4, 1, 2, Qt::AlignLeading);
-    g.addWidget(m_cbClosed, 0, 6);
-    g.addWidget(m_cbCancelled, 1, 6);
-    g.addWidget(m_cbNotCharged, 2, 6);
-    g.addWidget(m_cbOriginal, 3, 6);
-    g.addWidget(m_cbServices, 0, 7);
-    g.setColumnStretch(8, 1);
+    grid->addWidget(m_btnSendToMarketer, 3, 4, 1, 2, Qt::AlignLeading);
+    grid->addWidget(m_cbClosed, 0, 6);
+    grid->addWidget(m_cbCancelled, 1, 6);
+    grid->addWidget(m_cbNotCharged, 2, 6);
+    grid->addWidget(m_cbOriginal, 3, 6);
+    grid->addWidget(m_cbServices, 0, 7);
+    grid->setColumnStretch(8, 1);
     // Shown by the column sets and the opener where the card type has them.
     for (QWidget* w : std::initializer_list<QWidget*>{m_label12, m_pickDate, m_addPickActivitylbl, m_lblPack,
                                                       m_cbCancelled, m_cbNotCharged, m_cbOriginal})

@@ -12,7 +12,6 @@
 class QAction;
 class QCheckBox;
 class QDateEdit;
-class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -74,7 +73,6 @@ public:
     // A command of the window runs `command` once wired; until then its item, link or button
     // stays disabled, whatever the menu rules say.
     void setCommand(QAction& item, std::function<void()> command);
-    bool commandReady(const QAction& item) const { return m_wired.contains(&item); }
 
     // --- handlers ---------------------------------------------------------------------------
     void ADateChange();
@@ -186,31 +184,22 @@ private:
 
     // The day panel, in the top panel.
     QWidget* m_panel1 = nullptr;
-    QLabel* m_dayLabel = nullptr;
     QToolButton* m_speedButton1 = nullptr;
     QDateEdit* m_aDate = nullptr;
     QToolButton* m_speedButton2 = nullptr;
     QToolButton* m_printBtn = nullptr;
 
     // The header panel.
-    QGridLayout* m_headerGrid = nullptr;
-    QLabel* m_clientLabel = nullptr;
     QLineEdit* m_edtClient = nullptr;
     QLabel* m_branchLabel = nullptr;
     QLineEdit* m_edtBranch = nullptr;
     QLabel* m_dateLabel = nullptr;
     QLineEdit* m_date2 = nullptr;
-    QLabel* m_remarksLabel = nullptr;
     QLineEdit* m_remarks2 = nullptr;
-    QLabel* m_documentNoLabel = nullptr;
     QLineEdit* m_documentNo = nullptr;
-    QLabel* m_extNoLabel = nullptr;
     QLineEdit* m_extNo = nullptr;
-    QLabel* m_driverLabel = nullptr;
     QLineEdit* m_driverName = nullptr;
-    QLabel* m_truckLabel = nullptr;
     QLineEdit* m_truckNo = nullptr;
-    QLabel* m_leavingLabel = nullptr;
     QLineEdit* m_truckLeavingTime = nullptr;
     QLabel* m_label12 = nullptr;
     QLineEdit* m_pickDate = nullptr;
