@@ -203,6 +203,7 @@ void TData::setUpProtocols()
 }
 
 namespace {
+// Field lists several lists share, in AddFields' words.
 constexpr const char* kSupplierFields = "UserCode:I UserSerial:I Name:S100 Address:S200 City:S50 Zip:S10 Fax:S30 "
                                         "Email:S100 Tel1:S30 Tel2:S30 ContactPerson:S50 Remarks:S200 Active:B";
 constexpr const char* kCodeAndName = "Code:I Name:S50";

@@ -569,10 +569,18 @@ void TTvBasicGridFrm::applyColumns()
     if (m_model->dataSet() != m_dataSet)
         m_model->setDataSet(m_dataSet);
     m_model->setColumns(names);
-    for (size_t i = 0; i < m_columns.size(); ++i) {
-        const int column = m_model->columnOf(m_columns[i].m_fieldName);
-        if (column >= 0 && m_columns[i].m_width > 0)
-            m_dbGrid1->setColumnWidth(column, m_columns[i].m_width);
+    if (names != m_laidOutColumns) {
+        m_laidOutColumns = names;
+        QHeaderView* titles = m_dbGrid1->horizontalHeader();
+        for (const TGridColumn& declared : m_columns) {
+            const int column = m_model->columnOf(declared.m_fieldName);
+            if (column < 0)
+                continue;
+            // Never narrower than its title in the language shown.
+            const int width = declared.m_width > 0 ? declared.m_width : m_dbGrid1->columnWidth(column);
+            m_dbGrid1->setColumnWidth(column, std::max(width, titles->sectionSizeHint(column)));
+            m_dbGrid1->setColumnHidden(column, declared.m_hidden);
+        }
     }
     syncViewToDataSet(m_dataSet->currentIndex());
 }

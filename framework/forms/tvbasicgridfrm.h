@@ -57,6 +57,8 @@ public:
     TGridColumn& readOnly() { m_readOnly = true; return *this; }
     TGridColumn& width(int pixels) { m_width = pixels; return *this; }
     TGridColumn& titleStyle(const TTitleStyle& style) { m_titleStyle = style; return *this; }
+    // In the grid but not shown until the user shows it with the column chooser.
+    TGridColumn& hidden() { m_hidden = true; return *this; }
     // A column whose cell opens a picker (Enter, a double click): its title teal, bold and
     // underlined, the mark the status bar tells users of; a double click opens no cell editor.
     TGridColumn& picker();
@@ -79,6 +81,7 @@ private:
     bool m_readOnly = false;
     bool m_picker = false;
     bool m_time = false;
+    bool m_hidden = false;
     int m_width = 0;
     TTitleStyle m_titleStyle;
     QString m_displayMask;
@@ -146,6 +149,8 @@ protected:
     // The key passed to update and delete as "@P<key>" and read back from the insert.
     void setKeyField(const QString& fieldName);
     TGridColumn& addColumn(const QString& fieldName, int titleTag);
+    // Drops the declared columns, for a screen that lays its grid out anew.
+    void clearColumns() { m_columns.clear(); }
     // The declared columns' fields, the key among them left out.
     QStringList writtenFields() const;
     void setExtOptions(const TGridExtOptions& options) { m_extOptions = options; }
@@ -200,6 +205,9 @@ private:
     QString m_exportFileName;
     QByteArray m_headerState;
     int m_headerColumns = 0;
+    // The columns last laid out: their declared widths are set once, so the widths the user or
+    // the stored layout gave stay over a reopening.
+    QStringList m_laidOutColumns;
     bool m_headerOfOpenList = false;
 
     TGridModel* m_model = nullptr;

@@ -74,6 +74,7 @@ public:
         setWindowFlags(Qt::Widget);
     }
     using TTvBasicGridFrm::addColumn;
+    using TTvBasicGridFrm::clearColumns;
     using TTvBasicGridFrm::setDataSet;
     using TTvBasicGridFrm::setKeyField;
     using TTvBasicGridFrm::writtenFields;
@@ -253,6 +254,11 @@ void TTvBasicMasterDetailFrm::setLineKeyField(const QString& fieldName)
 TGridColumn& TTvBasicMasterDetailFrm::addLineColumn(const QString& fieldName, int titleTag)
 {
     return m_lines->addColumn(fieldName, titleTag);
+}
+
+void TTvBasicMasterDetailFrm::clearLineColumns()
+{
+    m_lines->clearColumns();
 }
 
 void TTvBasicMasterDetailFrm::reloadLines()
