@@ -29,4 +29,8 @@ WHERE UserCode = @PUser AND UserSerial = @PSerial;
 -- Records that name the supplier keep it: each table of them adds its refusal here.
 SELECT CASE WHEN @PLang = 2 THEN 'The supplier was not found' ELSE 'הספק לא נמצא' END AS "@PError"
 WHERE NOT EXISTS (SELECT 1 FROM Suppliers WHERE UserCode = @PUser AND UserSerial = @PSerial);
+SELECT CASE WHEN @PLang = 2 THEN 'The supplier cannot be deleted, it still has: bank diary lines (' || count(*) || ')'
+            ELSE 'לא ניתן למחוק את הספק, עדיין רשומות לו: תנועות ביומן הבנק (' || count(*) || ')' END AS "@PError"
+FROM BankDiary WHERE UserCode = @PUser AND PaymentSourceCode = 1 AND SupplierCode = @PSerial
+HAVING count(*) > 0;
 DELETE FROM Suppliers WHERE UserCode = @PUser AND UserSerial = @PSerial;
