@@ -149,7 +149,7 @@ INSERT INTO BankDiary (UserCode, UserSerial, AccountCode, TotMoney, PaymentSourc
     PaymentSubjectCode, PaymentSubject, InvoiceNo, PaymentMethodCode, Certificate, ADate, ValueDate, Payed)
 SELECT @PUser, row_number() OVER (ORDER BY l.Account, l.Day), l.Account, l.Money, l.Source, l.Payer, 0,
        l.Subject, l.InvoiceNo, l.Method, l.Certificate,
-       date('now', 'start of month', '-1 month', printf('%+d days', l.Day - 3)) || ' 00:00:00',
-       date('now', 'start of month', '-1 month', printf('%+d days', l.Day)) || ' 00:00:00', l.Payed
+       date('now', 'localtime', 'start of month', '-1 month', printf('%+d days', l.Day - 3)) || ' 00:00:00',
+       date('now', 'localtime', 'start of month', '-1 month', printf('%+d days', l.Day)) || ' 00:00:00', l.Payed
 FROM l
 WHERE NOT EXISTS (SELECT 1 FROM BankDiary WHERE UserCode = @PUser);

@@ -220,7 +220,10 @@ void TBankDiaryFrm::FormCreate()
     TTvBasicGridFrm::FormCreate();
     FinanceLists::fitToScreenWidth(*this);
     // The chooser follows the accounts list whenever it is read again, here or elsewhere.
-    connect(m_data.BankAccountsQry, &TDataSet::datasetReset, m_cmbAccount, &TLookupCombo::fill);
+    connect(m_data.BankAccountsQry, &TDataSet::datasetReset, m_cmbAccount, [this] {
+        if (m_data.BankAccountsQry->Active())
+            m_cmbAccount->fill();
+    });
     {
         const QSignalBlocker quiet(m_cmbAccount);
         m_cmbAccount->fill();
