@@ -5,8 +5,6 @@
 
 #include "../financefixture.h"
 
-#include "staff_finance/bank/bankaccountfrm.h"
-#include "staff_finance/bank/bankdiaryfrm.h"
 #include "framework/db/datasetmodel.h"
 #include "framework/db/dberror.h"
 #include "framework/pickers/list1frm.h"
@@ -18,14 +16,6 @@
 
 class BankTest : public FinanceTest {
 protected:
-    void TearDown() override
-    {
-        delete BankDiaryFrm;
-        delete BankAccountFrm;
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        FinanceTest::TearDown();
-    }
-
     // The user turns to another language and connects again, as the options form has it done.
     void connectIn(int language)
     {
