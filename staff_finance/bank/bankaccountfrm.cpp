@@ -1,6 +1,5 @@
 #include "bankaccountfrm.h"
 
-#include "staff_finance/listscreens.h"
 #include "staff_finance/workers/workersscreens.h"
 
 #include "framework/data/dm.h"
@@ -117,7 +116,11 @@ bool TBankAccountFrm::event(QEvent* event)
 
 void TBankAccountFrm::FormDeactivate()
 {
-    FinanceLists::reopenIfOpen(m_data.BankAccountsQry);
+    // Read again even when closed (a reconnect closes it), while there is a connection to read on.
+    if (!m_data.Conn1->Connected())
+        return;
+    m_data.BankAccountsQry->Close();
+    m_data.BankAccountsQry->Open();
 }
 
 void TBankAccountFrm::FormClose(TCloseAction& action)

@@ -134,6 +134,13 @@ TEST_F(BankDiaryFrmTest, TheSignButtonTurnsASavedLineAfterAskingAndLeavesANewOne
     EXPECT_EQ(lines.State(), dsInsert);
     EXPECT_EQ(lines.FieldByName(u"TotMoney"_s).asFloat(), 40.0);
     lines.Cancel();
+
+    // The saved line deleted, once confirmed.
+    questions.answer(mrYes);
+    QTest::keyClick(frm.dbGrid1(), Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(paramNames(lastCall(u"SP42d_BankDiary;1"_s)), QStringList({u"@PUser"_s, u"@PSerial"_s}));
+    EXPECT_EQ(scalar(u"SELECT count(*) FROM BankDiary WHERE UserCode = 5"_s).toInt(), 0);
+    EXPECT_TRUE(lines.IsEmpty());
     EXPECT_TRUE(questions.errors.isEmpty()) << questions.errors.join(u"; "_s).toStdString();
 }
 
