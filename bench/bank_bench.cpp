@@ -2,23 +2,15 @@
 // sets another number), read through the diary screen: every line from the first value date and
 // one month's, each read and painted with the payers' and methods' names, the end of the list
 // painted, and a line written.
-#include "benchaccount.h"
+#include "benchgrower.h"
 #include "staff_finance/bank/bankdiaryfrm.h"
 #include "staff_finance/register.h"
 
-#include "framework/data/dm.h"
-#include "framework/db/localprovider.h"
-#include "framework/session/globals.h"
-#include "framework/session/settingskeys.h"
-#include "support/tempsettings.h"
-#include "support/testmainfrm.h"
-#include "support/testseams.h"
 
 #include <QApplication>
 #include <QDateEdit>
 #include <QPushButton>
 #include <QTableView>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -32,21 +24,15 @@ const int kLines = qEnvironmentVariableIntValue("VORN_BENCH_LINES") > 0
     ? qEnvironmentVariableIntValue("VORN_BENCH_LINES") : 50000;
 const QDate kFirstDay(2021, 1, 1);
 
-struct Account {
-    TempSettings settings;
-    QTemporaryDir folder;
-    ScriptedQuestions questions;
-    TestMainFrm frm;
-    std::unique_ptr<TData> data;
+struct Account : BenchGrower {
+    using BenchGrower::BenchGrower;
     TBankDiaryFrm* screen = nullptr;
 };
 Account* account = nullptr;
 
 void generate()
 {
-    account = new Account;
-    LocalProvider::setDataFolder(account->folder.path());
-    createDemoAccount(kUser, kSeason);
+    account = new Account(kUser, kSeason);
     // 200 suppliers and 200 clients; the lines spread over five years from the first day, payments
     // to the suppliers and receipts from the clients in turn.
     adminSql(uR"(WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200)
@@ -63,17 +49,7 @@ void generate()
                date('%3', '+' || (i * 1825 / %1) || ' days') || ' 00:00:00',
                date('%3', '+' || (i * 1825 / %1 + 3) || ' days') || ' 00:00:00', i % 3 = 0
         FROM n)"_s.arg(kLines).arg(kUser).arg(kFirstDay.toString(Qt::ISODate)));
-    for (const auto& [name, value] : {std::pair{u"RemoteDB"_s, u"0"_s}, {u"UserCode"_s, QString::number(kUser)},
-                                      {u"UserId"_s, u"grower"_s}, {u"AYear"_s, QString::number(kSeason)}})
-        RegWriteString(RegRoot::CurrentUser, kVornKey, name, value);
-    account->frm.UserCode = kUser;
-    account->frm.UserId = u"grower"_s;
-    account->frm.UserPassword = u"s3cret"_s;
-    account->frm.AYear = kSeason;
-    account->frm.buttonDown = true;
-    account->data = std::make_unique<TData>();
-    Data = account->data.get();
-    Data->Conn1->Open();
+    account->logIn();
     registerStaffFinanceScreens(ScreenRegistry::instance());
     account->screen = qobject_cast<TBankDiaryFrm*>(ScreenRegistry::instance().single(u"TBankDiaryFrm"_s, *Data->Conn1));
     account->screen->resize(1200, 700);
@@ -150,9 +126,6 @@ int main(int argc, char** argv)
     std::printf("  the end of the list painted      %8.1f ms\n", reporter.ms["BM_PaintTheEnd/iterations:3"]);
     std::printf("  a line added and written         %8.1f ms\n", reporter.ms["BM_AddALine/iterations:5"]);
     delete account->screen;
-    Data = nullptr;
-    account->data.reset();
-    LocalProvider::setDataFolder({});
     delete account;
     return 0;
 }

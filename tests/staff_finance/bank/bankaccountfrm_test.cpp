@@ -71,12 +71,7 @@ TEST_F(BankAccountFrmTest, AnEditedAccountCannotBlankItsNumbersOrName)
         SCOPED_TRACE((c.field + u" as '"_s + c.typed + u"'"_s).toStdString());
         m_calls.clear();
         frm.gridModel()->setData(cell(frm, c.field), c.typed);
-        try {
-            rows.Post();
-            ADD_FAILURE() << "posted";
-        } catch (const TDbError& e) {
-            EXPECT_EQ(e.text(), c.message);
-        }
+        EXPECT_EQ(postRefusal(rows), c.message);
         EXPECT_EQ(rows.State(), dsEdit);
         EXPECT_TRUE(callsOf(u"SP39u_BankAccounts;1"_s).isEmpty());
         rows.Cancel();
@@ -125,21 +120,13 @@ TEST_F(BankAccountFrmTest, OtherLanguagesTakeTheTextsByNumber)
     connectIn(2);
     TBankAccountFrm& frm = accounts();
     EXPECT_EQ(frm.windowTitle(), u"Bank Accounts"_s);
-    QStringList titles;
-    for (int c = 0; c < frm.gridModel()->columnCount(); ++c)
-        titles << frm.gridModel()->headerData(c, Qt::Horizontal).toString();
-    EXPECT_EQ(titles, QStringList({u"Bank"_s, u"Branch"_s, u"Account number"_s, u"Account name"_s,
+    EXPECT_EQ(titles(frm), QStringList({u"Bank"_s, u"Branch"_s, u"Account number"_s, u"Account name"_s,
                                    u"Main Account"_s, u"Remarks"_s}));
     ASSERT_TRUE(frm.DS1()->Locate(u"UserSerial"_s, 2));
     EXPECT_EQ(frm.DS1()->FieldByName(u"LuBank"_s).asString(), u"Bank Hapoalim"_s);
     EXPECT_EQ(cell(frm, u"MainAccount"_s).data().toString(), u"No"_s);
     frm.gridModel()->setData(cell(frm, u"Name"_s), u""_s);
-    try {
-        frm.DS1()->Post();
-        ADD_FAILURE() << "posted";
-    } catch (const TDbError& e) {
-        EXPECT_EQ(e.text(), u"Field 'Account name' must have a value"_s);
-    }
+    EXPECT_EQ(postRefusal(*frm.DS1()), u"Field 'Account name' must have a value"_s);
     frm.DS1()->Cancel();
     EXPECT_TRUE(questions.errors.isEmpty()) << questions.errors.join(u"; "_s).toStdString();
 }

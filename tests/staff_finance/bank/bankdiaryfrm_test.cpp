@@ -299,13 +299,7 @@ TEST_F(BankDiaryFrmTest, EnglishTitlesAndTexts)
     EXPECT_EQ(frm.rgAddAs()->title(), u"Add as"_s);
     EXPECT_EQ(frm.rbReceipt()->text(), u"Receipt"_s);
     EXPECT_EQ(frm.btnChangeSign()->text(), u"Reverse sign"_s);
-    const QStringList titles = [&] {
-        QStringList shown;
-        for (int c = 0; c < frm.gridModel()->columnCount(); ++c)
-            shown << frm.gridModel()->headerData(c, Qt::Horizontal).toString();
-        return shown;
-    }();
-    EXPECT_EQ(titles, QStringList({u"Amount"_s, u"Source"_s, u"Supplier/client"_s, u"Subject"_s, u"Date"_s,
+    EXPECT_EQ(titles(frm), QStringList({u"Amount"_s, u"Source"_s, u"Supplier/client"_s, u"Subject"_s, u"Date"_s,
                                    u"Value date"_s, u"Invoice no."_s, u"Payment method"_s, u"Reference"_s,
                                    u"Cleared"_s, u"Card no."_s, u"Receipt no."_s, u"Remarks"_s}));
     EXPECT_EQ(frm.DS1()->FieldByName(u"LuPaymentSource"_s).asString(), u"Suppliers"_s);
@@ -315,11 +309,6 @@ TEST_F(BankDiaryFrmTest, EnglishTitlesAndTexts)
     QTest::mouseClick(frm.btnAdd(), Qt::LeftButton);
     frm.DS1()->FieldByName(u"TotMoney"_s).setValue(5.0);
     frm.DS1()->FieldByName(u"SupplierCode"_s).setValue(1);
-    try {
-        frm.DS1()->Post();
-        ADD_FAILURE() << "posted";
-    } catch (const TDbError& e) {
-        EXPECT_EQ(e.text(), u"Field 'Value date' must have a value"_s);
-    }
+    EXPECT_EQ(postRefusal(*frm.DS1()), u"Field 'Value date' must have a value"_s);
     frm.DS1()->Cancel();
 }

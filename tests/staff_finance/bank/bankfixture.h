@@ -47,6 +47,24 @@ protected:
         TDataSetModel& model = *frm.gridModel();
         return model.index(model.dataSet()->currentIndex(), model.columnOf(fieldName));
     }
+    // The column titles as the grid shows them.
+    static QStringList titles(TTvBasicGridFrm& frm)
+    {
+        QStringList shown;
+        for (int c = 0; c < frm.gridModel()->columnCount(); ++c)
+            shown << frm.gridModel()->headerData(c, Qt::Horizontal).toString();
+        return shown;
+    }
+    // Posts the row; the refusal's text, empty when it was written.
+    static QString postRefusal(TDataSet& rows)
+    {
+        try {
+            rows.Post();
+        } catch (const TDbError& e) {
+            return e.text();
+        }
+        return {};
+    }
     // The selection list answers OK on the row of `pick` in `keyField`, and tells what it offered.
     void pickFromList(const QString& keyField, int pick, QStringList* offered = nullptr, QString* title = nullptr)
     {
