@@ -13,10 +13,10 @@
 #include "framework/pickers/list1frm.h"
 #include "framework/texts/langstrings.h"
 #include "framework/ui/dateedit.h"
-#include "framework/utils/dateparts.h"
 #include "framework/ui/gridutils.h"
 #include "framework/ui/lookupcombo.h"
 #include "framework/ui/questions.h"
+#include "framework/utils/dateparts.h"
 
 #include <QDateEdit>
 #include <QGroupBox>
@@ -74,22 +74,22 @@ void TBankDiaryFrm::buildPanel()
     panel->setObjectName(u"Panel2"_s);
     auto* row = new QHBoxLayout(panel);
     row->setContentsMargins(8, 2, 8, 4);
-    m_lblDate = new QLabel(MessageText(5701), panel);
-    m_lblDate->setObjectName(u"lblDate"_s);
+    auto* lblDate = new QLabel(MessageText(5701), panel);
+    lblDate->setObjectName(u"lblDate"_s);
     m_cmbDate = new QDateEdit(FirstDayOfMonth(QDate::currentDate()), panel);
     m_cmbDate->setObjectName(u"cmbDate"_s);
     m_cmbDate->setCalendarPopup(true);
     SetDateFormat(*m_cmbDate);
     MarkWeekend(*m_cmbDate);
-    m_lblAccount = new QLabel(MessageText(5702), panel);
-    m_lblAccount->setObjectName(u"lblAccount"_s);
+    auto* lblAccount = new QLabel(MessageText(5702), panel);
+    lblAccount->setObjectName(u"lblAccount"_s);
     m_cmbAccount = new TLookupCombo(panel);
     m_cmbAccount->setObjectName(u"cmbAccount"_s);
     m_cmbAccount->setMinimumWidth(170);
     m_cmbAccount->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     m_cmbAccount->setListSource(m_data.BankAccountsQry, u"UserSerial"_s, u"AccountNo"_s);
-    m_lblDate->setBuddy(m_cmbDate);
-    m_lblAccount->setBuddy(m_cmbAccount);
+    lblDate->setBuddy(m_cmbDate);
+    lblAccount->setBuddy(m_cmbAccount);
 
     m_rgAddAs = new QGroupBox(MessageText(5703), panel);
     m_rgAddAs->setObjectName(u"rgAddAs"_s);
@@ -111,10 +111,10 @@ void TBankDiaryFrm::buildPanel()
     for (QPushButton* button : {m_btnAdd, m_btnChangeSign})
         button->setIconSize(QSize(20, 20));
 
-    row->addWidget(m_lblDate);
+    row->addWidget(lblDate);
     row->addWidget(m_cmbDate);
     row->addSpacing(24);
-    row->addWidget(m_lblAccount);
+    row->addWidget(lblAccount);
     row->addWidget(m_cmbAccount);
     row->addSpacing(24);
     row->addWidget(m_rgAddAs);

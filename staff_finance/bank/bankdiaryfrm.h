@@ -8,7 +8,6 @@
 #include <QVariant>
 
 class QDateEdit;
-class QLabel;
 class QPushButton;
 class QRadioButton;
 class QGroupBox;
@@ -68,9 +67,7 @@ private:
     TData& m_data;
     QVariant m_loadedAccount;
     QDate m_loadedDate;
-    QLabel* m_lblDate = nullptr;
     QDateEdit* m_cmbDate = nullptr;
-    QLabel* m_lblAccount = nullptr;
     TLookupCombo* m_cmbAccount = nullptr;
     QGroupBox* m_rgAddAs = nullptr;
     QRadioButton* m_rbPayment = nullptr;
