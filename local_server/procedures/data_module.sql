@@ -234,7 +234,9 @@ WITH Refs (Pos, Hebrew, English, Records) AS (
     SELECT 4, 'שורות תעודות משלוח', 'delivery note lines', (SELECT count(*) FROM SendHD WHERE FieldCode = @PCode)
     UNION ALL
     SELECT 5, 'רשומות השקייה ודישון', 'irrigation and fertilisation records',
-           (SELECT count(*) FROM DiaryWater WHERE FieldCode = @PCode))
+           (SELECT count(*) FROM DiaryWater WHERE FieldCode = @PCode)
+    UNION ALL
+    SELECT 6, 'שורות הזמנות רכש', 'purchase order lines', (SELECT count(*) FROM ProductsOrdersD WHERE FieldCode = @PCode))
 SELECT CASE WHEN session_lang() = 2
             THEN 'Plot ' || (SELECT FieldNo FROM Fields WHERE Code = @PCode) || ' cannot be deleted, it still has: '
                  || group_concat(English || ' (' || Records || ')', ', ')
@@ -489,7 +491,7 @@ FROM Products WHERE UserCode = @PUser ORDER BY Name;
 -- procedure SP27s_ProductsByDepartment;1
 -- Every department when none is given.
 SELECT UserCode, UserSerial, Name, EngName, N, K, P, Weight, Price, DepartmentCode, ProductId, Units,
-       StockAmount, Remarks, FK, UnitsCode, ItemTypeCode, Active
+       StockAmount, Remarks, FK, UnitsCode, ItemTypeCode, Active, Mg, BudgetClauseCode
 FROM Products
 WHERE UserCode = @PUser AND (coalesce(@PDepartment, 0) = 0 OR DepartmentCode = @PDepartment)
 ORDER BY Name;
@@ -872,8 +874,8 @@ WHERE UserId = @PId;
 
 -- procedure VornLocal_AddDemoData;1
 -- A season of plots with their categories and a new-plot assessment, two work teams with the
--- season's trainings and four weeks of their card readings, an adviser, a sprayer, clients and
--- suppliers for trying the program out.
+-- season's trainings and four weeks of their card readings, an adviser, a sprayer, clients,
+-- suppliers, inputs and purchase orders for trying the program out.
 SELECT 'No account has the user code ' || coalesce(@PUser, '') AS "@PError"
 WHERE NOT EXISTS (SELECT 1 FROM Users WHERE UserCode = @PUser);
 SELECT 'The account already has season ' || @PYear AS "@PError"
@@ -931,3 +933,4 @@ VALUES (@PUser, 1, @PYear, 'גוש 17520 חלקה 10', '10', 'שטח פתוח מ
     'זבוב פירות מהמטע השכן, מלכודות ניטור', NULL);
 -- use IrrigationDemo
 -- use demo_clients_suppliers
+-- use demo_purchase_orders
