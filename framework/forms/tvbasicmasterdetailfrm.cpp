@@ -81,8 +81,10 @@ public:
     // The document's handlers stand in for the grid's own.
     void dbGrid1EditButtonClick() override { m_owner.DGridEditButtonClick(); }
     void dbGrid1TitleClick(int column) override { m_owner.DGridTitleClick(column); }
+    void btnRetryClick() override { m_owner.btnRetryClick(); }
     void gridEditButtonClick() { TTvBasicGridFrm::dbGrid1EditButtonClick(); }
     void gridTitleClick(int column) { TTvBasicGridFrm::dbGrid1TitleClick(column); }
+    void reloadRows() { TTvBasicGridFrm::btnRetryClick(); }
 
 protected:
     bool FormKeyDown(QKeyEvent& event) override
@@ -255,7 +257,12 @@ TGridColumn& TTvBasicMasterDetailFrm::addLineColumn(const QString& fieldName, in
 
 void TTvBasicMasterDetailFrm::reloadLines()
 {
-    m_lines->btnRetryClick();
+    m_lines->reloadRows();
+}
+
+void TTvBasicMasterDetailFrm::btnRetryClick()
+{
+    reloadLines();
 }
 
 // --- creation, activation and closing -------------------------------------------------

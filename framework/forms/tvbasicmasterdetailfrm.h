@@ -39,6 +39,8 @@ public:
     // Published handlers; a descendant's override calls its ancestor's first.
     void NextCardActExecute();
     void SearchActExecute();
+    // The tool bar's refresh: the base reads the lines again.
+    virtual void btnRetryClick();
     virtual void BtnSearchClick();
     void HQryBeforeInsert();
     void HQryAfterInsert();

@@ -1222,9 +1222,27 @@ void TList1Frm::AddProducts()
         showAddItemsScreen(kProductsScreen);
     }
     if (QWidget* orders = ScreenRegistry::instance().existing(kProductsOrdersScreen))
-        if (auto* products = orders->findChild<TTvADODataSet*>(u"ProductsQry"_s))
+        if (auto* products = orders->findChild<TTvADODataSet*>(u"ProductsQry"_s)) {
             reopenDetached(*products, connection());
+            showRowsOf(*products);
+        }
     m_dbGrid1->setFocus();
+}
+
+void TList1Frm::showRowsOf(TDataSet& source)
+{
+    if (!m_caller || !m_workingCopy)
+        return;
+    // The orders' list hands over a copy of its inputs: made again from the rows read now.
+    if (m_caller != &source) {
+        const QString filter = m_caller->Filter();
+        const bool filtered = m_caller->Filtered();
+        m_caller->Clone(source);
+        m_caller->setFilter(filter);
+        m_caller->setFiltered(filtered);
+    }
+    PrepareWorkingCopy();
+    ApplyFilter();
 }
 
 void TList1Frm::AddInstractors()

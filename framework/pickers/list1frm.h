@@ -155,6 +155,8 @@ private:
     void multiSelect(bool ShowCode);
     void showTypesCombo();
     void showAddItemsScreen(const QString& className);
+    // Shows the rows of `source`, just read again, in the open list.
+    void showRowsOf(TDataSet& source);
 
     QPointer<TTvADOConnection> m_connection;
     QPointer<TDataSet> m_ds1;
