@@ -74,6 +74,7 @@ public:
         setWindowFlags(Qt::Widget);
     }
     using TTvBasicGridFrm::addColumn;
+    using TTvBasicGridFrm::clearColumns;
     using TTvBasicGridFrm::setDataSet;
     using TTvBasicGridFrm::setKeyField;
     using TTvBasicGridFrm::writtenFields;
@@ -84,7 +85,7 @@ public:
     void btnRetryClick() override { m_owner.btnRetryClick(); }
     void gridEditButtonClick() { TTvBasicGridFrm::dbGrid1EditButtonClick(); }
     void gridTitleClick(int column) { TTvBasicGridFrm::dbGrid1TitleClick(column); }
-    void reloadRows() { TTvBasicGridFrm::btnRetryClick(); }
+    void gridRetryClick() { TTvBasicGridFrm::btnRetryClick(); }
 
 protected:
     bool FormKeyDown(QKeyEvent& event) override
@@ -255,9 +256,14 @@ TGridColumn& TTvBasicMasterDetailFrm::addLineColumn(const QString& fieldName, in
     return m_lines->addColumn(fieldName, titleTag);
 }
 
+void TTvBasicMasterDetailFrm::clearLineColumns()
+{
+    m_lines->clearColumns();
+}
+
 void TTvBasicMasterDetailFrm::reloadLines()
 {
-    m_lines->reloadRows();
+    m_lines->gridRetryClick();
 }
 
 void TTvBasicMasterDetailFrm::btnRetryClick()

@@ -79,6 +79,7 @@ TEST_F(ProductsOrdersFrmTest, ANewLineTakesTheOrdersDateAndTheInputsPrice)
 TEST_F(ProductsOrdersFrmTest, AChangedPriceBecomesTheInputsWhenTheProfileSaysSo)
 {
     sql(u"UPDATE Users SET UpdateOrdersPricesInProducts = 1 WHERE UserCode = 5"_s);
+    data().UserInfoQry->Close();
     data().UserInfoQry->Open();
     TProductsOrdersFrm& frm = openOrder(2);
     TTvADODataSet& lines = frm.DQry();
