@@ -1273,13 +1273,14 @@ TList1Choice::~TList1Choice()
 }
 
 void PickCode(TTvADOConnection& connection, QObject* sender, TDataSet& list, int captionText, TDataSet& rows,
-              const QString& codeField)
+              const QString& codeField, const QString& listKey)
 {
     TList1Choice choice(connection, list, captionText);
     if (rows.State() == dsBrowse)
         rows.Edit();
     TField& code = rows.FieldByName(codeField);
-    const int chosen = choice->ShowList(sender, code.value(), QString());
+    const int chosen = listKey == u"Code"_s ? choice->ShowList(sender, code.value(), QString())
+                                            : choice->ShowList2(sender, code.value(), listKey, QString(), false);
     if (code.isNull() ? chosen != 0 : chosen != code.asInteger())
         code.setValue(chosen);
 }

@@ -39,8 +39,8 @@ WHERE UserCode = @PUser AND UserSerial = @PSerial;
 -- procedure SP27d_Products;1
 -- An input that records still name stays, and the refusal names them: order lines and the
 -- products of activities by the input's key, irrigation rows by a fertiliser's own key, plots
--- by their water type, delivery-note lines by their pallet and box. Each table that comes to
--- name inputs joins the list.
+-- by their water type, delivery-note lines and marketed products by their pallet and box. Each
+-- table that comes to name inputs joins the list.
 SELECT raise_error(CASE WHEN session_lang() = 2 THEN 'The input was not found' ELSE 'התשומה לא נמצאה' END)
 WHERE NOT EXISTS (SELECT 1 FROM Products WHERE UserCode = @PUser AND UserSerial = @PSerial);
 WITH Input AS (SELECT UserSerial, DepartmentCode, FK, Name FROM Products WHERE UserCode = @PUser AND UserSerial = @PSerial),
@@ -62,7 +62,11 @@ Refs (Pos, Hebrew, English, Records) AS (
     UNION ALL
     SELECT 5, 'שורות תעודות משלוח', 'delivery note lines',
            (SELECT count(*) FROM SendHD s JOIN Input i ON i.DepartmentCode = 2
-            WHERE s.UserCode = @PUser AND i.UserSerial IN (s.BoxCode, s.PalletCode)))
+            WHERE s.UserCode = @PUser AND i.UserSerial IN (s.BoxCode, s.PalletCode))
+    UNION ALL
+    SELECT 6, 'מוצרים משווקים', 'marketed products',
+           (SELECT count(*) FROM MarketersProducts m JOIN Input i ON i.DepartmentCode = 2
+            WHERE m.UserCode = @PUser AND i.UserSerial IN (m.BoxCode, m.PalletCode)))
 SELECT CASE WHEN session_lang() = 2
             THEN 'The input ' || (SELECT Name FROM Input) || ' cannot be deleted, it is still in: '
                  || group_concat(English || ' (' || Records || ')', ', ')

@@ -1,5 +1,4 @@
 #include "productsfrm.h"
-#include "inputslists.h"
 #include "productsordersfrm.h"
 
 #include "framework/data/dm.h"
@@ -10,6 +9,7 @@
 #include "framework/pickers/list1frm.h"
 #include "framework/session/globals.h"
 #include "framework/texts/langstrings.h"
+#include "framework/ui/lookupcombo.h"
 #include "framework/ui/questions.h"
 #include "shell/webreports/webreportcommands.h"
 
@@ -104,8 +104,9 @@ TProductsFrm::TProductsFrm(TData& data, QWidget* parent)
 
     m_lblDepartment = new QLabel(MessageText(739), this);
     m_lblDepartment->setObjectName(u"lblDepartment"_s);
-    m_cmbDepartments = new QComboBox(this);
+    m_cmbDepartments = new TLookupCombo(this);
     m_cmbDepartments->setObjectName(u"cmbDepartments"_s);
+    m_cmbDepartments->setListSource(data.DepartmentsQry, u"Code"_s, u"Name"_s);
     m_cmbDepartments->setMaxVisibleItems(8);
     m_cmbDepartments->setMinimumWidth(170);
     m_cmbDepartments->setPlaceholderText(MessageText(1500));
@@ -125,7 +126,7 @@ TProductsFrm::TProductsFrm(TData& data, QWidget* parent)
     const auto guarded = [this](void (TProductsFrm::*handler)()) {
         return [this, handler] { runGuarded([&] { (this->*handler)(); }); };
     };
-    connect(m_cmbDepartments, &QComboBox::currentIndexChanged, this, guarded(&TProductsFrm::cmbDepartmentsChange));
+    connect(m_cmbDepartments, &TLookupCombo::keyValueChanged, this, guarded(&TProductsFrm::cmbDepartmentsChange));
     connect(m_cmbFilter, &QComboBox::currentIndexChanged, this, guarded(&TProductsFrm::cmbFilterChange));
     connect(PrintBtn(), &QToolButton::clicked, this, guarded(&TProductsFrm::PrintBtnClick));
 }
@@ -153,7 +154,7 @@ QVariant TProductsFrm::defaultBudgetClause(int department)
 
 int TProductsFrm::department() const
 {
-    return m_cmbDepartments->currentIndex() < 0 ? 0 : m_cmbDepartments->currentData().toInt();
+    return m_cmbDepartments->keyValue().toInt();
 }
 
 // --- creation and closing ---------------------------------------------------------------
@@ -165,7 +166,10 @@ void TProductsFrm::FormCreate()
     if (const QScreen* display = screen())
         resize(display->availableGeometry().width(), height());
     btnRetryClick();   // the shared lists; no department is chosen yet, so the list stays closed
-    fillDepartments();
+    {
+        const QSignalBlocker block(m_cmbDepartments);
+        m_cmbDepartments->fill();
+    }
     // Packing item types are kept in Hebrew only.
     if (language() > 1)
         Qry1().FieldByName(u"LuItemType"_s).setVisible(false);
@@ -178,21 +182,6 @@ void TProductsFrm::FormCreate()
     cmbFilterChange();
     // The department comes first: the grid asks for one.
     m_cmbDepartments->setFocus();
-}
-
-void TProductsFrm::fillDepartments()
-{
-    const QSignalBlocker block(m_cmbDepartments);
-    const int chosen = department();
-    m_cmbDepartments->clear();
-    TDataSet& departments = *m_data.DepartmentsQry;
-    const TField& code = departments.FieldByName(u"Code"_s);
-    const TField& name = departments.FieldByName(u"Name"_s);
-    for (int i = 0; i < departments.RecordCount(); ++i) {
-        const int row = departments.storeRowAt(i);
-        m_cmbDepartments->addItem(name.valueAtRow(row).toString(), code.valueAtRow(row));
-    }
-    m_cmbDepartments->setCurrentIndex(m_cmbDepartments->findData(chosen));
 }
 
 void TProductsFrm::FormClose(TCloseAction& action)
@@ -239,7 +228,7 @@ void TProductsFrm::cmbDepartmentsChange()
     } catch (...) {
         // An edit the server refused stays on screen, with its own department.
         const QSignalBlocker block(m_cmbDepartments);
-        m_cmbDepartments->setCurrentIndex(m_cmbDepartments->findData(shown));
+        m_cmbDepartments->setKeyValue(shown == 0 ? QVariant() : QVariant(shown));
         showColumnsOfDepartment(shown);
         throw;
     }
@@ -421,11 +410,11 @@ void TProductsFrm::dbGrid1EditButtonClick()
         return;
     const QString name = f->fieldName();
     if (name == u"LuUnits"_s)
-        InputsLists::pickInto(connection(), dbGrid1(), rows, *m_data.UnitsQry, 834, u"Code"_s, u"UnitsCode"_s);
+        PickCode(connection(), dbGrid1(), *m_data.UnitsQry, 834, rows, u"UnitsCode"_s);
     else if (name == u"LuItemType"_s)
-        InputsLists::pickInto(connection(), dbGrid1(), rows, *m_data.ItemTypesQry, 835, u"Code"_s, u"ItemTypeCode"_s);
+        PickCode(connection(), dbGrid1(), *m_data.ItemTypesQry, 835, rows, u"ItemTypeCode"_s);
     else if (name == u"LuBudgetClause"_s)
-        InputsLists::pickInto(connection(), dbGrid1(), rows, *m_data.BudgetClausesQry, 838, u"UserSerial"_s, u"BudgetClauseCode"_s);
+        PickCode(connection(), dbGrid1(), *m_data.BudgetClausesQry, 838, rows, u"BudgetClauseCode"_s, u"UserSerial"_s);
     else if (name == u"Name"_s && department() == kSprayMaterials)
         pickMaterial(rows);
 }

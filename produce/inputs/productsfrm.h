@@ -7,6 +7,7 @@
 class QComboBox;
 class QLabel;
 class TData;
+class TLookupCombo;
 
 class TProductsFrm final : public TTvBasicGridFrm {
     Q_OBJECT
@@ -17,7 +18,7 @@ public:
     // What other screens use: the pack-tree wizard sets the department and adds packing inputs
     // through the list and its insert.
     using TTvBasicGridFrm::Qry1;
-    QComboBox* cmbDepartments() const { return m_cmbDepartments; }
+    TLookupCombo* cmbDepartments() const { return m_cmbDepartments; }
     QComboBox* cmbFilter() const { return m_cmbFilter; }
     // The department chosen; 0 while none is.
     int department() const;
@@ -49,7 +50,6 @@ protected:
 private:
     void Qry1NewRecord(TDataSet& rows);
     void Qry1NameChange(TField& name);
-    void fillDepartments();
     void showColumnsOfDepartment(int department);
     void setColumnShown(const QString& fieldName, bool shown);
     void writeProduct(const QString& procedure);
@@ -57,7 +57,7 @@ private:
 
     TData& m_data;
     QLabel* m_lblDepartment = nullptr;
-    QComboBox* m_cmbDepartments = nullptr;
+    TLookupCombo* m_cmbDepartments = nullptr;
     QComboBox* m_cmbFilter = nullptr;
     bool m_pickingMaterial = false;   // the name comes from the spray-materials list
 };

@@ -1,5 +1,4 @@
 #include "productsordersfrm.h"
-#include "inputslists.h"
 #include "productorderrfrm.h"
 
 #include "framework/data/dm.h"
@@ -433,7 +432,7 @@ void TProductsOrdersFrm::edtSupplierDblClick()
     active.Clone(*m_data.SuppliersQry);
     active.setFilter(u"Active = 1"_s);
     active.setFiltered(true);
-    InputsLists::pickInto(connection(), m_edtSupplier, HQry(), active, 1460, u"UserSerial"_s, u"SupplierCode"_s);
+    PickCode(connection(), m_edtSupplier, active, 1460, HQry(), u"SupplierCode"_s, u"UserSerial"_s);
 }
 
 void TProductsOrdersFrm::pickDate()
@@ -579,7 +578,7 @@ void TProductsOrdersFrm::DGridEditButtonClick()
         TField& ok = lines.FieldByName(u"OK"_s);
         ok.setValue(!ok.asBoolean());
     } else if (name == u"LuField"_s) {
-        InputsLists::pickInto(connection(), DGrid(), lines, *m_data.FieldsQry, 1462, u"Code"_s, u"FieldCode"_s);
+        PickCode(connection(), DGrid(), *m_data.FieldsQry, 1462, lines, u"FieldCode"_s);
     }
 }
 

@@ -4,6 +4,8 @@
 
 #include "support/testseams.h"
 
+#include "framework/ui/lookupcombo.h"
+
 #include <QComboBox>
 #include <QDir>
 #include <QTest>
@@ -31,8 +33,7 @@ TEST_F(InputsTest, EveryScreenOpensInEachLanguage)
             const std::vector<int> departments = className == u"TProductsFrm"_s ? std::vector{1, 2, 4, 7} : std::vector{0};
             for (const int department : departments) {
                 if (department != 0) {
-                    QComboBox* box = ProductsFrm->cmbDepartments();
-                    box->setCurrentIndex(box->findData(department));
+                    ProductsFrm->cmbDepartments()->setKeyValue(department);
                 }
                 QTest::qWait(20);
                 if (!shots.isEmpty())

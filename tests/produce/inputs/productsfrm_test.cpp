@@ -9,6 +9,8 @@
 #include "framework/texts/langstrings.h"
 #include "support/testseams.h"
 
+#include "framework/ui/lookupcombo.h"
+
 #include <QComboBox>
 #include <QTableView>
 #include <QTest>
@@ -18,8 +20,7 @@ class ProductsFrmTest : public InputsTest {
 protected:
     TTvADODataSet& chooseDepartment(TProductsFrm& frm, int department)
     {
-        QComboBox* box = frm.cmbDepartments();
-        box->setCurrentIndex(box->findData(department));
+        frm.cmbDepartments()->setKeyValue(department);
         EXPECT_EQ(frm.department(), department);
         return frm.Qry1();
     }
