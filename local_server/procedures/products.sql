@@ -43,7 +43,8 @@ WHERE UserCode = @PUser AND UserSerial = @PSerial;
 -- table that comes to name inputs joins the list.
 SELECT raise_error(CASE WHEN session_lang() = 2 THEN 'The input was not found' ELSE 'התשומה לא נמצאה' END)
 WHERE NOT EXISTS (SELECT 1 FROM Products WHERE UserCode = @PUser AND UserSerial = @PSerial);
-WITH Input AS (SELECT UserSerial, DepartmentCode, FK, Name FROM Products WHERE UserCode = @PUser AND UserSerial = @PSerial),
+WITH Input AS (SELECT UserSerial, DepartmentCode, FK, Name, coalesce(nullif(trim(EngName), ''), Name) AS EngName
+               FROM Products WHERE UserCode = @PUser AND UserSerial = @PSerial),
 Refs (Pos, Hebrew, English, Records) AS (
     SELECT 1, 'שורות הזמנות רכש', 'purchase order lines',
            (SELECT count(*) FROM ProductsOrdersD WHERE UserCode = @PUser AND ProductCode = @PSerial)
@@ -68,7 +69,7 @@ Refs (Pos, Hebrew, English, Records) AS (
            (SELECT count(*) FROM MarketersProducts m JOIN Input i ON i.DepartmentCode = 2
             WHERE m.UserCode = @PUser AND i.UserSerial IN (m.BoxCode, m.PalletCode)))
 SELECT CASE WHEN session_lang() = 2
-            THEN 'The input ' || (SELECT Name FROM Input) || ' cannot be deleted, it is still in: '
+            THEN 'The input ' || (SELECT EngName FROM Input) || ' cannot be deleted, it is still in: '
                  || group_concat(English || ' (' || Records || ')', ', ')
             ELSE 'לא ניתן למחוק את התשומה ' || (SELECT Name FROM Input) || ', היא עדיין רשומה ב: '
                  || group_concat(Hebrew || ' (' || Records || ')', ', ') END AS "@PError"

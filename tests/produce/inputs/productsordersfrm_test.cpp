@@ -8,12 +8,14 @@
 #include "framework/pickers/list1frm.h"
 #include "framework/pickers/rangefrm.h"
 #include "framework/texts/langstrings.h"
+#include "framework/ui/lookupcombo.h"
 #include "support/testseams.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
@@ -289,4 +291,42 @@ TEST_F(ProductsOrdersFrmTest, TheProductListOffersTheInputsInUseAndIsReadAgainAf
     frm.DGridEditButtonClick();
     EXPECT_EQ(callsOf(u"SP27s_ProductsBySupplier;1"_s).size(), 2);
     EXPECT_FALSE(frm.ProductsChanged);
+}
+
+TEST_F(ProductsOrdersFrmTest, AnInputAddedFromTheProductListIsOfferedAndChosenAtOnce)
+{
+    TProductsOrdersFrm& frm = openOrder(2);
+    TTvADODataSet& lines = frm.DQry();
+    lines.First();
+    toCell(frm, u"LuProduct"_s);
+    int added = 0;
+    bool offered = false;
+    m_questions.dialogHandler = [&](QDialog& dialog) {
+        if (dialog.objectName() == u"ProductsFrm"_s) {
+            // The catalogue, shown modally behind the list: a new packing input.
+            ProductsFrm->cmbDepartments()->setKeyValue(2);
+            TTvADODataSet& rows = ProductsFrm->Qry1();
+            rows.Append();
+            rows.FieldByName(u"Name"_s).setValue(u"מפריד קרטון"_s);
+            rows.FieldByName(u"UnitsCode"_s).setValue(5);
+            rows.FieldByName(u"Price"_s).setValue(0.35);
+            rows.Post();
+            added = rows.FieldByName(u"UserSerial"_s).asInteger();
+            return int(QDialog::Accepted);
+        }
+        auto& list = static_cast<TList1Frm&>(dialog);
+        EXPECT_TRUE(!list.btnAdd()->isHidden() && list.btnAdd()->isEnabled());
+        list.btnAdd()->click();
+        offered = added > 0 && list.DS1()->Locate(u"UserSerial"_s, added);
+        return int(QDialog::Accepted);
+    };
+    frm.DGridEditButtonClick();
+    ASSERT_TRUE(offered);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(ProductsFrm, nullptr);   // closed after its modal show
+    EXPECT_EQ(lines.FieldByName(u"ProductCode"_s).asInteger(), added);
+    EXPECT_EQ(lines.FieldByName(u"LuProduct"_s).asString(), u"מפריד קרטון"_s);
+    EXPECT_DOUBLE_EQ(lines.FieldByName(u"Price"_s).asFloat(), 0.35);
+    lines.Post();
+    EXPECT_TRUE(m_questions.errors.isEmpty()) << qPrintable(m_questions.errors.join(u'\n'));
 }
