@@ -1,5 +1,6 @@
-// The local server's inputs: an input that records still name stays, and the refusal says which
-// records, in the login's language; an input nothing names goes.
+// The local server's inputs and orders: an input that records still name stays, and the refusal
+// says which records, in the login's language; an input nothing names goes; the plot, the
+// supplier and the budget clause that orders and inputs name stay too.
 #include "inputsfixture.h"
 
 #include "framework/db/dberror.h"
@@ -7,12 +8,12 @@
 namespace {
 class InputsProceduresTest : public InputsTest {
 protected:
-    // The delete's refusal; empty when the input went.
-    QString deleteInput(int serial)
+    // The call's refusal: its @PError or the error it raised; empty when it went through.
+    QString refusalOf(const QString& procedure, const std::vector<std::pair<QString, int>>& params)
     {
-        TTvADOStoredProc sp(*data().Conn1, u"SP27d_Products;1"_s);
-        sp.addParam(u"@PUser"_s, ftInteger, pdInput, kUser);
-        sp.addParam(u"@PSerial"_s, ftInteger, pdInput, serial);
+        TTvADOStoredProc sp(*data().Conn1, procedure);
+        for (const auto& [name, value] : params)
+            sp.addParam(name, ftInteger, pdInput, value);
         sp.addParam(u"@PError"_s, ftString, pdInputOutput, QString(), 100);
         try {
             sp.ExecProc();
@@ -20,6 +21,10 @@ protected:
             return e.text();
         }
         return sp.ParamByName(u"@PError"_s).asString();
+    }
+    QString deleteInput(int serial)
+    {
+        return refusalOf(u"SP27d_Products;1"_s, {{u"@PUser"_s, kUser}, {u"@PSerial"_s, serial}});
     }
 };
 } // namespace
@@ -60,4 +65,34 @@ TEST_F(InputsProceduresTest, AnInputThatRecordsNameStaysAndTheRefusalSaysWhich)
     EXPECT_EQ(scalar(u"SELECT group_concat(UserSerial) FROM (SELECT UserSerial FROM Products "
                      "WHERE UserCode = 5 AND UserSerial IN (3, 11, 16, 17, 18, 20) ORDER BY UserSerial)"_s),
               QVariant(u"3,11,16,17,18"_s));
+}
+
+TEST_F(InputsProceduresTest, ThePlotSupplierAndClauseOfOrdersAndInputsStay)
+{
+    sql(u"INSERT INTO BudgetClauses (UserCode, UserSerial, Name) VALUES (5, 101, 'אריזה לייצוא')"_s);
+    sql(u"UPDATE Products SET BudgetClauseCode = 101 WHERE UserCode = 5 AND UserSerial = 20"_s);
+    const int plot = scalar(u"SELECT Code FROM Fields WHERE UserCode = 5 AND AYear = 2026 AND FieldNo = '7'"_s).toInt();
+    struct Case {
+        const char* name;
+        QString procedure;
+        std::vector<std::pair<QString, int>> params;
+        QString refusal;
+    };
+    const Case cases[] = {
+        {"the plot an input is ordered for", u"SP31d_Fields;1"_s, {{u"@PCode"_s, plot}},
+         u"Plot 7 cannot be deleted, it still has: purchase order lines (1)"_s},
+        {"a supplier with orders", u"SP25d_Suppliers;1"_s, {{u"@PUser"_s, kUser}, {u"@PSerial"_s, 3}, {u"@PLang"_s, 2}},
+         u"The supplier אריזות הגליל cannot be deleted, it still has: purchase orders (1)"_s},
+        {"a clause of inputs", u"SP80d_BudgetClausesPerUser;1"_s, {{u"@PUser"_s, kUser}, {u"@PSerial"_s, 101}},
+         u"The clause אריזה לייצוא cannot be deleted, it still has: inputs (1)"_s},
+    };
+    logIn(2);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(refusalOf(c.procedure, c.params).toStdString(), c.refusal.toStdString());
+    }
+    EXPECT_EQ(scalar(u"SELECT (SELECT count(*) FROM Fields WHERE Code = %1) || (SELECT count(*) FROM Suppliers "
+                     "WHERE UserCode = 5 AND UserSerial = 3) || (SELECT count(*) FROM BudgetClauses "
+                     "WHERE UserCode = 5 AND UserSerial = 101)"_s.arg(plot)),
+              QVariant(u"111"_s));
 }

@@ -6,14 +6,16 @@
 
 #include "framework/db/datasetmodel.h"
 #include "framework/pickers/list1frm.h"
+#include "framework/settings/installation.h"
 #include "framework/texts/langstrings.h"
-#include "support/testseams.h"
-
 #include "framework/ui/lookupcombo.h"
+#include "support/loopbackhttpserver.h"
+#include "support/testseams.h"
 
 #include <QComboBox>
 #include <QTableView>
 #include <QTest>
+#include <QToolButton>
 
 namespace {
 class ProductsFrmTest : public InputsTest {
@@ -259,4 +261,22 @@ TEST_F(ProductsFrmTest, ClosingRefreshesTheOpenListsAndTellsTheOrdersScreen)
     EXPECT_FALSE(data().ProductsByDepartmentPacksQry->Active());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(ProductsFrm, nullptr);
+}
+
+TEST_F(ProductsFrmTest, PrintingRequestsTheReportOfTheDepartmentShown)
+{
+    LoopbackHttpServer server;
+    RecordingOpener opener;
+    Installation::setValue(QString::fromLatin1(Installation::kLocalWebServer), server.url(u""_s));
+    data().SetWebBaseAddresses();
+    TProductsFrm& frm = catalogue();
+    chooseDepartment(frm, 4);
+    frm.PrintBtn()->click();
+    ASSERT_EQ(server.requests.size(), 1);
+    const QString body = QString::fromUtf8(server.requests.first().body);
+    EXPECT_TRUE(body.contains(u"<Department>4</Department>"_s)) << qPrintable(body);
+    EXPECT_TRUE(body.contains(u"<Desc>%1</Desc>"_s.arg(frm.cmbDepartments()->currentText()))) << qPrintable(body);
+    ASSERT_EQ(opener.opened.size(), 1);
+    EXPECT_TRUE(opener.opened.first().toString().contains(u"Products1.asp?id="_s));
+    EXPECT_TRUE(m_questions.errors.isEmpty()) << qPrintable(m_questions.errors.join(u'\n'));
 }
