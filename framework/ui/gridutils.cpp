@@ -4,6 +4,8 @@
 #include <QHeaderView>
 #include <QTableView>
 
+#include <algorithm>
+
 int GetGridColumnIndex(const QTableView& grid, const QString& fieldName)
 {
     const auto* model = qobject_cast<const TDataSetModel*>(grid.model());
@@ -26,5 +28,14 @@ void FillExportFieldsFromGridView(const QTableView& view, TSpreadsheetExport& ex
         exporter.exportedFields << field->fieldName();
         exporter.captions << field->fieldName() + QLatin1Char('=')
                 + model->headerData(column, Qt::Horizontal).toString();
+    }
+}
+
+void FitColumnsToTitles(QTableView& grid)
+{
+    const QFontMetrics metrics = grid.horizontalHeader()->fontMetrics();
+    for (int column = 0; column < grid.model()->columnCount(); ++column) {
+        const QString title = grid.model()->headerData(column, Qt::Horizontal).toString();
+        grid.setColumnWidth(column, std::max(grid.columnWidth(column), metrics.horizontalAdvance(title) + 14));
     }
 }

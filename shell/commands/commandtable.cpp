@@ -223,7 +223,10 @@ std::vector<CommandRow> buildRows()
     add(sep(m, u"N145"_s, 148));
     add({.parent = m, .item = u"MnuDiaryWater"_s, .tag = 160, .caption = u"יומן השקייה ודישון"_s, .kind = K::NewWindow,
          .handler = u"DiaryWaterActExecute"_s, .screen = u"TDiaryWaterFrm"_s, .args = {{u"Status"_s, num(2)}}});
-    add(own(m, u"N147"_s, 1979, u"יומן השקייה ודישון יומי"_s, {}, K::Inert, StartsHidden));
+    add(single(m, u"N147"_s, 1979, u"יומן השקייה ודישון יומי"_s, u"DiaryWaterDailyActExecute"_s,
+               u"TDiaryWaterDailyFrm"_s, {}, StartsHidden));
+    add(pageReport(m, u"WaterPlanRptAct1"_s, 1986, u"גרף צריכת מים יומי"_s, u"WaterPlanRptActExecute"_s,
+                   u"TWaterPlanR1Frm"_s));
     add(sep(m, u"N146"_s, 148));
     add(single(m, u"MnuDiarySpray"_s, 161, u"הוראות ריסוס פתוחות"_s, u"DiarySprayActExecute"_s,
                u"TSprayInstructionsFrm"_s));
