@@ -84,6 +84,16 @@ constexpr std::array<std::pair<const char16_t*, TLabelPicture>, 9> kProductPictu
     {u"imgMelon", TLabelPicture::Melon},
 }};
 
+// The strips along a label's right edge hold one line: a text longer than its strip is set
+// smaller, down to the floor, and what still does not fit ends in an ellipsis instead of losing
+// both its ends.
+void fitUpright(TReportLabel& label)
+{
+    const double length = label.rect.height() * 96.0 / 25.4 - 2;
+    ShrinkLabelToWidth(label, length, label.font.pointSize());
+    label.caption = QFontMetricsF(label.font, &screenMetrics()).elidedText(label.caption, Qt::ElideRight, length);
+}
+
 // The Edeka label's barcodes that print the `ohne` mark.
 const QStringList kOhneBarcodes{u"4311502112334"_s, u"4311502112754"_s};
 } // namespace
@@ -194,12 +204,16 @@ TSticker1RFrm::TSticker1RFrm()
 bool TSticker1RFrm::Loop1BeforePrint(TReportBand&)
 {
     ShrinkLabelToWidth(component<TReportLabel>(u"lblProduct1"_s), 242);
+    for (const QString& name : {u"lblCode2"_s, u"lblField2"_s, u"lblProduct2"_s, u"lblGrower1"_s})
+        fitUpright(component<TReportLabel>(name));
     return true;
 }
 
 bool TSticker1RFrm::Loop1M0BeforePrint(TReportBand&)
 {
     ShrinkLabelToWidth(component<TReportLabel>(u"lblProduct1M0"_s), 300);
+    for (const QString& name : {u"lblCode2M0"_s, u"lblField2M0"_s, u"lblProduct2M0"_s, u"lblGrower2M0"_s})
+        fitUpright(component<TReportLabel>(name));
     return true;
 }
 

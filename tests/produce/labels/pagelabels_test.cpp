@@ -305,12 +305,13 @@ TEST_F(PageLabelsTest, ALongProductNameShrinksToItsFloorAndStillPrints)
         QString productName;
         QString label;
         int points;
+        QString upright;   // the product again along the right edge
     };
     const Case cases[] = {
-        {"own label, long", 0, 1, 0, longName, u"lblProduct1M0"_s, 6},
-        {"own label, short", 0, 1, 0, u"Cherry"_s, u"lblProduct1M0"_s, 22},
-        {"traceability, long", 102, 201, 1, longName, u"lblProduct1"_s, 6},
-        {"traceability, short", 102, 201, 1, u"Cherry"_s, u"lblProduct1"_s, 22},
+        {"own label, long", 0, 1, 0, longName, u"lblProduct1M0"_s, 6, u"lblProduct2M0"_s},
+        {"own label, short", 0, 1, 0, u"Cherry"_s, u"lblProduct1M0"_s, 22, u"lblProduct2M0"_s},
+        {"traceability, long", 102, 201, 1, longName, u"lblProduct1"_s, 6, u"lblProduct2"_s},
+        {"traceability, short", 102, 201, 1, u"Cherry"_s, u"lblProduct1"_s, 22, u"lblProduct2"_s},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -322,6 +323,13 @@ TEST_F(PageLabelsTest, ALongProductNameShrinksToItsFloorAndStillPrints)
         TPageStickersLayout layout = printedLayout(frm);
         ASSERT_EQ(layout.report->prepare(), 1);
         EXPECT_EQ(layout.form->component<TReportLabel>(c.label).font.pointSize(), c.points);
+        // Along the edge a name that does not fit keeps its start and ends in an ellipsis.
+        const QString upright = layout.form->component<TReportLabel>(c.upright).caption;
+        if (c.productName.size() > 20) {
+            EXPECT_TRUE(upright.startsWith(c.productName.left(12)) && upright.endsWith(u'…')) << qPrintable(upright);
+        } else {
+            EXPECT_EQ(upright, c.productName);
+        }
         EXPECT_EQ(m_pages.files.size(), 1);
         delete &frm;
     }
@@ -352,7 +360,10 @@ TEST_F(PageLabelsTest, CopiesOneJobOfTheAmountOrAJobALabelUntilCancel)
         EXPECT_EQ(print(frm), QStringList());
         m_pages.onJob = nullptr;
         EXPECT_EQ(m_pages.copies, c.copies);
-        EXPECT_EQ(m_pages.files.size(), c.copies.size());
+        ASSERT_EQ(m_pages.files.size(), c.copies.size());
+        // A PDF makes no copies of its own: each copy is a page of the job.
+        for (qsizetype i = 0; i < c.copies.size(); ++i)
+            EXPECT_EQ(pdfPages(m_pages.files[i]).size(), c.copies[i]);
         EXPECT_EQ(GrowerStickersCreateFrm, &frm);   // Cancel stopped the print, not the dialog
         delete &frm;
     }
