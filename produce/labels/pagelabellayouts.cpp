@@ -115,6 +115,24 @@ TReportElement* TPageLabelFrm::component(const QString& name) const
     return nullptr;
 }
 
+void TPageLabelFrm::setCaption(std::initializer_list<QString> names, const QString& text) const
+{
+    for (const QString& name : names)
+        component<TReportLabel>(name).caption = text;
+}
+
+void TPageLabelFrm::fillBrandAndEan128(const TPageLabelSource& source, const QString& brand) const
+{
+    auto& brandLine = component<TReportLabel>(u"BrandLine"_s);
+    brandLine.enabled = true;
+    if (!brand.isEmpty())
+        brandLine.caption = brand;
+    auto& code = component<TPageLabelBarcode>(u"QrEan1"_s);
+    code.symbology = TPageSymbology::Ean128;
+    code.rect.setWidth(px(160));
+    code.setValue(source.value(u"EanNo"_s));
+}
+
 TReportBand& TPageLabelFrm::setUpReport(TPageReport& report, double width, double length, double bottomMargin,
                                         const QString& bandName)
 {
@@ -219,47 +237,35 @@ bool TSticker1RFrm::Loop1M0BeforePrint(TReportBand&)
 
 void TSticker1RFrm::FillOwnLabel(const TPageLabelSource& source)
 {
-    const auto set = [this](const QString& name, const QString& text) { component<TReportLabel>(name).caption = text; };
-    for (const QString& name : {u"lblCode1M0"_s, u"lblCode2M0"_s})
-        set(name, source.dailyCode);
-    for (const QString& name : {u"lblField1M0"_s, u"lblField2M0"_s})
-        set(name, u"Field: "_s + source.plotNo);
-    for (const QString& name : {u"lblProduct1M0"_s, u"lblProduct2M0"_s})
-        set(name, source.value(u"LuProductShort"_s));
-    set(u"lblWeightM0"_s, source.value(u"LuWeight"_s));
-    for (const QString& name : {u"lblGrower1M0"_s, u"lblGrower2M0"_s})
-        set(name, source.growerName);
-    set(u"lblPPISM0"_s, source.organic ? source.value(u"PPIS"_s) : QString());
-    set(u"GGN"_s, source.value(u"GrowerGGN"_s));
+    setCaption({u"lblCode1M0"_s, u"lblCode2M0"_s}, source.dailyCode);
+    setCaption({u"lblField1M0"_s, u"lblField2M0"_s}, u"Field: "_s + source.plotNo);
+    setCaption({u"lblProduct1M0"_s, u"lblProduct2M0"_s}, source.value(u"LuProductShort"_s));
+    setCaption({u"lblWeightM0"_s}, source.value(u"LuWeight"_s));
+    setCaption({u"lblGrower1M0"_s, u"lblGrower2M0"_s}, source.growerName);
+    setCaption({u"lblPPISM0"_s}, source.organic ? source.value(u"PPIS"_s) : QString());
+    setCaption({u"GGN"_s}, source.value(u"GrowerGGN"_s));
     component<TPageLabelBarcode>(u"QrEan1M0"_s).setValue(source.value(u"EanNo"_s));
+}
+
+void TSticker1RFrm::fillQR1(const TPageLabelSource& source) const
+{
+    setCaption({u"lblGrowerName"_s}, source.value(u"LuGrower"_s));
+    setCaption({u"lblCode1"_s, u"lblCode2"_s}, source.value(u"LuCode"_s));
+    setCaption({u"lblField1"_s, u"lblField2"_s}, source.plotText);
+    setCaption({u"lblProduct1"_s, u"lblProduct2"_s}, source.value(u"LuProductShort"_s));
+    setCaption({u"lblWeight"_s}, source.value(u"LuWeight"_s));
 }
 
 void TSticker1RFrm::FillTraceability(const TPageLabelSource& source, const QString& brand)
 {
-    const auto set = [this](const QString& name, const QString& text) { component<TReportLabel>(name).caption = text; };
-    auto& brandLine = component<TReportLabel>(u"BrandLine"_s);
-    brandLine.enabled = true;
-    if (!brand.isEmpty())
-        brandLine.caption = brand;
-    auto& code = component<TPageLabelBarcode>(u"QrEan1"_s);
-    code.symbology = TPageSymbology::Ean128;
-    code.rect.setWidth(px(160));
-    code.setValue(source.value(u"EanNo"_s));
-    set(u"lblGrowerName"_s, source.value(u"LuGrower"_s));
-    for (const QString& name : {u"lblCode1"_s, u"lblCode2"_s})
-        set(name, source.value(u"LuCode"_s));
-    for (const QString& name : {u"lblField1"_s, u"lblField2"_s})
-        set(name, source.plotText);
-    for (const QString& name : {u"lblProduct1"_s, u"lblProduct2"_s})
-        set(name, source.value(u"LuProductShort"_s));
-    set(u"lblWeight"_s, source.value(u"LuWeight"_s));
-    set(u"lblGrower1"_s, source.value(u"GrowerNo"_s));
-    set(u"PPIS"_s, QString());
+    fillBrandAndEan128(source, brand);
+    fillQR1(source);
+    setCaption({u"lblGrower1"_s}, source.value(u"GrowerNo"_s));
+    setCaption({u"PPIS"_s}, QString());
 }
 
 void TSticker1RFrm::FillKvr(const TPageLabelSource& source)
 {
-    const auto set = [this](const QString& name, const QString& text) { component<TReportLabel>(name).caption = text; };
     MarketerCode = 104;
     component(u"imgKVR"_s)->enabled = true;
     auto& plot = component<TPageLabelBarcode>(u"bcField"_s);
@@ -267,31 +273,24 @@ void TSticker1RFrm::FillKvr(const TPageLabelSource& source)
     plot.enabled = true;
     component(u"Tel"_s)->enabled = true;
     component<TPageLabelBarcode>(u"QrEan1"_s).setValue(source.value(u"EanNo"_s));
-    set(u"lblGrowerName"_s, source.value(u"LuGrower"_s));
-    for (const QString& name : {u"lblCode1"_s, u"lblCode2"_s})
-        set(name, source.value(u"LuCode"_s));
-    for (const QString& name : {u"lblField1"_s, u"lblField2"_s})
-        set(name, source.plotText);
-    for (const QString& name : {u"lblProduct1"_s, u"lblProduct2"_s})
-        set(name, source.value(u"LuProductShort"_s));
-    set(u"lblWeight"_s, source.value(u"LuWeight"_s));
-    set(u"lblGrower1"_s, u"Grower: "_s + source.value(u"GrowerNo"_s));
-    set(u"PPIS"_s, source.exportDestCode != u"3"_s ? u"GGN: "_s + source.value(u"GrowerGGN"_s) : source.userId);
+    fillQR1(source);
+    setCaption({u"lblGrower1"_s}, u"Grower: "_s + source.value(u"GrowerNo"_s));
+    setCaption({u"PPIS"_s},
+               source.exportDestCode != u"3"_s ? u"GGN: "_s + source.value(u"GrowerGGN"_s) : source.userId);
 }
 
 void TSticker1RFrm::FillQR2(const TPageLabelSource& source, bool borec)
 {
-    const auto set = [this](const QString& name, const QString& text) { component<TReportLabel>(name).caption = text; };
     component(u"imgBorec"_s)->enabled = borec;
     component(u"imgVinsk"_s)->enabled = !borec;
-    set(u"lblGrower21"_s, source.value(u"GrowerNo"_s) + u' ' + source.value(u"LuGrower"_s));
-    set(u"lblField21"_s, source.typeCode + u'/' + source.plotNo);
-    set(u"lblWeight21"_s, source.value(u"LuWeight"_s));
-    set(u"lblWeekly21"_s, source.date.toString(u"dd/MM"_s));
+    setCaption({u"lblGrower21"_s}, source.value(u"GrowerNo"_s) + u' ' + source.value(u"LuGrower"_s));
+    setCaption({u"lblField21"_s}, source.typeCode + u'/' + source.plotNo);
+    setCaption({u"lblWeight21"_s}, source.value(u"LuWeight"_s));
+    setCaption({u"lblWeekly21"_s}, source.date.toString(u"dd/MM"_s));
     component<TPageLabelBarcode>(u"QrEan21"_s).setValue(source.value(u"EanNo"_s));
-    set(u"PPIS21"_s, source.userId);
-    set(u"lblProduct21"_s, source.value(u"LuProduct"_s));
-    set(u"lblSource21"_s, source.userEngAddress);
+    setCaption({u"PPIS21"_s}, source.userId);
+    setCaption({u"lblProduct21"_s}, source.value(u"LuProduct"_s));
+    setCaption({u"lblSource21"_s}, source.userEngAddress);
 }
 
 TSticker2RFrm::TSticker2RFrm()
@@ -309,21 +308,13 @@ TSticker2RFrm::TSticker2RFrm()
 
 void TSticker2RFrm::Fill(const TPageLabelSource& source, const QString& brand)
 {
-    const auto set = [this](const QString& name, const QString& text) { component<TReportLabel>(name).caption = text; };
-    auto& brandLine = component<TReportLabel>(u"BrandLine"_s);
-    brandLine.enabled = true;
-    if (!brand.isEmpty())
-        brandLine.caption = brand;
-    auto& code = component<TPageLabelBarcode>(u"QrEan1"_s);
-    code.symbology = TPageSymbology::Ean128;
-    code.rect.setWidth(px(160));
-    code.setValue(source.value(u"EanNo"_s));
-    set(u"lblGrowerName"_s, source.value(u"LuGrower"_s));
-    set(u"lblCode1"_s, source.value(u"LuCode"_s));
-    set(u"lblField1"_s, source.plotText);
-    set(u"lblProduct1"_s, source.value(u"LuProductShort"_s));
-    set(u"lblWeight"_s, source.value(u"LuWeight"_s));
-    set(u"PPIS"_s, QString());
+    fillBrandAndEan128(source, brand);
+    setCaption({u"lblGrowerName"_s}, source.value(u"LuGrower"_s));
+    setCaption({u"lblCode1"_s}, source.value(u"LuCode"_s));
+    setCaption({u"lblField1"_s}, source.plotText);
+    setCaption({u"lblProduct1"_s}, source.value(u"LuProductShort"_s));
+    setCaption({u"lblWeight"_s}, source.value(u"LuWeight"_s));
+    setCaption({u"PPIS"_s}, QString());
 }
 
 // --- the product-picture label ----------------------------------------------------------------
@@ -365,23 +356,22 @@ TJQXStickersFrm::TJQXStickersFrm()
 
 void TJQXStickersFrm::Fill(const TPageLabelSource& source, int marketerCode, int stickerCode)
 {
-    const auto set = [this](const QString& name, const QString& text) { component<TReportLabel>(name).caption = text; };
     MarketerCode = marketerCode;
     QR1.margins.setLeft(marketerCode == 104 ? 1.0 : 0.0);
-    set(u"Trace"_s, source.value(u"LuCode"_s));
-    set(u"GrowerName"_s, source.value(u"LuGrower"_s));
-    set(u"GrowerGGN"_s, source.value(u"GrowerGGN"_s));
-    set(u"PackHouseGLN"_s, source.value(u"PackHouseGLN"_s));
-    set(u"PAckHouseName"_s, source.value(u"PackHouseName"_s));
-    set(u"PackHouseAddress"_s, source.value(u"PackHouseAddress"_s));
-    set(u"Pack"_s, source.value(u"LuWeight1"_s));
-    set(u"Size"_s, source.value(u"LuSize"_s));
-    set(u"JQXid"_s, source.value(u"JQXid"_s));
+    setCaption({u"Trace"_s}, source.value(u"LuCode"_s));
+    setCaption({u"GrowerName"_s}, source.value(u"LuGrower"_s));
+    setCaption({u"GrowerGGN"_s}, source.value(u"GrowerGGN"_s));
+    setCaption({u"PackHouseGLN"_s}, source.value(u"PackHouseGLN"_s));
+    setCaption({u"PAckHouseName"_s}, source.value(u"PackHouseName"_s));
+    setCaption({u"PackHouseAddress"_s}, source.value(u"PackHouseAddress"_s));
+    setCaption({u"Pack"_s}, source.value(u"LuWeight1"_s));
+    setCaption({u"Size"_s}, source.value(u"LuSize"_s));
+    setCaption({u"JQXid"_s}, source.value(u"JQXid"_s));
     auto& supplier = component<TReportLabel>(u"SupplierName"_s);
     supplier.caption = source.value(u"MarketerName"_s);
     supplier.font.setPointSize(marketerCode == 104 ? 12 : 10);
-    set(u"SupplierGLN"_s, source.value(u"MarketerGLNid"_s));
-    set(u"Field"_s, source.plotText);
+    setCaption({u"SupplierGLN"_s}, source.value(u"MarketerGLNid"_s));
+    setCaption({u"Field"_s}, source.plotText);
     const int digit = stickerCode % 10;
     for (size_t i = 0; i < kProductPictures.size(); ++i)
         component(QString::fromUtf16(kProductPictures[i].first))->enabled = int(i) + 1 == digit;
@@ -415,18 +405,17 @@ bool TEdekaStickersFrm::Loop1BeforePrint(TReportBand&)
 
 void TEdekaStickersFrm::Fill(const TPageLabelSource& source)
 {
-    const auto set = [this](const QString& name, const QString& text) { component<TReportLabel>(name).caption = text; };
-    set(u"Product"_s, source.value(u"LuProduct"_s));
-    set(u"Trace"_s, source.value(u"EdekaTrace"_s));
+    setCaption({u"Product"_s}, source.value(u"LuProduct"_s));
+    setCaption({u"Trace"_s}, source.value(u"EdekaTrace"_s));
     auto& cert = component<TReportLabel>(u"Cert"_s);
     cert.caption = source.value(u"JQXid"_s);
     // The certificate mark follows the number, 4 pixels after its end.
     component(u"Certlbl"_s)->rect.moveLeft(cert.rect.left() + px(textPixels(cert.font, cert.caption) + 4));
     auto& packhouse = component<TReportLabel>(u"Packhouse"_s);
     packhouse.caption = packhouse.caption + u' ' + source.value(u"PackHouseName"_s);
-    set(u"Size"_s, source.value(u"LuSize"_s));
+    setCaption({u"Size"_s}, source.value(u"LuSize"_s));
     component<TPageLabelBarcode>(u"BarCode"_s).setValue(source.value(u"LuWeight1"_s));
-    set(u"Company"_s, source.value(u"MarketerName1"_s));
-    set(u"CompanyAddress"_s, source.value(u"MarketerAddress"_s));
+    setCaption({u"Company"_s}, source.value(u"MarketerName1"_s));
+    setCaption({u"CompanyAddress"_s}, source.value(u"MarketerAddress"_s));
     QR1.margins.setLeft(px(source.shift));
 }

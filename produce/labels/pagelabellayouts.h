@@ -10,6 +10,7 @@
 
 #include <QDate>
 #include <QString>
+#include <initializer_list>
 #include <vector>
 
 class TDataSet;
@@ -45,6 +46,12 @@ public:
     template <class T> T& component(const QString& name) const { return dynamic_cast<T&>(*component(name)); }
 
 protected:
+    // Sets the caption of the labels named.
+    void setCaption(std::initializer_list<QString> names, const QString& text) const;
+    // The brand line shown, with `brand` or its own caption when empty, and the `QrEan1` barcode
+    // as EAN-128 of EanNo, 160 pixels wide: the traceability labels of marketers 102 and 112.
+    void fillBrandAndEan128(const TPageLabelSource& source, const QString& brand) const;
+
     // A label page of `width` x `length` mm with its loop band, which fills the page above the
     // bottom margin.
     TReportBand& setUpReport(TPageReport& report, double width, double length, double bottomMargin,
@@ -82,6 +89,10 @@ public:
     void FillKvr(const TPageLabelSource& source);
     // QR2 with Borec's logo, else Vinsk's.
     void FillQR2(const TPageLabelSource& source, bool borec);
+
+private:
+    // What QR1 shows alike for every marketer.
+    void fillQR1(const TPageLabelSource& source) const;
 };
 
 class TSticker2RFrm final : public TPageLabelFrm {
