@@ -50,7 +50,7 @@ QString gs1Refusal(const QString& value, const QString& zintText)
         if (zintText.contains(u"length"_s))
             return LangText(1919).arg(value, identifier);
         if (zintText.contains(u"checksum"_s))
-            return LangText(1924).arg(value, identifier);
+            return LangText(1963).arg(value, identifier);
     }
     return LangText(1920).arg(value, zintText);
 }
@@ -71,7 +71,7 @@ TPageLabelBarcode::TPageLabelBarcode(const QRectF& rect, TPageSymbology symbolog
 void TPageLabelBarcode::setValue(const QString& value)
 {
     if (value.isEmpty())
-        throw TDbError(LangText(1923));
+        throw TDbError(LangText(1962));
     int zint = BARCODE_CODE128;
     int mode = UNICODE_MODE;
     if (symbology == TPageSymbology::Ean13) {
@@ -108,7 +108,7 @@ void TPageLabelBarcode::setValue(const QString& value)
     const int quietRight = zint == BARCODE_CODE128 || zint == BARCODE_GS1_128 ? 10 : 7;
     const int total = quietLeft + symbol->width + quietRight;
     if (total * kLeastDots * kDotMm > rect.width() + 1e-9)
-        throw TDbError(LangText(1922).arg(value));
+        throw TDbError(LangText(1961).arg(value));
 
     m_value = value;
     m_zint = zint;

@@ -444,10 +444,10 @@ TEST_F(PageLabelsTest, ABarcodeTheDataCannotMakeStopsThePrintNamingTheValue)
         {"GS1 data too short for their identifier", 102, 201, 0, 1, u"(01)123"_s,
          LangText(1919).arg(u"(01)123"_s, u"01"_s)},
         {"GS1 data with a wrong check digit", 102, 201, 0, 0, u"(01)07290005002039"_s,
-         LangText(1924).arg(u"(01)07290005002039"_s, u"01"_s)},
+         LangText(1963).arg(u"(01)07290005002039"_s, u"01"_s)},
         {"Hebrew for Code 128", 125, 2501, 125, 0, u"קוד"_s, LangText(1921).arg(u"קוד"_s)},
         {"too long for its place", 102, 201, 0, 0, u"(01)07290005002038(10)ABCDEFGH"_s,
-         LangText(1922).arg(u"(01)07290005002038(10)ABCDEFGH"_s)},
+         LangText(1961).arg(u"(01)07290005002038(10)ABCDEFGH"_s)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
