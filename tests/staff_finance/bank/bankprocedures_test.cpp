@@ -133,7 +133,7 @@ TEST_F(BankProceduresTest, WhatALineNamesStays)
         QString refusal;   // empty: deleted
     };
     const Case cases[] = {
-        {"supplier with a line", u"SP25d_Suppliers;1"_s, 1, u"לא ניתן למחוק את הספק, עדיין רשומות לו: תנועות ביומן הבנק (1)"_s},
+        {"supplier with a line", u"SP25d_Suppliers;1"_s, 1, u"לא ניתן למחוק את הספק דשני העמק, עדיין רשומות לו: תנועות ביומן הבנק (1)"_s},
         {"supplier whose key a client's line has", u"SP25d_Suppliers;1"_s, 2, {}},
         {"client with a line", u"SP500d_Clients;1"_s, 2,
          u"לא ניתן למחוק את הלקוח, עדיין רשומים לו: סניפים (1), הנחות (1), תנועות ביומן הבנק (1)"_s},
