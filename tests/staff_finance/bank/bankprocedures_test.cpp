@@ -120,11 +120,11 @@ TEST_F(BankProceduresTest, WhatALineNamesStays)
 {
     sql(u"DELETE FROM BankDiary WHERE UserCode = 5"_s);
     sql(u"INSERT INTO InvoiceSubjects (UserCode, UserSerial, Name) VALUES (5, 7, 'דלק'), (5, 8, 'חשמל')"_s);
-    sql(u"INSERT INTO Suppliers (UserCode, UserSerial, Name) VALUES (5, 9, 'ספק ללא תנועות')"_s);
-    sql(u"INSERT INTO Clients (UserCode, UserSerial, Name) VALUES (5, 9, 'לקוח ללא תנועות')"_s);
-    // Supplier 1 and client 2 with a line each, on account 1 and subject 7.
-    addLine(1, 1, -40, QDate(2026, 4, 1), 1, 1);
-    addLine(1, 2, 60, QDate(2026, 4, 2), 2, 2);
+    sql(u"INSERT INTO Suppliers (UserCode, UserSerial, Name) VALUES (5, 8, 'משתלה'), (5, 9, 'מוסך')"_s);
+    sql(u"INSERT INTO Clients (UserCode, UserSerial, Name) VALUES (5, 8, 'חנות'), (5, 9, 'מסעדה')"_s);
+    // Supplier 8 and client 9 with a line each, on account 1 and subject 7.
+    addLine(1, 1, -40, QDate(2026, 4, 1), 1, 8);
+    addLine(1, 2, 60, QDate(2026, 4, 2), 2, 9);
     sql(u"UPDATE BankDiary SET PaymentSubjectCode = 7 WHERE UserCode = 5"_s);
     struct Case {
         const char* what;
@@ -133,11 +133,11 @@ TEST_F(BankProceduresTest, WhatALineNamesStays)
         QString refusal;   // empty: deleted
     };
     const Case cases[] = {
-        {"supplier with a line", u"SP25d_Suppliers;1"_s, 1, u"לא ניתן למחוק את הספק דשני העמק, עדיין רשומות לו: תנועות ביומן הבנק (1)"_s},
-        {"supplier whose key a client's line has", u"SP25d_Suppliers;1"_s, 2, {}},
-        {"client with a line", u"SP500d_Clients;1"_s, 2,
-         u"לא ניתן למחוק את הלקוח, עדיין רשומים לו: סניפים (1), הנחות (1), תנועות ביומן הבנק (1)"_s},
-        {"client whose key a supplier's line has", u"SP500d_Clients;1"_s, 9, {}},
+        {"supplier with a line", u"SP25d_Suppliers;1"_s, 8,
+         u"לא ניתן למחוק את הספק משתלה, עדיין רשומות לו: תנועות ביומן הבנק (1)"_s},
+        {"supplier whose key a client's line has", u"SP25d_Suppliers;1"_s, 9, {}},
+        {"client with a line", u"SP500d_Clients;1"_s, 9, u"לא ניתן למחוק את הלקוח, עדיין רשומים לו: תנועות ביומן הבנק (1)"_s},
+        {"client whose key a supplier's line has", u"SP500d_Clients;1"_s, 8, {}},
         {"subject with lines", u"SP97d_InvoiceSubjects;1"_s, 7, u"לא ניתן למחוק את הנושא, עדיין רשומות לו: תנועות ביומן הבנק (2)"_s},
         {"subject with none", u"SP97d_InvoiceSubjects;1"_s, 8, {}},
         {"account with lines", u"SP39d_BankAccounts;1"_s, 1,
