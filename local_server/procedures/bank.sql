@@ -115,7 +115,7 @@ DELETE FROM BankDiary WHERE UserCode = @PUser AND UserSerial = @PSerial;
 
 -- fragment demo_bank
 -- Two accounts and a quarter of movements around this month: payments to the plant-protection
--- and packaging suppliers, receipts from the market stall and the village shop.
+-- supplier, receipts from the market stall and the village shop.
 INSERT INTO BankAccounts (UserCode, UserSerial, BankCode, BranchNo, AccountNo, Name, Remarks, MainAccount)
 SELECT @PUser, a.Serial, a.Bank, a.Branch, a.No, a.Name, a.Remarks, a.Main
 FROM (SELECT 1 AS Serial, 10 AS Bank, '012' AS Branch, '12-345678' AS No, 'חשבון המשק' AS Name,
@@ -126,24 +126,24 @@ WITH l (Account, Day, Source, Payer, Money, Subject, InvoiceNo, Method, Certific
     (1, 2, 2, 2, 4250.0, 'מכירת עגבניות', '1041', 2, '80012', 1),
     (1, 5, 1, 2, -3180.5, 'חומרי הדברה', '7720', 3, '55102', 1),
     (1, 9, 2, 3, 1860.0, 'מכירת פלפלים', '1042', 3, '80015', 1),
-    (1, 14, 1, 3, -2400.0, 'ארגזים', '3391', 3, '55108', 1),
+    (1, 14, 1, 2, -2400.0, 'קוטל עשבים', '7722', 3, '55108', 1),
     (1, 20, 2, 2, 5120.0, 'מכירת עגבניות', '1045', 2, '80021', 1),
     (1, 26, 1, 2, -1275.0, 'דשן עלים', '7731', 4, '55113', 1),
     (1, 33, 2, 3, 2340.0, 'מכירת תותים', '1048', 3, '80024', 1),
-    (1, 38, 1, 3, -960.0, 'משטחים', '3402', 3, '55119', 0),
+    (1, 38, 1, 2, -960.0, 'שמן קיצי', '7741', 3, '55119', 0),
     (1, 44, 2, 2, 6010.0, 'מכירת עגבניות', '1052', 2, '80030', 0),
     (1, 49, 1, 2, -2890.0, 'חומרי הדברה', '7745', 3, '55124', 0),
     (1, 55, 2, 3, 1480.0, 'מכירת פלפלים', '1055', 3, '80033', 0),
-    (1, 61, 1, 3, -3150.0, 'ארגזים', '3417', 2, '55130', 0),
+    (1, 61, 1, 2, -3150.0, 'קוטל עשבים', '7752', 2, '55130', 0),
     (1, 68, 2, 2, 4790.0, 'מכירת עגבניות', '1059', 2, '80037', 0),
     (1, 75, 1, 2, -1640.0, 'חומרי הדברה', '7758', 3, '55136', 0),
     (1, 82, 2, 3, 2075.0, 'מכירת תותים', '1063', 3, '80041', 0),
-    (1, 88, 1, 3, -1220.0, 'שרוולי אריזה', '3425', 5, '55141', 0),
+    (1, 88, 1, 2, -1220.0, 'שמן קיצי', '7766', 5, '55141', 0),
     (2, 7, 1, 2, -850.0, 'מלכודות ניטור', '7724', 5, '61002', 1),
-    (2, 21, 1, 3, -1320.0, 'ארגזים', '3396', 5, '61007', 1),
+    (2, 21, 1, 2, -1320.0, 'רשתות נגד חרקים', '7729', 5, '61007', 1),
     (2, 37, 2, 2, 1200.0, 'החזר פיקדון', '1049', 1, '61011', 0),
     (2, 52, 1, 2, -850.0, 'מלכודות ניטור', '7750', 5, '61016', 0),
-    (2, 67, 1, 3, -1410.0, 'ארגזים', '3411', 5, '61020', 0),
+    (2, 67, 1, 2, -1410.0, 'רשתות נגד חרקים', '7756', 5, '61020', 0),
     (2, 83, 1, 2, -850.0, 'מלכודות ניטור', '7761', 5, '61025', 0))
 INSERT INTO BankDiary (UserCode, UserSerial, AccountCode, TotMoney, PaymentSourceCode, SupplierCode,
     PaymentSubjectCode, PaymentSubject, InvoiceNo, PaymentMethodCode, Certificate, ADate, ValueDate, Payed)
