@@ -3,6 +3,10 @@
 #include "../texts/langstrings.h"
 #include "settingskeys.h"
 
+#include <QCoreApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
+
 using namespace Qt::StringLiterals;
 
 int Lang = 0;
@@ -35,6 +39,20 @@ void InitLanguage()
     StatusTexts.clear();
     for (int n = kFirstStatusText; n <= kLastStatusText; ++n)
         StatusTexts << LoadLangString(Lang * 10000 + n);
+    // Qt's own words (the buttons of its dialogs, an edit's menu) in the user's language too.
+    static QPointer<QTranslator> qtTexts;
+    if (!QCoreApplication::instance())
+        return;
+    delete qtTexts.data();
+    if (Lang == 2)
+        return;
+    auto* translator = new QTranslator(QCoreApplication::instance());
+    if (translator->load(Lang == 3 ? u"qtbase_ar"_s : u"qtbase_he"_s, QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        QCoreApplication::installTranslator(translator);
+        qtTexts = translator;
+    } else {
+        delete translator;
+    }
 }
 
 QString InstallPath()

@@ -1,6 +1,8 @@
 #include "commandtable.h"
 #include "links.h"
 
+#include "framework/settings/installation.h"
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -564,11 +566,19 @@ std::vector<CommandRow> buildRows()
 
     // The right-click menu of the main window.
     m = u"ToolBarPopupMenu"_s;
-    add(menu(m, u"MenuItem1"_s, 0, u"סרגלי כלים"_s, StartsHidden | Popup));
-    add(own(m, u"N74"_s, 0, u"רענון חיבור לבסיס הנתונים"_s, u"N74Click"_s, K::Own, Popup));
-    add(own(m, u"UseOLEDBprovider1"_s, 0, u"Use OLEDB provider"_s, u"UseOLEDBprovider1Click"_s, K::External, Popup));
-    add(own(m, u"UseSQLNativeclient1"_s, 0, u"Use SQL Native client"_s, u"UseSQLNativeclient1Click"_s, K::External,
-            Popup));
+    add(menu(m, u"MenuItem1"_s, 8610, u"סרגלי כלים"_s, StartsHidden | Popup));
+    add(own(m, u"N74"_s, 8611, u"רענון חיבור לבסיס הנתונים"_s, u"N74Click"_s, K::Own, Popup));
+    // A profile whose hosted server this computer lacks would lock the user out of the local
+    // database at the next connect: the items wait until the installation names that server.
+    {
+        CommandRow oledb = own(m, u"UseOLEDBprovider1"_s, 8612, {}, u"UseOLEDBprovider1Click"_s, K::External, Popup);
+        oledb.needs = {Installation::kServer746, Installation::kSqlLogin};
+        add(oledb);
+        CommandRow native = own(m, u"UseSQLNativeclient1"_s, 8613, {}, u"UseSQLNativeclient1Click"_s, K::External,
+                                Popup);
+        native.needs = {Installation::kConnectionString747};
+        add(native);
+    }
     return r;
 }
 } // namespace

@@ -311,7 +311,6 @@ TEST(BiDiMessageForm, TitleIconAndPlacement)
 {
     const Qt::LayoutDirection before = QGuiApplication::layoutDirection();
     QApplication::setLayoutDirection(Qt::RightToLeft);
-    QGuiApplication::setApplicationDisplayName(u"Vorn-Online"_s);
     struct Case {
         TMsgDlgType type;
         QString title;
@@ -319,7 +318,7 @@ TEST(BiDiMessageForm, TitleIconAndPlacement)
     };
     const Case cases[] = {{mtWarning, u"אזהרה"_s, true}, {mtError, u"שגיאה"_s, true},
                           {mtInformation, u"מידע"_s, true}, {mtConfirmation, u"אשר"_s, true},
-                          {mtCustom, u"Vorn-Online"_s, false}};
+                          {mtCustom, u"הוורן"_s, false}};   // the program's title
     for (const Case& c : cases) {
         SCOPED_TRACE(qPrintable(c.title));
         const auto form = CreateBiDiMessageDialog(u"האם להמשיך בפעולה?"_s, c.type, mbYes | mbNo);
