@@ -204,7 +204,18 @@ void TMainFrm::buildCommands()
     own(u"N22Click"_s, &TMainFrm::N22Click);
     own(u"OptionsActExecute"_s, &TMainFrm::OptionsActExecute);
     own(u"ExitActExecute"_s, &TMainFrm::ExitActExecute);
-    own(u"ViewBoardActExecute"_s, &TMainFrm::ViewBoardActExecute);
+    // From the menu, an account without a board hears so; at connect nothing is said.
+    m_table->setHandler(u"ViewBoardActExecute"_s, [this] {
+        if (RegReadString(RegRoot::CurrentUser, kVornKey, u"NewsURL"_s).trimmed().isEmpty()) {
+            Question q;
+            q.type = mtInformation;
+            q.text = LangText(8620);
+            q.buttons = mbOK;
+            questions().ask(q);
+            return;
+        }
+        ViewBoardActExecute();
+    });
     own(u"UseOLEDBprovider1Click"_s, &TMainFrm::UseOLEDBprovider1Click);
     own(u"UseSQLNativeclient1Click"_s, &TMainFrm::UseSQLNativeclient1Click);
     own(u"btnConnectClick"_s, &TMainFrm::btnConnectClick);
@@ -483,6 +494,7 @@ void TMainFrm::btnConnectClick()
         if (!conn.Connected())
             return;
         m_btnConnect->setToolTip(LangText(502));
+        m_table->refreshAvailability();   // what the login stored (the board, the profile)
         greet();
         m_btnConnect->setEnabled(true);
         setBusyAnimation(false);

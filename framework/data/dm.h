@@ -169,6 +169,8 @@ extern TData* Data;
 // The web base addresses, chosen anew at every connect; they keep their values while
 // disconnected.
 extern QString ReportRequestURL;
+// The installation setting that names ReportRequestURL's host, for the message when it fails.
+extern QString ReportRequestSetting;
 extern QString ActionQuerysURL;
 extern QString KestrumPagesURL;
 extern QString ReportsURL;

@@ -167,7 +167,7 @@ TGridColumn& TGridColumn::picker()
 
 TTvBasicGridFrm::TTvBasicGridFrm(TTvADOConnection& connection, const QString& componentName, QWidget* parent)
     : TTVBasicFrm(connection, componentName, QSize(899, 579), parent),
-      m_qry1(std::make_unique<TTvADODataSet>()),
+      m_qry1(std::make_unique<TTvADODataSet>(this)),
       m_screensQry(std::make_unique<TTvADODataSet>())
 {
     // The key takes the suffix the opener left for this screen only.

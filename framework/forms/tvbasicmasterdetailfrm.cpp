@@ -100,8 +100,8 @@ private:
 TTvBasicMasterDetailFrm::TTvBasicMasterDetailFrm(TTvADOConnection& connection, const QString& componentName,
                                                  QWidget* parent)
     : TTVBasicFrm(connection, componentName, QSize(781, 466), parent),
-      m_hQry(std::make_unique<TTvADODataSet>()),
-      m_dQry(std::make_unique<TTvADODataSet>())
+      m_hQry(std::make_unique<TTvADODataSet>(this)),
+      m_dQry(std::make_unique<TTvADODataSet>(this))
 {
     DestroyOnClose = true;   // a document screen is never kept hidden
     m_hQry->setObjectName(u"HQry"_s);

@@ -639,11 +639,12 @@ void TCommandTable::ownCommand(const QString& handler)
         seasons.setConnection(&connection());
         seasons.Open();
         seasons.setConnection(nullptr);
-        if (!seasons.Locate(u"Code"_s, m_frm.AYear))
+        const QString file = seasons.Locate(u"Code"_s, m_frm.AYear)
+            ? seasons.FieldByName(u"LocationFile"_s).asString().trimmed() : QString();
+        if (file.isEmpty()) {
+            inform(LangText(8621));   // a click that shows nothing would look broken
             return;
-        const QString file = seasons.FieldByName(u"LocationFile"_s).asString().trimmed();
-        if (file.isEmpty())
-            return;
+        }
         const QUrl url = QUrl::fromUserInput(file);
         if (safeToOpen(url))
             opener().openUrl(url);

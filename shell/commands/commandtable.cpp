@@ -539,11 +539,20 @@ std::vector<CommandRow> buildRows()
     add(menu({}, m, 19, u"עזרה"_s, 0));
     add(link(m, u"MnuZembraSite"_s, 0, u"לאתר טברניל"_s, u"MnuZembraSiteClick"_s, Links::kMakerSite));
     add(own(m, u"MnuShowBoard"_s, 210, u"הצג לוח מודעות"_s, u"ViewBoardActExecute"_s, K::External, StartsHidden));
-    add(withHint(own(m, u"MnuEmailTavrenil"_s, 211, u"בקשה לסיוע טכני מטברניל"_s, u"MailToTavrenilActExecute"_s),
-                 u"משלוח שאלות, הצעות ובעיות לטברניל\nדואר ישלח בהצלחה רק כאשר חיבור ה VPN מנותק"_s));
+    {
+        CommandRow mail = withHint(own(m, u"MnuEmailTavrenil"_s, 211, u"בקשה לסיוע טכני מטברניל"_s,
+                                       u"MailToTavrenilActExecute"_s),
+                                   u"משלוח שאלות, הצעות ובעיות לטברניל\nדואר ישלח בהצלחה רק כאשר חיבור ה VPN מנותק"_s);
+        mail.needs = {Links::kSupportMailbox};
+        add(mail);
+    }
     add(sep(m, u"N57"_s, 212));
     add(own(m, u"MnuHelpOnLine"_s, 0, u"חוברת הדרכה"_s, u"HelpActExecute"_s));
-    add(own(m, u"N136"_s, 0, u"מה חדש בוורן"_s, u"WhatsNewActExecute"_s));
+    {
+        CommandRow whatsNew = own(m, u"N136"_s, 0, u"מה חדש בוורן"_s, u"WhatsNewActExecute"_s);
+        whatsNew.needs = {Links::kMakerDownloads};
+        add(whatsNew);
+    }
     add(link(m, u"N153"_s, 218, u"עזרה מקוונת"_s, u"N153Click"_s, Links::kQuorvaneSite, u"/files/teamviewerqs.exe"_s));
     add(sep(m, u"N63"_s));
 
