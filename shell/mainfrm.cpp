@@ -21,6 +21,7 @@
 #include "framework/settings/storedpassword.h"
 #include "framework/texts/langstrings.h"
 #include "framework/ui/questions.h"
+#include "framework/ui/textdirection.h"
 
 #include <QAction>
 #include <QApplication>
@@ -530,7 +531,7 @@ void TMainFrm::greet()
         look.centred = true;
         look.durationMs = 1400;
         try {
-            alert->showAlert(look, LangText(508) + u"     "_s + LangText(501) + u' ' + AYearName);
+            alert->showAlert(look, LangText(508) + u"     "_s + LangText(501) + u' ' + Isolated(AYearName));
         } catch (...) {
             // A greeting that cannot show is no reason to stop the connect.
         }

@@ -231,7 +231,7 @@ void TDiaryWorkEditAddFrm::createDataSets()
     m_sprayQry->addField(u"InPercent"_s, ftWideString, 20).setDisplayLabel(u"%"_s).setTag(903);
     m_sprayQry->addField(u"Aginst"_s, ftWideString, 100).setDisplayLabel(u"כנגד"_s).setTag(904);
     m_sprayQry->addField(u"WaitingDays"_s, ftFloat).setDisplayLabel(u"ימי המתנה"_s).setTag(905).setReadOnly();
-    m_sprayQry->addField(u"WaitingDaysLocal"_s, ftFloat).setDisplayLabel(u"ימי המתנה לשוק מקומי"_s);
+    m_sprayQry->addField(u"WaitingDaysLocal"_s, ftFloat).setDisplayLabel(u"ימי המתנה לשוק מקומי"_s).setTag(8625);
     m_sprayQry->addField(u"AmountPerLiter"_s, ftFloat);
     m_sprayQry->addField(u"UnitsCode"_s, ftFloat);
     m_sprayQry->addField(u"LuEngPests"_s, ftWideString, 250);
@@ -365,7 +365,9 @@ QWidget* TDiaryWorkEditAddFrm::buildGeneralBox()
 {
     m_groupBox1 = new QGroupBox(u"כללי"_s, this);
     m_groupBox1->setObjectName(u"GroupBox1"_s);
-    m_groupBox1->setFixedWidth(280);
+    // At least its design width, wider when a language's labels need it.
+    m_groupBox1->setMinimumWidth(280);
+    m_groupBox1->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     auto* grid = new QGridLayout(m_groupBox1);
     grid->setColumnMinimumWidth(0, 72);
     grid->setColumnStretch(3, 1);
@@ -374,7 +376,7 @@ QWidget* TDiaryWorkEditAddFrm::buildGeneralBox()
     m_lblDate = makeLabel(u"lblDate"_s, u"תאריך"_s, box);
     m_edtDate = new QDateEdit(box);
     m_edtDate->setObjectName(u"edtDate"_s);
-    SetDateFormat(*m_edtDate, u"dd/MM/yy"_s);
+    SetDateFormat(*m_edtDate);
     m_edtDate->setCalendarPopup(true);
     QTextCharFormat weekend;
     weekend.setForeground(Qt::red);
@@ -693,6 +695,8 @@ void TDiaryWorkEditAddFrm::translate()
     m_jvXPButton4->setToolTip(text(1836));
     m_jvXPButton1->setText(text(891));
     m_jvXPButton2->setText(text(890));
+    m_jvXPButton3->setText(text(8623));
+    m_jvXPButton4->setText(text(8624));
     m_btnAddDNtoSort->setText(text(2030));
     m_groupBox1->setTitle(text(860));
     m_lblDate->setText(text(825));

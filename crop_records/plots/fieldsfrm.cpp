@@ -139,6 +139,7 @@ TFieldsFrm::TFieldsFrm(TData& data, QWidget* parent)
     m_cmbFilter->setObjectName(u"cmbFilter"_s);
     m_cmbFilter->addItems({u"כל החלקות בעונה"_s, u"חלקות פעילות בלבד"_s});
     m_cmbFilter->setMinimumWidth(150);
+    m_cmbFilter->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);   // its texts whole
     if (auto* top = qobject_cast<QHBoxLayout*>(findChild<QWidget*>(u"Panel1"_s)->layout())) {
         top->insertSpacing(2, 12);
         top->insertWidget(3, m_label1);
@@ -210,7 +211,9 @@ void TFieldsFrm::DeleteFieldRow()
 void TFieldsFrm::FormCreate()
 {
     TTvBasicGridFrm::FormCreate();
-    m_data.FieldsQry->FieldByName(u"Pic"_s).setDisplayLabel(u" "_s);
+    // The family's picture: a column with a title like every other.
+    m_data.FieldsQry->FieldByName(u"Pic"_s).setDisplayLabel(LoadLangString(language() * 10000 + 8622));
+    m_data.FieldsQry->FieldByName(u"GIS"_s).setDisplayLabel(u"GIS"_s);   // the card's caption, in every language
     showCategoryColumns();
     if (language() > 1)
         translateHeader();

@@ -1,5 +1,6 @@
 #include "tvbasiccxgridfrm.h"
 #include "formhelpers.h"
+#include "../ui/textdirection.h"
 #include "gridexport.h"
 
 #include "../db/adodataset.h"
@@ -60,7 +61,7 @@ void TTvBasicCXGridFrm::buildComponents()
     m_panel1 = new QWidget(this);
     m_panel1->setObjectName(u"Panel1"_s);
     m_panel1->setFixedHeight(50);
-    m_btnClose = toolButton(m_panel1, u"BtnClose"_s, u"סגירת המסך"_s, u"\u2715"_s);
+    m_btnClose = toolButton(m_panel1, u"BtnClose"_s, u"סגירת המסך"_s, VornIcon::Close);
     m_btnClose->move(4, 5);
     m_nav1 = new TDBNavigator(m_panel1);
     m_nav1->setObjectName(u"Nav1"_s);
@@ -73,10 +74,10 @@ void TTvBasicCXGridFrm::buildComponents()
     auto* tools = new QHBoxLayout(m_toolBar1);
     tools->setContentsMargins(0, 0, 0, 0);
     tools->setSpacing(0);
-    m_designBtn = toolButton(m_toolBar1, u"DesignBtn"_s, u"עיצוב גריד"_s, u"\u2630"_s);
-    m_btnExcel = toolButton(m_toolBar1, u"btnExcel"_s, u"יצוא נתונים"_s, u"XLS"_s);
-    m_printBtn = toolButton(m_toolBar1, u"PrintBtn"_s, u"הדפסה"_s, u"\u2399"_s);
-    m_btnRetry = toolButton(m_toolBar1, u"btnRetry"_s, u"רענון נתונים"_s, u"\u21BB"_s);
+    m_designBtn = toolButton(m_toolBar1, u"DesignBtn"_s, u"עיצוב גריד"_s, VornIcon::Columns);
+    m_btnExcel = toolButton(m_toolBar1, u"btnExcel"_s, u"יצוא נתונים"_s, VornIcon::Export);
+    m_printBtn = toolButton(m_toolBar1, u"PrintBtn"_s, u"הדפסה"_s, VornIcon::Print);
+    m_btnRetry = toolButton(m_toolBar1, u"btnRetry"_s, u"רענון נתונים"_s, VornIcon::Refresh);
     for (QToolButton* b : {m_designBtn, m_btnExcel, m_printBtn, m_btnRetry})
         tools->addWidget(b);
     m_printBtn->hide();
@@ -100,6 +101,7 @@ void TTvBasicCXGridFrm::buildComponents()
     m_view->setObjectName(u"DGridDBTableView1"_s);
     m_model = new TDataSetModel(nullptr, this);
     m_view->setModel(m_model);
+    m_view->setItemDelegate(new TDataItemDelegate(m_view));
     m_view->horizontalHeader()->setSectionsMovable(true);
     m_view->verticalHeader()->setDefaultSectionSize(20);
     gridLayout->addWidget(m_view);

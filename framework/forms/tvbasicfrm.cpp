@@ -5,12 +5,14 @@
 #include "../layouts/screenlayout.h"
 #include "../session/globals.h"
 #include "../session/mainfrmbase.h"
+#include "../ui/dateedit.h"
 #include "../ui/placement.h"
 #include "../ui/questions.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDateTimeEdit>
 #include <QKeyEvent>
 #include <QPushButton>
 
@@ -56,6 +58,12 @@ void TTVBasicFrm::setVisible(bool visible)
 {
     if (visible && !runGuarded([this] { ensureCreated(); }))
         return;
+    if (visible) {
+        // One date format in every date edit of every screen: day, month, four-digit year.
+        for (QDateTimeEdit* edit : findChildren<QDateTimeEdit*>())
+            if (!(edit->displayedSections() & QDateTimeEdit::TimeSections_Mask) && edit->displayFormat() != kDateFormat)
+                SetDateFormat(*edit);
+    }
     QWidget::setVisible(visible);
 }
 

@@ -17,6 +17,7 @@
 #include "../ui/dbnavigator.h"
 #include "../ui/gridutils.h"
 #include "../ui/opener.h"
+#include "../ui/textdirection.h"
 #include "../ui/questions.h"
 #include "../utils/datasetutils.h"
 #include "../utils/files.h"
@@ -32,6 +33,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTableView>
@@ -56,6 +58,12 @@ QAction* makeAction(QObject* parent, const QString& name, const QString& caption
     return action;
 }
 
+// A status panel shows its whole text: the window grows rather than cut it.
+void fitToText(QLabel& panel)
+{
+    panel.setMinimumWidth(std::max(panel.property("DesignWidth").toInt(), panel.sizeHint().width()));
+}
+
 bool isDateField(const TField& field)
 {
     return field.dataType() == ftDate || field.dataType() == ftDateTime;
@@ -71,9 +79,9 @@ const QString kDateFormat = u"dd/MM/yyyy"_s;
 
 // Cell editors: a text takes no more than its field holds, and a field with an edit mask is
 // typed through it (a date as dd/mm/yyyy, blank for none).
-class TGridDelegate final : public QStyledItemDelegate {
+class TGridDelegate final : public TDataItemDelegate {
 public:
-    TGridDelegate(TDataSetModel& model, QObject* parent) : QStyledItemDelegate(parent), m_model(model) {}
+    TGridDelegate(TDataSetModel& model, QObject* parent) : TDataItemDelegate(parent), m_model(model) {}
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
@@ -196,7 +204,7 @@ void TTvBasicGridFrm::buildComponents()
     m_panel1->setFixedHeight(47);
     auto* top = new QHBoxLayout(m_panel1);
     top->setContentsMargins(4, 4, 4, 4);
-    m_btnClose = toolButton(m_panel1, u"BtnClose"_s, u"סגירת המסך"_s, u"\u2715"_s);
+    m_btnClose = toolButton(m_panel1, u"BtnClose"_s, u"סגירת המסך"_s, VornIcon::Close);
     m_nav1 = new TDBNavigator(m_panel1);
     m_nav1->setObjectName(u"Nav1"_s);
     m_toolBar1 = new QWidget(m_panel1);
@@ -204,11 +212,11 @@ void TTvBasicGridFrm::buildComponents()
     auto* tools = new QHBoxLayout(m_toolBar1);
     tools->setContentsMargins(0, 0, 0, 0);
     tools->setSpacing(0);
-    m_designBtn = toolButton(m_toolBar1, u"DesignBtn"_s, u"עיצוב גריד"_s, u"\u2630"_s);
-    m_btnExcel = toolButton(m_toolBar1, u"btnExcel"_s, u"יצוא נתונים"_s, u"XLS"_s);
-    m_printBtn = toolButton(m_toolBar1, u"PrintBtn"_s, u"הדפסה"_s, u"\u2399"_s);
+    m_designBtn = toolButton(m_toolBar1, u"DesignBtn"_s, u"עיצוב גריד"_s, VornIcon::Columns);
+    m_btnExcel = toolButton(m_toolBar1, u"btnExcel"_s, u"יצוא נתונים"_s, VornIcon::Export);
+    m_printBtn = toolButton(m_toolBar1, u"PrintBtn"_s, u"הדפסה"_s, VornIcon::Print);
     m_printBtn->setLayoutDirection(Qt::LeftToRight);
-    m_btnRetry = toolButton(m_toolBar1, u"btnRetry"_s, u"רענון נתונים"_s, u"\u21BB"_s);
+    m_btnRetry = toolButton(m_toolBar1, u"btnRetry"_s, u"רענון נתונים"_s, VornIcon::Refresh);
     for (QToolButton* b : {m_designBtn, m_btnExcel, m_printBtn, m_btnRetry})
         tools->addWidget(b);
     m_printBtn->hide();   // a printing descendant shows it
@@ -275,7 +283,8 @@ void TTvBasicGridFrm::buildComponents()
     for (int i = 0; i < 3; ++i) {
         auto* label = new QLabel(panels[i], m_statusBar1);
         label->setObjectName(u"StatusPanel%1"_s.arg(i));
-        label->setMinimumWidth(panelWidths[i]);
+        label->setProperty("DesignWidth", panelWidths[i]);
+        fitToText(*label);
         m_statusBar1->addWidget(label);
         m_statusPanels.push_back(label);
     }
@@ -336,13 +345,16 @@ void TTvBasicGridFrm::buildComponents()
             allowed = runGuarded([] { ConfirmOrAbort(LangText(757)); });
     });
 
-    // The header keeps its order, widths and hidden columns over a resort or a reopening.
+    // The header keeps its order, widths and hidden columns over a resort or a reopening; a
+    // state of other columns would leave sections without a field, and without a title.
     connect(m_model, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
         m_headerState = m_dbGrid1->horizontalHeader()->saveState();
     });
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
-        if (!m_headerState.isEmpty())
+        const QStringList columns = shownFieldNames();
+        if (!m_headerState.isEmpty() && m_headerColumns == columns)
             m_dbGrid1->horizontalHeader()->restoreState(m_headerState);
+        m_headerColumns = columns;
         if (m_dataSet)
             syncViewToDataSet(m_dataSet->currentIndex());
     });
@@ -367,6 +379,14 @@ void TTvBasicGridFrm::buildComponents()
 TDataSetModel* TTvBasicGridFrm::gridModel() const
 {
     return m_model;
+}
+
+QStringList TTvBasicGridFrm::shownFieldNames() const
+{
+    QStringList names;
+    for (int column = 0; column < m_model->columnCount(); ++column)
+        names << m_model->fieldAt(column)->fieldName();
+    return names;
 }
 
 const TGridColumn* TTvBasicGridFrm::declaredColumn(const QString& fieldName) const
@@ -478,6 +498,10 @@ void TTvBasicGridFrm::removeRow(TTvADODataSet& rows)
 void TTvBasicGridFrm::createScreen()
 {
     FormCreate();
+    // Once the descendant has given its titles; before a stored layout's widths.
+    fitColumns();
+    if (layoutsKept())
+        ApplyGridLayout(*m_screensQry, m_layoutKey, *m_dbGrid1);
 }
 
 bool TTvBasicGridFrm::layoutsKept() const
@@ -519,12 +543,46 @@ void TTvBasicGridFrm::applyColumns()
     if (m_model->dataSet() != m_dataSet)
         m_model->setDataSet(m_dataSet);
     m_model->setColumns(names);
-    for (size_t i = 0; i < m_columns.size(); ++i) {
-        const int column = m_model->columnOf(m_columns[i].m_fieldName);
-        if (column >= 0 && m_columns[i].m_width > 0)
-            m_dbGrid1->setColumnWidth(column, m_columns[i].m_width);
-    }
+    if (m_columnsFitted)
+        fitColumns();
     syncViewToDataSet(m_dataSet->currentIndex());
+}
+
+void TTvBasicGridFrm::fitColumns()
+{
+    m_columnsFitted = true;
+    for (const TGridColumn& declared : m_columns)
+        if (const int column = m_model->columnOf(declared.m_fieldName); column >= 0)
+            fitColumn(column, declared);
+}
+
+void TTvBasicGridFrm::fitColumn(int column, const TGridColumn& declared)
+{
+    TField& f = *m_model->fieldAt(column);
+    // A column with no title of its own (its field's name is none): a lookup shows its key's,
+    // a helper is not shown.
+    if (!f.hasDisplayLabel()) {
+        const TField* key = f.fieldKind() == fkLookup ? m_dataSet->FindField(f.keyFields()) : nullptr;
+        if (key && key->hasDisplayLabel())
+            f.setDisplayLabel(key->displayLabel());
+        else
+            m_dbGrid1->setColumnHidden(column, true);
+    }
+    // Wide enough for its title and its values, once: later a stored layout or the user's
+    // own widths rule.
+    if (m_fittedColumns.contains(f.fieldName()))
+        return;
+    m_fittedColumns.insert(f.fieldName());
+    constexpr int kMaxValueWidth = 320;
+    constexpr int kSampledRows = 100;   // enough to see the values; a long list stays instant
+    const QFontMetrics metrics(m_dbGrid1->font());
+    const int padding = 2 * m_dbGrid1->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_dbGrid1) + 8;
+    int values = 0;
+    for (int row = 0; row < std::min(m_model->rowCount(), kSampledRows); ++row)
+        values = std::max(values, metrics.horizontalAdvance(m_model->index(row, column).data().toString()) + padding);
+    const int width = std::max({declared.m_width, m_dbGrid1->horizontalHeader()->sectionSizeHint(column),
+                                std::min(values, kMaxValueWidth)});
+    m_dbGrid1->setColumnWidth(column, width);
 }
 
 void TTvBasicGridFrm::FormCreate()
@@ -542,10 +600,9 @@ void TTvBasicGridFrm::FormCreate()
         translate();
     m_designBtn->setVisible(language() == 1);   // the chooser serves Hebrew only
     m_pages->setCurrentWidget(m_page1);
-    if (layoutsKept()) {
+    if (layoutsKept())
         PrepareScreensQry(*m_screensQry, connection(), userCode());
-        ApplyGridLayout(*m_screensQry, m_layoutKey, *m_dbGrid1);
-    }
+    // The stored layout follows in createScreen, once the columns are fitted.
 }
 
 void TTvBasicGridFrm::translate()
@@ -560,6 +617,8 @@ void TTvBasicGridFrm::translate()
         m_statusPanels[1]->setText(LangText(719));
     if (m_statusPanels.size() > 2)
         m_statusPanels[2]->setText(LangText(720));
+    for (QLabel* panel : m_statusPanels)
+        fitToText(*panel);
     m_btnCommit->setText(LangText(716));
     m_btnRollBack->setText(LangText(717));
     if (QApplication::layoutDirection() == Qt::LeftToRight)

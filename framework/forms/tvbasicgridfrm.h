@@ -8,6 +8,7 @@
 
 #include <QColor>
 #include <QPointer>
+#include <QSet>
 #include <memory>
 #include <vector>
 
@@ -164,6 +165,9 @@ private:
     void bindDataSet(TTvADODataSet& dataSet, bool takeWrites = true);
     void openDataSet();
     void applyColumns();
+    void fitColumns();
+    void fitColumn(int column, const TGridColumn& declared);
+    QStringList shownFieldNames() const;
     void translate();
     bool layoutsKept() const;
     void deleteWithQuestion();
@@ -185,6 +189,9 @@ private:
     bool m_readOnlyUser = false;
     QString m_exportFileName;
     QByteArray m_headerState;
+    QStringList m_headerColumns;     // the fields the header shows since the last reset
+    QSet<QString> m_fittedColumns;   // sized to their titles and values already
+    bool m_columnsFitted = false;    // the screen is made: columns are fitted as they come
 
     TGridModel* m_model = nullptr;
     QStatusBar* m_statusBar1 = nullptr;

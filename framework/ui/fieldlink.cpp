@@ -1,4 +1,5 @@
 #include "fieldlink.h"
+#include "textdirection.h"
 
 #include "questions.h"
 #include "../db/dataset.h"
@@ -38,6 +39,7 @@ TFieldLink::TFieldLink(QWidget& control, TDataSet& dataSet, const QString& field
         else
             connect(edit, &QLineEdit::textEdited, this, &TFieldLink::write);
     } else if (auto* memo = qobject_cast<QPlainTextEdit*>(&control)) {
+        FollowTextDirection(*memo);
         connect(memo, &QPlainTextEdit::textChanged, this, [this] {
             if (!m_loading)
                 write();

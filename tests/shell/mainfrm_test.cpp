@@ -2,6 +2,7 @@
 // connect button and the password, the greeting, the season, closing screens, the keep-alive
 // timer, the super user's accounts and the event loop's error boundary.
 #include "shell/application.h"
+#include "framework/ui/textdirection.h"
 #include "shell/desktopalert.h"
 #include "shell/commands/commands.h"
 #include "shell/mainfrm.h"
@@ -305,7 +306,7 @@ TEST_F(MainFrmTest, PasswordIsAskedWhenNotStoredAndCancellingConnectsNothing)
     // The welcome greets with the season; the button disconnects again.
     auto* alert = qobject_cast<TDesktopAlert*>(DesktopAlert.data());
     ASSERT_TRUE(alert);
-    EXPECT_EQ(alert->message(), LangText(508) + u"     "_s + LangText(501) + u" 2026"_s);
+    EXPECT_EQ(alert->message(), LangText(508) + u"     "_s + LangText(501) + u' ' + Isolated(u"2026"_s));
     EXPECT_EQ(alert->durationMs(), 1400);
     EXPECT_EQ(connectButton()->toolTip(), LangText(502));
     connectButton()->click();
