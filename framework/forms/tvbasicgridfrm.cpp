@@ -355,6 +355,8 @@ void TTvBasicGridFrm::buildComponents()
         if (!m_headerState.isEmpty() && m_headerColumns == columns)
             m_dbGrid1->horizontalHeader()->restoreState(m_headerState);
         m_headerColumns = columns;
+        if (m_columnsFitted)
+            fitColumns(false);   // the columns that had no values to measure yet
         if (m_dataSet)
             syncViewToDataSet(m_dataSet->currentIndex());
     });
@@ -548,38 +550,43 @@ void TTvBasicGridFrm::applyColumns()
     syncViewToDataSet(m_dataSet->currentIndex());
 }
 
-void TTvBasicGridFrm::fitColumns()
+void TTvBasicGridFrm::fitColumns(bool titles)
 {
     m_columnsFitted = true;
     for (const TGridColumn& declared : m_columns)
         if (const int column = m_model->columnOf(declared.m_fieldName); column >= 0)
-            fitColumn(column, declared);
+            fitColumn(column, declared, titles);
 }
 
-void TTvBasicGridFrm::fitColumn(int column, const TGridColumn& declared)
+void TTvBasicGridFrm::fitColumn(int column, const TGridColumn& declared, bool titles)
 {
     TField& f = *m_model->fieldAt(column);
     // A column with no title of its own (its field's name is none): a lookup shows its key's,
-    // a helper is not shown.
-    if (!f.hasDisplayLabel()) {
+    // a helper is not shown. Only once the columns have their titles: a reopening makes the
+    // fields anew, before they are given them.
+    if (titles && !f.hasDisplayLabel()) {
         const TField* key = f.fieldKind() == fkLookup ? m_dataSet->FindField(f.keyFields()) : nullptr;
         if (key && key->hasDisplayLabel())
             f.setDisplayLabel(key->displayLabel());
         else
             m_dbGrid1->setColumnHidden(column, true);
     }
-    // Wide enough for its title and its values, once: later a stored layout or the user's
-    // own widths rule.
+    // Wide enough for its title and its values, once it has values: later a stored layout or
+    // the user's own widths rule.
     if (m_fittedColumns.contains(f.fieldName()))
         return;
-    m_fittedColumns.insert(f.fieldName());
+    if (m_model->rowCount() > 0)
+        m_fittedColumns.insert(f.fieldName());
     constexpr int kMaxValueWidth = 320;
     constexpr int kSampledRows = 100;   // enough to see the values; a long list stays instant
-    const QFontMetrics metrics(m_dbGrid1->font());
-    const int padding = 2 * m_dbGrid1->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_dbGrid1) + 8;
+    // Measured as the cells draw them, in the font their delegate gives each.
+    QStyleOptionViewItem option;
+    option.initFrom(m_dbGrid1);
     int values = 0;
-    for (int row = 0; row < std::min(m_model->rowCount(), kSampledRows); ++row)
-        values = std::max(values, metrics.horizontalAdvance(m_model->index(row, column).data().toString()) + padding);
+    for (int row = 0; row < std::min(m_model->rowCount(), kSampledRows); ++row) {
+        const QModelIndex cell = m_model->index(row, column);
+        values = std::max(values, m_dbGrid1->itemDelegateForIndex(cell)->sizeHint(option, cell).width() + 8);
+    }
     const int width = std::max({declared.m_width, m_dbGrid1->horizontalHeader()->sectionSizeHint(column),
                                 std::min(values, kMaxValueWidth)});
     m_dbGrid1->setColumnWidth(column, width);

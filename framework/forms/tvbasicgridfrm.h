@@ -165,8 +165,8 @@ private:
     void bindDataSet(TTvADODataSet& dataSet, bool takeWrites = true);
     void openDataSet();
     void applyColumns();
-    void fitColumns();
-    void fitColumn(int column, const TGridColumn& declared);
+    void fitColumns(bool titles = true);
+    void fitColumn(int column, const TGridColumn& declared, bool titles);
     QStringList shownFieldNames() const;
     void translate();
     bool layoutsKept() const;

@@ -830,14 +830,29 @@ UPDATE Users SET PasswordHash = password_hash(@PPass), LoginToken = NULL, LoginT
 WHERE UserId = @PId;
 
 -- procedure VornLocal_AddDemoData;1
--- A season of plots with their categories and a new-plot assessment, a work team, an adviser and
--- a sprayer for trying the program out.
+-- A season of plots with their categories and a new-plot assessment, the season before it, a work
+-- team, advisers, a sprayer, and two marketers with the files they publish, for trying the
+-- program out: every screen a newcomer opens has rows to show.
 SELECT 'No account has the user code ' || coalesce(@PUser, '') AS "@PError"
 WHERE NOT EXISTS (SELECT 1 FROM Users WHERE UserCode = @PUser);
 SELECT 'The account already has season ' || @PYear AS "@PError"
-WHERE EXISTS (SELECT 1 FROM Seasons WHERE UserCode = @PUser AND Code = @PYear);
+WHERE EXISTS (SELECT 1 FROM Seasons WHERE UserCode = @PUser AND Code IN (@PYear, @PYear - 1));
 INSERT INTO Seasons (UserCode, Code, Name, BeginDate, EndDate)
-VALUES (@PUser, @PYear, 'עונת ' || @PYear, @PYear || '-01-01 00:00:00', @PYear || '-12-31 00:00:00');
+VALUES (@PUser, @PYear, 'עונת ' || @PYear, @PYear || '-01-01 00:00:00', @PYear || '-12-31 00:00:00'),
+       (@PUser, @PYear - 1, 'עונת ' || (@PYear - 1), (@PYear - 1) || '-01-01 00:00:00',
+        (@PYear - 1) || '-12-31 00:00:00');
+-- The marketers are the catalogue's; a database that has them already keeps its own rows.
+INSERT OR IGNORE INTO Marketers (Code, Name, EngName)
+VALUES (103, 'דונבר', 'Dunvar'), (116, 'טרפול הדרים', 'Tarpol Citrus');
+UPDATE Users SET MarketersList = '103,116' WHERE UserCode = @PUser AND MarketersList = '';
+INSERT OR IGNORE INTO FilesMessagesTypes (MarketerCode, Code, Name, EngName, SortOrder)
+VALUES (103, 1, 'חוזרים למגדלים', 'Circulars to growers', 1), (103, 2, 'מחירונים', 'Price lists', 2),
+       (116, 1, 'הנחיות קטיף', 'Picking instructions', 1);
+INSERT OR IGNORE INTO MarketerFiles (MarketerCode, Code, MasterSerial, Name, ADate, WriterName, FileName)
+VALUES (103, 'D-101', 1, 'פתיחת עונת השיווק', @PYear || '-01-10 00:00:00', 'מחלקת מגדלים', 'season-opening.pdf'),
+       (103, 'D-102', 1, 'לוח משלוחים לחגים', @PYear || '-03-02 00:00:00', 'מחלקת מגדלים', 'holiday-deliveries.pdf'),
+       (103, 'D-201', 2, 'מחירון ירקות שבועי', @PYear || '-03-15 00:00:00', 'מחלקת שיווק', 'vegetable-prices.pdf'),
+       (116, 'T-11', 1, 'מועדי קטיף הדרים', @PYear || '-01-20 00:00:00', 'שירות שדה', 'citrus-picking.pdf');
 INSERT INTO WorkersGroups (UserCode, Code, Name, HoursInWorkingDay, HourPrice, ExtraHourPrice,
     ExtraHourPrice2, GroupBonus, HoursInSpecialDay)
 VALUES (@PUser, 1, 'צוות שדה', 8, 35, 43.75, 52.5, 0, 7);
@@ -848,7 +863,8 @@ VALUES (@PUser, 1, 'דני לוי', 'Dani Levi', 8, 7, 1, 0, '101', '1', 1),
        (@PUser, 3, 'סומצ''אי', 'Somchai', 8, 7, 1, 0, '103', '3', 1),
        (@PUser, 4, 'רונית ברק', NULL, 8, 7, 1, 0, '104', '4', 0);
 INSERT INTO Instractors (UserCode, UserSerial, Name, EngName, ID, SpecAreaCode, Remarks)
-VALUES (@PUser, 1, 'מדריך הגנת הצומח', 'Plant protection adviser', NULL, 1, NULL);
+VALUES (@PUser, 1, 'מדריך הגנת הצומח', 'Plant protection adviser', NULL, 1, NULL),
+       (@PUser, 2, 'יועץ השקיה', 'Irrigation adviser', NULL, 2, 'ביקור חודשי');
 INSERT INTO DiaryMaintH (UserCode, UserSerial, Name, MaintGroupCode, PlateNo, ADate, AYear, Volume, Remarks)
 VALUES (@PUser, 1, 'מרסס מפוח 2000 ליטר', 6, '1234', NULL, 2018, 2000, NULL);
 INSERT INTO CategoriesNames (UserCode, CategoryCode, LocalName, EngName)

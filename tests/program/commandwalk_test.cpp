@@ -20,6 +20,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QRegularExpression>
+#include <QTableView>
 #include <QToolBar>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -106,6 +107,9 @@ TEST_P(CommandWalk, EveryEnabledCommandShowsItsScreenDialogOrPageWithNoError)
                 failures << name + u": "_s + w->objectName() + u" opens over the main window's menus"_s;
             if (w->windowTitle().trimmed().isEmpty())
                 failures << name + u": "_s + w->objectName() + u" has no title"_s;
+            // The demo account leaves no list screen a dead end.
+            if (const auto* grid = w->findChild<QTableView*>(u"dbGrid1"_s); grid && grid->model()->rowCount() == 0)
+                failures << name + u": "_s + w->objectName() + u" shows no rows"_s;
         }
         DemoProgram::closeWindowsSince(before);
         if (!program.data().Conn1->Connected())
