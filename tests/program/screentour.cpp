@@ -19,10 +19,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
-#include <QScreen>
 #include <QTest>
-#include <QTableView>
-#include <QHeaderView>
 #include <cstdio>
 
 using namespace Qt::StringLiterals;
@@ -116,14 +113,8 @@ int tour(const QString& folder, int lang, QStringList& failures)
                 });
             }
             QTest::qWait(100);
-            for (QWidget* w : DemoProgram::openWindows() - before) {
+            for (QWidget* w : DemoProgram::openWindows() - before)
                 seam.save(*w);
-                for (QTableView* v : w->findChildren<QTableView*>()) {
-                    std::fprintf(stderr, "DBG %s %s cols=%d hdr=%d:", qPrintable(className), qPrintable(v->objectName()), v->model()->columnCount(), v->horizontalHeader()->count());
-                    for (int c = 0; c < v->model()->columnCount(); ++c) std::fprintf(stderr, " [%s|%d]", qPrintable(v->model()->headerData(c, Qt::Horizontal).toString()), v->isColumnHidden(c));
-                    std::fprintf(stderr, "\n");
-                }
-            }
             if (seam.errors.size() > errors)
                 failures << seam.errors.mid(errors);
             else if (seam.pictures == 0)
