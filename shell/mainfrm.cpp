@@ -318,9 +318,9 @@ void TMainFrm::FormCreate()
     QApplication::setLayoutDirection(direction);
     setLayoutDirection(direction);
     menuBar()->setLayoutDirection(direction);
-    // The panel keeps its places in every language, the connect button at the right edge and
-    // the exit button at the left; what it shows reads in the language's direction.
-    m_panel->setLayoutDirection(Qt::RightToLeft);
+    // The panel mirrors with the language: the connect button at the leading edge, the exit
+    // button at the trailing one.
+    m_panel->setLayoutDirection(direction);
     m_lblYear->setLayoutDirection(direction);
     m_usersCombo->setLayoutDirection(direction);
 

@@ -275,7 +275,7 @@ void TTvBasicGridFrm::buildComponents()
 
     m_statusBar1 = new QStatusBar(this);
     m_statusBar1->setObjectName(u"StatusBar1"_s);
-    m_statusBar1->setLayoutDirection(Qt::RightToLeft);
+    // Its panels run in the screen's direction, as every panel of it does.
     m_statusBar1->setSizeGripEnabled(false);
     const QString panels[] = {QString(), u"למחיקת שורה - Ctrl + Delete"_s,
                               u"עמודות עם כותרת מודגשת - לחץ Enter על מנת לבחור מתוך רשימה"_s};

@@ -105,6 +105,8 @@ TEST_P(CommandWalk, EveryEnabledCommandShowsItsScreenDialogOrPageWithNoError)
         for (QWidget* w : windows) {
             if (w->frameGeometry().top() <= bar.bottom())
                 failures << name + u": "_s + w->objectName() + u" opens over the main window's menus"_s;
+            if (w->layoutDirection() != (lang == 2 ? Qt::LeftToRight : Qt::RightToLeft))
+                failures << name + u": "_s + w->objectName() + u" does not mirror with the language"_s;
             if (w->windowTitle().trimmed().isEmpty())
                 failures << name + u": "_s + w->objectName() + u" has no title"_s;
             // The demo account leaves no list screen a dead end.

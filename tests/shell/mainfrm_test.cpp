@@ -258,13 +258,13 @@ TEST_F(MainFrmTest, MenusAndHintsFollowTheLanguage)
         EXPECT_EQ(QApplication::layoutDirection(), c.dir);
         EXPECT_EQ(frm().findChild<QToolButton*>(u"btnExit"_s)->toolTip(), LangText(589));
         EXPECT_EQ(frm().windowTitle(), LangText(500) + u" 5.1.5"_s);
-        // Connect at the panel's right edge, exit at its left, in every language.
+        // The panel mirrors with the language: connect at its leading edge, exit at the other.
         frm().show();
         QCoreApplication::processEvents();
         const auto left = [&](const char* name) {
             return frm().findChild<QToolButton*>(QString::fromLatin1(name))->mapTo(&frm(), QPoint()).x();
         };
-        EXPECT_GT(left("btnConnect"), left("btnExit"));
+        EXPECT_EQ(left("btnConnect") > left("btnExit"), c.dir == Qt::RightToLeft);
         // Logged out: the system and help menus only.
         EXPECT_TRUE(visible("MnuSystem"));
         EXPECT_TRUE(visible("MnuHelp"));
