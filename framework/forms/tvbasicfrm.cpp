@@ -224,7 +224,7 @@ QRect TTVBasicFrm::placeToStore() const
             return {normal.topLeft() - (frame->geometry().topLeft() - frame->pos()), size()};
     }
     // A hidden window keeps where the user last saw it, not where the system parked it.
-    if ((!frame->isVisible() || frame->isMinimized()) && m_shownPlace.isValid())
+    if (!frame->isVisible() && m_shownPlace.isValid())
         return m_shownPlace;
     return {frame->pos(), size()};
 }

@@ -1,4 +1,5 @@
 #include "tvbasicgridfrm.h"
+#include "../ui/dateedit.h"
 #include "formhelpers.h"
 #include "recordkeys.h"
 #include "gridexport.h"
@@ -74,8 +75,6 @@ struct ClearOnExit {
     bool& flag;
     ~ClearOnExit() { flag = false; }
 };
-
-const QString kDateFormat = u"dd/MM/yyyy"_s;
 
 // Cell editors: a text takes no more than its field holds, and a field with an edit mask is
 // typed through it (a date as dd/mm/yyyy, blank for none).
@@ -340,7 +339,7 @@ void TTvBasicGridFrm::buildComponents()
     connect(titles, &QHeaderView::sectionClicked, this, [this](int column) {
         runGuarded([&] { dbGrid1TitleClick(column); });
     });
-    connect(m_nav1, &TDBNavigator::aboutToAct, this, [this](TDBNavigator::Button which, bool& allowed) {
+    connect(m_nav1, &TDBNavigator::aboutToAct, this, [](TDBNavigator::Button which, bool& allowed) {
         if (which == TDBNavigator::nbDelete)
             allowed = runGuarded([] { ConfirmOrAbort(LangText(757)); });
     });

@@ -1,4 +1,5 @@
 #include "fieldlink.h"
+#include "dateedit.h"
 #include "textdirection.h"
 
 #include "questions.h"
@@ -16,7 +17,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 bool isDate(TFieldType type) { return type == ftDate || type == ftDateTime; }
-const auto kDateFormat = u"dd/MM/yyyy"_s;
 } // namespace
 
 TFieldLink::TFieldLink(QWidget& control, TDataSet& dataSet, const QString& fieldName)

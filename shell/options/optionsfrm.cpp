@@ -635,7 +635,7 @@ void TOptionsFrm::connectHandlers()
         {m_cbSkipFieldMessage, u"SkipFieldsChangeMessageYoman"_s}};
     for (const auto& [box, name] : perUser)
         connect(box, &QCheckBox::clicked, this,
-                [this, name](bool checked) { writeUser(perUserKey(), name, flag(checked)); });
+                [this, name = name](bool checked) { writeUser(perUserKey(), name, flag(checked)); });
 
     // The boxes of the profile write into it; the server has them at OK.
     connect(m_cbUpdateOrdersPricesInProducts, &QCheckBox::clicked, this,
@@ -646,7 +646,7 @@ void TOptionsFrm::connectHandlers()
         {m_edtEngAddress, u"EngAddress"_s}, {m_edtGrowerGGN, u"GrowerGGN"_s}};
     for (const auto& [box, name] : bound)
         connect(box, &QLineEdit::textEdited, this,
-                [this, name](const QString& text) { runGuarded([&] { editProfile(name, text); }); });
+                [this, name = name](const QString& text) { runGuarded([&] { editProfile(name, text); }); });
     connect(m_edtFertsAmount, &QLineEdit::textEdited, this, [this](const QString& text) {
         bool ok = false;
         if (const int kinds = text.trimmed().toInt(&ok); ok)
