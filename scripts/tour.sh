@@ -8,6 +8,6 @@ folder=$(realpath -m "${1:-$root/build/tour}")
 "$root/scripts/setup.sh"
 "$root/scripts/build.sh" screen_tour
 mkdir -p "$folder"
-# A session bus of its own: the tour reads no keyring of the desktop's.
-VORN_TOUR_DIR="$folder" dbus-run-session -- \
+# No session bus: the tour reaches no keyring of the desktop's.
+VORN_TOUR_DIR="$folder" env -u DBUS_SESSION_BUS_ADDRESS \
     xvfb-run -a -s "-screen 0 1280x800x24" "$root/build/bin/screen_tour"

@@ -33,6 +33,7 @@ TFieldLink::TFieldLink(QWidget& control, TDataSet& dataSet, const QString& field
             edit->setValidator(new QDoubleValidator(edit));
         else if (f && f->size() > 0)
             edit->setMaxLength(f->size());
+        FollowTextDirection(*edit);
         // A date is whole only when the edit is left.
         if (isDate(type))
             connect(edit, &QLineEdit::editingFinished, this, &TFieldLink::write);

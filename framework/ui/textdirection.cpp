@@ -1,6 +1,7 @@
 #include "textdirection.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QStyle>
 #include <QTextDocument>
@@ -39,6 +40,20 @@ void FollowTextDirection(QPlainTextEdit& memo)
     };
     apply();
     QObject::connect(&memo, &QPlainTextEdit::textChanged, &memo, apply);
+}
+
+void FollowTextDirection(QLineEdit& edit)
+{
+    const auto apply = [&edit] {
+        const Qt::Alignment vertical = edit.alignment() & Qt::AlignVertical_Mask;
+        if (TextDirection(edit.text()))
+            edit.setAlignment(Qt::AlignLeft | vertical);   // Qt resolves it by the text
+        else
+            edit.setAlignment((edit.layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft)
+                              | Qt::AlignAbsolute | vertical);
+    };
+    apply();
+    QObject::connect(&edit, &QLineEdit::textChanged, &edit, apply);
 }
 
 void TDataItemDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const

@@ -6,6 +6,7 @@
 #include <QStyledItemDelegate>
 #include <optional>
 
+class QLineEdit;
 class QPlainTextEdit;
 
 // The direction of the text's first letter that has one; none for digits and signs only.
@@ -15,6 +16,9 @@ std::optional<Qt::LayoutDirection> TextDirection(const QString& text);
 QString Isolated(const QString& text);
 // A memo's lines take the direction of what is typed in it, and stand at that side.
 void FollowTextDirection(QPlainTextEdit& memo);
+// An edit runs in its text's own direction (as Qt's edits do); a text with no letters (a number,
+// a date) stands at the edit's leading side, as the screen's other values do.
+void FollowTextDirection(QLineEdit& edit);
 
 // The item delegate of the grids: each cell's text runs in its own direction, while the column
 // keeps its alignment.

@@ -3,6 +3,7 @@
 #include "framework/db/datasetmodel.h"
 #include "framework/ui/textdirection.h"
 
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTableView>
 #include <QTextDocument>
@@ -101,4 +102,16 @@ TEST(TextDirection, AMemoStandsAtTheSideOfWhatIsTyped)
     EXPECT_EQ(memo.document()->defaultTextOption().alignment() & kSides, Qt::AlignRight);
     memo.setPlainText(u"Well water"_s);
     EXPECT_EQ(memo.document()->defaultTextOption().alignment() & kSides, Qt::AlignLeft);
+}
+
+TEST(TextDirection, ANumberInAHebrewEditStandsAtItsRightAsTheOtherValues)
+{
+    QLineEdit edit;
+    edit.setLayoutDirection(Qt::RightToLeft);
+    FollowTextDirection(edit);
+    edit.setText(u"10"_s);
+    EXPECT_EQ(QStyle::visualAlignment(Qt::LeftToRight, edit.alignment()) & kSides, Qt::AlignRight);
+    edit.setText(u"Cherry tomato"_s);   // a text with letters runs, and stands, by them
+    EXPECT_EQ(edit.alignment() & kSides, Qt::AlignLeft);
+    EXPECT_FALSE(edit.alignment() & Qt::AlignAbsolute);
 }
