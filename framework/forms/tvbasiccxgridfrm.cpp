@@ -1,5 +1,6 @@
 #include "tvbasiccxgridfrm.h"
 #include "formhelpers.h"
+#include "../ui/gridutils.h"
 #include "../ui/textdirection.h"
 #include "gridexport.h"
 
@@ -152,6 +153,21 @@ void TTvBasicCXGridFrm::setDataSet(TDataSet& dataSet, const QStringList& columns
 void TTvBasicCXGridFrm::createScreen()
 {
     FormCreate();
+    // The view's columns as the grid base's: titled, and wide enough for their titles and
+    // values (a stored layout follows at activation); a list read later is measured then.
+    fitColumns(true);
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] { fitColumns(false); });
+}
+
+void TTvBasicCXGridFrm::fitColumns(bool titles)
+{
+    for (int column = 0; column < m_model->columnCount(); ++column) {
+        if (titles)
+            TitleOrHideGridColumn(*m_view, column);
+        const QString field = m_model->fieldAt(column)->fieldName();
+        if (!m_fittedColumns.contains(field) && FitGridColumn(*m_view, column, 0))
+            m_fittedColumns.insert(field);
+    }
 }
 
 void TTvBasicCXGridFrm::FormCreate()

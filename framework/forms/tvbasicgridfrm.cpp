@@ -34,7 +34,6 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QStatusBar>
-#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTableView>
@@ -559,36 +558,14 @@ void TTvBasicGridFrm::fitColumns(bool titles)
 
 void TTvBasicGridFrm::fitColumn(int column, const TGridColumn& declared, bool titles)
 {
-    TField& f = *m_model->fieldAt(column);
-    // A column with no title of its own (its field's name is none): a lookup shows its key's,
-    // a helper is not shown. Only once the columns have their titles: a reopening makes the
-    // fields anew, before they are given them.
-    if (titles && !f.hasDisplayLabel()) {
-        const TField* key = f.fieldKind() == fkLookup ? m_dataSet->FindField(f.keyFields()) : nullptr;
-        if (key && key->hasDisplayLabel())
-            f.setDisplayLabel(key->displayLabel());
-        else
-            m_dbGrid1->setColumnHidden(column, true);
-    }
-    // Wide enough for its title and its values, once it has values: later a stored layout or
-    // the user's own widths rule.
-    if (m_fittedColumns.contains(f.fieldName()))
-        return;
-    if (m_model->rowCount() > 0)
-        m_fittedColumns.insert(f.fieldName());
-    constexpr int kMaxValueWidth = 320;
-    constexpr int kSampledRows = 100;   // enough to see the values; a long list stays instant
-    // Measured as the cells draw them, in the font their delegate gives each.
-    QStyleOptionViewItem option;
-    option.initFrom(m_dbGrid1);
-    int values = 0;
-    for (int row = 0; row < std::min(m_model->rowCount(), kSampledRows); ++row) {
-        const QModelIndex cell = m_model->index(row, column);
-        values = std::max(values, m_dbGrid1->itemDelegateForIndex(cell)->sizeHint(option, cell).width() + 8);
-    }
-    const int width = std::max({declared.m_width, m_dbGrid1->horizontalHeader()->sectionSizeHint(column),
-                                std::min(values, kMaxValueWidth)});
-    m_dbGrid1->setColumnWidth(column, width);
+    // Titles only once the columns have theirs: a reopening makes the fields anew, before they
+    // are given them. Widths once a column has values: later a stored layout or the user's own
+    // widths rule.
+    if (titles)
+        TitleOrHideGridColumn(*m_dbGrid1, column);
+    const QString field = m_model->fieldAt(column)->fieldName();
+    if (!m_fittedColumns.contains(field) && FitGridColumn(*m_dbGrid1, column, declared.m_width))
+        m_fittedColumns.insert(field);
 }
 
 void TTvBasicGridFrm::FormCreate()
