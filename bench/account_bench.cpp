@@ -1,6 +1,7 @@
 // A grower with a large account on the embedded database, through the real program: the
 // connect (login, version check, every shared list, the plots screen made hidden), the plots
 // screen shown and painted, and a plot number typed into its search box.
+#include "benchaccount.h"
 #include "shell/mainfrm.h"
 #include "shell/registerscreens.h"
 
@@ -15,6 +16,8 @@
 #include "support/testseams.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -22,6 +25,8 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstring>
+#include <sqlite3.h>
 
 using namespace Qt::StringLiterals;
 
@@ -30,7 +35,6 @@ constexpr int kUser = 5;
 constexpr int kSeason = 2026;
 // VORN_BENCH_PLOTS sets another size.
 const int kPlots = qEnvironmentVariableIntValue("VORN_BENCH_PLOTS") > 0 ? qEnvironmentVariableIntValue("VORN_BENCH_PLOTS") : 20000;
-const QString kLocal = u"Data Source=(local);Initial Catalog=Vorn"_s;
 
 struct Account {
     TempSettings settings;
@@ -42,33 +46,11 @@ struct Account {
 };
 Account* account = nullptr;
 
-void adminSql(const QString& sql)
-{
-    TTvADOConnection admin;
-    admin.ConnectionString = kLocal;
-    QList<DbParam> none;
-    admin.execute({cmdText, sql, 600}, none, nullptr);
-}
-
-void adminCall(const QString& procedure, const QList<std::pair<QString, QVariant>>& params)
-{
-    TTvADOConnection admin;
-    admin.ConnectionString = kLocal;
-    TTvADOStoredProc proc(admin, procedure);
-    for (const auto& [name, value] : params)
-        proc.addParam(name, value.typeId() == QMetaType::Int ? ftInteger : ftString, pdInput, value, 100);
-    proc.addParam(u"@PError"_s, ftString, pdInputOutput, u""_s, 100);
-    proc.ExecProc();
-    proc.raiseOnPError();
-}
-
 void generate()
 {
     account = new Account;
     LocalProvider::setDataFolder(account->folder.path());
-    adminCall(u"VornLocal_CreateAccount;1"_s,
-              {{u"@PUser"_s, kUser}, {u"@PId"_s, u"grower"_s}, {u"@PPass"_s, u"s3cret"_s}, {u"@PName"_s, u"משק גדעון"_s}});
-    adminCall(u"VornLocal_AddDemoData;1"_s, {{u"@PUser"_s, kUser}, {u"@PYear"_s, kSeason}});
+    createDemoAccount(kUser, kSeason);
     // The demo plots copied over and over, each with a plot number of its own.
     adminSql(uR"(WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1)
         INSERT INTO Fields (UserCode, AYear, FieldNo, FromLineNo, UntilLineNo, FieldDesc, FieldLocation,
@@ -153,21 +135,30 @@ void BM_PlotsSearch(benchmark::State& state)
     FieldsFrm->hide();
 }
 
-class SummaryReporter final : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> ms;
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-            ms[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
+// What the local provider runs at every connect before anything else: PRAGMA quick_check on
+// the account's file, on a connection of its own as at connect.
+void BM_StructureCheck(benchmark::State& state)
+{
+    const QByteArray file = QFile::encodeName(QDir(account->folder.path()).filePath(u"Vorn.sqlite"_s));
+    for (auto _ : state) {
+        sqlite3* db = nullptr;
+        sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+        sqlite3_stmt* stmt = nullptr;
+        sqlite3_prepare_v2(db, "PRAGMA quick_check(1)", -1, &stmt, nullptr);
+        if (sqlite3_step(stmt) != SQLITE_ROW || std::strcmp(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)), "ok") != 0)
+            state.SkipWithError("the check did not say ok");
+        sqlite3_finalize(stmt);
+        sqlite3_close(db);
     }
-};
+    state.counters["MB"] = double(QFileInfo(QString::fromLocal8Bit(file)).size()) / (1024 * 1024);
+}
+
 } // namespace
 
 BENCHMARK(BM_Connect)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_PlotsScreenFirstPaint)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlotsSearch)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StructureCheck)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
@@ -184,6 +175,7 @@ int main(int argc, char** argv)
     std::printf("  connect (login, shared lists)  %8.1f ms    (aim: under 1000)\n", reporter.ms["BM_Connect/iterations:5"]);
     std::printf("  plots screen shown and painted %8.1f ms    (aim: under 100)\n", reporter.ms["BM_PlotsScreenFirstPaint"]);
     std::printf("  plot number searched           %8.1f ms    (aim: under 50)\n", reporter.ms["BM_PlotsSearch"]);
+    std::printf("  structure check at connect     %8.1f ms    (part of the connect)\n", reporter.ms["BM_StructureCheck"]);
     if (Data->Conn1->Connected())
         connectButton().click();
     account->frm.reset();

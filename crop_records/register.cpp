@@ -1,5 +1,7 @@
 #include "register.h"
 #include "activities/diaryworkeditaddfrm.h"
+#include "irrigation/diarywaterfrm.h"
+#include "irrigation/diarywaterupdatefrm.h"
 #include "plots/categoriesfrm.h"
 #include "plots/fieldsfrm.h"
 #include "plots/fieldwrites.h"
@@ -82,5 +84,14 @@ void registerCropRecordsScreens(ScreenRegistry& registry)
     });
     registry.registerScreen(u"TNewFieldFrm"_s, [](TTvADOConnection&, QWidget* parent) -> QWidget* {
         return NewFieldFrm ? NewFieldFrm : new TNewFieldFrm(*Data, parent);
+    });
+    // A new diary or plan window at every command, by the status the command gives.
+    registry.registerScreenWithArgs(u"TDiaryWaterFrm"_s,
+                                    [](TTvADOConnection&, const QVariantMap& args, QWidget* parent) -> QWidget* {
+                                        return TDiaryWaterFrm::CreateWithStatus(
+                                            *Data, args.value(u"Status"_s, 2).toInt(), parent);
+                                    });
+    registry.registerScreen(u"TDiaryWaterUpdateFrm"_s, [](TTvADOConnection&, QWidget* parent) -> QWidget* {
+        return DiaryWaterUpdateFrm ? DiaryWaterUpdateFrm : new TDiaryWaterUpdateFrm(*Data, parent);
     });
 }

@@ -45,27 +45,6 @@ bool isEnter(const QEvent* event)
     return key == Qt::Key_Return || key == Qt::Key_Enter;
 }
 
-// The shared list over `list` for one choice; the list is handed back when the choice ends.
-class Picker {
-public:
-    Picker(TTvADOConnection& connection, TDataSet& list, int caption)
-        : m_list(TList1Frm::instance(connection))
-    {
-        if (auto* ado = qobject_cast<TTvADODataSet*>(&list); ado && !ado->Active())
-            ado->Open();
-        m_list.setWindowTitle(LangText(caption));
-        m_list.setDS1(&list);
-    }
-    ~Picker()
-    {
-        m_list.bindAddItems(nullptr);
-        m_list.setDS1(nullptr);
-    }
-    TList1Frm* operator->() { return &m_list; }
-
-private:
-    TList1Frm& m_list;
-};
 } // namespace
 
 namespace ActivityPickers {
@@ -90,6 +69,7 @@ void remember(const QString& name, const QString& value)
 }
 } // namespace ActivityPickers
 
+using ActivityPickers::Picker;
 using ActivityPickers::remember;
 
 // --- the ten pickers ----------------------------------------------------------------------
@@ -150,13 +130,7 @@ void TDiaryWorkEditAddFrm::edtFieldsDblClick()
                                        u"SkipFieldsChangeMessageYoman"_s);
     if (skip == u"0"_s && !m_sprayQry->IsEmpty() && OpCode == 5)
         ShowMessage(LangText(918));
-    TRangeFrm& range = EnsureRangeFrm();
-    range.SetYear(MainFrm ? MainFrm->AYear : range.AYear);
-    range.Kinds = {TRangeKind::Fields, TRangeKind::ActiveFieldsOnly, TRangeKind::ExplicitList};
-    QLineEdit plots;
-    plots.setText(m_edtFields->toPlainText());
-    range.SelectFromList(plots, TRangeKind::Fields, FieldCodes);
-    m_edtFields->setPlainText(plots.text());
+    ChooseActivePlots(*m_edtFields, FieldCodes);
     focusFirst({m_edtWorkers});
 }
 
@@ -429,7 +403,7 @@ void TDiaryWorkEditAddFrm::Edit5Exit()
 
 bool TDiaryWorkEditAddFrm::eventFilter(QObject* watched, QEvent* event)
 {
-    if (pickerKey(watched, event))
+    if (sprayRowsEvent(watched, event) || pickerKey(watched, event))
         return true;
     return TTvOneFrm::eventFilter(watched, event);
 }

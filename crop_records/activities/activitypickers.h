@@ -3,9 +3,14 @@
 // editor's handlers (activitypickers.cpp).
 #pragma once
 
+#include "framework/pickers/list1frm.h"
+
 #include <QString>
 
 namespace ActivityPickers {
+// The shared list over one data set for one choice (the framework's, for every screen).
+using Picker = TList1Choice;
+
 // The user's key of the diary's remembered choices and the spray order's print settings.
 QString WorkDiaryKey(int userCode);
 // The user's key of the options form's settings ("SkipFieldsChangeMessageYoman", ...).

@@ -171,8 +171,12 @@ QString TDiaryWorkEditAddFrm::fieldsAndTimes() const
                              m_edtBeginTime2->text(), m_edtEndTime2->text());
 }
 
+// A number of workers typed in (an activity recorded so, loaded for revision) is sent as that
+// number whatever the profile says, so a revision never drops it.
 bool TDiaryWorkEditAddFrm::workersByAmount() const
 {
+    if (m_workersMode == 2)
+        return true;
     TTvADODataSet& profile = *m_data.UserInfoQry;
     return profile.Active() && !profile.IsEmpty() && profile.FindField(u"UseWorkersAmountInstedOfNames"_s)
         && profile.FieldByName(u"UseWorkersAmountInstedOfNames"_s).asBoolean();
@@ -293,11 +297,8 @@ void TDiaryWorkEditAddFrm::saveSpray(bool isNew)
         ActivitySerial = call.param(u"@PSerial"_s).asInteger();
     }
     // The pest pairs stay with a new spray that is entered again.
-    if (!isNew || !m_cbDontClean->isChecked()) {
-        m_pestsQry->First();
-        while (!m_pestsQry->IsEmpty())
-            m_pestsQry->Delete();
-    }
+    if (!isNew || !m_cbDontClean->isChecked())
+        clearPestPairs();
 }
 
 void TDiaryWorkEditAddFrm::savePick(bool isNew)

@@ -1,6 +1,7 @@
 #include "diaryworkeditaddfrm.h"
 #include "activitypickers.h"
 #include "activitytexts.h"
+#include "sprayrows.h"
 
 #include "framework/data/dm.h"
 #include "framework/db/datasetmodel.h"
@@ -15,6 +16,7 @@
 #include "framework/ui/questions.h"
 #include "framework/utils/commalist.h"
 #include "framework/utils/procwrappers.h"
+#include "framework/utils/textutils.h"
 #include "shell/commands/commands.h"
 
 #include <QAction>
@@ -30,7 +32,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QResizeEvent>
@@ -53,13 +54,6 @@ int userCode() { return MainFrm ? MainFrm->UserCode : -1; }
 bool isGeneralCode(int code)
 {
     return (code >= 0 && code <= 4) || (code >= 10 && code <= 14) || (code >= 16 && code <= 20) || code == 50;
-}
-
-// The "%w.dn" number format: fixed decimals with thousands separators, right-aligned in w characters.
-QString formatN(double value, int width, int decimals)
-{
-    QLocale english(QLocale::English);
-    return english.toString(value, 'f', decimals).rightJustified(width, u' ');
 }
 
 QLabel* makeLabel(const QString& name, const QString& text, QWidget* parent)
@@ -139,7 +133,7 @@ private:
 } // namespace
 
 TDiaryWorkEditAddFrm::TDiaryWorkEditAddFrm(TData& data, QWidget* parent)
-    : TTvOneFrm(*data.Conn1, u"DiaryWorkEditAddFrm"_s, QSize(1000, 640), parent), m_data(data),
+    : TTvOneFrm(*data.Conn1, u"DiaryWorkEditAddFrm"_s, QSize(1100, 640), parent), m_data(data),
       m_newActivityAct(new QAction(this)), m_addActivityAct(new QAction(this)),
       m_loadActivityAct(new QAction(this)), m_startNewActicvityAct(new QAction(this))
 {
@@ -148,6 +142,7 @@ TDiaryWorkEditAddFrm::TDiaryWorkEditAddFrm(TData& data, QWidget* parent)
     createDataSets();
     buildControls();
     connectHandlers();
+    bindSprayRows();
 
     // FormCreate.
     m_btnOutlook->setText(LangText(1803));
@@ -159,6 +154,9 @@ TDiaryWorkEditAddFrm::TDiaryWorkEditAddFrm(TData& data, QWidget* parent)
     layOut();
     m_edtDate->setDate(QDate::currentDate());
 
+    // The editor's controls are many and made by several builders: their keys, clicks and focus
+    // changes reach eventFilter through the application, not one filter per control.
+    qApp->installEventFilter(this);
     m_registryListener = ScreenRegistry::instance().subscribe([this](const QString&) { updateOpenSendButton(); });
     updateOpenSendButton();
 }
@@ -230,8 +228,9 @@ void TDiaryWorkEditAddFrm::createDataSets()
     m_sprayQry->addField(u"Amount"_s, ftFloat).setDisplayLabel(u"כמות כוללת (בגרם/סמ\"ק)"_s).setTag(902);
     m_sprayQry->addField(u"InPercent"_s, ftWideString, 20).setDisplayLabel(u"%"_s).setTag(903);
     m_sprayQry->addField(u"Aginst"_s, ftWideString, 100).setDisplayLabel(u"כנגד"_s).setTag(904);
-    m_sprayQry->addField(u"WaitingDays"_s, ftFloat).setDisplayLabel(u"ימי המתנה"_s).setTag(905).setReadOnly();
-    m_sprayQry->addField(u"WaitingDaysLocal"_s, ftFloat).setDisplayLabel(u"ימי המתנה לשוק מקומי"_s).setTag(8625);
+    // The waiting days come from the material; the grid shows them read-only.
+    m_sprayQry->addField(u"WaitingDays"_s, ftFloat).setDisplayLabel(u"ימי המתנה"_s).setTag(905);
+    m_sprayQry->addField(u"WaitingDaysLocal"_s, ftFloat).setDisplayLabel(u"ימי המתנה לשוק מקומי"_s).setTag(2084);
     m_sprayQry->addField(u"AmountPerLiter"_s, ftFloat);
     m_sprayQry->addField(u"UnitsCode"_s, ftFloat);
     m_sprayQry->addField(u"LuEngPests"_s, ftWideString, 250);
@@ -513,7 +512,7 @@ QWidget* TDiaryWorkEditAddFrm::buildGroupSpray()
 
     m_dbGrid1 = new QTableView(box);
     m_dbGrid1->setObjectName(u"DBGrid1"_s);
-    m_sprayModel = new TDataSetModel(m_sprayQry, m_dbGrid1);
+    m_sprayModel = new TSprayRowsModel(m_sprayQry, m_dbGrid1);
     m_sprayModel->setColumns({u"LuMetirial"_s, u"AmountPerDunam"_s, u"Amount"_s, u"InPercent"_s, u"Aginst"_s,
                               u"WaitingDays"_s, u"WaitingDaysLocal"_s});
     m_dbGrid1->setModel(m_sprayModel);
@@ -695,8 +694,16 @@ void TDiaryWorkEditAddFrm::translate()
     m_jvXPButton4->setToolTip(text(1836));
     m_jvXPButton1->setText(text(891));
     m_jvXPButton2->setText(text(890));
-    m_jvXPButton3->setText(text(8623));
-    m_jvXPButton4->setText(text(8624));
+    // The other two shortcuts are named by their activity types, in the language of the list.
+    TTvADODataSet& types = *m_data.FieldOpQry;
+    if (!types.Active() && m_data.Conn1->Connected())
+        types.Open();
+    if (types.Active()) {
+        for (auto [button, code] : {std::pair{m_jvXPButton3, 3}, {m_jvXPButton4, 15}})
+            if (const QVariant name = types.Lookup(u"Code"_s, code, u"Name"_s); !name.isNull())
+                button->setText(name.toString());
+    }
+    PrintBtn()->setText(text(703));
     m_btnAddDNtoSort->setText(text(2030));
     m_groupBox1->setTitle(text(860));
     m_lblDate->setText(text(825));
@@ -764,6 +771,7 @@ void TDiaryWorkEditAddFrm::layOut()
     if (direction == Qt::LeftToRight) {
         m_groupSpray->setLayoutDirection(Qt::LeftToRight);
         m_dbGrid1->setLayoutDirection(Qt::LeftToRight);
+        m_sprayModel->setLeftAligned(true);
     }
     FormResize();
 }
@@ -831,19 +839,27 @@ void TDiaryWorkEditAddFrm::recreatePickMemoQry()
 
 void TDiaryWorkEditAddFrm::fillProductCombos()
 {
+    for (QComboBox* combo : m_cmbProducts)
+        fillProductCombo(combo);
+}
+
+void TDiaryWorkEditAddFrm::fillProductCombo(QComboBox* combo)
+{
     TTvADODataSet& products = *m_data.ProductsQry;
     const TField& serial = products.FieldByName(u"UserSerial"_s);
     const TField& name = products.FieldByName(u"Name"_s);
-    for (QComboBox* combo : m_cmbProducts) {
-        const QVariant current = combo->currentData();
-        const QSignalBlocker block(combo);
-        combo->clear();
-        for (int i = 0; i < products.RecordCount(); ++i) {
-            const int row = products.storeRowAt(i);
-            combo->addItem(name.valueAtRow(row).toString(), serial.valueAtRow(row));
-        }
-        combo->setCurrentIndex(current.isValid() ? combo->findData(current) : -1);
+    const QVariant current = combo->currentData();
+    const QString currentName = combo->currentText();
+    const QSignalBlocker block(combo);
+    combo->clear();
+    for (int i = 0; i < products.RecordCount(); ++i) {
+        const int row = products.storeRowAt(i);
+        combo->addItem(name.valueAtRow(row).toString(), serial.valueAtRow(row));
     }
+    // A product the list's filter hides is still the line's own.
+    if (current.isValid() && combo->findData(current) < 0)
+        combo->addItem(currentName, current);
+    combo->setCurrentIndex(current.isValid() ? combo->findData(current) : -1);
 }
 
 // --- arming, clearing and the type --------------------------------------------------------
@@ -912,6 +928,8 @@ void TDiaryWorkEditAddFrm::ClearEntry()
     for (int i = 0; i < 3; ++i) {
         m_cmbProducts[i]->setCurrentIndex(-1);
         m_edtAmount[i]->setText(u"0"_s);
+        // The orders hold only what a load put there: a new entry sends none of them.
+        m_cmbOrder[i]->clear();
     }
     for (QLineEdit* edit : {m_edit1, m_edit2, m_edit3, m_edit4, m_edit5})
         edit->setText(u"0"_s);
@@ -1108,7 +1126,7 @@ void TDiaryWorkEditAddFrm::edtFieldsChange()
 {
     if (!m_edtFields->toPlainText().isEmpty()) {
         const double total = RangeFrm ? RangeFrm->TotalDunams : 0;
-        m_lblDunams->setText(LangText(926) + formatN(total, 5, 1));
+        m_lblDunams->setText(LangText(926) + FormatN(total, 5, 1));
     } else {
         m_lblDunams->setText(LangText(881));
     }
@@ -1143,11 +1161,8 @@ void TDiaryWorkEditAddFrm::RecalcSprayWater()
             if (RangeFrm) {
                 const double total = RangeFrm->TotalDunams;
                 m_edit9->setText(QString::asprintf("%5.0f", StrToFloat(m_edit6->text()) * total));
-                if (m_sprayQry->State() == dsBrowse && !m_sprayQry->IsEmpty()) {
-                    m_sprayQry->Edit();
-                    m_sprayQry->FieldByName(u"Amount"_s)
-                        .setValue(m_sprayQry->FieldByName(u"AmountPerDunam"_s).asFloat() * total);
-                }
+                // Every row, not only the current one, so none keeps a stale total.
+                recomputeSprayRows();
             } else {
                 m_edit9->setText(m_edit6->text());
             }
@@ -1192,6 +1207,8 @@ void TDiaryWorkEditAddFrm::Edit9Change()
             m_edit6->setText(u"0"_s);
         else
             m_edit6->setText(QString::asprintf("%5.0f", StrToFloat(water) / RangeFrm->TotalDunams));
+        // The doses per litre follow the water in every row.
+        recomputeSprayRows();
     }
     if (!water.isEmpty() && !m_edtSprayerVolume->text().isEmpty() && water != u"0"_s) {
         const double volume = StrToFloat(m_edtSprayerVolume->text());

@@ -21,6 +21,7 @@ class QTableView;
 class QToolButton;
 class TData;
 class TDataSetModel;
+class TSprayRowsModel;
 class TDBNavigator;
 
 class TDiaryWorkEditAddFrm final : public TTvOneFrm {
@@ -51,6 +52,13 @@ public:
     int LastAddedMaterialCode = 0;
     bool MaterialsFromAssistant = false;
     bool DoseRecalcLock = false;
+    // The general work's three product lines: the input chosen (-1: none) and what it costs.
+    int Product1Serial = -1;
+    int Product2Serial = -1;
+    int Product3Serial = -1;
+    double Product1Cost = 0;
+    double Product2Cost = 0;
+    double Product3Cost = 0;
 
     // --- datasets ---
     TTvADODataSet& FieldOpDQry() const { return *m_fieldOpDQry; }
@@ -91,6 +99,9 @@ public:
     void SetPickFields(const QString& FieldCodes, const QString& FieldNos, double TotalDunams);
     // Opens the entry for a saved activity being loaded; clears nothing.
     void LoadActivityActExecute(QObject* Sender);
+    // Fills the entry with a saved activity (Source 1 general, 2 spray, 3 pick) so the next save
+    // updates it; the caller has set UpdateMode and the captions.
+    void LoadActivityForUpdate(int Source, int FK, int Serial);
     // Confirm (F4): saves, then re-arms a cleared entry, or closes after a revision.
     void AddActivityActExecute(QObject* Sender);
     // Checks the entry and writes it; raises on failure (a failed check ends silently).
@@ -136,6 +147,21 @@ public:
     void PickMemoQryFieldCodeChange();
     void btnRemarksClick();
 
+    // --- the spray grid and the product lines (sprayrows.cpp) ---
+    void DBGrid1Enter();
+    void DBGrid1DblClick();
+    void SprayQryCodeChange();
+    void SprayQryAmountPerDunamChange();
+    void SprayQryAmountChange();
+    void SprayQryInPercentChange();
+    void SprayQryBeforeDelete();
+    void cmbProducts1Change();
+    void cmbProducts2Change();
+    void cmbProducts3Change();
+    void edtAmount1Change();
+    void edtAmount2Change();
+    void edtAmount3Change();
+
 protected:
     bool FormKeyDown(int key, Qt::KeyboardModifiers modifiers) override;
     void FormClose(TCloseAction& action) override;
@@ -161,6 +187,8 @@ private:
     void recreateSprayQry();
     void recreatePickMemoQry();
     void fillProductCombos();
+    // The products list's rows as the combo's items; the product chosen stays chosen.
+    void fillProductCombo(QComboBox* combo);
     void restoreSprayDefaults();
     void unselectCachedPlots();
     void runShortcut(int code, QWidget* focus);
@@ -170,6 +198,27 @@ private:
     void focusFirst(std::initializer_list<QWidget*> candidates);
     void focusAfterAdviser();
     void setSprayerFills();
+    // The spray grid (sprayrows.cpp).
+    void bindSprayRows();
+    // The grid's, the product combos' and the water edits' keys, clicks and focus.
+    bool sprayRowsEvent(QObject* watched, QEvent* event);
+    double totalArea() const;
+    double totalWater() const;
+    void recomputeSprayRows();
+    void addMaterialAsProduct(int code);
+    void clearPestPairs();
+    void productLineChanged(int line, bool productChanged);
+    void productComboFocus(int line, bool entering);
+    // Loading (activityload.cpp).
+    TTvADODataSet& openLoad(TTvADODataSet& load, int FK, int Serial);
+    void loadWorkerAmounts(int FK, int Serial);
+    void loadSubType(const TDataSet& load);
+    void loadFieldsAndTimes(const TDataSet& load);
+    void loadWorkers(const TDataSet& load, bool amountAsNumber);
+    void loadManagerAndAdviser(const TDataSet& load);
+    void loadGeneral(int FK, int Serial);
+    void loadSpray(int FK, int Serial);
+    void loadPick(int FK, int Serial);
     // Saving (activitysave.cpp).
     void saveGeneral(bool isNew);
     void saveGeneralWithPlotUpdates(bool isNew);
@@ -191,9 +240,12 @@ private:
     TDataSet* m_pestsQry;
     TTvADODataSet* m_workersAmountsQry;
     TDataSet* m_subOpQry;
-    TDataSetModel* m_sprayModel = nullptr;
+    TSprayRowsModel* m_sprayModel = nullptr;
     TDataSetModel* m_pickModel = nullptr;
     int m_workersMode = 1;
+    // While a saved activity is being loaded: a material the grower declines to add as a
+    // product stays in the spray.
+    bool m_loadingActivity = false;
     int m_registryListener = 0;
 
     QAction* m_newActivityAct;

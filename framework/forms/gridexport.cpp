@@ -15,6 +15,7 @@ using namespace Qt::StringLiterals;
 
 void ExportGridToXlsx(const QTableView& view, TDataSet& dataSet, const QString& fileName, bool rightToLeft)
 {
+    dataSet.fetchAll();   // the grid shows the rows read so far; the file holds the whole list
     TSpreadsheetExport exporter;
     FillExportFieldsFromGridView(view, exporter);
     const QByteArray path = QFile::encodeName(fileName);

@@ -344,15 +344,21 @@ void TTvBasicGridFrm::buildComponents()
     });
 
     // The header keeps its order, widths and hidden columns over a resort or a reopening; a
-    // state of other columns would leave sections without a field, and without a title.
+    // state of other columns would leave sections without a field, and without a title. A
+    // closed list shows only its calculated and lookup columns: the header kept is the one of
+    // the list open.
     connect(m_model, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
-        m_headerState = m_dbGrid1->horizontalHeader()->saveState();
+        if (m_headerOfOpenList)
+            m_headerState = m_dbGrid1->horizontalHeader()->saveState();
     });
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
-        const QStringList columns = shownFieldNames();
-        if (!m_headerState.isEmpty() && m_headerColumns == columns)
-            m_dbGrid1->horizontalHeader()->restoreState(m_headerState);
-        m_headerColumns = columns;
+        m_headerOfOpenList = m_dataSet && m_dataSet->Active();
+        if (m_headerOfOpenList) {
+            const QStringList columns = shownFieldNames();
+            if (!m_headerState.isEmpty() && m_headerColumns == columns)
+                m_dbGrid1->horizontalHeader()->restoreState(m_headerState);
+            m_headerColumns = columns;
+        }
         if (m_columnsFitted)
             fitColumns(false);   // the columns that had no values to measure yet
         if (m_dataSet)
@@ -513,7 +519,7 @@ void TTvBasicGridFrm::openDataSet()
 {
     if (!m_dataSet)
         return;
-    if (!m_dataSet->Active())
+    if (!m_dataSet->Active() && m_openAtCreate)
         m_dataSet->Open();
     applyColumns();
 }

@@ -141,6 +141,8 @@ protected:
     // The declared columns' fields, the key among them left out.
     QStringList writtenFields() const;
     void setExtOptions(const TGridExtOptions& options) { m_extOptions = options; }
+    // A list read only once the user has said what to read: creation leaves it closed.
+    void setOpenAtCreate(bool on) { m_openAtCreate = on; }
     const TGridExtOptions& extOptions() const { return m_extOptions; }
     TTvADODataSet& Qry1() { return *m_qry1; }
 
@@ -159,6 +161,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     bool previewKey(QKeyEvent& event) override;
     void createScreen() override;
+    // An open cell editor writes its text now, so a post takes it.
+    void commitEditor();
 
 private:
     void buildComponents();
@@ -171,7 +175,6 @@ private:
     void translate();
     bool layoutsKept() const;
     void deleteWithQuestion();
-    void commitEditor();
     void syncViewToDataSet(int row);
     TField* selectedField() const;
     bool gridReadOnly() const;
@@ -187,9 +190,11 @@ private:
     bool m_multiDelete = false;
     bool m_writesTaken = false;
     bool m_readOnlyUser = false;
+    bool m_openAtCreate = true;
     QString m_exportFileName;
     QByteArray m_headerState;
-    QStringList m_headerColumns;     // the fields the header shows since the last reset
+    QStringList m_headerColumns;     // the fields the open list's header showed at its last reset
+    bool m_headerOfOpenList = false;
     QSet<QString> m_fittedColumns;   // sized to their titles and values already
     bool m_columnsFitted = false;    // the screen is made: columns are fitted as they come
 

@@ -201,6 +201,12 @@ TList1Frm::TList1Frm(TTvADOConnection& connection, QWidget* parent)
 
     m_dbGrid1->setModel(m_model);
     m_dbGrid1->setItemDelegate(new TDataItemDelegate(m_dbGrid1));
+    // A data set handed over resets the grid's columns: the widths asked for come back.
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
+        for (int c = 0; c < m_model->columnCount(); ++c)
+            if (const auto it = m_columnWidths.constFind(m_model->fieldAt(c)->fieldName()); it != m_columnWidths.cend())
+                m_dbGrid1->setColumnWidth(c, *it);
+    });
     m_dbGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_dbGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
     m_dbGrid1->horizontalHeader()->setMinimumHeight(24);
@@ -421,6 +427,8 @@ void TList1Frm::bindFirstColumn(const QString& fieldName)
 
 void TList1Frm::showColumn(const QString& fieldName, bool shown, int width)
 {
+    if (shown && width > 0)
+        m_columnWidths.insert(fieldName, width);
     const int column = m_model->columnOf(fieldName);
     if (column < 0)
         return;
@@ -1231,4 +1239,19 @@ void TList1Frm::AddInstractors()
     if (Data && Data->InstractorsQry)
         reopenDetached(*Data->InstractorsQry, connection());
     m_dbGrid1->setFocus();
+}
+
+TList1Choice::TList1Choice(TTvADOConnection& connection, TDataSet& list, int captionText)
+    : m_list(TList1Frm::instance(connection))
+{
+    if (auto* ado = qobject_cast<TTvADODataSet*>(&list); ado && !ado->Active())
+        ado->Open();
+    m_list.setWindowTitle(LangText(captionText));
+    m_list.setDS1(&list);
+}
+
+TList1Choice::~TList1Choice()
+{
+    m_list.bindAddItems(nullptr);
+    m_list.setDS1(nullptr);
 }

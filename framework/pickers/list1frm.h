@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QHash>
 #include <QPointer>
 #include <QVariant>
 #include <functional>
@@ -169,6 +170,7 @@ private:
     bool m_categoryMode = false;
     bool m_codeSearchMode = false;
     bool m_digitsToGrid = false;
+    QHash<QString, int> m_columnWidths;   // by field, as the modes show them
     QMetaObject::Connection m_addItemsConnection;
     AddItemsRoutine m_addItems = nullptr;
 
@@ -194,6 +196,21 @@ private:
     QPushButton* m_btnAdd;
     QPushButton* m_jvXPButton1;
     QPushButton* m_jvXPButton2;
+};
+
+// The shared list handed one data set for one choice: the data set opened when closed, the
+// list titled by a text number; the data set and the add button are handed back when the
+// choice ends.
+class TList1Choice {
+public:
+    TList1Choice(TTvADOConnection& connection, TDataSet& list, int captionText);
+    ~TList1Choice();
+    TList1Choice(const TList1Choice&) = delete;
+    TList1Choice& operator=(const TList1Choice&) = delete;
+    TList1Frm* operator->() { return &m_list; }
+
+private:
+    TList1Frm& m_list;
 };
 
 extern TList1Frm* List1Frm;
