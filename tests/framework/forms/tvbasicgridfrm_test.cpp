@@ -90,8 +90,10 @@ public:
             rows.FieldByName(u"Total"_s).setValue(rows.FieldByName(u"Amount"_s).asFloat()
                                                   * rows.FieldByName(u"Price"_s).asFloat());
         };
-        for (const QString& name : {u"Name"_s, u"Amount"_s, u"Price"_s, u"Total"_s})
-            addColumn(name, 0);
+        addColumn(u"Name"_s, 2320);
+        addColumn(u"Amount"_s, 2321);
+        addColumn(u"Price"_s, 2322);
+        addColumn(u"Total"_s, 2325);
     }
 };
 
