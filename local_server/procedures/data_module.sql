@@ -890,11 +890,12 @@ VALUES (103, 'דונבר', 'Dunvar'), (116, 'טרפול הדרים', 'Tarpol Cit
 UPDATE Users SET MarketersList = '103,104,116' WHERE UserCode = @PUser AND trim(MarketersList) = '';
 INSERT OR IGNORE INTO FilesMessagesTypes (MarketerCode, Code, Name, EngName, SortOrder)
 VALUES (103, 1, 'חוזרים למגדלים', 'Circulars to growers', 1), (103, 2, 'מחירונים', 'Price lists', 2),
-       (116, 1, 'הנחיות קטיף', 'Picking instructions', 1);
+       (104, 1, 'הודעות למגדלים', 'Notices to growers', 1), (116, 1, 'הנחיות קטיף', 'Picking instructions', 1);
 INSERT OR IGNORE INTO MarketerFiles (MarketerCode, Code, MasterSerial, Name, ADate, WriterName, FileName)
 VALUES (103, 'D-101', 1, 'פתיחת עונת השיווק', @PYear || '-01-10 00:00:00', 'מחלקת מגדלים', 'season-opening.pdf'),
        (103, 'D-102', 1, 'לוח משלוחים לחגים', @PYear || '-03-02 00:00:00', 'מחלקת מגדלים', 'holiday-deliveries.pdf'),
        (103, 'D-201', 2, 'מחירון ירקות שבועי', @PYear || '-03-15 00:00:00', 'מחלקת שיווק', 'vegetable-prices.pdf'),
+       (104, 'K-1', 1, 'הנחיות אריזה ליצוא', @PYear || '-02-05 00:00:00', 'מחלקת יצוא', 'export-packing.pdf'),
        (116, 'T-11', 1, 'מועדי קטיף הדרים', @PYear || '-01-20 00:00:00', 'שירות שדה', 'citrus-picking.pdf');
 -- use DemoWorkers
 -- use DemoPayroll
