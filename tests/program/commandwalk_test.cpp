@@ -10,6 +10,7 @@
 #include "shell/mainfrm.h"
 
 #include "framework/data/dm.h"
+#include "framework/db/datasetmodel.h"
 #include "framework/pickers/rangefrm.h"
 #include "framework/session/globals.h"
 #include "framework/texts/langstrings.h"
@@ -107,11 +108,16 @@ TEST_P(CommandWalk, EveryEnabledCommandShowsItsScreenDialogOrPageWithNoError)
                 failures << name + u": "_s + w->objectName() + u" opens over the main window's menus"_s;
             if (w->layoutDirection() != (lang == 2 ? Qt::LeftToRight : Qt::RightToLeft))
                 failures << name + u": "_s + w->objectName() + u" does not mirror with the language"_s;
-            if (w->windowTitle().trimmed().isEmpty())
+            // A desktop alert has no title bar to show one.
+            if (!w->windowFlags().testFlag(Qt::FramelessWindowHint) && w->windowTitle().trimmed().isEmpty())
                 failures << name + u": "_s + w->objectName() + u" has no title"_s;
-            // The demo account leaves no list screen a dead end.
-            if (const auto* grid = w->findChild<QTableView*>(u"dbGrid1"_s); grid && grid->model()->rowCount() == 0)
-                failures << name + u": "_s + w->objectName() + u" shows no rows"_s;
+            // The demo account leaves no list screen a dead end; a list that waits for the
+            // user's criteria is closed, not empty.
+            if (const auto* grid = w->findChild<QTableView*>(u"dbGrid1"_s)) {
+                const auto* rows = qobject_cast<const TDataSetModel*>(grid->model());
+                if (rows && rows->dataSet() && rows->dataSet()->Active() && rows->rowCount() == 0)
+                    failures << name + u": "_s + w->objectName() + u" shows no rows"_s;
+            }
         }
         DemoProgram::closeWindowsSince(before);
         if (!program.data().Conn1->Connected())
