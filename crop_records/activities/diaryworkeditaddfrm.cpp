@@ -151,6 +151,9 @@ TDiaryWorkEditAddFrm::TDiaryWorkEditAddFrm(TData& data, QWidget* parent)
     SetWorkersMode(1);
     if (Lang != 1)
         translate();
+    // Its design width, wider only when a language's labels need it: the spray grid beside it
+    // keeps the rest.
+    m_groupBox1->setFixedWidth(std::max(280, m_groupBox1->minimumSizeHint().width()));
     layOut();
     m_edtDate->setDate(QDate::currentDate());
 
@@ -364,9 +367,7 @@ QWidget* TDiaryWorkEditAddFrm::buildGeneralBox()
 {
     m_groupBox1 = new QGroupBox(u"כללי"_s, this);
     m_groupBox1->setObjectName(u"GroupBox1"_s);
-    // At least its design width, wider when a language's labels need it.
-    m_groupBox1->setMinimumWidth(280);
-    m_groupBox1->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+    m_groupBox1->setFixedWidth(280);
     auto* grid = new QGridLayout(m_groupBox1);
     grid->setColumnMinimumWidth(0, 72);
     grid->setColumnStretch(3, 1);
