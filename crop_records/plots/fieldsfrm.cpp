@@ -136,6 +136,7 @@ TFieldsFrm::TFieldsFrm(TData& data, QWidget* parent)
     m_cmbFilter->addItems({u"כל החלקות בעונה"_s, u"חלקות פעילות בלבד"_s});
     m_cmbFilter->setMinimumWidth(150);
     m_cmbFilter->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);   // its texts whole
+    m_cmbFilter->setSizeAdjustPolicy(QComboBox::AdjustToContents);          // in the language's words too
     if (auto* top = qobject_cast<QHBoxLayout*>(findChild<QWidget*>(u"Panel1"_s)->layout())) {
         top->insertSpacing(2, 12);
         top->insertWidget(3, m_label1);
