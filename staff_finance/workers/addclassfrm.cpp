@@ -113,7 +113,9 @@ TAddClassFrm::TAddClassFrm(TData& data, QWidget* parent)
     fields->setHorizontalSpacing(5);
     fields->setColumnMinimumWidth(0, 120);
     fields->addWidget(label(u"Label1"_s, 1393), 0, 0);
-    fields->addWidget(m_dateEdit1, 0, 1, Qt::AlignLeading);
+    // The date edit runs left to right in every language, and a leading alignment would follow
+    // it: the side is the screen's.
+    fields->addWidget(m_dateEdit1, 0, 1, QStyle::visualAlignment(layoutDirection(), Qt::AlignLeading) | Qt::AlignAbsolute);
     fields->addWidget(label(u"Label2"_s, 1394), 1, 0);
     fields->addWidget(m_edit1, 1, 1);
     fields->addWidget(label(u"Label3"_s, 1395), 2, 0);
