@@ -113,13 +113,8 @@ void setReportPostTimeout(int msecs)
 }
 
 namespace {
-// The report server's failures in the user's words: which host, and which installation
-// setting names it, so that whoever set up the computer knows what to change.
-QString reportText(int number)
-{
-    return LoadLangString((Lang < 1 ? 1 : Lang) * 10000 + number);
-}
-
+// The report server's failures name the host, and the installation setting that names it, so
+// that whoever set up the computer knows what to change.
 QString hostOf(const QUrl& url)
 {
     return url.port() > 0 ? u"%1:%2"_s.arg(url.host()).arg(url.port()) : url.host();
@@ -132,7 +127,7 @@ void PostReportRequest(QNetworkAccessManager& http, const QString& url, const QB
     const QString setting = ReportRequestSetting.isEmpty() ? QString::fromLatin1(Installation::kLocalWebServer)
                                                            : ReportRequestSetting;
     if (url.isEmpty() || !target.isValid() || target.isRelative())
-        throw TDbError(reportText(8605).arg(setting));
+        throw TDbError(MessageText(8605).arg(setting));
 
     QNetworkRequest request(target);
     request.setHeader(QNetworkRequest::ContentTypeHeader, u"text/xml; charset=utf-8"_s);
@@ -154,12 +149,12 @@ void PostReportRequest(QNetworkAccessManager& http, const QString& url, const QB
                            .arg(target.adjusted(QUrl::RemoveUserInfo | QUrl::RemoveQuery).toDisplayString(),
                                 megabytesText(limit)));
     if (timedOut || error == QNetworkReply::OperationCanceledError)
-        throw TDbError(reportText(8606).arg(host, setting).arg(postTimeoutMsecs / 1000.0, 0, 'g', 3));
+        throw TDbError(MessageText(8606).arg(host, setting).arg(postTimeoutMsecs / 1000.0, 0, 'g', 3));
     // The page reads what the request page stored: after a refusal it would show nothing.
     if (status != 0 && (status < 200 || status >= 300))
-        throw TDbError(reportText(8604).arg(host, u"HTTP %1 %2"_s.arg(status).arg(reason).trimmed()));
+        throw TDbError(MessageText(8604).arg(host, u"HTTP %1 %2"_s.arg(status).arg(reason).trimmed()));
     if (error != QNetworkReply::NoError)
-        throw TDbError(reportText(8603).arg(host, setting));
+        throw TDbError(MessageText(8603).arg(host, setting));
 }
 
 QString ReportPageAddress(const QString& folder, const QString& page, const QString& guid)
