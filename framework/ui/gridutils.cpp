@@ -64,3 +64,12 @@ void FillExportFieldsFromGridView(const QTableView& view, TSpreadsheetExport& ex
                 + model->headerData(column, Qt::Horizontal).toString();
     }
 }
+
+void FitColumnsToTitles(QTableView& grid)
+{
+    const QFontMetrics metrics = grid.horizontalHeader()->fontMetrics();
+    for (int column = 0; column < grid.model()->columnCount(); ++column) {
+        const QString title = grid.model()->headerData(column, Qt::Horizontal).toString();
+        grid.setColumnWidth(column, std::max(grid.columnWidth(column), metrics.horizontalAdvance(title) + 14));
+    }
+}

@@ -1,4 +1,5 @@
-// Finding a grid's columns by field, and the columns a spreadsheet export takes from a view.
+// Finding a grid's columns by field, the columns a spreadsheet export takes from a view, and
+// columns wide enough for their titles.
 #pragma once
 
 #include <QString>
@@ -23,3 +24,6 @@ struct TSpreadsheetExport {
 };
 // Every visible column of the view, in the order the user sees them.
 void FillExportFieldsFromGridView(const QTableView& view, TSpreadsheetExport& exporter);
+
+// No title is cut: each column of the grid at least as wide as its title.
+void FitColumnsToTitles(QTableView& grid);

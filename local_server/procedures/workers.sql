@@ -97,6 +97,20 @@ SELECT CASE WHEN session_lang() = 2
             ELSE 'לעובד ' || count(*) || ' קריאות כרטיס של ארגזים, ולכן אי אפשר למחוק אותו' END AS "@PError"
 FROM WorkersPower WHERE UserCode = @PUser AND WorkerCode = @PWorker
 HAVING count(*) > 0;
+SELECT CASE WHEN session_lang() = 2
+            THEN 'The worker is named in ' || (t.Tools + t.Plasters + t.Rodents)
+                 || ' rows of the tools, first-aid and rodent control logs and cannot be deleted'
+            ELSE 'העובד רשום ב-' || (t.Tools + t.Plasters + t.Rodents)
+                 || ' שורות של יומני חלוקת הכלים, הפלסטרים ובקרת המכרסמים, ולכן אי אפשר למחוק אותו' END AS "@PError"
+FROM (SELECT (SELECT count(*) FROM ToolsDist WHERE UserCode = @PUser AND WorkerCode = @PWorker) AS Tools,
+             (SELECT count(*) FROM PlastersDist WHERE UserCode = @PUser AND WorkerCode = @PWorker) AS Plasters,
+             (SELECT count(*) FROM RodentControl WHERE UserCode = @PUser AND WorkerCode = @PWorker) AS Rodents) t
+WHERE t.Tools + t.Plasters + t.Rodents > 0;
+SELECT CASE WHEN session_lang() = 2
+            THEN 'The worker performed ' || count(*) || ' post-harvest treatments and cannot be deleted'
+            ELSE 'העובד ביצע ' || count(*) || ' טיפולים אחרי קטיף, ולכן אי אפשר למחוק אותו' END AS "@PError"
+FROM PostHarvestTreatments WHERE UserCode = @PUser AND WorkerCode = @PWorker
+HAVING count(*) > 0;
 DELETE FROM Workers WHERE UserCode = @PUser AND Code = @PWorker;
 
 -- Worker groups --------------------------------------------------------------------------------
