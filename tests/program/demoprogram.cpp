@@ -4,6 +4,7 @@
 #include "shell/program.h"
 
 #include "framework/data/dm.h"
+#include "framework/db/demoaccount.h"
 #include "framework/db/localprovider.h"
 #include "framework/forms/screenregistry.h"
 #include "framework/session/globals.h"
@@ -52,7 +53,7 @@ DemoProgram::DemoProgram(int lang)
         admin.ConnectionString = kLocal;
         adminCall(admin, u"VornLocal_CreateAccount;1"_s,
                   {{u"@PUser"_s, kUser}, {u"@PId"_s, u"demo"_s}, {u"@PPass"_s, kPassword}, {u"@PName"_s, u"מגדל לדוגמה"_s}});
-        adminCall(admin, u"VornLocal_AddDemoData;1"_s, {{u"@PUser"_s, kUser}, {u"@PYear"_s, season()}});
+        addDemoRecords(admin, kUser, season());
     }
     for (const auto& [name, value] : {std::pair{u"RemoteDB"_s, u"0"_s}, {u"UserCode"_s, QString::number(kUser)},
                                       {u"UserId"_s, u"demo"_s}, {u"AYear"_s, QString::number(season())},
