@@ -13,6 +13,8 @@
 #include "framework/db/datasetmodel.h"
 #include <QListWidget>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
@@ -221,6 +223,26 @@ TEST_F(PlotsTest, SearchFindsOnlyTheWholePlotNumber)
     frm.edtSearch()->setText(u"9"_s);
     frm.edtSearch()->setText(u"99"_s);   // no such plot: the cursor stays
     EXPECT_EQ(plotsQry().FieldByName(u"FieldNo"_s).asString(), u"9"_s);
+}
+
+TEST_F(PlotsTest, TheFilterListShowsItsTextsWholeInEveryLanguage)
+{
+    // The window opens at its narrowest, where the header's controls get only their minimum.
+    for (const int lang : {1, 2}) {
+        SCOPED_TRACE(lang);
+        delete FieldsFrm;
+        Lang = lang;
+        auto* frm = qobject_cast<TFieldsFrm*>(ScreenRegistry::instance().single(u"TFieldsFrm"_s, *m_data->Conn1));
+        ASSERT_NE(frm, nullptr);
+        frm->show();
+        QCoreApplication::processEvents();
+        QComboBox& filter = *frm->cmbFilter();
+        QStyleOptionComboBox option;
+        option.initFrom(&filter);
+        const QRect text = filter.style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, &filter);
+        for (int i = 0; i < filter.count(); ++i)
+            EXPECT_GE(text.width(), filter.fontMetrics().horizontalAdvance(filter.itemText(i))) << qPrintable(filter.itemText(i));
+    }
 }
 
 TEST_F(PlotsTest, CoordinatesOpenTheMapWithTheTextEncoded)
