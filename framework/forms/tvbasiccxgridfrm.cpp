@@ -92,6 +92,7 @@ void TTvBasicCXGridFrm::buildComponents()
     m_page1->setObjectName(u"Page1"_s);
     m_pages->addTab(m_page1, QString());
     m_pages->tabBar()->setFixedHeight(1);
+    m_pages->setTabBarAutoHide(true);   // a lone page shows no stub of a tab
     auto* pageLayout = new QVBoxLayout(m_page1);
     pageLayout->setContentsMargins(0, 0, 0, 0);
     auto* grid = new QWidget(m_page1);

@@ -261,6 +261,7 @@ void TTvBasicGridFrm::buildComponents()
     m_pages->addTab(m_page1, QString());
     m_pages->tabBar()->setObjectName(u"PagesTab"_s);
     m_pages->tabBar()->setFixedHeight(1);
+    m_pages->setTabBarAutoHide(true);   // a lone page shows no stub of a tab
     auto* pageLayout = new QVBoxLayout(m_page1);
     pageLayout->setContentsMargins(0, 0, 0, 0);
     m_dbGrid1 = new QTableView(m_page1);
