@@ -87,8 +87,9 @@ public:
         setWriteProcedures({.insert = {}, .update = u"SPT_GridRows_u;1"_s, .remove = {}});
         Qry1().addParam(u"@PUser"_s, ftInteger, pdInput, 7);
         setKeyField(u"Code"_s);
-        addColumn(u"Name"_s, 0);
-        addColumn(u"WorkDate"_s, 0).time();
+        // Titled: an untitled column is hidden.
+        addColumn(u"Name"_s, 2320);
+        addColumn(u"WorkDate"_s, 1244).time();
     }
 };
 
@@ -119,8 +120,8 @@ public:
         setListProcedure(u"SPT_TimeRows_s;1"_s);
         setWriteProcedures({.insert = {}, .update = u"SPT_TimeRows_u;1"_s, .remove = {}});
         setKeyField(u"Code"_s);
-        addColumn(u"WorkDate"_s, 0).editMask(kDateEditMask);
-        addColumn(u"StartTime"_s, 0).time();
+        addColumn(u"WorkDate"_s, 1241).editMask(kDateEditMask);
+        addColumn(u"StartTime"_s, 1244).time();
     }
 };
 
