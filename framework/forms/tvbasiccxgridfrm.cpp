@@ -158,6 +158,10 @@ void TTvBasicCXGridFrm::createScreen()
     // values (a stored layout follows at activation); a list read later is measured then.
     fitColumns(true);
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] { fitColumns(false); });
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, [this] {
+        if (m_model->dataSet() && m_model->dataSet()->State() != dsInsert)
+            fitColumns(false);
+    });
 }
 
 void TTvBasicCXGridFrm::fitColumns(bool titles)

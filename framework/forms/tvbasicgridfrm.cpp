@@ -395,6 +395,11 @@ void TTvBasicGridFrm::buildComponents()
         if (m_dataSet)
             syncViewToDataSet(m_dataSet->currentIndex());
     });
+    // A long list's first rows come after the open; a new row the user adds has no values yet.
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, [this] {
+        if (m_columnsFitted && m_dataSet && m_dataSet->State() != dsInsert)
+            fitColumns(false);
+    });
     connect(m_model, &TDataSetModel::currentRowChanged, this, &TTvBasicGridFrm::syncViewToDataSet);
     connect(m_dbGrid1->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current) {

@@ -43,7 +43,10 @@ bool FitGridColumn(QTableView& grid, int column, int designWidth)
     }
     grid.setColumnWidth(column, std::max({designWidth, grid.horizontalHeader()->sectionSizeHint(column),
                                           std::min(values, kMaxValueWidth)}));
-    return rows > 0;
+    // A long list's first rows may still be coming: the sample is whole once they are in.
+    const auto* rowsModel = qobject_cast<const TDataSetModel*>(&model);
+    const bool coming = rowsModel && rowsModel->dataSet() && rowsModel->dataSet()->isFetching();
+    return rows == kSampledRows || (rows > 0 && !coming);
 }
 
 void FillExportFieldsFromGridView(const QTableView& view, TSpreadsheetExport& exporter)

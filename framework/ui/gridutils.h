@@ -14,7 +14,7 @@ int GetGridColumnIndex(const QTableView& grid, const QString& fieldName);
 // a helper column is not shown.
 void TitleOrHideGridColumn(QTableView& grid, int column);
 // Widens a column to its title and to the values of its first rows, measured as the cells draw
-// them, never below `designWidth`. False when the list had no values to measure yet.
+// them, never below `designWidth`. False while the first rows are not all in to measure.
 bool FitGridColumn(QTableView& grid, int column, int designWidth);
 
 // What a spreadsheet export writes: its fields, and "field=caption" for each.

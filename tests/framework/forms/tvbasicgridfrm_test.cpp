@@ -437,6 +437,7 @@ TEST_F(TvBasicGridFrmTest, ColumnsFitTheirTitlesAndValuesAndNoneIsLeftWithoutATi
     db().exec(u"UPDATE TestGridRows SET Name = 'Ben Gurion Boulevard orchard' WHERE Code = 2"_s);
     TNarrowFrm frm(conn());
     frm.show();
+    frm.DS1()->fetchAll();   // a long list's first rows may come after the open: measured as they come
     QTableView& view = grid(frm);
     const auto width = [&](const char16_t* field) { return view.columnWidth(model(frm).columnOf(QString::fromUtf16(field))); };
     const QFontMetrics metrics(view.font());
