@@ -179,7 +179,10 @@ void TSprayCmd1RFrm::layOutHeader()
         m_captions.emplace_back(&caption(header, u"lbl"_s + field, 5, y, 120), line.text);
         TReportDBText& text = value(header, HeaderQry, field, QString::fromUtf16(line.mask), kValues, y, 365,
                                     line.height);
-        text.wordWrap = line.height > 22;
+        if (line.height > 22) {
+            text.wordWrap = true;
+            text.alignment = Qt::AlignLeading | Qt::AlignTop;
+        }
         if (field == u"BeginTime"_s) {
             m_beginTime = &text;
             timeRow = y;
@@ -198,11 +201,12 @@ void TSprayCmd1RFrm::layOutHeader()
     m_calibrationEnd = &caption(header, u"lblCalibrationEnd"_s, 490, sprayerRow, 10);
     m_calibrationEnd->caption = u")"_s;
 
-    // The sprayer's operating instructions, framed on the other side.
-    m_layout.put(header.addShape({}, TReportShape::Rectangle), 500, 40, 216, 142);
-    QR1.font = m_boldFont;
-    m_captions.emplace_back(&caption(header, u"lblOperation"_s, 550, 44, 160), 2103);
-    QR1.font = m_headerFont;
+    // The sprayer's operating instructions, framed on the other side, above the sprayer's line,
+    // which goes on with its calibration.
+    m_layout.put(header.addShape({}, TReportShape::Rectangle), 500, 40, 216, 104);
+    QR1.font = sized(QR1.font, 12, true);
+    m_captions.emplace_back(&caption(header, u"lblOperation"_s, 550, 42, 160, 18), 2103);
+    QR1.font.setBold(false);
     struct Instruction {
         int text;   // 0: the caption as it stands
         const char16_t* caption;
@@ -213,19 +217,20 @@ void TSprayCmd1RFrm::layOutHeader()
         {2126, u"", u"TotalWater", u"###,##0.##"}, {2104, u"", u"AmountPerDunam", u"###,##0.##"},
         {2105, u"", u"Gear", u""}, {0, u"PTO:", u"PTO", u""}, {0, u"PSI:", u"PSI", u""},
     };
-    y = 66;
+    y = 60;
     for (const Instruction& line : instructions) {
         const QString field = QString::fromUtf16(line.field);
-        TReportLabel& label = caption(header, u"lbl"_s + field, 505, y, 112);
+        TReportLabel& label = caption(header, u"lbl"_s + field, 505, y, 112, 16);
         if (line.text)
             m_captions.emplace_back(&label, line.text);
         else
             label.caption = QString::fromUtf16(line.caption);
-        value(header, HeaderQry, field, QString::fromUtf16(line.mask), 620, y, 94);
-        y += 22;
+        value(header, HeaderQry, field, QString::fromUtf16(line.mask), 620, y, 94, 16);
+        y += 16;
     }
 
     // The plots and the remarks may take several lines: each is a band of its own, which grows.
+    QR1.font = m_headerFont;
     m_fieldsLineBand = &QR1.addBand(TReportBandKind::PageHeader, TPageReport::pixelsToMm(22));
     m_fieldsLineBand->name = u"FieldsLineBand"_s;
     m_captions.emplace_back(&caption(*m_fieldsLineBand, u"lblFieldsDesc"_s, 5, 0, 120), 2101);
@@ -237,6 +242,7 @@ void TSprayCmd1RFrm::layOutHeader()
     for (TReportDBText* text : {&plots, &remarksText}) {
         text->wordWrap = true;
         text->autoStretch = true;
+        text->alignment = Qt::AlignLeading | Qt::AlignTop;
     }
     QR1.font = font;
 }
@@ -293,14 +299,14 @@ void TSprayCmd1RFrm::layOutTanks()
             const double top = band == &header ? titles : 0;
             const double height = band == &header ? 22 : 20;
             m_layout.put(band->addShape({}, TReportShape::Rectangle), 5, top, 250, height);
-            m_layout.put(band->addShape({}, TReportShape::Rectangle), 254, top, 110, height);
+            m_layout.put(band->addShape({}, TReportShape::Rectangle), 254, top, 130, height);
         }
         QR1.font = m_boldFont;
         m_captions.emplace_back(&caption(header, u"lblMaterial"_s, 7, titles, 244), 2109);
-        m_captions.emplace_back(&caption(header, u"lblAmount"_s, 256, titles, 106), 2110);
+        m_captions.emplace_back(&caption(header, u"lblAmount"_s, 256, titles, 126), 2110);
         QR1.font.setBold(false);
         value(rows, *tank.rows, QString::fromUtf16(tank.material), {}, 7, 0, 244, 20);
-        value(rows, *tank.rows, QString::fromUtf16(tank.amount), u"###,###,##0.00"_s, 256, 0, 106, 20);
+        value(rows, *tank.rows, QString::fromUtf16(tank.amount), u"###,###,##0.00"_s, 256, 0, 126, 20);
     }
 }
 
@@ -308,10 +314,12 @@ void TSprayCmd1RFrm::layOutMaterials()
 {
     TReportBand& rows = QR1.addSubDetail(MatirialsQry, TPageReport::pixelsToMm(20));
     rows.name = u"MatirialsBand"_s;
-    TReportBand& header = rows.addHeader(TPageReport::pixelsToMm(70));
+    TReportBand& header = rows.addHeader(TPageReport::pixelsToMm(80));
     header.name = u"MatirialsHeader"_s;
     QR1.font = m_boldFont;
     m_captions.emplace_back(&caption(header, u"lblMatirials"_s, 5, 8, 400), 2112);
+    // The titles are longer than their columns: smaller, on up to three lines.
+    QR1.font.setPointSizeF(8);
     struct Column {
         int title;
         double titleX, titleWidth;
@@ -330,12 +338,13 @@ void TSprayCmd1RFrm::layOutMaterials()
     };
     for (const Column& column : columns) {
         TReportLabel& title = caption(header, u"lbl"_s + QString::fromUtf16(column.field), column.titleX, 32,
-                                      column.titleWidth, 34);
+                                      column.titleWidth, 44);
         title.wordWrap = true;
         m_captions.emplace_back(&title, column.title);
     }
+    QR1.font.setPointSizeF(10);
     QR1.font.setBold(false);
-    m_layout.put(header.addShape({}, TReportShape::HorizontalLine), 2, 66, 714, 4);
+    m_layout.put(header.addShape({}, TReportShape::HorizontalLine), 2, 76, 714, 4);
     for (const Column& column : columns) {
         TReportDBText& text = value(rows, MatirialsQry, QString::fromUtf16(column.field),
                                     QString::fromUtf16(column.mask), column.x, 0, column.width, 20);

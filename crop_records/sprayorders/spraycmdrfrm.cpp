@@ -84,14 +84,13 @@ void TSprayCmdRFrm::layOut()
     // The group band's parts that may take several lines are bands of their own, which grow.
     TReportBand& group = QR1.addGroupHeader(QString(), TPageReport::pixelsToMm(24));
     group.name = u"QRGroup1"_s;
-    group.BeforePrint = [this](TReportBand&) {
-        QRGroup1BeforePrint();
-        return true;
-    };
+    // Before any band: the page header above the group shows the title and hours it sets.
+    QR1.BeforePrint = [this](TPageReport&) { QRGroup1BeforePrint(); };
     m_captions.emplace_back(&label(group, u"FieldsCaption"_s, 5, 0, 100), 2013);
     lblFields = &label(group, u"lblFields"_s, 110, 0, 606);
     lblFields->wordWrap = true;
     lblFields->autoStretch = true;
+    lblFields->alignment = Qt::AlignLeading | Qt::AlignTop;
 
     TReportBand& figures = QR1.addGroupHeader(QString(), TPageReport::pixelsToMm(92));
     figures.name = u"QRGroup1Figures"_s;
@@ -110,12 +109,14 @@ void TSprayCmdRFrm::layOut()
     m_captions.emplace_back(&label(figures, u"WorkersCaption"_s, 5, 44, 100), 2012);
     TReportLabel& workers = label(figures, u"lblWorkers"_s, 110, 44, 606, 44);
     workers.wordWrap = true;
+    workers.alignment = Qt::AlignLeading | Qt::AlignTop;
 
     TReportBand& remarks = QR1.addGroupHeader(QString(), TPageReport::pixelsToMm(26));
     remarks.name = u"QRGroup1Remarks"_s;
     TReportLabel& memo = label(remarks, u"lblRemarks"_s, 5, 0, 711, 22);
     memo.wordWrap = true;
     memo.autoStretch = true;
+    memo.alignment = Qt::AlignLeading | Qt::AlignTop;
 
     TReportBand& list = QR1.addGroupHeader(QString(), TPageReport::pixelsToMm(152));
     list.name = u"QRGroup1List"_s;
@@ -152,11 +153,13 @@ void TSprayCmdRFrm::layOut()
     ChemicalName = &cell(rows, u"ChemicalName"_s, u"LuName"_s, 5, 123);
     cell(rows, u"GenericName"_s, u"LuGenericName"_s, 130, 123);
     Reason = &cell(rows, u"Reason"_s, u"Aginst"_s, 255, 138);
-    cell(rows, u"WaitingDays"_s, u"WaitingDays"_s, 395, 58);
-    cell(rows, u"InPercent"_s, u"InPercent"_s, 455, 33);
-    cell(rows, u"Amount"_s, u"AmountPerLiter"_s, 490, 68);
-    cell(rows, u"AmountDunam"_s, u"AmountPerDunam"_s, 560, 68);
-    cell(rows, u"AmountAll"_s, u"Amount"_s, 630, 86);
+    // The numbers stand to the right in either direction, under their titles.
+    for (auto [name, field, x, width] : {std::tuple{u"WaitingDays"_s, u"WaitingDays"_s, 395, 58},
+                                         {u"InPercent"_s, u"InPercent"_s, 455, 33},
+                                         {u"Amount"_s, u"AmountPerLiter"_s, 490, 68},
+                                         {u"AmountDunam"_s, u"AmountPerDunam"_s, 560, 68},
+                                         {u"AmountAll"_s, u"Amount"_s, 630, 86}})
+        cell(rows, name, field, x, width).alignment = Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter;
 
     TReportBand& footer = QR1.addBand(TReportBandKind::PageFooter, TPageReport::pixelsToMm(60));
     footer.name = u"QRBand3"_s;

@@ -28,7 +28,7 @@ public:
 
     // The page header: the direction and the grower.
     void lblHoursBeforePrint();
-    // The group band: the entry's figures, the people, the title and the captions.
+    // The entry's figures, the people, the title and the captions, set before the layout.
     void QRGroup1BeforePrint();
     void SetLeftToRightLayout();
 
