@@ -24,6 +24,7 @@
 #include <QScopeGuard>
 
 #include <algorithm>
+#include <cmath>
 
 using namespace Qt::StringLiterals;
 
@@ -152,9 +153,11 @@ QDateTime TDiaryWorkEditAddFrm::FirstHarvestDate() const
     constexpr double kCalendarDays = 3'000'000;
     if (days > kCalendarDays)
         throw TDbError(LangText(2239).arg(days));
-    const QDateTime first = QDateTime(m_edtDate->date(), QTime(0, 0))
-                                .addMSecs(qint64(days * 24 * 60 * 60 * 1000))
-                                .addSecs(QTime(0, 0).secsTo(StrToTime(m_edtEndTime->text())));
+    // On the calendar of the day, as the hours are written: no daylight-saving hour in between.
+    const qint64 seconds =
+        std::llround(days * 24 * 60 * 60) + QTime(0, 0).secsTo(StrToTime(m_edtEndTime->text()));
+    const QDateTime first(m_edtDate->date().addDays(seconds / (24 * 60 * 60)),
+                          QTime(0, 0).addSecs(int(seconds % (24 * 60 * 60))));
     if (!first.isValid() || first.date().year() > 9999)
         throw TDbError(LangText(2239).arg(days));
     return first;

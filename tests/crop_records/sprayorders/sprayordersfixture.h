@@ -114,7 +114,7 @@ protected:
         EXPECT_EQ(codes.size(), waitingDays.size());
         // The grower has them as products already: no question about adding them.
         for (int code : codes)
-            sql(u"INSERT INTO Products (UserCode, UserSerial, DepartmentCode, Name, FK) "
+            sql(u"INSERT OR IGNORE INTO Products (UserCode, UserSerial, DepartmentCode, Name, FK) "
                 "SELECT 5, 800 + Code, 1, Name, Code FROM SprayMetirials WHERE Code = %1"_s.arg(code));
         materials.Close();
         materials.Open();
