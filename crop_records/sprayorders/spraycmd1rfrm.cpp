@@ -126,6 +126,20 @@ TReportDBText& TSprayCmd1RFrm::value(TReportBand& band, TDataSet& rows, const QS
     return text;
 }
 
+TReportBand& TSprayCmd1RFrm::table(TDataSet& rows, const QString& name, double rowHeight, double headerHeight,
+                                   int title, double titleX)
+{
+    TReportBand& band = QR1.addSubDetail(rows, TPageReport::pixelsToMm(rowHeight));
+    band.name = name + u"Band"_s;
+    TReportBand& header = band.addHeader(TPageReport::pixelsToMm(headerHeight));
+    header.name = name + u"Header"_s;
+    const QFont font = QR1.font;
+    QR1.font = m_boldFont;
+    m_captions.emplace_back(&caption(header, u"lbl"_s + name, titleX, 6, 500), title);
+    QR1.font = font;
+    return band;
+}
+
 void TSprayCmd1RFrm::layOut()
 {
     QR1.font.setFamilies({u"Arial"_s, u"DejaVu Sans"_s});
@@ -263,15 +277,10 @@ void TSprayCmd1RFrm::layOutTanks()
     };
     for (const Tank& tank : tanks) {
         const bool full = tank.rows == &FullSprayerQry;
-        TReportBand& rows = QR1.addSubDetail(*tank.rows, TPageReport::pixelsToMm(20));
-        rows.name = QString::fromUtf16(tank.name) + u"Band"_s;
-        *tank.band = &rows;
         const double titles = full ? 74 : 52;
-        TReportBand& header = rows.addHeader(TPageReport::pixelsToMm(titles + 22));
-        header.name = QString::fromUtf16(tank.name) + u"Header"_s;
-        QR1.font = m_boldFont;
-        m_captions.emplace_back(&caption(header, u"lbl"_s + QString::fromUtf16(tank.name), 5, 6, 300), tank.title);
-        QR1.font.setBold(false);
+        TReportBand& rows = table(*tank.rows, QString::fromUtf16(tank.name), 20, titles + 22, tank.title, 5);
+        TReportBand& header = *rows.header();
+        *tank.band = &rows;
         // The full tanks' count and water, one under the other; the last tank's water.
         if (full) {
             TReportLabel& count = caption(header, u"lblFullSprayersAmount"_s, 5, 28, 150);
@@ -312,13 +321,10 @@ void TSprayCmd1RFrm::layOutTanks()
 
 void TSprayCmd1RFrm::layOutMaterials()
 {
-    TReportBand& rows = QR1.addSubDetail(MatirialsQry, TPageReport::pixelsToMm(20));
-    rows.name = u"MatirialsBand"_s;
-    TReportBand& header = rows.addHeader(TPageReport::pixelsToMm(80));
-    header.name = u"MatirialsHeader"_s;
-    QR1.font = m_boldFont;
-    m_captions.emplace_back(&caption(header, u"lblMatirials"_s, 5, 8, 400), 2112);
+    TReportBand& rows = table(MatirialsQry, u"Matirials"_s, 20, 80, 2112, 5);
+    TReportBand& header = *rows.header();
     // The titles are longer than their columns: smaller, on up to three lines.
+    QR1.font = m_boldFont;
     QR1.font.setPointSizeF(8);
     struct Column {
         int title;
@@ -371,12 +377,9 @@ bool TSprayCmd1RFrm::fitMaterialRow(TReportBand& band)
 
 void TSprayCmd1RFrm::layOutFields()
 {
-    TReportBand& rows = QR1.addSubDetail(FieldsQry, TPageReport::pixelsToMm(22));
-    rows.name = u"FieldsBand"_s;
-    TReportBand& header = rows.addHeader(TPageReport::pixelsToMm(60));
-    header.name = u"FieldsHeader"_s;
+    TReportBand& rows = table(FieldsQry, u"FieldsList"_s, 22, 60, 2345, 2);
+    TReportBand& header = *rows.header();
     QR1.font = m_boldFont;
-    m_captions.emplace_back(&caption(header, u"lblFieldsList"_s, 2, 8, 500), 2345);
     m_captions.emplace_back(&caption(header, u"lblField"_s, 2, 32, 96), 2346);
     m_captions.emplace_back(&caption(header, u"lblVariety"_s, 100, 32, 340), 2347);
     m_captions.emplace_back(&caption(header, u"lblDone"_s, 450, 32, 90), 2348);

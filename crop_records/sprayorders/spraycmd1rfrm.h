@@ -46,6 +46,9 @@ private:
     void setCaptions();
     // The materials' row as tall as its longest wrapped text, its column lines too.
     bool fitMaterialRow(TReportBand& band);
+    // A sub-detail over `rows` whose header starts with title text `title`.
+    TReportBand& table(TDataSet& rows, const QString& name, double rowHeight, double headerHeight, int title,
+                       double titleX);
     TReportLabel& caption(TReportBand& band, const QString& name, double x, double y, double width,
                           double height = 22);
     TReportDBText& value(TReportBand& band, TDataSet& rows, const QString& field, const QString& mask, double x,
