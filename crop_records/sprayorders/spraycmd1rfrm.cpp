@@ -92,7 +92,6 @@ void TSprayCmd1RFrm::FormCreate(const TDiaryWorkEditAddFrm& editor)
     ActivityFK = editor.ActivityFK;
     ActivitySerial = editor.ActivitySerial;
     FieldCodes = editor.FieldCodes;
-    QR1.direction = PrintLang == 2 ? Qt::LeftToRight : Qt::RightToLeft;
     for (TTvADODataSet* rows : {&HeaderQry, &FullSprayerQry, &LastSprayerQry, &MatirialsQry}) {
         rows->Close();
         rows->ParamByName(u"@PUser"_s).setValue(userCode());
@@ -144,7 +143,6 @@ void TSprayCmd1RFrm::layOut()
 {
     QR1.font.setFamilies({u"Arial"_s, u"DejaVu Sans"_s});
     QR1.font.setPointSizeF(10);
-    QR1.lastPageFooter = true;
     m_titleFont = sized(QR1.font, 19, true);
     m_headerFont = sized(QR1.font, 16);
     m_boldFont = QR1.font;
