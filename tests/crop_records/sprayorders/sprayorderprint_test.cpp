@@ -19,10 +19,7 @@ TEST_F(SprayOrderPrintTest, PrintingANewSprayAsksSavesItOnceAndPreviewsTheOrderO
 {
     enterSpray();
     int previews = 0;
-    m_questions.dialogHandler = [&](QDialog&) {
-        ++previews;
-        return int(QDialog::Rejected);
-    };
+    countPreviews(previews);
 
     // Declined: nothing is saved and nothing printed.
     m_questions.answer(mrCancel);
@@ -108,10 +105,7 @@ TEST_F(SprayOrderPrintTest, ASprayPrintedAfterItsSaveKeepsItsPestsAndItsEnglishO
     control<QCheckBox>(u"cbDontClean"_s)->setChecked(true);
     enterSpray();
     int previews = 0;
-    m_questions.dialogHandler = [&](QDialog&) {
-        ++previews;
-        return int(QDialog::Rejected);
-    };
+    countPreviews(previews);
     m_questions.answer(mrNo);
     editor().btnCommit()->click();
     EXPECT_EQ(previews, 0);

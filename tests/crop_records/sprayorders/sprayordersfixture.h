@@ -151,6 +151,14 @@ protected:
         return codes;
     }
 
+    // Every preview is counted and closed.
+    void countPreviews(int& previews)
+    {
+        m_questions.dialogHandler = [&previews](QDialog&) {
+            ++previews;
+            return int(QDialog::Rejected);
+        };
+    }
     // The next order's preview is read back and closed.
     void readPreview(QString& text)
     {
