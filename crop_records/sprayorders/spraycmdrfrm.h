@@ -7,6 +7,9 @@
 
 #include "framework/reports/tvbasicrptfrm.h"
 
+#include <QHash>
+#include <vector>
+
 class TData;
 class TDiaryWorkEditAddFrm;
 
