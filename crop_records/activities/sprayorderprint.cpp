@@ -38,10 +38,10 @@ void TDiaryWorkEditAddFrm::PrintBtnClick()
         if (questions().ask(question) != mrOk)
             return;
     }
-    const bool isNew = UpdateMode == 0;
+    // The entry still stands for the spray just saved, so its pest pairs stay: a later save of
+    // it sends them again instead of an empty list over the stored ones.
     SaveActivity();
     printSprayOrder();
-    clearPestPairsAfterSave(isNew);
 }
 
 void TDiaryWorkEditAddFrm::clearPestPairsAfterSave(bool wasNew)

@@ -64,12 +64,20 @@ TEST_F(SprayOrderPrintTest, PrintingANewSprayAsksSavesItOnceAndPreviewsTheOrderO
     EXPECT_TRUE(page.contains(compact(u"הוראת ריסוס"_s)));
     EXPECT_EQ(SprayCmdRFrm, nullptr);
 
-    // The entry now stands for the saved spray: printing again saves it as a revision, unasked.
+    // The entry now stands for the saved spray: printing again saves it as a revision, unasked,
+    // and the revision keeps the spray's pests.
+    const int fk = editor().ActivityFK;
+    const auto pests = [&] {
+        return scalar(u"SELECT count(*) FROM ActivitySprayPests WHERE UserCode = 5 AND FK = %1"_s.arg(fk)).toInt();
+    };
+    const int stored = pests();
+    EXPECT_GT(stored, 0);
     editor().PrintBtn()->click();
     EXPECT_EQ(askedText(2122), 3);
     EXPECT_EQ(calls(u"SP18uD_DiarySpray;1"_s), 1);
     EXPECT_EQ(sprays(), 1);
     EXPECT_EQ(previews, 2);
+    EXPECT_EQ(pests(), stored);
 }
 
 TEST_F(SprayOrderPrintTest, ASprayPrintedAfterItsSaveKeepsItsPestsAndItsEnglishOrderListsThem)
