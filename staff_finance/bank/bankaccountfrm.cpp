@@ -25,7 +25,7 @@ TBankAccountFrm::TBankAccountFrm(TData& data, QWidget* parent)
     BankAccountFrm = this;
     DestroyOnClose = true;
     setWindowTitle(MessageText(118));
-    resize(860, 520);
+    resize(980, 520);
 
     m_banksQry->setObjectName(u"BanksQry"_s);
     m_banksQry->CommandText = u"SP38s_Banks;1"_s;
