@@ -14,6 +14,7 @@
 #include "framework/texts/langstrings.h"
 #include "framework/ui/dateedit.h"
 #include "framework/ui/gridutils.h"
+#include "framework/ui/icons.h"
 #include "framework/ui/lookupcombo.h"
 #include "framework/ui/questions.h"
 #include "framework/utils/dateparts.h"
@@ -103,9 +104,9 @@ void TBankDiaryFrm::buildPanel()
     kinds->addWidget(m_rbPayment);
     kinds->addWidget(m_rbReceipt);
 
-    m_btnAdd = new QPushButton(bankIcon(BankIcon::AddLine), MessageText(5706), panel);
+    m_btnAdd = new QPushButton(vornIcon(VornIcon::Insert), MessageText(5706), panel);
     m_btnAdd->setObjectName(u"btnAdd"_s);
-    m_btnChangeSign = new QPushButton(bankIcon(BankIcon::ChangeSign), MessageText(5707), panel);
+    m_btnChangeSign = new QPushButton(changeSignIcon(), MessageText(5707), panel);
     m_btnChangeSign->setObjectName(u"btnChangeSign"_s);
     m_btnChangeSign->setToolTip(MessageText(5708));
     for (QPushButton* button : {m_btnAdd, m_btnChangeSign})

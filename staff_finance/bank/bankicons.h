@@ -1,8 +1,6 @@
-// The bank diary's button pictures.
+// The picture of the bank diary's sign button: plus over minus.
 #pragma once
 
 #include <QIcon>
 
-enum class BankIcon { AddLine, ChangeSign };
-
-QIcon bankIcon(BankIcon icon);
+QIcon changeSignIcon();
