@@ -1,6 +1,10 @@
 #include "register.h"
 #include "delivery/sendfrm.h"
 #include "labels/growerstickerscreatefrm.h"
+#include "marketers/marketerpalletsimportfrm.h"
+#include "packhouse/growersfrm.h"
+#include "packhouse/packhouseenterfrm.h"
+#include "packhouse/packhousefrm.h"
 
 #include "framework/data/dm.h"
 
@@ -20,4 +24,18 @@ void registerProduceScreens(ScreenRegistry& registry)
                 return GrowerStickersCreateFrm;
             return TGrowerStickersCreateFrm::CreateForMarketer(*Data, parent, args.value(u"MarketerCode"_s).toInt());
         });
+    // The holdings, the packhouse's intake and day, and the entry-note import work on the data
+    // module's shared lists, so they take the module itself.
+    registry.registerScreen(u"TGrowersFrm"_s, [](TTvADOConnection&, QWidget* parent) -> QWidget* {
+        return GrowersFrm ? GrowersFrm : new TGrowersFrm(*Data, parent);
+    });
+    registry.registerScreen(u"TPackHouseEnterFrm"_s, [](TTvADOConnection&, QWidget* parent) -> QWidget* {
+        return PackHouseEnterFrm ? PackHouseEnterFrm : new TPackHouseEnterFrm(*Data, parent);
+    });
+    registry.registerScreen(u"TPackHouseFrm"_s, [](TTvADOConnection&, QWidget* parent) -> QWidget* {
+        return PackHouseFrm ? PackHouseFrm : new TPackHouseFrm(*Data, parent);
+    });
+    registry.registerScreen(u"TMarketerPalletsImportFrm"_s, [](TTvADOConnection&, QWidget* parent) -> QWidget* {
+        return MarketerPalletsImportFrm ? MarketerPalletsImportFrm : new TMarketerPalletsImportFrm(*Data, parent);
+    });
 }
