@@ -89,6 +89,7 @@ void TMarketerPalletsImportFrm::buildIntroduction()
     QWidget* p = page(u"Page1"_s, 0);
     auto* layout = static_cast<QVBoxLayout*>(p->layout());
     auto* line = new QHBoxLayout;
+    line->setSpacing(0);   // the marketer's name ends the sentence
     line->addWidget(new QLabel(LangText(6471), p));
     m_lblMarketer = new QLabel(p);
     m_lblMarketer->setObjectName(u"lblMarketer"_s);

@@ -28,16 +28,6 @@ TPackHouseEnterFrm* PackHouseEnterFrm = nullptr;
 
 namespace {
 int growerCode() { return MainFrm ? MainFrm->GrowerCode : 0; }
-
-QToolButton* dayButton(QWidget* parent, const QString& name, QStyle::StandardPixmap icon, int hint)
-{
-    auto* button = new QToolButton(parent);
-    button->setObjectName(name);
-    button->setIcon(parent->style()->standardIcon(icon, nullptr, parent));
-    button->setToolTip(LangText(hint));
-    button->setAutoRaise(true);
-    return button;
-}
 } // namespace
 
 TPackHouseEnterFrm::TPackHouseEnterFrm(TData& data, QWidget* parent)
@@ -66,14 +56,14 @@ void TPackHouseEnterFrm::buildDayPanel()
     m_dateLabel = new QLabel(LangText(825), panel);
     m_dateLabel->setObjectName(u"Label1"_s);
     // The arrows point back and on in the reading direction of the language.
-    QToolButton* previous = dayButton(panel, u"SpeedButton2"_s, QStyle::SP_ArrowBack, 1650);
+    QToolButton* previous = dayButton(panel, u"SpeedButton2"_s, QStyle::SP_ArrowBack, LangText(1650));
     m_date = new QDateEdit(m_day, panel);
     m_date->setObjectName(u"Date"_s);
     m_date->setCalendarPopup(true);
     SetDateFormat(*m_date);
     MarkWeekend(*m_date);
     m_dateLabel->setBuddy(m_date);
-    QToolButton* next = dayButton(panel, u"SpeedButton1"_s, QStyle::SP_ArrowForward, 1651);
+    QToolButton* next = dayButton(panel, u"SpeedButton1"_s, QStyle::SP_ArrowForward, LangText(1651));
     int at = top->indexOf(Nav1()) + 1;
     top->insertSpacing(at++, 16);
     for (QWidget* w : std::initializer_list<QWidget*>{m_dateLabel, previous, m_date, next})

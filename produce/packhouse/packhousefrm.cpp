@@ -63,7 +63,7 @@ void showFirst(TLookupCombo& combo, TTvADODataSet& list)
 } // namespace
 
 TPackHouseFrm::TPackHouseFrm(TData& data, QWidget* parent)
-    : TTVBasicFrm(*data.Conn1, u"PackHouseFrm"_s, QSize(820, 520), parent), m_data(data),
+    : TTVBasicFrm(*data.Conn1, u"PackHouseFrm"_s, QSize(980, 520), parent), m_data(data),
       m_packingHousesQry(equipmentList(*data.Conn1, u"PackingHousesQry"_s)),
       m_sortEquipmentQry(equipmentList(*data.Conn1, u"SortEquipmentQry"_s))
 {
@@ -97,8 +97,7 @@ TPackHouseFrm::TPackHouseFrm(TData& data, QWidget* parent)
     MarkWeekend(*m_cmbDate);
     m_edtTime = new QTimeEdit(top);
     m_edtTime->setObjectName(u"edtTime"_s);
-    m_edtTime->setDisplayFormat(u"HH:mm"_s);
-    m_edtTime->setLayoutDirection(Qt::LeftToRight);
+    SetDateFormat(*m_edtTime, u"HH:mm"_s);
     fields->addWidget(label(145, m_cmbPackHouse), 0, 0);
     fields->addWidget(m_cmbPackHouse, 0, 1);
     fields->addWidget(label(6460, m_cmbSortEquipment), 1, 0);

@@ -8,16 +8,6 @@
 class GrowersFrmTest : public PackhouseTest {
 protected:
     TGrowersFrm& growers() { return screen<TGrowersFrm>(u"TGrowersFrm"_s); }
-
-    static QString error(const std::function<void()>& action)
-    {
-        try {
-            action();
-        } catch (const TDbError& e) {
-            return e.text();
-        }
-        return {};
-    }
 };
 
 TEST_F(GrowersFrmTest, AnUpdateNamesTheHoldingByItsNumberBeforeTheEdit)

@@ -27,15 +27,6 @@ protected:
             numbers << rows.FieldByName(u"VornNo"_s).asString();
         return numbers;
     }
-    static QString error(const std::function<void()>& action)
-    {
-        try {
-            action();
-        } catch (const TDbError& e) {
-            return e.text();
-        }
-        return {};
-    }
     // Puts the grid's cursor on a column of the current row.
     static void selectColumn(TPackHouseEnterFrm& frm, const QString& field)
     {

@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <functional>
 
 using namespace Qt::StringLiterals;
 
@@ -51,6 +52,17 @@ protected:
             throw std::runtime_error("the screen is not registered");
         frm->show();
         return *frm;
+    }
+
+    // The error an action ends with; empty when it went through.
+    static QString error(const std::function<void()>& action)
+    {
+        try {
+            action();
+        } catch (const TDbError& e) {
+            return e.text();
+        }
+        return {};
     }
 
     // A pick of the grower's own plot, as the pick diary writes it: 30 boxes of 300 kg.
