@@ -51,7 +51,7 @@ TMarketerPalletsImportFrm::TMarketerPalletsImportFrm(TData& data, QWidget* paren
 {
     MarketerPalletsImportFrm = this;
     DestroyOnClose = true;
-    setWindowTitle(LangText(6470));
+    setWindowTitle(MessageText(6470));
     buildIntroduction();
     buildSearch();
     buildClients();
@@ -73,7 +73,7 @@ QWidget* TMarketerPalletsImportFrm::page(const QString& name, int captionText)
     page->setObjectName(name);
     auto* layout = new QVBoxLayout(page);
     if (captionText != 0) {
-        auto* caption = new QLabel(LangText(captionText), page);
+        auto* caption = new QLabel(MessageText(captionText), page);
         caption->setObjectName(name + u"Caption"_s);
         QFont bold = caption->font();
         bold.setBold(true);
@@ -90,13 +90,13 @@ void TMarketerPalletsImportFrm::buildIntroduction()
     auto* layout = static_cast<QVBoxLayout*>(p->layout());
     auto* line = new QHBoxLayout;
     line->setSpacing(0);   // the marketer's name ends the sentence
-    line->addWidget(new QLabel(LangText(6471), p));
+    line->addWidget(new QLabel(MessageText(6471), p));
     m_lblMarketer = new QLabel(p);
     m_lblMarketer->setObjectName(u"lblMarketer"_s);
     line->addWidget(m_lblMarketer);
     line->addStretch();
     layout->addLayout(line);
-    layout->addWidget(wrappedLabel(LangText(6472), p));
+    layout->addWidget(wrappedLabel(MessageText(6472), p));
     layout->addStretch();
     addPage(p);
 }
@@ -110,9 +110,9 @@ void TMarketerPalletsImportFrm::buildSearch()
     m_edtYear->setObjectName(u"edtYear"_s);
     m_edtYear->setMaxLength(4);
     m_edtYear->setFixedWidth(m_edtYear->fontMetrics().horizontalAdvance(u"00000"_s) + 16);
-    auto* yearLabel = new QLabel(LangText(6474), p);
+    auto* yearLabel = new QLabel(MessageText(6474), p);
     yearLabel->setBuddy(m_edtYear);
-    m_bitBtn1 = new QPushButton(LangText(751), p);
+    m_bitBtn1 = new QPushButton(MessageText(751), p);
     m_bitBtn1->setObjectName(u"BitBtn1"_s);
     year->addWidget(yearLabel);
     year->addWidget(m_edtYear);
@@ -125,8 +125,8 @@ void TMarketerPalletsImportFrm::buildSearch()
     auto* dates = new QHBoxLayout;
     m_fromDate = shownDate(p, u"FromDate"_s);
     m_toDate = shownDate(p, u"ToDate"_s);
-    m_fromLabel = new QLabel(LangText(6476), p);
-    m_toLabel = new QLabel(LangText(6477), p);
+    m_fromLabel = new QLabel(MessageText(6476), p);
+    m_toLabel = new QLabel(MessageText(6477), p);
     dates->addWidget(m_fromLabel);
     dates->addWidget(m_fromDate);
     dates->addSpacing(16);
@@ -144,7 +144,7 @@ void TMarketerPalletsImportFrm::buildClients()
 {
     QWidget* p = page(u"Page3"_s, 120);
     auto* layout = static_cast<QVBoxLayout*>(p->layout());
-    m_lblMsgClient = wrappedLabel(LangText(6480), p);
+    m_lblMsgClient = wrappedLabel(MessageText(6480), p);
     m_lblMsgClient->setObjectName(u"lblMsgClient"_s);
     m_cmbClients = new TLookupCombo(p);
     m_cmbClients->setObjectName(u"CmbClients"_s);
@@ -162,10 +162,10 @@ void TMarketerPalletsImportFrm::buildProducts()
 {
     QWidget* p = page(u"Page4"_s, 769);
     auto* layout = static_cast<QVBoxLayout*>(p->layout());
-    layout->addWidget(wrappedLabel(LangText(6484), p));
+    layout->addWidget(wrappedLabel(MessageText(6484), p));
     auto* grid = new QGridLayout;
-    grid->addWidget(new QLabel(LangText(6485), p), 0, 0);
-    grid->addWidget(new QLabel(LangText(6486), p), 0, 1);
+    grid->addWidget(new QLabel(MessageText(6485), p), 0, 0);
+    grid->addWidget(new QLabel(MessageText(6486), p), 0, 1);
     // Bound to no data: what the matching will show.
     for (int column = 0; column < 2; ++column) {
         auto* box = new TLookupCombo(p);
@@ -222,7 +222,7 @@ void TMarketerPalletsImportFrm::BitBtn1Click()
     bool whole = false;
     const int year = m_edtYear->text().trimmed().toInt(&whole);
     if (!whole)
-        throw TDbError(LangText(6490).arg(m_edtYear->text()));
+        throw TDbError(MessageText(6490).arg(m_edtYear->text()));
     TTvADOStoredProc proc(connection(), u"X251s_ImportPallets1;1"_s);
     proc.addParam(u"@PMarketer"_s, ftInteger, pdInput, MarketerCode);
     proc.addParam(u"@PUser"_s, ftInteger, pdInput, userCode());
@@ -233,11 +233,11 @@ void TMarketerPalletsImportFrm::BitBtn1Click()
     proc.ExecProc();
     const int count = proc.ParamByName(u"@PCounter"_s).asInteger();
     if (count == 0) {
-        m_lblMsg1->setText(LangText(6479));
+        m_lblMsg1->setText(MessageText(6479));
         m_lblMsg1->show();
         return;
     }
-    m_lblMsg1->setText(LangText(6478).arg(count));
+    m_lblMsg1->setText(MessageText(6478).arg(count));
     m_fromDate->setDate(proc.ParamByName(u"@PFromDate"_s).value().toDate());
     m_toDate->setDate(proc.ParamByName(u"@PToDate"_s).value().toDate());
     setSearchResultShown(true);
@@ -271,7 +271,7 @@ void TMarketerPalletsImportFrm::Page3Enter()
     if (clients.IsEmpty()) {
         m_cmbClients->hide();
         BtnNext()->setEnabled(false);
-        m_lblMsgClient->setText(LangText(6481));
+        m_lblMsgClient->setText(MessageText(6481));
         repaint();
         QApplication::setOverrideCursor(Qt::WaitCursor);
         const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
@@ -281,9 +281,9 @@ void TMarketerPalletsImportFrm::Page3Enter()
         proc.ExecProc();
         openClients();
         if (clients.IsEmpty())
-            throw TDbError(LangText(6482));
+            throw TDbError(MessageText(6482));
     }
-    m_lblMsgClient->setText(LangText(6483));
+    m_lblMsgClient->setText(MessageText(6483));
     m_cmbClients->setListSource(&clients, u"UserSerial"_s, u"Name"_s);
     m_cmbClients->fill();
     clients.First();

@@ -62,7 +62,7 @@ void TGrowersFrm::FormCreate()
         Qry1().Close();
     TTvBasicGridFrm::FormCreate();   // opens the holdings
     if (language() > 1)
-        setWindowTitle(LangText(2332));
+        setWindowTitle(MessageText(2332));
 }
 
 void TGrowersFrm::FormClose(TCloseAction& action)

@@ -35,7 +35,7 @@ TPackHouseEnterFrm::TPackHouseEnterFrm(TData& data, QWidget* parent)
 {
     PackHouseEnterFrm = this;
     DestroyOnClose = true;
-    setWindowTitle(LangText(6450));
+    setWindowTitle(MessageText(6450));
     resize(1000, 520);
     buildDayPanel();
     declareRows();
@@ -53,17 +53,17 @@ void TPackHouseEnterFrm::buildDayPanel()
 {
     auto* top = qobject_cast<QHBoxLayout*>(findChild<QWidget*>(u"Panel1"_s)->layout());
     QWidget* panel = top->parentWidget();
-    m_dateLabel = new QLabel(LangText(825), panel);
+    m_dateLabel = new QLabel(MessageText(825), panel);
     m_dateLabel->setObjectName(u"Label1"_s);
     // The arrows point back and on in the reading direction of the language.
-    QToolButton* previous = dayButton(panel, u"SpeedButton2"_s, QStyle::SP_ArrowBack, LangText(1650));
+    QToolButton* previous = dayButton(panel, u"SpeedButton2"_s, QStyle::SP_ArrowBack, MessageText(1650));
     m_date = new QDateEdit(m_day, panel);
     m_date->setObjectName(u"Date"_s);
     m_date->setCalendarPopup(true);
     SetDateFormat(*m_date);
     MarkWeekend(*m_date);
     m_dateLabel->setBuddy(m_date);
-    QToolButton* next = dayButton(panel, u"SpeedButton1"_s, QStyle::SP_ArrowForward, LangText(1651));
+    QToolButton* next = dayButton(panel, u"SpeedButton1"_s, QStyle::SP_ArrowForward, MessageText(1651));
     int at = top->indexOf(Nav1()) + 1;
     top->insertSpacing(at++, 16);
     for (QWidget* w : std::initializer_list<QWidget*>{m_dateLabel, previous, m_date, next})
@@ -111,17 +111,22 @@ void TPackHouseEnterFrm::declareRows()
     rows.addField(u"Quality"_s, ftWideString, 50);
     rows.addField(u"Checking"_s, ftWideString, 50);
     rows.addField(u"Remarks"_s, ftWideString, 50);
-    addColumn(u"VornNo"_s, 6451).width(80);
-    addColumn(u"FieldNo"_s, 6452).width(80);
-    addColumn(u"LuProduct"_s, 868).picker().width(220);
-    addColumn(u"Amount"_s, 869).width(70);
-    addColumn(u"Weight"_s, 888).width(80);
-    addColumn(u"Quality"_s, 889).width(80);
-    addColumn(u"Checking"_s, 6453).width(100);
-    addColumn(u"Remarks"_s, 6454).width(220);
-    // Titles the grid does not show, for the required-field message.
-    rows.FieldByName(u"ADate"_s).setDisplayLabel(LangText(825));
-    rows.FieldByName(u"Product"_s).setDisplayLabel(LangText(868));
+    // The titles, also of the fields the grid does not show (the required-field message names
+    // them), in Hebrew where the language has no texts of its own.
+    const auto title = [&rows](const QString& field, int text) -> int {
+        rows.FieldByName(field).setDisplayLabel(MessageText(text));
+        return text;
+    };
+    title(u"ADate"_s, 825);
+    title(u"Product"_s, 868);
+    addColumn(u"VornNo"_s, title(u"VornNo"_s, 6451)).width(80);
+    addColumn(u"FieldNo"_s, title(u"FieldNo"_s, 6452)).width(80);
+    addColumn(u"LuProduct"_s, title(u"LuProduct"_s, 868)).picker().width(220);
+    addColumn(u"Amount"_s, title(u"Amount"_s, 869)).width(70);
+    addColumn(u"Weight"_s, title(u"Weight"_s, 888)).width(80);
+    addColumn(u"Quality"_s, title(u"Quality"_s, 889)).width(80);
+    addColumn(u"Checking"_s, title(u"Checking"_s, 6453)).width(100);
+    addColumn(u"Remarks"_s, title(u"Remarks"_s, 6454)).width(220);
 
     rows.OnNewRecord = [this](TDataSet&) { Qry1NewRecord(); };
     rows.BeforeEdit = [this](TDataSet&) { Qry1BeforeEdit(); };
@@ -198,14 +203,14 @@ void TPackHouseEnterFrm::Qry1NewRecord()
 void TPackHouseEnterFrm::Qry1BeforeEdit()
 {
     if (isOwnRecord())
-        throw TDbError(LangText(6455));
+        throw TDbError(MessageText(6455));
 }
 
 bool TPackHouseEnterFrm::beforePost(TTvADODataSet& rows)
 {
     // It could be typed, but a row of the own holding comes from the pick diary only.
     if (isOwnRecord())
-        throw TDbError(LangText(6456));
+        throw TDbError(MessageText(6456));
     return TTvBasicGridFrm::beforePost(rows);
 }
 
@@ -222,7 +227,7 @@ void TPackHouseEnterFrm::writeRow(TTvADODataSet& rows, bool inserting)
 void TPackHouseEnterFrm::removeRow(TTvADODataSet&)
 {
     if (isOwnRecord())
-        throw TDbError(LangText(6457));
+        throw TDbError(MessageText(6457));
     DeletePackHouseEntry();
 }
 

@@ -68,7 +68,7 @@ TPackHouseFrm::TPackHouseFrm(TData& data, QWidget* parent)
       m_sortEquipmentQry(equipmentList(*data.Conn1, u"SortEquipmentQry"_s))
 {
     PackHouseFrm = this;
-    setWindowTitle(LangText(145));
+    setWindowTitle(MessageText(145));
     m_packingHousesQry->BeforeOpen = [this](TDataSet&) { PackingHousesQryBeforeOpen(); };
     m_packingHousesQry->AfterOpen = [this](TDataSet&) { PackingHousesQryAfterOpen(); };
     m_sortEquipmentQry->BeforeOpen = [this](TDataSet&) { SortEquipmentQryBeforeOpen(); };
@@ -78,7 +78,7 @@ TPackHouseFrm::TPackHouseFrm(TData& data, QWidget* parent)
     top->setObjectName(u"Panel1"_s);
     auto* fields = new QGridLayout(top);
     const auto label = [top](int text, QWidget* buddy) {
-        auto* l = new QLabel(LangText(text), top);
+        auto* l = new QLabel(MessageText(text), top);
         l->setBuddy(buddy);
         return l;
     };
@@ -112,7 +112,7 @@ TPackHouseFrm::TPackHouseFrm(TData& data, QWidget* parent)
     m_tabControl1->setObjectName(u"TabControl1"_s);
     m_tabControl1->setExpanding(false);
     for (int text = 6461; text <= 6468; ++text)
-        m_tabControl1->addTab(LangText(text));
+        m_tabControl1->addTab(MessageText(text));
     m_dbGrid1 = new QTableView(this);
     m_dbGrid1->setObjectName(u"dbGrid1"_s);
     m_dbGrid1->horizontalHeader()->setStretchLastSection(true);
