@@ -1,6 +1,8 @@
 #include "register.h"
 #include "delivery/sendfrm.h"
 #include "labels/growerstickerscreatefrm.h"
+#include "inputs/productsfrm.h"
+#include "inputs/productsordersfrm.h"
 #include "marketers/marketerpalletsimportfrm.h"
 #include "packhouse/growersfrm.h"
 #include "packhouse/packhouseenterfrm.h"
@@ -24,8 +26,14 @@ void registerProduceScreens(ScreenRegistry& registry)
                 return GrowerStickersCreateFrm;
             return TGrowerStickersCreateFrm::CreateForMarketer(*Data, parent, args.value(u"MarketerCode"_s).toInt());
         });
-    // The holdings, the packhouse's intake and day, and the entry-note import work on the data
-    // module's shared lists, so they take the module itself.
+    // The screens work on the data module's shared lists, so they take the module itself.
+    registry.registerScreen(u"TProductsFrm"_s, [](TTvADOConnection&, QWidget* parent) -> QWidget* {
+        return ProductsFrm ? ProductsFrm : new TProductsFrm(*Data, parent);
+    });
+    registry.registerScreen(u"TProductsOrdersFrm"_s, [](TTvADOConnection&, QWidget* parent) -> QWidget* {
+        return ProductsOrdersFrm ? ProductsOrdersFrm : new TProductsOrdersFrm(*Data, parent);
+    });
+    // The holdings, the packhouse's intake and day, and the entry-note import.
     registry.registerScreen(u"TGrowersFrm"_s, [](TTvADOConnection&, QWidget* parent) -> QWidget* {
         return GrowersFrm ? GrowersFrm : new TGrowersFrm(*Data, parent);
     });
