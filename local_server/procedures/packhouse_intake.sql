@@ -59,7 +59,8 @@ DELETE FROM DiaryPick WHERE UserCode = @PUser AND UserSerial = @PSerial;
 
 -- procedure VornLocal_AddDemoPackhouse;1
 -- Three external holdings whose fruit the account's packhouse takes in, the products it sorts
--- their fruit as, and a week of their intake ending today. Runs after the demo data.
+-- their fruit as, the packhouse's sorting line, and a week of their intake ending today. Runs
+-- after the demo data.
 SELECT 'No account has the user code ' || coalesce(@PUser, '') AS "@PError"
 WHERE NOT EXISTS (SELECT 1 FROM Users WHERE UserCode = @PUser);
 SELECT 'The account has holdings already' AS "@PError"
@@ -68,6 +69,9 @@ INSERT INTO Growers (UserCode, GrowerNo, Name, Remarks, ExtGrower, GrowerHNo)
 VALUES (@PUser, 2101, 'משק אבוטבול - מושב פטיש', 'אבוקדו ומנגו', 1, 2101),
        (@PUser, 2102, 'משק ברק - קיבוץ רוחמה', NULL, 1, 2102),
        (@PUser, 2103, 'משק השניים - תלמי אליהו', 'מגדל צעיר, ליווי של המדריך', 1, 2101);
+INSERT INTO DiaryMaintH (UserCode, UserSerial, Name, MaintGroupCode, PlateNo, ADate, AYear, Volume, Remarks)
+SELECT @PUser, coalesce(max(UserSerial), 0) + 1, 'קו מיון ואריזה', 11, NULL, NULL, NULL, NULL, 'שני מסועים, מכונת מיון לפי משקל'
+FROM DiaryMaintH WHERE UserCode = @PUser;
 CREATE TEMP TABLE DemoSorting (K INTEGER, Name TEXT, Code INTEGER, Family INTEGER, Weight REAL, Serial INTEGER);
 INSERT INTO DemoSorting (K, Name, Code, Family, Weight) VALUES
     (1, 'אבוקדו האס - פרי למיון', 5102, 17, 10.0),

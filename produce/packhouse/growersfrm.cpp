@@ -24,7 +24,7 @@ TGrowersFrm::TGrowersFrm(TData& data, QWidget* parent)
     GrowersFrm = this;
     DestroyOnClose = true;
     setWindowTitle(u"משקים"_s);
-    resize(860, 480);
+    resize(900, 480);
     setListProcedure(u"SP1042s_Growers;1"_s);
     TTvADODataSet& rows = Qry1();
     rows.setLockType(ltBatchOptimistic);

@@ -18,7 +18,7 @@ protected:
     void SetUp() override
     {
         PackhouseTest::SetUp();
-        // Beside the demo's waxing machine (group 8): two sorting lines and a second packhouse.
+        // Beside the demo's waxing machine (group 8) and sorting line: two more lines and a packhouse.
         sql(uR"sql(
 INSERT INTO DiaryMaintH (UserCode, UserSerial, Name, MaintGroupCode) VALUES
     (5, 20, 'קו מיון אבוקדו', 11), (5, 21, 'קו מיון הדרים', 11), (5, 22, 'בית אריזה צפון', 8);
@@ -50,7 +50,7 @@ TEST_F(PackHouseFrmTest, TheDayShowsTheFirstPackhouseAndSortingLineNowOnTheFourt
     EXPECT_EQ(groups, QList<int>({8, 11}));
     EXPECT_EQ(frm.cmbPackHouse()->count(), 2);
     EXPECT_EQ(frm.cmbPackHouse()->currentText(), u"בית אריזה צפון"_s);
-    EXPECT_EQ(frm.cmbSortEquipment()->count(), 2);
+    EXPECT_EQ(frm.cmbSortEquipment()->count(), 3);
     EXPECT_EQ(frm.cmbSortEquipment()->currentText(), u"קו מיון אבוקדו"_s);
     EXPECT_EQ(frm.cmbDate()->date(), QDate::currentDate());
     EXPECT_GE(frm.edtTime()->time(), QTime(before.hour(), before.minute()));
