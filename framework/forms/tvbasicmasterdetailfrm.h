@@ -60,8 +60,6 @@ public:
     // lines; a descendant's own checks follow its call of this.
     virtual void DGridEnter();
     void DGridExit();
-    // The tool bar's refresh: the base reads the lines again.
-    virtual void btnRetryClick();
     void imgUpClick();
     void imgDownClick();
     void BtnCloseClick();
