@@ -1,6 +1,8 @@
 #include "pagereport.h"
 
 #include "../db/dataset.h"
+#include "../db/dberror.h"
+#include "../printing/pageprinter.h"
 #include "../ui/questions.h"
 
 #include <QImage>
@@ -360,7 +362,7 @@ TPageReport::PlacedBand TPageReport::placeBand(const TReportBand& band) const
 void TPageReport::putBand(const PlacedBand& placed)
 {
     for (const TReportPlacedItem& item : placed.items)
-        m_pages.back().items.push_back({item.rect.translated(margins.left(), m_y), item.paint});
+        m_pages.back().items.push_back({item.rect.translated(margins.left(), m_y), item.paint, item.text});
     m_y += placed.height;
 }
 
@@ -415,6 +417,11 @@ bool TPageReport::print(QPrinter& printer)
     return true;
 }
 
+QPageLayout TPageReport::paperLayout() const
+{
+    return QPageLayout(pageSize, orientation, QMarginsF(), QPageLayout::Millimeter);
+}
+
 bool TPageReport::exportPdf(const QString& path)
 {
     if (prepare() == 0)
@@ -422,8 +429,19 @@ bool TPageReport::exportPdf(const QString& path)
     QPdfWriter writer(path);
     writer.setResolution(LayoutDpi);
     writer.setTitle(title);
-    writer.setPageLayout(QPageLayout(pageSize, orientation, QMarginsF(), QPageLayout::Millimeter));
+    writer.setPageLayout(paperLayout());
     paint(writer);
+    return true;
+}
+
+bool TPageReport::printTo(const QString& printerName, int copies)
+{
+    if (prepare() == 0)
+        return false;
+    const QString refusal = pagePrinter().submit({printerName, title, copies, paperLayout()},
+                                                 [this](QPagedPaintDevice& device) { paint(device); });
+    if (!refusal.isEmpty())
+        throw TDbError(refusal);
     return true;
 }
 
@@ -449,6 +467,7 @@ int TPageReport::preview(QWidget* parent)
     });
     if (auto* view = dialog.findChild<QPrintPreviewWidget*>())
         view->setZoomMode(QPrintPreviewWidget::FitToWidth);
+    addExports(dialog);
     dialog.setWindowState(Qt::WindowMaximized);
     const int result = questions().execDialog(dialog);
     if (AfterPreview)

@@ -107,7 +107,7 @@ TReportPlacedItem TReportText::place(const TReportLayoutContext& context) const
 
 TReportPlacedItem TReportText::placeText(const TReportLayoutContext& context, const QString& text) const
 {
-    TReportPlacedItem item{rect, {}};
+    TReportPlacedItem item{rect, {}, {}};
     if (autoStretch && rotation % 360 == 0 && !text.isEmpty()) {
         const double dpmX = context.metrics.logicalDpiX() / 25.4;
         const double dpmY = context.metrics.logicalDpiY() / 25.4;
@@ -119,6 +119,7 @@ TReportPlacedItem TReportText::placeText(const TReportLayoutContext& context, co
     item.paint = [look = lookOf(*this), text](const TReportPaintContext& c, const QRectF& r) {
         paintText(c.painter, c.report.direction, look, r, text);
     };
+    item.text = TReportPlacedText{text, false, font, alignment, wordWrap};
     return item;
 }
 
@@ -158,9 +159,11 @@ QString TReportSysData::fill(const QString& pattern, const TPageReport& report, 
 TReportPlacedItem TReportSysData::place(const TReportLayoutContext&) const
 {
     // Filled in when painted: the page count is known only once the layout is done.
-    return {rect, [pattern = pattern, look = lookOf(*this)](const TReportPaintContext& c, const QRectF& r) {
+    return {rect,
+            [pattern = pattern, look = lookOf(*this)](const TReportPaintContext& c, const QRectF& r) {
                 paintText(c.painter, c.report.direction, look, r, fill(pattern, c.report, c.pageNumber, c.pageCount));
-            }};
+            },
+            TReportPlacedText{pattern, true, font, alignment, wordWrap}};
 }
 
 TReportPlacedItem TReportShape::place(const TReportLayoutContext&) const
@@ -185,7 +188,8 @@ TReportPlacedItem TReportShape::place(const TReportLayoutContext&) const
                     break;
                 }
                 p.restore();
-            }};
+            },
+            {}};
 }
 
 TReportPlacedItem TReportImage::place(const TReportLayoutContext&) const
@@ -199,7 +203,8 @@ TReportPlacedItem TReportImage::place(const TReportLayoutContext&) const
                     target.moveCenter(r.center());
                 }
                 c.painter.drawImage(target, image);
-            }};
+            },
+            {}};
 }
 
 TReportPlacedItem TReportPaint::place(const TReportLayoutContext&) const
@@ -210,5 +215,6 @@ TReportPlacedItem TReportPaint::place(const TReportLayoutContext&) const
                 c.painter.save();
                 paint(c.painter, r);
                 c.painter.restore();
-            }};
+            },
+            {}};
 }
