@@ -1,13 +1,18 @@
 // The page-report layer printed to PDF and read back with pdftotext: bands in their order over
-// pages, groups and sums, page numbers, right-to-left placement, stretching bands, and the
-// report holder whose preview closes it.
+// pages, groups and sums, page numbers, right-to-left placement, stretching bands, the report
+// holder whose preview closes it, printing to a printer by name, and the preview's exports.
 #include "framework/db/dataset.h"
 #include "framework/reports/pagereport.h"
 #include "framework/reports/tvbasicrptfrm.h"
+#include "support/pageprintcapture.h"
 #include "support/pdftext.h"
+#include "support/sheetread.h"
 #include "support/testseams.h"
 
+#include "framework/db/dberror.h"
+
 #include <QDate>
+#include <QFileDialog>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrintPreviewDialog>
@@ -412,4 +417,119 @@ TEST(TvBasicRptFrm, ClosingThePreviewClosesTheHolder)
     holder.Preview();
     EXPECT_EQ(previewPages, 3);   // 10.6 mm + 60 × 10 mm over 277 mm pages
     EXPECT_FALSE(holder.isVisible());
+}
+
+TEST_F(PageReportTest, PrintingToAPrinterByNameGoesThroughTheSeamWithItsCopies)
+{
+    TDataSet ds;
+    makeDeliveries(ds, 3);
+    TPageReport report;
+    defineDeliveryReport(report, ds);
+    PagePrintCapture printers;
+
+    ASSERT_TRUE(report.printTo(u"Office"_s, 2));
+    ASSERT_EQ(printers.jobs.size(), 1);
+    const TPagePrintJob& job = printers.jobs[0];
+    EXPECT_EQ(job.printer, u"Office"_s);
+    EXPECT_EQ(job.copies, 2);
+    EXPECT_EQ(job.title, u"דוח משלוחים"_s);
+    EXPECT_TRUE(job.layout.pageSize().isEquivalentTo(QPageSize(QPageSize::A4)));
+    EXPECT_EQ(job.layout.orientation(), QPageLayout::Portrait);
+    const QString sheet = compact(pdfPages(printers.files[0]).join(u'\n'));
+    EXPECT_TRUE(sheet.contains(u"דוחמשלוחים"_s) && sheet.contains(u"R009"_s) && sheet.contains(u"Page1of1"_s));
+
+    // A printer that refuses says why, and nothing counts as printed.
+    printers.refusal = u"The printer is out of paper"_s;
+    try {
+        report.printTo(u"Office"_s);
+        ADD_FAILURE() << "a refused job went through";
+    } catch (const TDbError& e) {
+        EXPECT_EQ(e.text(), printers.refusal);
+    }
+    EXPECT_EQ(printers.jobs.size(), 1);
+
+    // Nothing to print is no job at all.
+    printers.refusal.clear();
+    TDataSet none;
+    makeDeliveries(none, 0);
+    TPageReport empty;
+    defineDeliveryReport(empty, none);
+    empty.printIfEmpty = false;
+    EXPECT_FALSE(empty.printTo(u"Office"_s));
+    EXPECT_EQ(printers.jobs.size(), 1);
+}
+
+TEST_F(PageReportTest, ThePreviewExportsItsPagesToPdfHtmlAndASpreadsheet)
+{
+    TDataSet ds;
+    makeDeliveries(ds);
+    TPageReport report;
+    defineDeliveryReport(report, ds);
+    // A line under the title: pictures go into the HTML as they print.
+    report.bands()[1]->addShape({0, 14, report.printableWidth(), 1}, TReportShape::HorizontalLine);
+    const int pages = report.prepare();
+    ASSERT_EQ(pages, 3);
+
+    struct Export { const char* action; const char* file; };
+    const Export exports[] = {{"ExportPdfAct", "out.pdf"}, {"ExportHtmlAct", "out.html"}, {"ExportXlsAct", "out.xlsx"}};
+    ScriptedQuestions questions;
+    QStringList proposed;
+    QString path;
+    questions.dialogHandler = [&](QDialog& dialog) {
+        if (auto* save = qobject_cast<QFileDialog*>(&dialog)) {
+            proposed << QFileInfo(save->selectedFiles().value(0)).fileName();
+            save->selectFile(path);
+            static_cast<QDialog*>(save)->accept();
+            return save->result();
+        }
+        for (const Export& e : exports) {
+            path = pdfPath(QString::fromLatin1(e.file));
+            auto* action = dialog.findChild<QAction*>(QString::fromLatin1(e.action));
+            EXPECT_NE(action, nullptr) << e.action;
+            if (action)
+                action->trigger();
+        }
+        return int(QDialog::Rejected);
+    };
+    report.preview();
+    EXPECT_TRUE(questions.errors.isEmpty()) << qPrintable(questions.errors.join(u'\n'));
+    EXPECT_EQ(proposed, (QStringList{u"דוח משלוחים.pdf"_s, u"דוח משלוחים.html"_s, u"דוח משלוחים.xlsx"_s}));
+
+    EXPECT_EQ(pdfPages(pdfPath(u"out.pdf"_s)).size(), 3);
+
+    QFile html(pdfPath(u"out.html"_s));
+    ASSERT_TRUE(html.open(QIODevice::ReadOnly));
+    const QString page = QString::fromUtf8(html.readAll());
+    EXPECT_TRUE(page.startsWith(u"<!DOCTYPE html>\n<html dir=\"rtl\">"_s));
+    EXPECT_EQ(page.count(u"<section class=\"page\">"_s), 3);
+    EXPECT_EQ(page.count(u"data:image/png;base64,"_s), 1);   // the line, on the first page
+    for (int p = 1; p <= 3; ++p)
+        EXPECT_TRUE(page.contains(u">Page %1 of 3</div>"_s.arg(p))) << p;
+    // Hebrew keeps to the right in a right-to-left report; what is set absolute keeps its side.
+    static const QRegularExpression product(u"<div style=\"([^\"]*)\">מוצר</div>"_s);
+    const QString look = product.match(page).captured(1);
+    EXPECT_TRUE(look.contains(u"text-align:right"_s)) << look.toStdString();
+    EXPECT_TRUE(look.contains(u"left:%1mm"_s.arg(QString::number(report.printableWidth() - 40 + 10, 'f', 2))))
+        << look.toStdString();
+    EXPECT_TRUE(page.contains(u">R090</div>"_s) && page.contains(u">1,125.0</div>"_s));
+
+    // The sheet: a row for each line of texts, a column for each right edge, numbers as numbers.
+    const QMap<QString, SheetCell> cells = readSheetCells(pdfPath(u"out.xlsx"_s));
+    QString rowOfFirst;
+    for (auto it = cells.cbegin(); it != cells.cend(); ++it)
+        if (it->value == u"R001"_s)
+            rowOfFirst = QString(it.key()).remove(QRegularExpression(u"[A-Z]"_s));
+    ASSERT_FALSE(rowOfFirst.isEmpty());
+    QStringList row;
+    for (const QString& column : {u"A"_s, u"B"_s, u"C"_s, u"D"_s}) {
+        const SheetCell cell = cells.value(column + rowOfFirst);
+        row << cell.value + (cell.number ? u"#"_s : QString());
+    }
+    EXPECT_EQ(row, (QStringList{u"עגבניה"_s, QString(), u"R001"_s, u"12.5#"_s}));
+    QStringList filled;
+    for (const SheetCell& cell : cells)
+        if (cell.value.startsWith(u"Page "_s))
+            filled << cell.value;
+    filled.sort();
+    EXPECT_EQ(filled, (QStringList{u"Page 1 of 3"_s, u"Page 2 of 3"_s, u"Page 3 of 3"_s}));
 }

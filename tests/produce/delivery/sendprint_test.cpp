@@ -23,8 +23,8 @@
 namespace {
 // Demo notes: 1 a closed marketing note to KVR six days ago, 2 a closed one to the market stall
 // five days ago, 4 an open one to KVR today and 5 to the stall, 6 closed flowers, 7 open ones,
-// 10 to the packhouse yesterday, 12 pallets to stock yesterday, 13 today's transfer between KVR's
-// warehouses.
+// 8 a closed note to KVR two days ago, 10 to the packhouse yesterday, 12 pallets to stock
+// yesterday, 13 today's transfer between KVR's warehouses.
 struct DemoNote {
     int window;     // the card type of the window it is listed in
     int daysAgo;
@@ -36,6 +36,7 @@ DemoNote demo(int k)
     case 2: return {1, 5};
     case 6: return {2, 4};
     case 7: return {2, 0};
+    case 8: return {3, 2};
     case 10: return {4, 1};
     case 12: return {10, 1};
     case 13: return {11, 0};
@@ -396,4 +397,67 @@ TEST_F(SendPrintTest, ALogoPlaceThatIsNoWholeNumberEndsThePrintNamingIt)
     EXPECT_EQ(m_questions.errors, QList<QString>{u"The printer is out of paper"_s});
     EXPECT_FALSE(originalPrinted(2));
     EXPECT_TRUE(callsOf(u"SP502uC_SendH;1"_s).isEmpty());
+}
+
+TEST_F(SendPrintTest, ThePrintDataIsTheCallersNoteInTheLanguageAsked)
+{
+    updateProfile(u"GrowerGGCertified = 1, GrowerGGN = '4063061234568'"_s);
+    sql(u"INSERT INTO SendH (UserCode, UserSerial, SendNo, ClientCode, ADate, CardType) "
+        "VALUES (5, 50, 150, 2, '2026-03-01 00:00:00', 1)"_s);
+    sql(u"UPDATE SendHD SET VornNo = 999, FieldNo = '77' WHERE UserCode = 5 AND MasterSerial = 2 AND LineNumber = 1"_s);
+    const auto day = [](int k) { return today().addDays(-demo(k).daysAgo).toString(u"dd/MM/yyyy"_s); };
+    struct Case {
+        const char* name;
+        int user;
+        int note;
+        int lang;
+        int status;
+        int rows;
+        QList<std::pair<QString, QVariant>> first;   // the first row's fields
+    };
+    const Case cases[] = {
+        {"the original of a marketing note", kUser, 1, 1, 1, 2,
+         {{u"CardHeader"_s, u"תעודת משלוח מס' 101 מתאריך "_s + day(1)}, {u"LuStatus"_s, u"מקור"_s},
+          {u"MarketerCode"_s, 104}, {u"LuClient"_s, u"KVR שיווק תוצרת חקלאית"_s}, {u"LuClientCity"_s, u"אשדוד"_s},
+          {u"LuMarketerProductCode"_s, u"עגבניות שרי - ארגז 5 ק\"ג"_s}, {u"LuMarketerProductCode2"_s, 5101},
+          {u"FieldNo"_s, u"5"_s},
+          {u"GrowerGGCertified"_s, u"מגדל מאושר GLOBALG.A.P., GGN 4063061234568"_s}}},
+        {"a copy in English of a note to the marketer", kUser, 8, 2, 2, 2,
+         {{u"CardHeader"_s, u"Delivery note to marketing company No. 108 of "_s + day(8)}, {u"LuStatus"_s, u"Copy"_s},
+          {u"LuMarketerProductCode"_s, u"Hass avocado - 10 kg box"_s}, {u"LuMarketerProductCode2"_s, 7002},
+          {u"LuPallet"_s, u"משטח עץ 100x120"_s}, {u"GrowerGGCertified"_s, u"GLOBALG.A.P. certified grower, GGN 4063061234568"_s}}},
+        {"a transfer's warehouses", kUser, 13, 1, 0, 2,
+         {{u"LuStatus"_s, u"טיוטה - התעודה לא נסגרה"_s}, {u"LuBranch"_s, u"מחסן KVR אשדוד"_s},
+          {u"LuToBranch"_s, u"מחסן KVR עמק חפר"_s}, {u"ContainerNum"_s, u"MSCU 481220-3"_s}}},
+        {"another holding's plot as typed", kUser, 2, 1, 2, 2,
+         {{u"CardHeader2"_s, u"חשבון עסקה מס' 102 מתאריך "_s + day(2)}, {u"FieldNo"_s, u"77"_s}, {u"MarketerCode"_s, 0}}},
+        {"a note without lines", kUser, 50, 1, 0, 1, {{u"LuClient"_s, u"דוכן האחים כהן - השוק הסיטונאי"_s}, {u"LineSerial"_s, {}}}},
+        {"another account's key", 6, 1, 1, 1, 0, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TTvADODataSet rows;
+        rows.CommandText = u"SPR500_SendR;1"_s;
+        rows.addParam(u"@PUser"_s, ftInteger, pdInput, c.user);
+        rows.addParam(u"@PSerial"_s, ftInteger, pdInput, c.note);
+        rows.addParam(u"@PLang"_s, ftInteger, pdInput, c.lang);
+        rows.addParam(u"@PStatus"_s, ftInteger, pdInput, c.status);
+        rows.setConnection(data().Conn1);
+        rows.Open();
+        ASSERT_EQ(rows.RecordCount(), c.rows);
+        for (const auto& [field, value] : c.first) {
+            SCOPED_TRACE(field.toStdString());
+            EXPECT_EQ(rows.FieldByName(field).value().toString(), value.toString());
+            EXPECT_EQ(rows.FieldByName(field).isNull(), value.isNull());
+        }
+    }
+
+    // The form of a note without lines names the client and prints no line.
+    TSendFrm& frm = open(1, 0, QDate(2026, 3, 1));
+    ASSERT_TRUE(frm.HQry().Locate(u"UserSerial"_s, 50));
+    print(frm);
+    EXPECT_EQ(m_previewed, QStringList{u"SendRFrm"_s});
+    const QString text = compact(previewText());
+    EXPECT_TRUE(text.contains(u"דוכןהאחיםכהן"_s));
+    EXPECT_FALSE(text.contains(u"\u2713"_s));
 }
