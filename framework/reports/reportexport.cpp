@@ -142,7 +142,7 @@ bool TPageReport::exportXlsx(const QString& path)
         double edge;   // the leading edge, from the leading side of the page
         QString text;
     };
-    const double width = QPageLayout(pageSize, orientation, {}).fullRect(QPageLayout::Millimeter).width();
+    const double width = paperLayout().fullRect(QPageLayout::Millimeter).width();
     const bool rightToLeft = direction == Qt::RightToLeft;
     std::vector<Cell> cells;
     const int pages = pageCount();

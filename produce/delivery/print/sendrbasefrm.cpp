@@ -8,6 +8,8 @@
 
 #include <QFileInfo>
 
+#include <tuple>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -114,11 +116,13 @@ void TSendRBaseFrm::buildTitleBand()
     imgUserLogo->keepAspect = false;   // the settings give its size
     imgUserLogo->enabled = false;
 
-    // The printing: page, date and time at the left edge.
-    const std::pair<const char16_t*, double> printing[] = {
-        {u"דף מספר: [PAGENUMBER]", 0}, {u"תאריך: [DATE]", 5}, {u"שעת הדפסה: [TIME]", 10}};
-    for (const auto& [pattern, top] : printing)
-        band.addSysData({0, top, 48, 5}, QString::fromUtf16(pattern)).alignment = Qt::AlignTrailing | Qt::AlignVCenter;
+    // The printing: page, date and time at the left edge, each caption before its value.
+    const std::tuple<const char16_t*, const char16_t*, double> printing[] = {
+        {u"דף מספר:", u"[PAGENUMBER]", 0}, {u"תאריך:", u"[DATE]", 5}, {u"שעת הדפסה:", u"[TIME]", 10}};
+    for (const auto& [caption, pattern, top] : printing) {
+        band.addLabel({22, top, 22, 5}, QString::fromUtf16(caption));
+        band.addSysData({0, top, 21, 5}, QString::fromUtf16(pattern));
+    }
 
     // The grower at the right edge.
     lblName = &band.addLabel({w - 62, 0, 62, 7}, QString());

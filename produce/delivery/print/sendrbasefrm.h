@@ -25,8 +25,6 @@ public:
     TReportLabel* lblAddress = nullptr;
     TReportLabel* lblTel = nullptr;
     TReportLabel* lblVatNo = nullptr;
-    // The marketers' logos, by their names (logoKVR, logoPimsel, ...); none on forms without.
-    TReportImage* marketerLogo(const QString& name) const { return m_marketerLogos.value(name); }
 
     // The grower's own logo (the file "LogoPath" under the key of the note's account, placed by
     // "UserLogoX", "UserLogoY", "UserLogoW" and "UserLogoH") and the grower's details unless
