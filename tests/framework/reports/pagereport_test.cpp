@@ -1,6 +1,7 @@
 // The page-report layer printed to PDF and read back with pdftotext: bands in their order over
 // pages, groups and sums, page numbers, right-to-left placement, stretching bands, the report
-// holder whose preview closes it, printing to a printer by name, and the preview's exports.
+// holder whose preview closes it, printing to a printer by name, and the preview: its exports,
+// and its right-to-left texts as the PDF has them.
 #include "framework/db/dataset.h"
 #include "framework/reports/pagereport.h"
 #include "framework/reports/tvbasicrptfrm.h"
@@ -13,6 +14,10 @@
 
 #include <QDate>
 #include <QFileDialog>
+#include <QGraphicsScene>
+#include <QGraphicsView>
+#include <QPainter>
+#include <QProcess>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrintPreviewDialog>
@@ -532,4 +537,70 @@ TEST_F(PageReportTest, ThePreviewExportsItsPagesToPdfHtmlAndASpreadsheet)
             filled << cell.value;
     filled.sort();
     EXPECT_EQ(filled, (QStringList{u"Page 1 of 3"_s, u"Page 2 of 3"_s, u"Page 3 of 3"_s}));
+}
+
+TEST_F(PageReportTest, ThePreviewShowsRightToLeftTextsAsThePdfHasThem)
+{
+    // The preview records its pages as pictures; played back, a Hebrew line must keep its marks
+    // and numbers where the PDF has them.
+    TPageReport report;
+    report.itemCount = 1;
+    QFont large = report.font;
+    large.setPointSize(20);
+    const double w = report.printableWidth();
+    TReportBand& detail = report.addBand(TReportBandKind::Detail, 60);
+    const std::pair<QString, Qt::Alignment> lines[] = {
+        {u"מס' עוסק מורשה: 512345678"_s, Qt::AlignLeading},
+        {u"תעודה 104 מתאריך 27/12/2026"_s, Qt::AlignHCenter},
+        {u"ארגז 5 ק\"ג (12.5)"_s, Qt::AlignTrailing},
+    };
+    double top = 0;
+    for (const auto& [text, alignment] : lines) {
+        TReportLabel& label = detail.addLabel({0, top, w, 15}, text);
+        label.font = large;
+        label.alignment = alignment | Qt::AlignVCenter;
+        top += 20;
+    }
+    ASSERT_TRUE(report.exportPdf(pdfPath(u"lines.pdf"_s)));
+    QProcess render;
+    render.start(u"pdftoppm"_s, {u"-r"_s, u"96"_s, u"-gray"_s, u"-singlefile"_s, u"-png"_s, pdfPath(u"lines.pdf"_s),
+                                 pdfPath(u"lines"_s)});
+    ASSERT_TRUE(render.waitForFinished(30000));
+    const QImage printed(pdfPath(u"lines.png"_s));
+    ASSERT_FALSE(printed.isNull());
+
+    // The preview's pages drawn whole, whatever part of them its window shows.
+    QImage shown;
+    ScriptedQuestions questions;
+    questions.dialogHandler = [&](QDialog& dialog) {
+        auto* view = dialog.findChild<QPrintPreviewWidget*>();
+        view->updatePreview();
+        QGraphicsScene& pages = *view->findChild<QGraphicsView*>()->scene();
+        const QRectF area = pages.itemsBoundingRect();
+        shown = QImage(area.size().toSize(), QImage::Format_Grayscale8);
+        shown.fill(128);
+        QPainter painter(&shown);
+        pages.render(&painter, QRectF(QPointF(0, 0), area.size()), area);
+        return int(QDialog::Rejected);
+    };
+    report.preview();
+    ASSERT_FALSE(shown.isNull());
+    // The page is the white in the grey around it.
+    QRect page;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            if (qGray(shown.pixel(x, y)) == 255)
+                page |= QRect(x, y, 1, 1);
+    ASSERT_GT(page.width(), printed.width() / 2);
+    const QImage preview = shown.copy(page).scaled(printed.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+
+    // Alike at a grain of a few millimetres, whatever the rasterising of each glyph's edge.
+    const QSize grain(printed.width() / 12, printed.height() / 12);
+    const QImage a = printed.scaled(grain, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const QImage b = preview.scaled(grain, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    int worst = 0;
+    for (int y = 0; y < grain.height(); ++y)
+        for (int x = 0; x < grain.width(); ++x)
+            worst = std::max(worst, std::abs(qGray(a.pixel(x, y)) - qGray(b.pixel(x, y))));
+    EXPECT_LT(worst, 40);
 }
