@@ -15,7 +15,7 @@ public:
     {
         const QString name = job.printer.isEmpty() ? defaultPrinterName() : job.printer;
         if (name.isEmpty() || QPrinterInfo::printerInfo(name).isNull())
-            return name.isEmpty() ? LangText(4104) : LangText(4105).arg(name);
+            return name.isEmpty() ? MessageText(4104) : MessageText(4105).arg(name);
         QPrinter printer(QPrinter::HighResolution);
         printer.setPrinterName(name);
         printer.setFullPage(true);
@@ -24,7 +24,7 @@ public:
         printer.setDocName(job.title);
         paint(printer);
         if (printer.printerState() == QPrinter::Error || printer.printerState() == QPrinter::Aborted)
-            return LangText(4106).arg(name);
+            return MessageText(4106).arg(name);
         return {};
     }
 };

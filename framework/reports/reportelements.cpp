@@ -111,11 +111,15 @@ void paintTextOutlines(QPainter& painter, const QFont& font, const QTextOption& 
     painter.fillPath(outlines.translated(rect.left(), top), painter.pen().color());
 }
 
-void paintText(QPainter& painter, Qt::LayoutDirection direction, const TextLook& look, QRectF rect,
+void paintText(QPainter& painter, Qt::LayoutDirection reportDirection, const TextLook& look, QRectF rect,
                const QString& text)
 {
     if (text.isEmpty())
         return;
+    // A report of no direction of its own writes each text in the direction of its first letter.
+    const Qt::LayoutDirection direction = reportDirection != Qt::LayoutDirectionAuto ? reportDirection
+                                          : text.isRightToLeft()                    ? Qt::RightToLeft
+                                                                                    : Qt::LeftToRight;
     painter.save();
     painter.setFont(look.font);
     painter.setPen(look.color);
@@ -149,7 +153,7 @@ TReportPlacedItem TReportText::place(const TReportLayoutContext& context) const
 
 TReportPlacedItem TReportText::placeText(const TReportLayoutContext& context, const QString& text) const
 {
-    TReportPlacedItem item{rect, {}, {}};
+    TReportPlacedItem item{rect, {}};
     if (autoStretch && rotation % 360 == 0 && !text.isEmpty()) {
         const double dpmX = context.metrics.logicalDpiX() / 25.4;
         const double dpmY = context.metrics.logicalDpiY() / 25.4;
@@ -230,8 +234,7 @@ TReportPlacedItem TReportShape::place(const TReportLayoutContext&) const
                     break;
                 }
                 p.restore();
-            },
-            {}};
+            }};
 }
 
 TReportPlacedItem TReportImage::place(const TReportLayoutContext&) const
@@ -245,8 +248,7 @@ TReportPlacedItem TReportImage::place(const TReportLayoutContext&) const
                     target.moveCenter(r.center());
                 }
                 c.painter.drawImage(target, image);
-            },
-            {}};
+            }};
 }
 
 TReportPlacedItem TReportPaint::place(const TReportLayoutContext&) const
@@ -257,6 +259,5 @@ TReportPlacedItem TReportPaint::place(const TReportLayoutContext&) const
                 c.painter.save();
                 paint(c.painter, r);
                 c.painter.restore();
-            },
-            {}};
+            }};
 }

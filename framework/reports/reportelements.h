@@ -47,8 +47,13 @@ struct TReportPlacedText {
 // What an element leaves on a page: its place (millimetres, from the band's or, once placed,
 // the page's top-left corner) and how to paint it there in device units.
 struct TReportPlacedItem {
+    using Paint = std::function<void(const TReportPaintContext&, const QRectF& deviceRect)>;
+    TReportPlacedItem() = default;
+    TReportPlacedItem(const QRectF& rect, Paint paint, std::optional<TReportPlacedText> text = {})
+        : rect(rect), paint(std::move(paint)), text(std::move(text)) {}
+
     QRectF rect;
-    std::function<void(const TReportPaintContext&, const QRectF& deviceRect)> paint;
+    Paint paint;
     std::optional<TReportPlacedText> text;   // none for shapes, pictures and free painting
 };
 

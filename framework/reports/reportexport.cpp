@@ -91,10 +91,12 @@ bool TPageReport::exportHtml(const QString& path)
     if (prepare() == 0)
         return false;
     const QSizeF paper = paperLayout().fullRect(QPageLayout::Millimeter).size();
-    const bool rightToLeft = direction == Qt::RightToLeft;
+    const QString pageDirection = direction == Qt::RightToLeft  ? u"rtl"_s
+                                  : direction == Qt::LeftToRight ? u"ltr"_s
+                                                                 : u"auto"_s;
     QString html;
     html += u"<!DOCTYPE html>\n<html dir=\"%1\"><head><meta charset=\"utf-8\"><title>%2</title>\n"_s.arg(
-        rightToLeft ? u"rtl"_s : u"ltr"_s, title.toHtmlEscaped());
+        pageDirection, title.toHtmlEscaped());
     html += u"<style>body{margin:0;background:#808080}"
             ".page{position:relative;overflow:hidden;margin:8mm auto;background:#fff;width:%1;height:%2}"
             ".page div{position:absolute;display:flex;flex-direction:column;overflow:hidden;white-space:pre}"
@@ -118,7 +120,11 @@ bool TPageReport::exportHtml(const QString& path)
             const QString text = t.pattern ? TReportSysData::fill(t.text, *this, p + 1, pages) : t.text;
             if (text.isEmpty())
                 continue;
-            const Qt::Alignment a = QStyle::visualAlignment(direction, t.alignment);
+            // A report of no direction of its own writes each text in the direction of its first letter.
+            const Qt::LayoutDirection textDirection = direction != Qt::LayoutDirectionAuto ? direction
+                                                      : text.isRightToLeft()              ? Qt::RightToLeft
+                                                                                          : Qt::LeftToRight;
+            const Qt::Alignment a = QStyle::visualAlignment(textDirection, t.alignment);
             const QString across = a & Qt::AlignHCenter ? u"center"_s : a & Qt::AlignRight ? u"right"_s : u"left"_s;
             const QString down = a & Qt::AlignTop ? u"flex-start"_s : a & Qt::AlignBottom ? u"flex-end"_s : u"center"_s;
             html += u"<div%1 style=\"%2;text-align:%3;justify-content:%4;%5\">%6</div>\n"_s.arg(
@@ -216,39 +222,42 @@ void TPageReport::addExports(QWidget& preview)
         return;
     struct Export {
         const char16_t* name;
+        QStyle::StandardPixmap icon;   // none (0): the caption shows
         const char16_t* caption;
-        int hint;
+        int text;
         const char16_t* suffix;
         const char16_t* filter;
         bool (TPageReport::*write)(const QString&);
     };
     static const Export exports[] = {
-        {u"ExportPdfAct", u"PDF", 4101, u"pdf", u"PDF (*.pdf)", &TPageReport::exportPdf},
-        {u"ExportHtmlAct", u"HTML", 4102, u"html", u"HTML (*.html *.htm)", &TPageReport::exportHtml},
-        {u"ExportXlsAct", u"XLS", 4103, u"xlsx", u"Excel (*.xlsx)", &TPageReport::exportXlsx},
+        {u"SavePdfAct", QStyle::SP_DialogSaveButton, u"PDF", 841, u"pdf", u"PDF (*.pdf)", &TPageReport::exportPdf},
+        {u"ExportHtmlAct", QStyle::StandardPixmap(0), u"HTML", 4102, u"html", u"HTML (*.html *.htm)",
+         &TPageReport::exportHtml},
+        {u"ExportXlsAct", QStyle::StandardPixmap(0), u"XLS", 4103, u"xlsx", u"Excel (*.xlsx)", &TPageReport::exportXlsx},
     };
-    bar->addSeparator();
     for (const Export& e : exports) {
         QAction* action = bar->addAction(QString::fromUtf16(e.caption));
+        if (e.icon)
+            action->setIcon(preview.style()->standardIcon(e.icon));
         action->setObjectName(QString::fromUtf16(e.name));
-        action->setToolTip(LangText(e.hint));
+        action->setToolTip(MessageText(e.text));
         QObject::connect(action, &QAction::triggered, &preview, [this, &e, &preview] {
+            // The report is kept as it is shown.
+            QFileDialog files(&preview, MessageText(e.text));
+            files.setObjectName(u"ExportDialog"_s);
+            files.setAcceptMode(QFileDialog::AcceptSave);
+            files.setOption(QFileDialog::DontUseNativeDialog);   // answerable through the seam
+            files.setDefaultSuffix(QString::fromUtf16(e.suffix));
+            files.setNameFilter(QString::fromUtf16(e.filter));
+            static const QRegularExpression unsafe(u"[\\\\/:*?\"<>|]"_s);
+            const QString name = QString(title).replace(unsafe, u"-"_s).trimmed();
+            files.selectFile((name.isEmpty() ? u"report"_s : name) + u'.' + QString::fromUtf16(e.suffix));
+            if (questions().execDialog(files) != QDialog::Accepted || files.selectedFiles().isEmpty())
+                return;
+            const QString path = files.selectedFiles().constFirst();
             runGuarded([&] {
-                QFileDialog dialog(&preview);
-                dialog.setObjectName(u"ExportDialog"_s);
-                dialog.setAcceptMode(QFileDialog::AcceptSave);
-                dialog.setOption(QFileDialog::DontUseNativeDialog);   // answerable through the seam
-                dialog.setDefaultSuffix(QString::fromUtf16(e.suffix));
-                dialog.setNameFilter(QString::fromUtf16(e.filter));
-                dialog.setWindowTitle(LangText(e.hint));
-                static const QRegularExpression unsafe(u"[\\\\/:*?\"<>|]"_s);
-                const QString name = QString(title).replace(unsafe, u"-"_s).trimmed();
-                dialog.selectFile((name.isEmpty() ? u"report"_s : name) + u'.' + QString::fromUtf16(e.suffix));
-                if (questions().execDialog(dialog) != QDialog::Accepted)
-                    return;
-                const QString path = dialog.selectedFiles().value(0);
-                if (!path.isEmpty())
-                    (this->*e.write)(path);
+                if (!(this->*e.write)(path))
+                    throw TDbError(MessageText(e.text) + u": "_s + path);
             });
         });
     }

@@ -51,7 +51,7 @@ void TSendFrm::PrintBtnClick()
         criteria.LastCaller = u"Send"_s;
         QComboBox& operation = *criteria.CMBOpType();
         operation.clear();
-        operation.addItems({LangText(2064), LangText(2065)});
+        operation.addItems({MessageText(2064), MessageText(2065)});
         operation.setCurrentIndex(0);
         if (criteria.ShowModal({TRangeKind::OpType, TRangeKind::Printer}) != mrOk)
             return;

@@ -333,7 +333,7 @@ void TSendRBaseFrm::QR1BeforePrint()
             bool whole = false;
             place[i] = value.trimmed().toInt(&whole);
             if (!whole)
-                throw TDbError(LangText(4100).arg(QString::fromUtf16(places[i].second), value));
+                throw TDbError(MessageText(4100).arg(QString::fromUtf16(places[i].second), value));
         }
         imgUserLogo->image = QImage(logo);
         imgUserLogo->rect = QRectF(px(place[0]), px(place[1]), px(place[2]), px(place[3]));

@@ -12,8 +12,10 @@
 
 #include "framework/db/dberror.h"
 
+#include <QAction>
 #include <QDate>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QPainter>
@@ -464,7 +466,7 @@ TEST_F(PageReportTest, PrintingToAPrinterByNameGoesThroughTheSeamWithItsCopies)
     EXPECT_EQ(printers.jobs.size(), 1);
 }
 
-TEST_F(PageReportTest, ThePreviewExportsItsPagesToPdfHtmlAndASpreadsheet)
+TEST_F(PageReportTest, ThePreviewExportsItsPagesToAnHtmlPageAndASpreadsheet)
 {
     TDataSet ds;
     makeDeliveries(ds);
@@ -476,7 +478,7 @@ TEST_F(PageReportTest, ThePreviewExportsItsPagesToPdfHtmlAndASpreadsheet)
     ASSERT_EQ(pages, 3);
 
     struct Export { const char* action; const char* file; };
-    const Export exports[] = {{"ExportPdfAct", "out.pdf"}, {"ExportHtmlAct", "out.html"}, {"ExportXlsAct", "out.xlsx"}};
+    const Export exports[] = {{"ExportHtmlAct", "out.html"}, {"ExportXlsAct", "out.xlsx"}};
     ScriptedQuestions questions;
     QStringList proposed;
     QString path;
@@ -498,9 +500,7 @@ TEST_F(PageReportTest, ThePreviewExportsItsPagesToPdfHtmlAndASpreadsheet)
     };
     report.preview();
     EXPECT_TRUE(questions.errors.isEmpty()) << qPrintable(questions.errors.join(u'\n'));
-    EXPECT_EQ(proposed, (QStringList{u"דוח משלוחים.pdf"_s, u"דוח משלוחים.html"_s, u"דוח משלוחים.xlsx"_s}));
-
-    EXPECT_EQ(pdfPages(pdfPath(u"out.pdf"_s)).size(), 3);
+    EXPECT_EQ(proposed, (QStringList{u"דוח משלוחים.html"_s, u"דוח משלוחים.xlsx"_s}));
 
     QFile html(pdfPath(u"out.html"_s));
     ASSERT_TRUE(html.open(QIODevice::ReadOnly));
@@ -603,4 +603,41 @@ TEST_F(PageReportTest, ThePreviewShowsRightToLeftTextsAsThePdfHasThem)
         for (int x = 0; x < grain.width(); ++x)
             worst = std::max(worst, std::abs(qGray(a.pixel(x, y)) - qGray(b.pixel(x, y))));
     EXPECT_LT(worst, 40);
+}
+
+TEST(PageReport, ThePreviewSavesTheReportAsAPdfFile)
+{
+    QTemporaryDir folder;
+    ScriptedQuestions questions;
+    TPageReport report;
+    report.title = u"הזמנה"_s;
+    report.addBand(TReportBandKind::Title, 20).addLabel({0, 0, 120, 10}, u"Saved as shown"_s);
+    struct Case {
+        const char* name;
+        bool chosen;   // a file is chosen, not cancelled
+    };
+    for (const Case c : {Case{"cancelled", false}, Case{"chosen", true}}) {
+        SCOPED_TRACE(c.name);
+        const QString path = folder.filePath(u"%1.pdf"_s.arg(QString::fromLatin1(c.name)));
+        QString offered;
+        questions.dialogHandler = [&](QDialog& dialog) {
+            if (auto* files = qobject_cast<QFileDialog*>(&dialog)) {
+                offered = files->selectedFiles().value(0);
+                files->selectFile(path);
+                return int(c.chosen ? QDialog::Accepted : QDialog::Rejected);
+            }
+            QAction* save = dialog.findChild<QAction*>(u"SavePdfAct"_s);
+            EXPECT_NE(save, nullptr);
+            if (save)
+                save->trigger();
+            return int(QDialog::Rejected);
+        };
+        report.preview();
+        EXPECT_TRUE(offered.endsWith(u"הזמנה.pdf"_s)) << qPrintable(offered);
+        EXPECT_EQ(QFileInfo::exists(path), c.chosen);
+        if (c.chosen) {
+            EXPECT_TRUE(compact(pdfPages(path).join(QString())).contains(u"Savedasshown"_s));
+        }
+    }
+    EXPECT_TRUE(questions.errors.isEmpty()) << qPrintable(questions.errors.join(u'\n'));
 }

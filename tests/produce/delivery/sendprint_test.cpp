@@ -131,7 +131,7 @@ protected:
                         if (element->name == u"LuClientAddress"_s)
                             m_address = static_cast<const TReportText&>(*element).text();
             m_exportPath = m_folder.filePath(u"preview%1.pdf"_s.arg(++m_exports));
-            auto* exportPdf = preview->findChild<QAction*>(u"ExportPdfAct"_s);
+            auto* exportPdf = preview->findChild<QAction*>(u"SavePdfAct"_s);
             EXPECT_NE(exportPdf, nullptr);
             if (exportPdf)
                 exportPdf->trigger();
@@ -180,7 +180,7 @@ TEST_F(SendPrintTest, AClosedMarketingNotePrintsItsOriginalOnceWithItsCopiesThen
 
     EXPECT_TRUE(m_asked);
     EXPECT_EQ(RangeFrm->LastCaller, u"Send"_s);
-    EXPECT_EQ(m_operations, (QStringList{LangText(2064), LangText(2065)}));
+    EXPECT_EQ(m_operations, (QStringList{MessageText(2064), MessageText(2065)}));
     EXPECT_EQ(m_operation, 0);
     EXPECT_EQ(m_printerShown, u"Office"_s);   // the default printer first
     EXPECT_EQ(statuses(), (QList<int>{1, 2}));
@@ -385,7 +385,7 @@ TEST_F(SendPrintTest, ALogoPlaceThatIsNoWholeNumberEndsThePrintNamingIt)
     TSendFrm& frm = openOn(2);   // the market stall's: the grower's own logo
     print(frm);
     EXPECT_TRUE(m_asked);
-    EXPECT_EQ(m_questions.errors, QList<QString>{LangText(4100).arg(u"W"_s, u"39.5"_s)});
+    EXPECT_EQ(m_questions.errors, QList<QString>{MessageText(4100).arg(u"W"_s, u"39.5"_s)});
     EXPECT_TRUE(m_printers.jobs.isEmpty());
     EXPECT_FALSE(originalPrinted(2));
 
