@@ -177,6 +177,9 @@ int createDemoCommand(bool store)
         runAccountProcedure(connection, u"VornLocal_AddDemoDeliveryNotes;1"_s, [&](TTvADOStoredProc& proc) {
             proc.addParam(u"@PUser"_s, ftInteger, pdInput, userCode);
         });
+        runAccountProcedure(connection, u"VornLocal_AddDemoPalletTransmissions;1"_s, [&](TTvADOStoredProc& proc) {
+            proc.addParam(u"@PUser"_s, ftInteger, pdInput, userCode);
+        });
         transaction.commit();
     }
     std::printf("demo account created in %s\n  login id:  %s\n  user code: %d\n  password:  %s\n"

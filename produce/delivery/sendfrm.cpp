@@ -143,6 +143,7 @@ TSendFrm::TSendFrm(TData& data, int cardType, int marketerCode, QWidget* parent)
     buildBottomPanel();
     buildNoteMenu();
     bindEvents();
+    wirePalletCommands();
     BtnSearch()->show();
 
     bool number = false;
@@ -167,6 +168,7 @@ TSendFrm::~TSendFrm()
     HQry().AfterInsert = nullptr;
     HQry().FieldByName(u"ClientCode"_s).OnValidate = nullptr;
     HQry().FieldByName(u"ClientCode"_s).OnChange = nullptr;
+    DQry().FieldByName(u"PalletNo"_s).OnChange = nullptr;
     HQry().Close();   // its warehouse names are this screen's list
 }
 
