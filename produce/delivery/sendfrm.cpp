@@ -676,9 +676,9 @@ void TSendFrm::SetupMarketerColumns()
         addLineColumn(u"HatsNo"_s, 4010).width(50);
         addLineColumn(u"FullPallet"_s, 1923).width(50);
         addLineColumn(u"calcFieldNo"_s, 4012).width(50).picker().readOnly();
-        addLineColumn(u"Transmited"_s, 1924).width(90).readOnly();
+        addLineColumn(u"Transmited"_s, 1924).width(120).readOnly();
     }
-    addLineColumn(u"Recieved"_s, 1925).width(90).readOnly();
+    addLineColumn(u"Recieved"_s, 1925).width(120).readOnly();
     addLineColumn(u"InternalRemarks"_s, 2406).width(200).readOnly();
     if (!transfer)
         addLineColumn(u"BruttoWeight"_s, 4018).width(50);

@@ -203,7 +203,7 @@ private:
     std::pair<QString, QString> noteWarehouse();
     // The lines read again, on the pallet.
     void showPallet(const QString& palletNo);
-    // The ticked rows of a stock list, after the user ticked them; false when cancelled.
+    // The user ticks rows of a stock list; false when the list was cancelled.
     bool chooseStockPallets(TDataSet& stock);
 
     // Commands and their rules.
