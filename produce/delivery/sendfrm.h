@@ -19,7 +19,6 @@ class QMenu;
 class QPushButton;
 class QToolButton;
 class TData;
-class TDataSet;
 struct TQuorvaneAccount;
 
 class TSendFrm final : public TTvBasicMasterDetailFrm {
@@ -203,8 +202,8 @@ private:
     std::pair<QString, QString> noteWarehouse();
     // The lines read again, on the pallet.
     void showPallet(const QString& palletNo);
-    // The user ticks rows of a stock list; false when the list was cancelled.
-    bool chooseStockPallets(TDataSet& stock);
+    // The rows of a stock list the user ticks join the note.
+    void addStockPallets(TTvADODataSet& stock, bool wholePallets);
 
     // Commands and their rules.
     void allow(QAction* command, bool allowed);

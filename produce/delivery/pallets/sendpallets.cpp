@@ -116,6 +116,10 @@ void TSendFrm::openSendIn(TTvADODataSet& rows, const QString& palletNo, bool tra
         throw TDbError(refusal, rows.CommandText);
     if (rows.IsEmpty())
         throw TDbError(MessageText(4401));
+    // Nothing goes whose outcome could not be recorded.
+    for (; !rows.Eof(); rows.Next())
+        if (const QString pallet = palletOf(rows); pallet.size() > kPalletNoSize)
+            throw TDbError(MessageText(4402).arg(pallet));
     rows.First();
 }
 
@@ -330,13 +334,27 @@ void TSendFrm::AddPalletFromStock(int MarketerCode, int UserCode, int Part, cons
     sp.ExecProc();
 }
 
-bool TSendFrm::chooseStockPallets(TDataSet& stock)
+// Each ticked row of the list joins the note: a product of a pallet, or with `wholePallets` the
+// pallet as it went to the grower's own stock.
+void TSendFrm::addStockPallets(TTvADODataSet& stock, bool wholePallets)
 {
+    stock.setConnection(&connection());
+    stock.Open();
     stock.FieldByName(u"Select"_s).setReadOnly(false);
-    TList1Choice choice(connection(), stock, 1728);
-    const int result = choice->ListSelectWarhsPalletsSelect({}, u"Code"_s, false);
+    int result = mrCancel;
+    {
+        TList1Choice choice(connection(), stock, 1728);
+        result = choice->ListSelectWarhsPalletsSelect({}, u"Code"_s, false);
+    }
     postPending(stock);
-    return result == mrOk;
+    if (result == mrOk) {
+        const int note = HQry().FieldByName(u"UserSerial"_s).asInteger();
+        for (stock.First(); !stock.Eof(); stock.Next())
+            if (stock.FieldByName(u"Select"_s).asBoolean())
+                AddPalletFromStock(MarketerCode, userCode(), wholePallets ? 0 : stock.FieldByName(u"PART"_s).asInteger(),
+                                   stock.FieldByName(u"Code"_s).asString(), note);
+    }
+    loadLines();
 }
 
 void TSendFrm::MnuGetPalletsFromWarhsClick()
@@ -349,16 +367,7 @@ void TSendFrm::MnuGetPalletsFromWarhsClick()
     stock.addParam(u"@UserCode"_s, ftInteger, pdInput, userCode());
     stock.addParam(u"@MarketerCode"_s, ftInteger, pdInput, MarketerCode);
     stock.addParam(u"@WARHS"_s, ftInteger, pdInput, HQry().FieldByName(u"BranchCode"_s).asInteger());
-    stock.setConnection(&connection());
-    stock.Open();
-    if (chooseStockPallets(stock)) {
-        const int note = HQry().FieldByName(u"UserSerial"_s).asInteger();
-        for (stock.First(); !stock.Eof(); stock.Next())
-            if (stock.FieldByName(u"Select"_s).asBoolean())
-                AddPalletFromStock(MarketerCode, userCode(), stock.FieldByName(u"PART"_s).asInteger(),
-                                   stock.FieldByName(u"Code"_s).asString(), note);
-    }
-    loadLines();
+    addStockPallets(stock, false);
 }
 
 void TSendFrm::N17Click()
@@ -369,15 +378,7 @@ void TSendFrm::N17Click()
     stock.CommandText = u"Send_ShowPalletsInStock;1"_s;
     stock.addParam(u"@MarketerCode"_s, ftInteger, pdInput, MarketerCode);
     stock.addParam(u"@UserCode"_s, ftInteger, pdInput, userCode());
-    stock.setConnection(&connection());
-    stock.Open();
-    if (chooseStockPallets(stock)) {
-        const int note = HQry().FieldByName(u"UserSerial"_s).asInteger();
-        for (stock.First(); !stock.Eof(); stock.Next())
-            if (stock.FieldByName(u"Select"_s).asBoolean())
-                AddPalletFromStock(MarketerCode, userCode(), 0, stock.FieldByName(u"Code"_s).asString(), note);
-    }
-    loadLines();
+    addStockPallets(stock, true);
 }
 
 // --- box labels for the current line -------------------------------------------------------------

@@ -281,6 +281,10 @@ TEST_F(SendPalletsTest, NothingIsSentWithoutAPalletPrinterANoteOrItsRows)
          u"All"_s, u"חובה לבחור מדפסת משטחים במסך אפשרויות"_s},
         {"no note listed", [](int) {}, u"All"_s, u"לא נבחר משטח"_s, today().addDays(30)},
         {"no such pallet on the note", [](int) {}, u"P-9"_s, u"לא נמצאו נתונים"_s},
+        {"a pallet number too long to record",
+         [this](int note) { sql(u"UPDATE SendHD SET PalletNo = 'ABCDEFGHIJ0123456789X' WHERE UserCode = 5 "
+                                "AND MasterSerial = %1 AND LineNumber = 3"_s.arg(note)); },
+         u"All"_s, u"מספר המשטח ABCDEFGHIJ0123456789X ארוך מ-20 תווים, לא ניתן לרשום לו את תוצאת השידור"_s},
         {"the note gone meanwhile",
          [this](int note) { sql(u"DELETE FROM SendHD WHERE UserCode = 5 AND MasterSerial = %1; "
                                 "DELETE FROM SendH WHERE UserCode = 5 AND UserSerial = %1"_s.arg(note)); },
