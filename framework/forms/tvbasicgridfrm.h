@@ -8,6 +8,7 @@
 
 #include <QColor>
 #include <QPointer>
+#include <QSet>
 #include <memory>
 #include <vector>
 
@@ -47,6 +48,7 @@ struct TTitleStyle {
     QColor color = QColor(0, 0, 128);
     bool bold = true;
     bool underline = false;
+    QColor background;   // the header's own when invalid
 };
 
 // One column of the grid as a descendant declares it; applied to its field on every open.
@@ -62,6 +64,8 @@ public:
     // A column whose cell opens a picker (Enter, a double click): its title teal, bold and
     // underlined, the mark the status bar tells users of; a double click opens no cell editor.
     TGridColumn& picker();
+    // A column that picks only sometimes (by the rows shown): off, it is typed into again.
+    TGridColumn& picker(bool on);
     // The field's display format and edit mask (TField::setDisplayFormat, setEditMask).
     TGridColumn& displayMask(const QString& format) { m_displayMask = format; return *this; }
     TGridColumn& editMask(const QString& mask) { m_editMask = mask; return *this; }
@@ -149,6 +153,8 @@ protected:
     // The key passed to update and delete as "@P<key>" and read back from the insert.
     void setKeyField(const QString& fieldName);
     TGridColumn& addColumn(const QString& fieldName, int titleTag);
+    // A declared column, to change it once all are declared; null when none.
+    TGridColumn* column(const QString& fieldName);
     // Drops the declared columns, for a screen that lays its grid out anew.
     void clearColumns() { m_columns.clear(); }
     // The declared columns' fields, the key among them left out.
@@ -182,6 +188,9 @@ private:
     void bindDataSet(TTvADODataSet& dataSet, bool takeWrites = true);
     void openDataSet();
     void applyColumns();
+    void fitColumns(bool titles = true);
+    void fitColumn(int column, const TGridColumn& declared, bool titles);
+    QStringList shownFieldNames() const;
     void translate();
     bool layoutsKept() const;
     void deleteWithQuestion();
@@ -204,11 +213,13 @@ private:
     bool m_openAtCreate = true;
     QString m_exportFileName;
     QByteArray m_headerState;
-    int m_headerColumns = 0;
-    // The columns last laid out: their declared widths are set once, so the widths the user or
-    // the stored layout gave stay over a reopening.
+    QStringList m_headerColumns;     // the fields the open list's header showed at its last reset
+    // The columns last laid out: their declared hidden columns are hidden once, so what the
+    // user or the stored layout showed stays over a reopening.
     QStringList m_laidOutColumns;
     bool m_headerOfOpenList = false;
+    QSet<QString> m_fittedColumns;   // sized to their titles and values already
+    bool m_columnsFitted = false;    // the screen is made: columns are fitted as they come
 
     TGridModel* m_model = nullptr;
     QStatusBar* m_statusBar1 = nullptr;

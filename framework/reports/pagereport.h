@@ -146,6 +146,7 @@ public:
     // the user cancelled or there was nothing to print.
     bool printChoosingPrinter(QWidget* parent = nullptr);
     // The print preview, maximised at page width, through the dialog seam; then AfterPreview.
+    // Its tool bar also saves the report as a PDF file.
     int preview(QWidget* parent = nullptr);
 
 private:

@@ -39,7 +39,8 @@ QDateTime day(int year, int month, int dayOfMonth)
 } // namespace
 
 // A fresh database with one demo-like grower: an account, a season of this year with its
-// plots, workers, an adviser and a sprayer, made by the procedures vorn-admin uses.
+// plots and the season before it, workers, advisers, a sprayer and two marketers' files, made by
+// the procedures vorn-admin uses.
 class LocalServerTest : public DatabaseTest {
 protected:
     void SetUp() override
@@ -357,10 +358,12 @@ TEST_F(LocalServerTest, KeyGeneratorCountsPerUserAndTable)
         EXPECT_EQ(sp->ParamByName(u"@RETURN_VALUE"_s).asInteger(), 0);
         return sp->ParamByName(u"@PKey1"_s).asInteger();
     };
-    // Products starts after the 20 inputs the account was created with; the table name's case
-    // does not matter.
-    EXPECT_EQ(next(u"Products"_s), 21);
-    EXPECT_EQ(next(u"products"_s), 22);
+    // Products starts after the inputs the account was created with and the demo's; the table
+    // name's case does not matter.
+    const int inputs = db().scalar(u"SELECT max(UserSerial) FROM Products WHERE UserCode = %1"_s.arg(kUser)).toInt();
+    ASSERT_GE(inputs, 20);
+    EXPECT_EQ(next(u"Products"_s), inputs + 1);
+    EXPECT_EQ(next(u"products"_s), inputs + 2);
     EXPECT_EQ(next(u"Complaints"_s), 1);
     EXPECT_EQ(next(u"Complaints"_s), 2);
     EXPECT_EQ(next(u"Complaints"_s, 8), 1);
@@ -384,7 +387,7 @@ TEST_F(LocalServerTest, SeasonsAreInsertedUpdatedAndDeleted)
     insert(u"עונת 2091/92"_s, day(2091, 9, 1), day(2092, 8, 31));
     insert(u""_s, {}, {});   // the connect's first season: this year is taken, so after the highest
     auto seasons = open(u"SP1000s_Seasons;1"_s, {{u"@PUser"_s, kUser}});
-    ASSERT_EQ(seasons->RecordCount(), 3);
+    ASSERT_EQ(seasons->RecordCount(), 4);   // the demo's two and these two
     ASSERT_TRUE(seasons->Locate(u"Code"_s, 2091));
     EXPECT_EQ(seasons->FieldByName(u"Name"_s).asString(), u"עונת 2091/92"_s);
     EXPECT_EQ(seasons->FieldByName(u"EndDate"_s).asDateTime(), day(2092, 8, 31));
@@ -406,7 +409,7 @@ TEST_F(LocalServerTest, SeasonsAreInsertedUpdatedAndDeleted)
     EXPECT_EQ(remove(year(), 2), u"A season that has plots cannot be deleted"_s);
     EXPECT_EQ(remove(year(), 1), u"לא ניתן למחוק עונה שיש בה חלקות"_s);
     EXPECT_EQ(remove(2091, 1), u""_s);
-    EXPECT_EQ(db().scalar(u"SELECT count(*) FROM Seasons WHERE UserCode = 7"_s).toInt(), 2);
+    EXPECT_EQ(db().scalar(u"SELECT count(*) FROM Seasons WHERE UserCode = 7"_s).toInt(), 3);
 }
 
 // The plot writes with their 35 parameters, in the client's order.
