@@ -145,6 +145,7 @@ TSendFrm::TSendFrm(TData& data, int cardType, int marketerCode, QWidget* parent)
     bindEvents();
     wirePalletCommands();
     BtnSearch()->show();
+    setCommand(*m_printAct, [this] { PrintBtnClick(); });
 
     bool number = false;
     const int stored = RegReadString(RegRoot::CurrentUser, userKey(userCode()),
