@@ -10,6 +10,7 @@
 #include "logs/toolsdistfrm.h"
 #include "maintenance/diarymaintdetailsfrm.h"
 #include "maintenance/diarymaintfrm.h"
+#include "maintenance/instructorvisitsfrm.h"
 #include "maintenance/postharvestfrm.h"
 #include "monitoring/diarygroundcheckfrm.h"
 #include "monitoring/diarypetsmonitorfrm.h"
@@ -18,6 +19,7 @@
 #include "plots/fieldwrites.h"
 #include "plots/newfieldfrm.h"
 #include "protocols/protocolwrites.h"
+#include "surveys/risksfrm.h"
 
 #include "framework/data/dm.h"
 #include "framework/session/globals.h"
@@ -145,5 +147,11 @@ void registerCropRecordsScreens(ScreenRegistry& registry)
     });
     registry.registerScreen(u"TWaterPlanR1Frm"_s, [](TTvADOConnection&, QWidget* parent) -> QWidget* {
         return WaterPlanR1Frm ? WaterPlanR1Frm : new TWaterPlanR1Frm(parent);
+    });
+    registry.registerScreen(u"TInstructorVisitsFrm"_s, [](TTvADOConnection&, QWidget* parent) -> QWidget* {
+        return InstructorVisitsFrm ? InstructorVisitsFrm : new TInstructorVisitsFrm(*Data, parent);
+    });
+    registry.registerScreen(u"TRisksFrm"_s, [](TTvADOConnection&, QWidget* parent) -> QWidget* {
+        return RisksFrm ? RisksFrm : new TRisksFrm(*Data, parent);
     });
 }
