@@ -187,16 +187,18 @@ void TInstructorVisitsFrm::buildHeader()
     remarks->setObjectName(u"DBMemo1"_s);
     bindField(*remarks, visits, u"Remarks"_s);
 
-    grid->addWidget(growerLabel, 0, 0);
-    grid->addWidget(grower, 0, 1);
-    grid->addWidget(caption(panel, u"Label1"_s, 825), 1, 0);
-    grid->addWidget(date, 1, 1, Qt::AlignLeading);
-    grid->addWidget(caption(panel, u"Label2"_s, 990), 2, 0);
-    grid->addWidget(m_edtInstructorName, 2, 1);
-    grid->addWidget(caption(panel, u"Label4"_s, 991), 3, 0);
-    grid->addWidget(m_edtFields, 3, 1);
+    // The grower's row comes last: the main window hides it.
+    grid->addWidget(caption(panel, u"Label1"_s, 825), 0, 0);
+    grid->addWidget(date, 0, 1, Qt::AlignLeading);
+    grid->addWidget(caption(panel, u"Label2"_s, 990), 1, 0);
+    grid->addWidget(m_edtInstructorName, 1, 1);
+    grid->addWidget(caption(panel, u"Label4"_s, 991), 2, 0);
+    grid->addWidget(m_edtFields, 2, 1);
+    grid->addWidget(growerLabel, 3, 0);
+    grid->addWidget(grower, 3, 1);
     grid->addWidget(caption(panel, u"Label3"_s, 989), 0, 2, Qt::AlignTop);
-    grid->addWidget(remarks, 0, 3, 4, 1);
+    grid->addWidget(remarks, 0, 3, 5, 1);
+    grid->setRowStretch(4, 1);
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(3, 2);
 }

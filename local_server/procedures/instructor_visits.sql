@@ -128,6 +128,6 @@ VALUES (@PUser, 1, 0, date('now', 'localtime') || ' 00:00:00', 'מדריך הג�
        (@PUser, 2, 0, date('now', 'localtime', '-7 days') || ' 00:00:00', 'יועץ השקיה', '2,6', @PYear,
         'הטפטפות בשורות 10-12 סתומות חלקית');
 INSERT INTO InstructorVisitsHD (UserCode, UserSerial, MasterSerial, FieldOpCode, Remarks)
-VALUES (@PUser, 1, 1, 1, 'ריסוס נגד כנימת עש הטבק בשולי החממה'),
+VALUES (@PUser, 1, 1, 5, 'ריסוס נגד כנימת עש הטבק בשולי החממה'),
        (@PUser, 2, 1, 8, 'להגביר את ניטור המלכודות הצהובות לפעמיים בשבוע'),
-       (@PUser, 3, 2, 2, 'שטיפת חומצה לקווי הטפטוף');
+       (@PUser, 3, 2, 7, 'שטיפת חומצה לקווי הטפטוף');
