@@ -96,7 +96,6 @@ TInstructorVisitsFrm::TInstructorVisitsFrm(TData& data, QWidget* parent)
 
 TInstructorVisitsFrm::~TInstructorVisitsFrm()
 {
-    HQry().AfterOpen = nullptr;
     if (InstructorVisitsFrm == this)
         InstructorVisitsFrm = nullptr;
 }
@@ -153,6 +152,16 @@ void TInstructorVisitsFrm::buildHeader()
     (new TLookupFieldLink(visits, u"LuUser"_s, this))->setObjectName(u"HQryLuUser"_s);
     visits.BeforeInsert = [this](TDataSet&) { HQryBeforeInsert(); };
     visits.OnNewRecord = [this](TDataSet&) { HQryNewRecord(); };
+    // A new visit is a move to it: it shows no lines, and given up the current visit's again.
+    visits.AfterInsert = [this](TDataSet&) {
+        HQryAfterInsert();
+        loadLines();
+    };
+    visits.BeforeCancel = [this](TDataSet& d) { m_cancellingInsert = d.State() == dsInsert; };
+    visits.AfterCancel = [this](TDataSet&) {
+        if (std::exchange(m_cancellingInsert, false))
+            loadLines();
+    };
     visits.AfterOpen = [this](TDataSet&) {
         HQryAfterOpen();
         loadLines();

@@ -86,7 +86,6 @@ TRisksFrm::TRisksFrm(TData& data, QWidget* parent)
 
 TRisksFrm::~TRisksFrm()
 {
-    HQry().AfterOpen = nullptr;
     if (RisksFrm == this)
         RisksFrm = nullptr;
 }
@@ -395,13 +394,6 @@ void TRisksFrm::openSurveys(const QVariant& serial)
     surveys.ParamByName(u"@PChapterCode"_s).setValue(chapter);
     m_selectAfterOpen = serial;
     surveys.Open();
-}
-
-void TRisksFrm::selectSurvey(const QVariant& serial)
-{
-    TTvADODataSet& surveys = HQry();
-    if (surveys.Active() && !surveys.IsEmpty())
-        surveys.Locate(u"UserSerial"_s, serial);
 }
 
 void TRisksFrm::cmbRisksChange(int index)

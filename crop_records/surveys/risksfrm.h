@@ -45,8 +45,6 @@ public:
     void HQryAfterScroll() override;
     void DGridEnter() override;
     void DGridEditButtonClick() override;
-    // Sets the survey selector to a survey by its serial, which loads its lines.
-    void selectSurvey(const QVariant& serial);
 
     // The writes.
     void RefreshLists();
@@ -70,7 +68,8 @@ private:
     void buildHeader();
     void buildLines();
     void buildDetails();
-    // Reads the surveys of the chosen chapter; `serial` names the one to select, else the first.
+    // Reads the surveys of the chosen chapter and selects the one of `serial`, else the first;
+    // the selected survey's lines are read once.
     void openSurveys(const QVariant& serial);
     void loadLines();
     // A line's typed category, risk and prevention are written only with a new line.

@@ -119,6 +119,11 @@ TEST_F(InstructorVisitsFrmTest, ALineTakesItsActivityFromTheListAndIsWrittenUnde
 {
     TInstructorVisitsFrm& frm = open();
     TTvADODataSet& line = frm.DQry();
+    // A new visit has no lines yet; given up, the visit's lines show again.
+    frm.HQry().Append();
+    EXPECT_TRUE(line.IsEmpty());
+    frm.HQry().Cancel();
+    EXPECT_EQ(line.RecordCount(), 2);
     line.Append();
     auto* model = qobject_cast<TDataSetModel*>(frm.DGrid()->model());
     frm.DGrid()->setCurrentIndex(model->index(line.currentIndex(), model->columnOf(u"LuFieldOp"_s)));
