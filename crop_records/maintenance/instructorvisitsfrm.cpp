@@ -287,7 +287,7 @@ void TInstructorVisitsFrm::BtnSearchClick()
     if (criteria.LastCaller != kCallerName) {
         // The items the visits report of the same name offers: 1 by date, 2 by grower.
         sort.clear();
-        sort.addItems({LangText(573), LangText(574)});
+        sort.addItems({MessageText(573), MessageText(574)});
         criteria.LastCaller = kCallerName;
         sort.setCurrentIndex(0);
     }

@@ -38,7 +38,7 @@ bool choosePlotNumbers(TDataSet& plots, int allText, int maxLength, QString& num
         shown << fieldNo.valueAtRow(all.storeRowAt(i)).toString();
     TSelectFrm& picker = TSelectFrm::instance();
     picker.clb1()->clear();
-    picker.addItem(LangText(allText), numbers.isEmpty());
+    picker.addItem(MessageText(allText), numbers.isEmpty());
     for (int i = 0; i < all.RecordCount(); ++i)
         picker.addItem(name.valueAtRow(all.storeRowAt(i)).toString(), IsInCommaList(shown[i], numbers));
     if (picker.ShowModal() != mrOk)
@@ -50,7 +50,7 @@ bool choosePlotNumbers(TDataSet& plots, int allText, int maxLength, QString& num
             chosen << shown[i];
     const QString list = chosen.join(u',');
     if (list.size() > maxLength)
-        throw TDbError(LangText(2597));
+        throw TDbError(MessageText(2597));
     numbers = list;
     return true;
 }
