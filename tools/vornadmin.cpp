@@ -163,6 +163,10 @@ int createDemoCommand(bool store)
             proc.addParam(u"@PUser"_s, ftInteger, pdInput, userCode);
             proc.addParam(u"@PYear"_s, ftInteger, pdInput, year);
         });
+        runAccountProcedure(connection, u"VornLocal_AddDemoDiary;1"_s, [&](TTvADOStoredProc& proc) {
+            proc.addParam(u"@PUser"_s, ftInteger, pdInput, userCode);
+            proc.addParam(u"@PYear"_s, ftInteger, pdInput, year);
+        });
         transaction.commit();
     }
     std::printf("demo account created in %s\n  login id:  %s\n  user code: %d\n  password:  %s\n"
