@@ -98,7 +98,7 @@ bool ChoosePlotVariety(TTvADOConnection& connection, PlotVariety& chosen)
         picker.edtTypeSub()->hide();
         picker.lblTypeSub()->hide();
     });
-    if (picker.ShowModal() != mrOk || picker.SelectedTypeCode == 0)
+    if (picker.ShowModal() != mrOk || !picker.typeChosen())
         return false;
     chosen = {picker.SelectedTypeCode, picker.SelectedTypeName, picker.edtTypeSub()->text(), picker.protocolCode()};
     return true;

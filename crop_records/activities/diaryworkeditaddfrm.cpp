@@ -153,6 +153,9 @@ TDiaryWorkEditAddFrm::TDiaryWorkEditAddFrm(TData& data, QWidget* parent)
     layOut();
     m_edtDate->setDate(QDate::currentDate());
 
+    // The editor's controls are many and made by several builders: their keys, clicks and focus
+    // changes reach eventFilter through the application, not one filter per control.
+    qApp->installEventFilter(this);
     m_registryListener = ScreenRegistry::instance().subscribe([this](const QString&) { updateOpenSendButton(); });
     updateOpenSendButton();
 }

@@ -21,7 +21,6 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QImage>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -91,33 +90,33 @@ TFieldsFrm::TFieldsFrm(TData& data, QWidget* parent)
 
     addColumn(u"FieldNo"_s, 600).width(60);
     addColumn(u"FieldDesc"_s, 603).width(110);
-    addColumn(u"LuType"_s, 601).width(120);
+    addColumn(u"LuType"_s, 601).width(120).picker();
     addColumn(u"Pic"_s, 0).width(28);
     addColumn(u"TypeInfo"_s, 602).width(90);
     addColumn(u"Dunams"_s, 608).width(70);
-    addColumn(u"LuMenagment"_s, 735).width(150);
-    addColumn(u"LuFieldType"_s, 610).width(90);
-    addColumn(u"LuSoilType"_s, 611).width(90);
-    addColumn(u"LuWaterType"_s, 624).width(90);
+    addColumn(u"LuMenagment"_s, 735).width(150).picker();
+    addColumn(u"LuFieldType"_s, 610).width(90).picker();
+    addColumn(u"LuSoilType"_s, 611).width(90).picker();
+    addColumn(u"LuWaterType"_s, 624).width(90).picker();
     addColumn(u"PlantingInfo"_s, 607).width(120);
     addColumn(u"Density"_s, 609).width(70);
     addColumn(u"FromLineNo"_s, 605).width(55);
     addColumn(u"UntilLineNo"_s, 606).width(55);
     addColumn(u"FieldLocation"_s, 604).width(100);
-    addColumn(u"PlantDate"_s, 613).width(85);
-    addColumn(u"FirstPickDate"_s, 614).width(85);
-    addColumn(u"LastPickDate"_s, 615).width(85);
+    addColumn(u"PlantDate"_s, 613).width(85).editMask(kDateEditMask);
+    addColumn(u"FirstPickDate"_s, 614).width(85).editMask(kDateEditMask);
+    addColumn(u"LastPickDate"_s, 615).width(85).editMask(kDateEditMask);
     addColumn(u"NewField"_s, 616).width(60);
     addColumn(u"Organic"_s, 617).width(55);
     addColumn(u"Active"_s, 618).width(50);
-    addColumn(u"LuWorker"_s, 612).width(100);
+    addColumn(u"LuWorker"_s, 612).width(100).picker();
     addColumn(u"Remarks"_s, 619).width(150);
     for (int n = 0; n < 3; ++n) {
-        addColumn(QString::fromUtf16(kCategoryCodes[n]), 0).width(60);
-        addColumn(QString::fromUtf16(kCategoryLookups[n]), 0).width(90);
+        addColumn(QString::fromUtf16(kCategoryCodes[n]), 0).width(60).picker();
+        addColumn(QString::fromUtf16(kCategoryLookups[n]), 0).width(90).picker();
     }
     addColumn(u"GIS"_s, 0).width(70);
-    addColumn(u"Cordinates"_s, 2561).width(140);
+    addColumn(u"Cordinates"_s, 2561).width(140).picker();
     dbGrid1()->setItemDelegateForColumn(3, new PictureDelegate(dbGrid1()));
 
     // The header: the card link and the two season buttons by the navigator, the search and
@@ -169,7 +168,6 @@ TFieldsFrm::TFieldsFrm(TData& data, QWidget* parent)
     connect(PrintBtn(), &QToolButton::clicked, this, guarded(&TFieldsFrm::PrintBtnClick));
     connect(m_edtSearch, &QLineEdit::textChanged, this, guarded(&TFieldsFrm::edtSearchChange));
     connect(m_cmbFilter, &QComboBox::currentIndexChanged, this, guarded(&TFieldsFrm::cmbFilterChange));
-    dbGrid1()->viewport()->installEventFilter(this);
 
     // The total sums the whole list: once after a run of changes, not after each row of a
     // batch (the login's picture copy edits every plot).
@@ -428,42 +426,11 @@ void TFieldsFrm::updateTotal()
 
 // --- pickers ---------------------------------------------------------------------------
 
-bool TFieldsFrm::isPickerColumn(const QString& name) const
-{
-    static const QStringList names = {
-        u"LuType"_s, u"LuMenagment"_s, u"LuFieldType"_s, u"LuWorker"_s, u"WorkerCode"_s, u"LuSoilType"_s,
-        u"SoilTypeCode"_s, u"LuWaterType"_s, u"Category1Code"_s, u"LuCategory1"_s, u"Category2Code"_s,
-        u"LuCategory2"_s, u"Category3Code"_s, u"LuCategory3"_s, u"Cordinates"_s};
-    return names.contains(name);
-}
-
-bool TFieldsFrm::dbGrid1KeyDown(QKeyEvent& event)
-{
-    if ((event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter) && event.modifiers() == Qt::NoModifier) {
-        const TField* f = gridModel()->fieldAt(dbGrid1()->currentIndex().column());
-        if (f && isPickerColumn(f->fieldName())) {
-            dbGrid1EditButtonClick();
-            return true;
-        }
-    }
-    return TTvBasicGridFrm::dbGrid1KeyDown(event);
-}
-
 bool TFieldsFrm::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_label1 && event->type() == QEvent::MouseButtonRelease) {
         runGuarded([this] { FieldsTetailsActExecute(); });
         return true;
-    }
-    if (watched == dbGrid1()->viewport() && event->type() == QEvent::MouseButtonDblClick) {
-        const auto* mouse = static_cast<QMouseEvent*>(event);
-        const QModelIndex at = dbGrid1()->indexAt(mouse->position().toPoint());
-        const TField* f = gridModel()->fieldAt(at.column());
-        if (f && isPickerColumn(f->fieldName())) {
-            dbGrid1()->setCurrentIndex(at);
-            runGuarded([this] { dbGrid1EditButtonClick(); });
-            return true;
-        }
     }
     return TTvBasicGridFrm::eventFilter(watched, event);
 }

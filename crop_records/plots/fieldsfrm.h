@@ -48,7 +48,6 @@ public:
 protected:
     void FormCreate() override;
     void FormClose(TCloseAction& action) override;
-    bool dbGrid1KeyDown(QKeyEvent& event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     bool event(QEvent* event) override;
 
@@ -57,7 +56,6 @@ private:
     void translateHeader();
     void reopenPlots();
     void updateTotal();
-    bool isPickerColumn(const QString& fieldName) const;
 
     TData& m_data;
     QComboBox* m_cmbFilter;

@@ -133,6 +133,8 @@ TNewFieldFrm::TNewFieldFrm(TData& data, QWidget* parent)
 
     connect(m_btnCommit, &QPushButton::clicked, this, [this] { runGuarded([this] { btnCommitClick(); }); });
     connect(m_btnRollBack, &QPushButton::clicked, this, [this] { runGuarded([this] { btnRollBackClick(); }); });
+    setDefaultButton(m_btnCommit);
+    setCancelButton(m_btnRollBack);
     ReopenList();
 }
 
@@ -245,20 +247,6 @@ bool TNewFieldFrm::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     return TTvOneFrm::eventFilter(watched, event);
-}
-
-void TNewFieldFrm::keyPressEvent(QKeyEvent* event)
-{
-    const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
-    if (plain && event->key() == Qt::Key_Escape) {
-        runGuarded([this] { btnRollBackClick(); });
-        return;
-    }
-    if (plain && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
-        runGuarded([this] { btnCommitClick(); });
-        return;
-    }
-    TTvOneFrm::keyPressEvent(event);
 }
 
 void TNewFieldFrm::ChooseFields()

@@ -39,8 +39,6 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
-    // Enter is the save button's, Escape the cancel button's.
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void buildFields();

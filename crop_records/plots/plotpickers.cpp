@@ -64,7 +64,8 @@ void pickVariety(TData& data, TTvADOConnection& connection)
     if (!plots.FieldByName(u"TypeCode"_s).isNull())
         picker.SelectType(plots.FieldByName(u"TypeCode"_s).asInteger());
     editPlots(data);
-    if (picker.ShowModal() != mrOk)
+    // An OK with no variety on offer leaves the plot as it was.
+    if (picker.ShowModal() != mrOk || !picker.typeChosen())
         return;
     withListCheckSuppressed(data, [&] {
         plots.FieldByName(u"TypeCode"_s).setValue(picker.SelectedTypeCode);

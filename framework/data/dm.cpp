@@ -45,10 +45,11 @@ QString required(const char* name, const QString& what)
     return value;
 }
 
-// An address of the installation with the scheme the profile uses when it names none.
-QString webBase(const char* name, const QString& scheme)
+// An address of the installation with the scheme the profile uses when it names none. A
+// hosted profile's host must be set: a relative address would fail only at the first report.
+QString webBase(const char* name, const QString& scheme, const QString& what = {})
 {
-    QString base = Installation::value(QString::fromLatin1(name));
+    QString base = what.isEmpty() ? Installation::value(QString::fromLatin1(name)) : required(name, what);
     if (base.isEmpty())
         return {};
     if (!base.contains(u"://"_s))
@@ -161,10 +162,12 @@ void TData::SetWebBaseAddresses()
             local = u"http://localhost"_s;
         request = pages = local + u"/pages/"_s;
     } else if (profile == u"745"_s) {
-        request = webBase(Installation::kHostedReportServer, u"https"_s) + u"/tavrenil/pages/"_s;
-        pages = webBase(Installation::kHostedWebServer, u"http"_s) + u"/pages/"_s;
+        request = webBase(Installation::kHostedReportServer, u"https"_s, u"the hosted report server"_s)
+            + u"/tavrenil/pages/"_s;
+        pages = webBase(Installation::kHostedWebServer, u"http"_s, u"the hosted web server"_s) + u"/pages/"_s;
     } else if (profile == u"746"_s || profile == u"747"_s) {
-        request = pages = webBase(Installation::kProductWebServer, u"http"_s) + u"/pages/"_s;
+        request = pages = webBase(Installation::kProductWebServer, u"http"_s, u"the product's web server"_s)
+            + u"/pages/"_s;
     } else {
         return;   // any other profile, 748 too, keeps the addresses as they were
     }

@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QString>
 #include <functional>
+#include <vector>
 
 class TData : public QObject {
     Q_OBJECT
@@ -137,8 +138,13 @@ private:
     void setUpPlots();
     void setUpProtocols();
     void setUpComputedFields();
+    void setUpListFields();
     void reopen(TTvADODataSet* dataSet);
     void closeScreensAndLists();
+
+    // The lists whose rows belong to the logged-in account: closed at every disconnect, so
+    // the next account never sees them.
+    std::vector<TDataSet*> m_accountLists;
     void ensureClientAlias(const QString& server, int port, bool bothViews, int waitMs);
 };
 

@@ -6,6 +6,8 @@
 #include "../session/mainfrmbase.h"
 #include "../texts/langstrings.h"
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -182,6 +184,10 @@ void TData::createDataSets()
         for (const auto& [name, member] : members)
             if (spec.name == QStringView(name))
                 this->*member = ds;
+        if (std::any_of(spec.params.begin(), spec.params.end(), [](const ParamSpec& p) {
+                return p.name == u"@PUser"_s || p.name == u"@UserCode"_s || p.name == u"@PUserCode"_s;
+            }))
+            m_accountLists.push_back(ds);
         if (!spec.handlers)
             continue;
         const std::vector<ParamSpec> params = spec.params;
@@ -251,6 +257,11 @@ void TData::createDataSets()
     AddNotificationSP = new TTvADOStoredProc(*Conn1, u"VornParlendoNotification_Insert;1"_s, this);
     AddNotificationSP->setObjectName(u"AddNotificationSP"_s);
 
+    // The account's protocols' materials, and the packhouse products its screens fill.
+    for (TDataSet* ds : std::initializer_list<TDataSet*>{SprayMetirialsByProtocolQry, NewSprayMetirialsToProtocolQry,
+                                                         KestrumProductsQry})
+        m_accountLists.push_back(ds);
+
     // These two keep their rows across a silent reconnect.
     for (TTvADODataSet* ds : {UnitsQry, DepartmentsQry})
         ds->BeforeClose = [this](TDataSet&) {
@@ -259,5 +270,6 @@ void TData::createDataSets()
         };
     setUpPlots();
     setUpProtocols();
+    setUpListFields();
     setUpComputedFields();
 }

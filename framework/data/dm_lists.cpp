@@ -35,7 +35,7 @@ void TData::setUpPlots()
     ds.addField(u"TypeCode"_s, ftInteger).setRequired();
     ds.addField(u"LuType"_s, ftWideString, 50).setRequired();
     ds.addField(u"TypeInfo"_s, ftWideString, 50);
-    ds.addField(u"FieldDesc"_s, ftWideString, 100).setRequired();
+    ds.addField(u"FieldDesc"_s, ftWideString, 50).setRequired();
     ds.addField(u"FieldLocation"_s, ftWideString, 50).setRequired();
     ds.addField(u"LocationCode"_s, ftInteger);
     ds.addField(u"Dunams"_s, ftFloat).setRequired();
@@ -44,7 +44,7 @@ void TData::setUpPlots()
     ds.addField(u"LineLength"_s, ftFloat);
     ds.addField(u"LineWidth"_s, ftFloat);
     ds.addField(u"Density"_s, ftInteger);
-    ds.addField(u"PlantingInfo"_s, ftWideString, 100);
+    ds.addField(u"PlantingInfo"_s, ftWideString, 50);
     ds.addField(u"PlantDate"_s, ftDateTime);
     ds.addField(u"FirstPickDate"_s, ftDateTime);
     ds.addField(u"LastPickDate"_s, ftDateTime);
@@ -61,7 +61,7 @@ void TData::setUpPlots()
     ds.addField(u"NewField"_s, ftBoolean);
     ds.addField(u"Organic"_s, ftBoolean);
     ds.addField(u"Active"_s, ftBoolean);
-    ds.addField(u"Remarks"_s, ftWideString, 250);
+    ds.addField(u"Remarks"_s, ftWideString, 200);
     ds.addField(u"GIS"_s, ftWideString, 50);
     ds.addField(u"Cordinates"_s, ftWideString, 100);
     ds.addField(u"Pic"_s, ftGraphic);
@@ -197,6 +197,101 @@ void TData::setUpProtocols()
         if (cropRecordsHooks().DeleteProtocolMaterial)
             cropRecordsHooks().DeleteProtocolMaterial(*SprayMetirialsByProtocolQry);
     };
+}
+
+namespace {
+// A list's persistent fields, one word each: the name, ":", the type (I integer, A auto-number,
+// F float, B Boolean, D date-time, G picture, S and the size a text).
+void addFields(TDataSet& ds, const char* fields)
+{
+    for (const QString& word : QString::fromLatin1(fields).split(u' ', Qt::SkipEmptyParts)) {
+        const QString name = word.section(u':', 0, 0);
+        const QString type = word.section(u':', 1, 1);
+        switch (type.at(0).toLatin1()) {
+        case 'I': ds.addField(name, ftInteger); break;
+        case 'A': ds.addField(name, ftAutoInc); break;
+        case 'F': ds.addField(name, ftFloat); break;
+        case 'B': ds.addField(name, ftBoolean); break;
+        case 'D': ds.addField(name, ftDateTime); break;
+        case 'G': ds.addField(name, ftGraphic); break;
+        default: ds.addField(name, ftWideString, type.mid(1).toInt()); break;
+        }
+    }
+}
+
+constexpr const char* kSupplierFields = "UserCode:I UserSerial:I Name:S100 Address:S200 City:S50 Zip:S10 Fax:S30 "
+                                        "Email:S100 Tel1:S30 Tel2:S30 ContactPerson:S50 Remarks:S200";
+constexpr const char* kCodeAndName = "Code:I Name:S50";
+} // namespace
+
+void TData::setUpListFields()
+{
+    const std::pair<TDataSet*, const char*> lists[] = {
+        {ManagmentSystemsQry, "Code:I Name:S50 UseNewSpraySystem:B MarketerCode:I"},
+        {FertTypesQry, "UserCode:I UserSerial:I Name:S100 EngName:S100 N:F K:F P:F Weight:F Price:F DepartmentCode:I "
+                       "ProductId:S30 Units:S20 StockAmount:F Remarks:S200 FK:I UnitsCode:I ItemTypeCode:I"},
+        {WorkersGroupsQry, "UserCode:I Code:I Name:S50 HoursInWorkingDay:F HourPrice:F ExtraHourPrice:F "
+                           "ExtraHourPrice2:F GroupBonus:F HoursInSpecialDay:F"},
+        {WorkersQry, "Code:I Name:S50 EngName:S50 HoursInWorkingDay:F HoursInSpecialDay:F WorkersGroupCode:I Bonus:F "
+                     "CardNo:S20 VornNo:S20 Active:B"},
+        {SprayMetirialsQry, "Code:A Name:S50 EngName:S50 GenericName:S100 UnitsCode:I"},
+        {ProductsQry, "UserCode:I UserSerial:I DepartmentCode:I Name:S100 EngName:S100 ProductId:S30 Units:S20 "
+                      "StockAmount:F Price:F Remarks:S200 FK:I Active:B"},
+        {ProductsByDepartmentQry, "UserCode:I UserSerial:I Name:S100 EngName:S100 Price:F DepartmentCode:I "
+                                  "ProductId:S30 Units:S20 StockAmount:F Remarks:S200 FK:I"},
+        {ProductsByDepartmentPacksQry, "UserCode:I UserSerial:I Name:S100 EngName:S100 Price:F DepartmentCode:I "
+                                       "ProductId:S30 Units:S20 StockAmount:F Remarks:S200 FK:I ItemTypeCode:I"},
+        {SuppliersQry, kSupplierFields},
+        {ClientsQry, kSupplierFields},
+        {BankAccountsQry, "UserCode:I UserSerial:I BankCode:I BranchNo:I AccountNo:S30 Name:S50 Remarks:S200 "
+                          "MainAccount:B"},
+        {MarketersProductsQry, "UserCode:I UserSerial:I Name:S100 NameToPrint:S100 MarketerCode:I "
+                               "MarketerProductCode:I FamilyCode:I CalcWeightType:I Export:B ForSorting:B Weight:F "
+                               "Akivut:F PalletCode:I BoxCode:I BoxesInPallet:I HatsPerPallet:I UnitsPerBox:I"},
+        {AllPayersQry, "UserSerial:I Name:S100 Source:I"},
+        {FieldsInfoQry, "Code:I FieldNo:S20 LuType:S50 FamilyCode:I FromLineNo:I UntilLineNo:I FieldDesc:S50 "
+                        "FieldLocation:S50 LocationCode:I Dunams:F PlantDate:D FirstPickDate:D LastPickDate:D "
+                        "MenagmentSystemCode:I"},
+        {SprayMetirialsPerUserQry, "Code:I Name:S50 EngName:S50 GenericName:S100 Pest:S50 WaitingDays:F "
+                                   "MaxAmountPerDunam:F FK:I Flag:I"},
+        {FieldOpQry, "Code:I Name:S50 UserCanEdit:B"},
+        {ProtocolsQry, "Code:I Name:S50 MarketerCode:I UserCode:I"},
+        {ProtocolsNewQry, "Code:I Name:S50 MarketerCode:I UserCode:I"},
+        {SprayMetirialsByProtocolQry, "MenagmentSystemCode:I SprayMetirialCode:I Name:S50 Pest:S50 "
+                                      "MinAmountPerDunam:F MaxAmountPerDunam:F WaterPerDunam:F WaitingDays:F "
+                                      "InPrecent:F Remarks:S50"},
+        {NewSprayMetirialsToProtocolQry, "SprayMetirialCode:I Name:S50"},
+        {ClientsDQry, "ClientCode:I Code:I Name:S100 WHName:S100 LocName:S100"},
+        {BudgetClausesQry, "UserCode:I UserSerial:I Name:S100 Remarks:S200"},
+        {GrowerTypesQry, "TypeCode:A LuType:S50 LuTypeEng:S50 Name:S50 Pic:G FamilyCode:I"},
+        {SeasonsQry, "UserCode:I Code:I Name:S50 BeginDate:D EndDate:D"},
+        {InstractorsQry, "UserSerial:I Name:S50 EngName:S50"},
+        {SprayersQry, "UserCode:I UserSerial:I Name:S100 PlateNo:S30 MaintGroupCode:I ADate:D AYear:I Volume:F "
+                      "Remarks:S200"},
+        {GrowersQry, "UserCode:I Name:S100 Remarks:S200 GrowerNo:I ExtGrower:B GrowerHNo:I"},
+        {FamiliesQry, "Code:A Name:S50 FamilyTypeCode:I ProtocolCode:I"},
+        {FieldStageQry, kCodeAndName},
+        {SprayMethodQry, kCodeAndName},
+        {UnitsQry, kCodeAndName},
+        {ItemTypesQry, kCodeAndName},
+        {FieldsTypesQry, kCodeAndName},
+        {WindSpeedQry, kCodeAndName},
+        {TemperatureQry, kCodeAndName},
+        {specializationsAreaQry, kCodeAndName},
+        {WorkersDaysOffTypesQry, kCodeAndName},
+    };
+    for (const auto& [list, fields] : lists)
+        addFields(*list, fields);
+    ClientsQry->addField(u"AkivutFormula"_s, ftWideString, 100);
+    ClientsQry->addField(u"MarketerCode"_s, ftInteger);
+    ProductsQry->addLookupField(u"LuDepartment"_s, ftWideString, 50, u"DepartmentCode"_s, DepartmentsQry, u"Code"_s,
+                                u"Name"_s);
+    ClientsQry->addLookupField(u"LuMarketer"_s, ftWideString, 50, u"MarketerCode"_s, GrowerMarketersQry, u"Code"_s,
+                               u"Name"_s);
+    MarketersProductsQry->addLookupField(u"LuFamily"_s, ftWideString, 50, u"FamilyCode"_s, GrowersFamiliesQry,
+                                         u"Code"_s, u"Name"_s);
+    MarketersProductsQry->addLookupField(u"LuMarketer"_s, ftWideString, 50, u"MarketerCode"_s, GrowerMarketersQry,
+                                         u"Code"_s, u"Name"_s);
 }
 
 void TData::setUpComputedFields()

@@ -288,6 +288,10 @@ void TData::closeScreensAndLists()
                                   CategoriesNamesQry, Category1Qry, Category2Qry, Category3Qry, TypesCategoryQry,
                                   ClientsDQry, WaterTypesQry, GrowersQry, PackTreesQry})
             ds->Close();
+        // And every other list of the account's rows (the protocols, sprayers, budget clauses,
+        // ...), so a second account or a super user's switch never sees the first one's.
+        for (TDataSet* ds : m_accountLists)
+            ds->Close();
     } catch (...) {
     }
 }

@@ -93,13 +93,20 @@ bool TTvADODataSet::runCommand(RecordStore* store)
 
 void TTvADODataSet::fetchRows(RecordStore& store)
 {
+    const bool attach = !m_connection && m_detachedConnection;
+    if (attach)
+        setConnection(m_detachedConnection);
     try {
         runCommand(&store);
     } catch (...) {
+        if (attach)
+            setConnection(nullptr);
         if (ShowAction)
             TWaitFrm::stopWait();
         throw;
     }
+    if (attach)
+        setConnection(nullptr);
 }
 
 void TTvADODataSet::DoBeforeOpen()

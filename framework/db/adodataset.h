@@ -41,6 +41,11 @@ public:
     // The connection; a dataset detached after opening keeps its rows.
     TTvADOConnection* Connection() const { return m_connection; }
     void setConnection(TTvADOConnection* connection);
+    // The connection a detached dataset reads its rows on: attached only while it opens, so
+    // a reconnect (which closes what is attached) leaves its rows, current row and pending
+    // edit alone. Writes go through stored procedures made for the call.
+    TTvADOConnection* DetachedConnection() const { return m_detachedConnection; }
+    void setDetachedConnection(TTvADOConnection* connection) { m_detachedConnection = connection; }
 
     TCommandType CommandType = cmdStoredProc;
     QString CommandText;
@@ -89,6 +94,7 @@ private:
     friend void CopyFieldFromSnapshot(TTvADODataSet& dataSet, const QString& fieldName);
 
     QPointer<TTvADOConnection> m_connection;
+    QPointer<TTvADOConnection> m_detachedConnection;
     std::vector<TParameter> m_params;
     std::vector<QVariant> m_snapshot;
     bool m_hasSnapshot = false;

@@ -112,7 +112,7 @@ QVariant TDataSetModel::data(const QModelIndex& index, int role) const
     case Qt::DisplayRole:
         if (isBool)
             return {};
-        return TField::displayTextOf(f->valueAtRow(row), f->dataType());
+        return f->formatValue(f->valueAtRow(row));
     case Qt::EditRole:
         return f->valueAtRow(row);
     case Qt::CheckStateRole:

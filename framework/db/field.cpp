@@ -1,4 +1,5 @@
 #include "field.h"
+#include "../utils/textutils.h"
 #include "dataset.h"
 #include "dberror.h"
 
@@ -151,5 +152,16 @@ QString TField::displayTextOf(const QVariant& v, TFieldType type)
 
 QString TField::displayText() const
 {
-    return displayTextOf(value(), m_type);
+    return formatValue(value());
+}
+
+QString TField::formatValue(const QVariant& v) const
+{
+    if (m_displayFormat.isEmpty() || v.isNull() || !v.isValid())
+        return displayTextOf(v, m_type);
+    if (v.typeId() == QMetaType::QDateTime)
+        return v.toDateTime().toString(m_displayFormat);
+    if (isIntegerType(m_type) || isFloatType(m_type))
+        return FormatFloat(m_displayFormat, v.toDouble());
+    return displayTextOf(v, m_type);
 }

@@ -56,8 +56,18 @@ public:
     bool asBoolean() const;
     QDateTime asDateTime() const;
 
-    // The text a grid shows: dates as dd/MM/yyyy (with the time when it has one).
+    // How a grid shows the value: a FormatFloat pattern for numbers ("###,##0.##"), a QDateTime
+    // format for dates and times ("dd/MM/yyyy", "HH:mm"); empty for the default text.
+    const QString& displayFormat() const { return m_displayFormat; }
+    TField& setDisplayFormat(const QString& format) { m_displayFormat = format; return *this; }
+    // The input mask a grid's cell editor types through, in QLineEdit's syntax ("99/99/9999;_").
+    const QString& editMask() const { return m_editMask; }
+    TField& setEditMask(const QString& mask) { m_editMask = mask; return *this; }
+
+    // The text a grid shows: by the display format, else dates as dd/MM/yyyy (with the time
+    // when it has one).
     QString displayText() const;
+    QString formatValue(const QVariant& value) const;
     static QString displayTextOf(const QVariant& value, TFieldType type);
 
     // The value of this field in a given stored row, without moving the cursor.
@@ -85,6 +95,8 @@ private:
     bool m_readOnly = false;
     bool m_visible = true;
     QString m_displayLabel;
+    QString m_displayFormat;
+    QString m_editMask;
     int m_tag = 0;
     TDataSet* m_lookupDataSet = nullptr;
     QString m_keyFields;

@@ -17,6 +17,7 @@ void TModalHost::reject()
 
 int TModalHost::ShowModal(TTVBasicFrm& form)
 {
+    form.ensureCreated();   // a failed creation ends here, with no dialog shown
     QWidget* const owner = form.parentWidget();
     const Qt::WindowFlags flags = form.windowFlags();
     TModalHost host(owner);

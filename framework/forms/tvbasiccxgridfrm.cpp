@@ -149,7 +149,7 @@ void TTvBasicCXGridFrm::setDataSet(TDataSet& dataSet, const QStringList& columns
 
 void TTvBasicCXGridFrm::createScreen()
 {
-    runGuarded([this] { FormCreate(); });
+    FormCreate();
 }
 
 void TTvBasicCXGridFrm::FormCreate()
@@ -168,8 +168,10 @@ void TTvBasicCXGridFrm::FormCreate()
 bool TTvBasicCXGridFrm::event(QEvent* event)
 {
     if (event->type() == QEvent::WindowActivate) {
-        ensureCreated();
-        runGuarded([this] { FormActivate(); });
+        runGuarded([this] {
+            ensureCreated();
+            FormActivate();
+        });
     } else if (event->type() == QEvent::WindowDeactivate) {
         runGuarded([this] { FormDeactivate(); });
     }

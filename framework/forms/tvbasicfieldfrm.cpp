@@ -70,7 +70,6 @@ void TTvBasicFieldFrm::buildPlotPanel()
     topLayout->insertWidget(4, m_date);
 
     m_edtField->installEventFilter(this);
-    m_date->installEventFilter(this);
     connect(m_date, &QDateEdit::dateChanged, this, [this] { runGuarded([this] { DateChange(); }); });
     if (m_plots) {
         connect(m_plots, &TDataSet::currentChanged, this, &TTvBasicFieldFrm::showPlotLabels);
@@ -244,30 +243,17 @@ bool TTvBasicFieldFrm::FormKeyDown(QKeyEvent& event)
 
 bool TTvBasicFieldFrm::eventFilter(QObject* watched, QEvent* event)
 {
-    if ((watched == m_edtField || watched == m_date) && event->type() == QEvent::KeyPress) {
-        auto& key = *static_cast<QKeyEvent*>(event);
-        bool handled = false;
-        runGuarded([&] {
-            if (watched == m_edtField && (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter)) {
-                edtFieldDblClick();
-                handled = true;
-                return;
-            }
-            handled = FormKeyDown(key);
-        });
-        return handled;
+    // The record keys reach FormKeyDown from every control (the base's key preview).
+    if (watched == m_edtField && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            runGuarded([this] { edtFieldDblClick(); });
+            return true;
+        }
     }
     if (watched == m_edtField && event->type() == QEvent::MouseButtonDblClick) {
         runGuarded([this] { edtFieldDblClick(); });
         return true;
     }
     return TTvBasicGridFrm::eventFilter(watched, event);
-}
-
-void TTvBasicFieldFrm::keyPressEvent(QKeyEvent* event)
-{
-    bool handled = false;
-    runGuarded([&] { handled = FormKeyDown(*event); });
-    if (!handled)
-        TTvBasicGridFrm::keyPressEvent(event);
 }

@@ -48,7 +48,6 @@ protected:
     void showDateFilter();
 
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void buildPlotPanel();

@@ -7,8 +7,11 @@
 #include "../session/mainfrmbase.h"
 #include "../ui/questions.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QKeyEvent>
+#include <QPushButton>
 
 using namespace Qt::StringLiterals;
 
@@ -32,16 +35,110 @@ TTVBasicFrm::~TTVBasicFrm()
 
 void TTVBasicFrm::ensureCreated()
 {
+    if (m_creationError)
+        std::rethrow_exception(m_creationError);
     if (m_created)
         return;
     m_created = true;
-    createScreen();
+    try {
+        createScreen();
+    } catch (...) {
+        // Half built: it never shows. Nobody else owns a screen that is freed on close.
+        m_creationError = std::current_exception();
+        if (DestroyOnClose || testAttribute(Qt::WA_DeleteOnClose))
+            deleteLater();
+        throw;
+    }
 }
 
-void TTVBasicFrm::showEvent(QShowEvent* event)
+void TTVBasicFrm::setVisible(bool visible)
 {
-    ensureCreated();
-    QWidget::showEvent(event);
+    if (visible && !runGuarded([this] { ensureCreated(); }))
+        return;
+    QWidget::setVisible(visible);
+}
+
+// Sees the application's key presses for a screen with key preview; the screen's own event
+// filter stays for the controls it watches.
+class TKeyPreview final : public QObject {
+public:
+    explicit TKeyPreview(TTVBasicFrm& form) : QObject(&form), m_form(form) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override { return m_form.previewKeyPress(watched, event); }
+
+private:
+    TTVBasicFrm& m_form;
+};
+
+void TTVBasicFrm::setKeyPreview(bool on)
+{
+    if (on == (m_keyPreview != nullptr))
+        return;
+    if (on) {
+        m_keyPreview = new TKeyPreview(*this);
+        qApp->installEventFilter(m_keyPreview);
+    } else {
+        delete m_keyPreview;
+        m_keyPreview = nullptr;
+    }
+}
+
+bool TTVBasicFrm::previewKey(QKeyEvent&)
+{
+    return false;
+}
+
+bool TTVBasicFrm::previewKeyPress(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease)
+        return false;
+    if (event->type() == QEvent::KeyRelease) {
+        m_previewedKey = nullptr;
+        return false;
+    }
+    auto* widget = qobject_cast<QWidget*>(watched);
+    // Controls of this screen only: a picker over it is a window of its own.
+    if (!widget || !(widget == this || isAncestorOf(widget)))
+        return false;
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (event == m_previewedKey && key->timestamp() == m_previewedTime && key->key() == m_previewedCode)
+        return false;
+    m_previewedKey = event;
+    m_previewedTime = key->timestamp();
+    m_previewedCode = key->key();
+    bool handled = false;
+    runGuarded([&] { handled = previewKey(*key); });
+    return handled;
+}
+
+void TTVBasicFrm::setDefaultButton(QAbstractButton* button)
+{
+    m_defaultButton = button;
+}
+
+void TTVBasicFrm::setCancelButton(QAbstractButton* button)
+{
+    m_cancelButton = button;
+}
+
+void TTVBasicFrm::keyPressEvent(QKeyEvent* event)
+{
+    const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    QAbstractButton* button = nullptr;
+    if (plain && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+        // A focused push button is the one Enter presses.
+        button = qobject_cast<QPushButton*>(QApplication::focusWidget());
+        if (!button || !isAncestorOf(button))
+            button = m_defaultButton;
+    } else if (plain && event->key() == Qt::Key_Escape) {
+        button = m_cancelButton;
+    }
+    if (button && button->isVisible() && button->isEnabled()) {
+        button->click();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void TTVBasicFrm::FormCreate()

@@ -27,10 +27,12 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTableView>
 #include <QToolButton>
@@ -64,7 +66,104 @@ struct ClearOnExit {
     bool& flag;
     ~ClearOnExit() { flag = false; }
 };
+
+const QString kDateFormat = u"dd/MM/yyyy"_s;
+
+// Cell editors: a text takes no more than its field holds, and a field with an edit mask is
+// typed through it (a date as dd/mm/yyyy, blank for none).
+class TGridDelegate final : public QStyledItemDelegate {
+public:
+    TGridDelegate(TDataSetModel& model, QObject* parent) : QStyledItemDelegate(parent), m_model(model) {}
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        const TField* f = m_model.fieldAt(index.column());
+        if (!f || !typed(*f))
+            return QStyledItemDelegate::createEditor(parent, option, index);
+        auto* edit = new QLineEdit(parent);
+        edit->setFrame(false);
+        if (!f->editMask().isEmpty())
+            edit->setInputMask(f->editMask());
+        else
+            edit->setMaxLength(f->size());
+        return edit;
+    }
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override
+    {
+        const TField* f = m_model.fieldAt(index.column());
+        auto* edit = qobject_cast<QLineEdit*>(editor);
+        if (!f || !edit || !typed(*f)) {
+            QStyledItemDelegate::setEditorData(editor, index);
+            return;
+        }
+        const QVariant value = index.data(Qt::EditRole);
+        edit->setText(isDate(*f) ? (value.isNull() ? QString() : value.toDateTime().toString(kDateFormat))
+                                 : value.toString());
+    }
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
+    {
+        const TField* f = m_model.fieldAt(index.column());
+        auto* edit = qobject_cast<QLineEdit*>(editor);
+        if (!f || !edit || !typed(*f)) {
+            QStyledItemDelegate::setModelData(editor, model, index);
+            return;
+        }
+        const QString text = edit->text();
+        if (!isDate(*f)) {
+            model->setData(index, text);
+            return;
+        }
+        // Nothing typed but the mask's separators: no date.
+        if (!std::any_of(text.begin(), text.end(), [](QChar c) { return c.isDigit(); })) {
+            model->setData(index, QVariant());
+            return;
+        }
+        const QDate date = QDate::fromString(text.simplified().remove(u' '), u"d/M/yyyy"_s);
+        model->setData(index, date.isValid() ? QVariant(QDateTime(date, QTime(0, 0))) : QVariant(text));
+    }
+
+private:
+    static bool isDate(const TField& f) { return f.dataType() == ftDate || f.dataType() == ftDateTime; }
+    static bool typed(const TField& f)
+    {
+        return !f.editMask().isEmpty() || (isTextType(f.dataType()) && f.size() > 0);
+    }
+    TDataSetModel& m_model;
+};
 } // namespace
+
+// The grid's model: each title in its column's style.
+class TGridModel final : public TDataSetModel {
+public:
+    TGridModel(TTvBasicGridFrm& owner, const QFont& titleFont) : TDataSetModel(nullptr, &owner),
+        m_owner(owner), m_titleFont(titleFont) {}
+
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        if (orientation != Qt::Horizontal || (role != Qt::FontRole && role != Qt::ForegroundRole))
+            return TDataSetModel::headerData(section, orientation, role);
+        const TField* f = fieldAt(section);
+        const TGridColumn* column = f ? m_owner.declaredColumn(f->fieldName()) : nullptr;
+        const TTitleStyle style = column ? column->style() : TTitleStyle{};
+        if (role == Qt::ForegroundRole)
+            return QBrush(style.color);
+        QFont font = m_titleFont;
+        font.setBold(style.bold);
+        font.setUnderline(style.underline);
+        return font;
+    }
+
+private:
+    TTvBasicGridFrm& m_owner;
+    QFont m_titleFont;
+};
+
+TGridColumn& TGridColumn::picker()
+{
+    m_picker = true;
+    m_titleStyle = {QColor(0, 128, 128), true, true};
+    return *this;
+}
 
 TTvBasicGridFrm::TTvBasicGridFrm(TTvADOConnection& connection, const QString& componentName, QWidget* parent)
     : TTVBasicFrm(connection, componentName, QSize(899, 579), parent),
@@ -130,8 +229,11 @@ void TTvBasicGridFrm::buildComponents()
     pageLayout->setContentsMargins(0, 0, 0, 0);
     m_dbGrid1 = new QTableView(m_page1);
     m_dbGrid1->setObjectName(u"dbGrid1"_s);
-    m_model = new TDataSetModel(nullptr, this);
+    QFont titleFont(u"Tahoma"_s);
+    titleFont.setBold(true);
+    m_model = new TGridModel(*this, titleFont);   // the titles' colours and weights by column
     m_dbGrid1->setModel(m_model);
+    m_dbGrid1->setItemDelegate(new TGridDelegate(*m_model, m_dbGrid1));
     m_dbGrid1->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
                                | QAbstractItemView::AnyKeyPressed);
     m_dbGrid1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -140,10 +242,7 @@ void TTvBasicGridFrm::buildComponents()
     titles->setSectionsMovable(true);
     titles->setSectionsClickable(true);
     titles->setFixedHeight(24);
-    QFont titleFont(u"Tahoma"_s);
-    titleFont.setBold(true);
     titles->setFont(titleFont);
-    titles->setStyleSheet(u"QHeaderView::section { color: navy; }"_s);
     m_dbGrid1->verticalHeader()->setDefaultSectionSize(20);
     setMultiSelect(false);
     pageLayout->addWidget(m_dbGrid1);
@@ -261,6 +360,21 @@ void TTvBasicGridFrm::buildComponents()
     m_dbGrid1->installEventFilter(this);
     m_dbGrid1->viewport()->installEventFilter(this);
     m_dbGrid1->setFocus();
+    // The record keys work from any control of the screen.
+    setKeyPreview(true);
+}
+
+TDataSetModel* TTvBasicGridFrm::gridModel() const
+{
+    return m_model;
+}
+
+const TGridColumn* TTvBasicGridFrm::declaredColumn(const QString& fieldName) const
+{
+    for (const TGridColumn& column : m_columns)
+        if (column.m_fieldName.compare(fieldName, Qt::CaseInsensitive) == 0)
+            return &column;
+    return nullptr;
 }
 
 // --- what a descendant declares ---------------------------------------------------------
@@ -269,7 +383,9 @@ void TTvBasicGridFrm::setListProcedure(const QString& procedure)
 {
     m_qry1->CommandType = cmdStoredProc;
     m_qry1->CommandText = procedure;
-    m_qry1->setConnection(&connection());
+    // Held in memory: a reconnect after a failed command elsewhere leaves the rows, the current
+    // row and an unposted edit as they are.
+    m_qry1->setDetachedConnection(&connection());
     bindDataSet(*m_qry1);
 }
 
@@ -334,13 +450,18 @@ void TTvBasicGridFrm::writeRow(TTvADODataSet& rows, bool inserting)
     const QString& procedure = inserting ? m_writeProcedures.insert : m_writeProcedures.update;
     if (procedure.isEmpty())
         return;
+    TRowWriter writer(connection(), procedure, rows);
+    writer.value(u"@PUser"_s, ftInteger, userCode()).fields(writtenFields()).key(m_keyField, inserting).refusal();
+    writer.exec();
+}
+
+QStringList TTvBasicGridFrm::writtenFields() const
+{
     QStringList names;
     for (const TGridColumn& column : m_columns)
         if (column.m_fieldName != m_keyField)
             names << column.m_fieldName;
-    TRowWriter writer(connection(), procedure, rows);
-    writer.value(u"@PUser"_s, ftInteger, userCode()).fields(names).key(m_keyField, inserting).refusal();
-    writer.exec();
+    return names;
 }
 
 void TTvBasicGridFrm::removeRow(TTvADODataSet& rows)
@@ -356,7 +477,7 @@ void TTvBasicGridFrm::removeRow(TTvADODataSet& rows)
 
 void TTvBasicGridFrm::createScreen()
 {
-    runGuarded([this] { FormCreate(); });
+    FormCreate();
 }
 
 bool TTvBasicGridFrm::layoutsKept() const
@@ -386,6 +507,10 @@ void TTvBasicGridFrm::applyColumns()
             f->setRequired(true);
         if (column.m_readOnly)
             f->setReadOnly(true);
+        if (!column.m_displayMask.isEmpty())
+            f->setDisplayFormat(column.m_displayMask);
+        if (!column.m_editMask.isEmpty())
+            f->setEditMask(column.m_editMask);
         // Hebrew captions are the Hebrew texts of the same numbers.
         if (column.m_tag != 0)
             if (const QString title = LoadLangString(column.m_tag + language() * 10000); !title.isEmpty())
@@ -471,24 +596,29 @@ void TTvBasicGridFrm::FormClose(TCloseAction& action)
 bool TTvBasicGridFrm::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_dbGrid1->viewport() && event->type() == QEvent::MouseButtonDblClick) {
-        // A date column opens the picker instead of the inline editor.
         const auto* mouse = static_cast<QMouseEvent*>(event);
         const QModelIndex at = m_dbGrid1->indexAt(mouse->position().toPoint());
         const TField* f = m_model->fieldAt(at.column());
-        if (f && isDateField(*f)) {
-            m_dbGrid1->setCurrentIndex(at);
-            runGuarded([this] { dbGrid1EditButtonClick(); });
-            return true;
-        }
-        return false;
+        if (!f)
+            return false;
+        m_dbGrid1->setCurrentIndex(at);
+        runGuarded([this] { dbGrid1EditButtonClick(); });
+        // A date or picker column opens its picker instead of the inline editor.
+        const TGridColumn* column = declaredColumn(f->fieldName());
+        return isDateField(*f) || (column && column->isPicker());
     }
     if (watched == m_dbGrid1 && event->type() == QEvent::KeyPress) {
         auto& key = *static_cast<QKeyEvent*>(event);
         bool handled = false;
-        runGuarded([&] { handled = FormKeyDown(key) || dbGrid1KeyDown(key); });
+        runGuarded([&] { handled = dbGrid1KeyDown(key); });
         return handled;
     }
     return TTVBasicFrm::eventFilter(watched, event);
+}
+
+bool TTvBasicGridFrm::previewKey(QKeyEvent& event)
+{
+    return FormKeyDown(event);
 }
 
 bool TTvBasicGridFrm::FormKeyDown(QKeyEvent& event)
@@ -533,12 +663,10 @@ bool TTvBasicGridFrm::FormKeyDown(QKeyEvent& event)
 
 bool TTvBasicGridFrm::dbGrid1KeyDown(QKeyEvent& event)
 {
-    if ((event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter) && event.modifiers() == Qt::NoModifier) {
-        const TField* f = selectedField();
-        if (f && isDateField(*f)) {
-            dbGrid1EditButtonClick();
-            return true;
-        }
+    const bool plain = (event.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if ((event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter) && plain) {
+        dbGrid1EditButtonClick();
+        return true;
     }
     return false;
 }
@@ -592,7 +720,7 @@ void TTvBasicGridFrm::btnRetryClick()
         return;
     if (m_dataSet->Active() && (m_dataSet->State() == dsEdit || m_dataSet->State() == dsInsert))
         m_dataSet->Post();
-    if (m_dataSet->Connection()) {
+    if (m_dataSet->Connection() || m_dataSet->DetachedConnection()) {
         m_dataSet->Close();
         m_dataSet->Open();
         applyColumns();
@@ -763,9 +891,9 @@ void TTvBasicGridFrm::SumColumnActExecute()
         return;
     QString text;
     if (isIntegerType(f->dataType()))
-        text = QString::number(SumIntegerField(*m_dataSet, f->fieldName()));
+        text = f->formatValue(SumIntegerField(*m_dataSet, f->fieldName()));
     else if (isFloatType(f->dataType()))
-        text = QString::number(SumFloatField(*m_dataSet, f->fieldName()), 'f', 2);
+        text = f->formatValue(SumFloatField(*m_dataSet, f->fieldName()));
     else
         return;
     Question message;

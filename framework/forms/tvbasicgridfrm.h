@@ -6,6 +6,7 @@
 
 #include "../db/adodataset.h"
 
+#include <QColor>
 #include <QPointer>
 #include <memory>
 #include <vector>
@@ -21,6 +22,7 @@ class QTableView;
 class QToolButton;
 class TDataSetModel;
 class TDBNavigator;
+class TGridModel;
 
 // The stored procedures that write the grid's rows; an empty name leaves that change in memory.
 struct TGridWriteProcedures {
@@ -35,6 +37,16 @@ struct TGridExtOptions {
     bool noDelete = false;
 };
 
+// The edit mask of a date column: dd/mm/yyyy, left blank for no date.
+inline const QString kDateEditMask = QStringLiteral("00/00/0000;_");
+
+// How a column's title is drawn: navy and bold unless the column says otherwise.
+struct TTitleStyle {
+    QColor color = QColor(0, 0, 128);
+    bool bold = true;
+    bool underline = false;
+};
+
 // One column of the grid as a descendant declares it; applied to its field on every open.
 class TGridColumn {
 public:
@@ -42,6 +54,16 @@ public:
     TGridColumn& required() { m_required = true; return *this; }
     TGridColumn& readOnly() { m_readOnly = true; return *this; }
     TGridColumn& width(int pixels) { m_width = pixels; return *this; }
+    TGridColumn& titleStyle(const TTitleStyle& style) { m_titleStyle = style; return *this; }
+    // A column whose cell opens a picker (Enter, a double click): its title teal, bold and
+    // underlined, the mark the status bar tells users of; a double click opens no cell editor.
+    TGridColumn& picker();
+    // The field's display format and edit mask (TField::setDisplayFormat, setEditMask).
+    TGridColumn& displayMask(const QString& format) { m_displayMask = format; return *this; }
+    TGridColumn& editMask(const QString& mask) { m_editMask = mask; return *this; }
+
+    const TTitleStyle& style() const { return m_titleStyle; }
+    bool isPicker() const { return m_picker; }
 
 private:
     friend class TTvBasicGridFrm;
@@ -49,7 +71,11 @@ private:
     int m_tag;
     bool m_required = false;
     bool m_readOnly = false;
+    bool m_picker = false;
     int m_width = 0;
+    TTitleStyle m_titleStyle;
+    QString m_displayMask;
+    QString m_editMask;
 };
 
 class TTvBasicGridFrm : public TTVBasicFrm {
@@ -67,8 +93,10 @@ public:
     QWidget* bPannel() const { return m_bPannel; }
     QPushButton* btnCommit() const { return m_btnCommit; }
     QPushButton* btnRollBack() const { return m_btnRollBack; }
-    TDataSetModel* gridModel() const { return m_model; }
+    TDataSetModel* gridModel() const;
     const QString& layoutKey() const { return m_layoutKey; }
+    // The column a descendant declared for a field, or null.
+    const TGridColumn* declaredColumn(const QString& fieldName) const;
 
     bool multiSelect() const;
     void setMultiSelect(bool on);
@@ -79,8 +107,10 @@ public:
     void btnRollBackClick();
     void btnExcelClick();
     void SetGridColumnsActExecute();
+    // Enter, a double click or a cell button on any column; the base picks dates, a
+    // descendant adds the pickers of its columns.
     virtual void dbGrid1EditButtonClick();
-    void dbGrid1TitleClick(int column);
+    virtual void dbGrid1TitleClick(int column);
     void GridMenuPopup();
     void ClearFieldClick();
     void NewlineRecord1Click();
@@ -107,6 +137,8 @@ protected:
     // The key passed to update and delete as "@P<key>" and read back from the insert.
     void setKeyField(const QString& fieldName);
     TGridColumn& addColumn(const QString& fieldName, int titleTag);
+    // The declared columns' fields, the key among them left out.
+    QStringList writtenFields() const;
     void setExtOptions(const TGridExtOptions& options) { m_extOptions = options; }
     const TGridExtOptions& extOptions() const { return m_extOptions; }
     TTvADODataSet& Qry1() { return *m_qry1; }
@@ -124,6 +156,7 @@ protected:
     virtual void removeRow(TTvADODataSet& rows);
 
     bool eventFilter(QObject* watched, QEvent* event) override;
+    bool previewKey(QKeyEvent& event) override;
     void createScreen() override;
 
 private:
@@ -153,7 +186,7 @@ private:
     QString m_exportFileName;
     QByteArray m_headerState;
 
-    TDataSetModel* m_model = nullptr;
+    TGridModel* m_model = nullptr;
     QStatusBar* m_statusBar1 = nullptr;
     std::vector<QLabel*> m_statusPanels;
     QWidget* m_panel1 = nullptr;

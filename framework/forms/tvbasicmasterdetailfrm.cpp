@@ -14,6 +14,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QScopeGuard>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QTabWidget>
@@ -30,6 +31,14 @@ namespace {
 bool editing(const TDataSet& ds)
 {
     return ds.Active() && (ds.State() == dsEdit || ds.State() == dsInsert);
+}
+
+// Fields whose parameter names the login values take: those go from the login state.
+QStringList withoutLoginNames(QStringList names)
+{
+    for (const QString& login : {u"User"_s, u"Year"_s, u"Lang"_s, u"Error"_s})
+        names.removeAll(login);
+    return names;
 }
 
 QAction* makeAction(QObject* parent, const QString& name, const QString& caption, const QKeySequence& shortcut)
@@ -67,13 +76,22 @@ public:
     using TTvBasicGridFrm::addColumn;
     using TTvBasicGridFrm::setDataSet;
     using TTvBasicGridFrm::setKeyField;
-    using TTvBasicGridFrm::setWriteProcedures;
+    using TTvBasicGridFrm::writtenFields;
+
+    // The document's handlers stand in for the grid's own.
+    void dbGrid1EditButtonClick() override { m_owner.DGridEditButtonClick(); }
+    void dbGrid1TitleClick(int column) override { m_owner.DGridTitleClick(column); }
+    void gridEditButtonClick() { TTvBasicGridFrm::dbGrid1EditButtonClick(); }
+    void gridTitleClick(int column) { TTvBasicGridFrm::dbGrid1TitleClick(column); }
 
 protected:
     bool FormKeyDown(QKeyEvent& event) override
     {
         return m_owner.linesKeyDown(event) || TTvBasicGridFrm::FormKeyDown(event);
     }
+    // The lines are written as the header is, by the document.
+    void writeRow(TTvADODataSet& line, bool inserting) override { m_owner.writeLine(line, inserting); }
+    void removeRow(TTvADODataSet&) override { m_owner.DQryBeforeDelete(); }
 
 private:
     TTvBasicMasterDetailFrm& m_owner;
@@ -88,8 +106,10 @@ TTvBasicMasterDetailFrm::TTvBasicMasterDetailFrm(TTvADOConnection& connection, c
     DestroyOnClose = true;   // a document screen is never kept hidden
     m_hQry->setObjectName(u"HQry"_s);
     m_dQry->setObjectName(u"DQry"_s);
-    m_hQry->setConnection(&connection);
-    m_dQry->setConnection(&connection);
+    // Held in memory: a reconnect after a failed command elsewhere leaves the document as the
+    // user has it.
+    m_hQry->setDetachedConnection(&connection);
+    m_dQry->setDetachedConnection(&connection);
     buildComponents();
 
     m_hQry->AfterInsert = [this](TDataSet&) { HQryAfterInsert(); };
@@ -100,8 +120,9 @@ TTvBasicMasterDetailFrm::TTvBasicMasterDetailFrm(TTvADOConnection& connection, c
         m_hQry->CheckRequired();
         writeHeader(*m_hQry, inserting);
     };
-    m_lines->setDataSet(*m_dQry);   // binds the lines' write procedures
+    m_lines->setDataSet(*m_dQry);   // binds the lines' writes to writeLine and DQryBeforeDelete
     m_dQry->BeforeClose = [this](TDataSet&) { DQryBeforeClose(); };
+    m_dQry->AfterDelete = [this](TDataSet&) { DQryAfterDelete(); };
 }
 
 TTvBasicMasterDetailFrm::~TTvBasicMasterDetailFrm()
@@ -112,6 +133,7 @@ TTvBasicMasterDetailFrm::~TTvBasicMasterDetailFrm()
     m_lines = nullptr;
     m_hQry->AfterScroll = nullptr;
     m_dQry->BeforeClose = nullptr;
+    m_dQry->AfterDelete = nullptr;
 }
 
 void TTvBasicMasterDetailFrm::buildComponents()
@@ -201,6 +223,8 @@ void TTvBasicMasterDetailFrm::buildComponents()
     });
     m_dbNavigator1->setDataSet(m_hQry.get());
     connect(qApp, &QApplication::focusChanged, this, &TTvBasicMasterDetailFrm::focusMoved);
+    // The header's keys work from any of its controls.
+    setKeyPreview(true);
 }
 
 QTableView* TTvBasicMasterDetailFrm::DGrid() const
@@ -215,12 +239,13 @@ const QString& TTvBasicMasterDetailFrm::layoutKey() const
 
 void TTvBasicMasterDetailFrm::setLineWriteProcedures(const TGridWriteProcedures& procedures)
 {
-    m_lines->setWriteProcedures(procedures);
+    m_lineProcedures = procedures;
 }
 
 void TTvBasicMasterDetailFrm::setLineKeyField(const QString& fieldName)
 {
-    m_lines->setKeyField(fieldName);
+    m_lineKeyField = fieldName;
+    m_lines->setKeyField(fieldName);   // kept out of the written columns
 }
 
 TGridColumn& TTvBasicMasterDetailFrm::addLineColumn(const QString& fieldName, int titleTag)
@@ -237,7 +262,7 @@ void TTvBasicMasterDetailFrm::reloadLines()
 
 void TTvBasicMasterDetailFrm::createScreen()
 {
-    runGuarded([this] { FormCreate(); });
+    FormCreate();
     m_lines->ensureCreated();
 }
 
@@ -426,27 +451,91 @@ void TTvBasicMasterDetailFrm::DQryBeforeClose()
         m_dQry->Post();
 }
 
-// --- writing and deleting the header ---------------------------------------------------
+void TTvBasicMasterDetailFrm::DQryBeforeDelete()
+{
+    removeLine(*m_dQry);
+}
+
+void TTvBasicMasterDetailFrm::DQryAfterDelete()
+{
+}
+
+void TTvBasicMasterDetailFrm::DGridEditButtonClick()
+{
+    m_lines->gridEditButtonClick();
+}
+
+void TTvBasicMasterDetailFrm::DGridTitleClick(int column)
+{
+    m_lines->gridTitleClick(column);
+}
+
+// --- writing and deleting ----------------------------------------------------------------
+
+void TTvBasicMasterDetailFrm::addHeaderValues(TRowWriter&, TTvADODataSet&, TWriteKind)
+{
+}
+
+void TTvBasicMasterDetailFrm::addLineValues(TRowWriter&, TTvADODataSet&, TWriteKind)
+{
+}
+
+void TTvBasicMasterDetailFrm::writeDocumentRow(const QString& procedure, TTvADODataSet& row, bool line,
+                                               TWriteKind kind)
+{
+    const QString& keyField = line ? m_lineKeyField : m_headerKeyField;
+    QStringList names;
+    if (kind != TWriteKind::Delete) {
+        names = withoutLoginNames(line ? m_lines->writtenFields() : row.fieldNames());
+        names.removeAll(keyField);
+        if (line)
+            names.removeAll(m_lineHeaderField);
+    }
+    TRowWriter writer(connection(), procedure, row);
+    writer.value(u"@PUser"_s, ftInteger, userCode())
+        .value(u"@PYear"_s, ftInteger, MainFrm ? MainFrm->AYear : -1)
+        .value(u"@PLang"_s, ftInteger, language())
+        .refusal();
+    if (line && !m_lineHeaderField.isEmpty())
+        writer.field(u"@P"_s + m_lineHeaderField, m_lineHeaderField, row.FieldByName(m_lineHeaderField).dataType());
+    writer.fields(names).key(keyField, kind == TWriteKind::Insert);
+    line ? addLineValues(writer, row, kind) : addHeaderValues(writer, row, kind);
+    writer.exec();
+}
 
 void TTvBasicMasterDetailFrm::writeHeader(TTvADODataSet& header, bool inserting)
 {
     const QString& procedure = inserting ? m_headerProcedures.insert : m_headerProcedures.update;
-    if (procedure.isEmpty())
-        return;
-    QStringList names = header.fieldNames();
-    names.removeAll(m_headerKeyField);
-    TRowWriter writer(connection(), procedure, header);
-    writer.value(u"@PUser"_s, ftInteger, userCode()).fields(names).key(m_headerKeyField, inserting).refusal();
-    writer.exec();
+    if (!procedure.isEmpty())
+        writeDocumentRow(procedure, header, false, inserting ? TWriteKind::Insert : TWriteKind::Update);
 }
 
 void TTvBasicMasterDetailFrm::removeHeader(TTvADODataSet& header)
 {
-    if (m_headerProcedures.remove.isEmpty() || m_headerKeyField.isEmpty())
+    if (!m_headerProcedures.remove.isEmpty() && !m_headerKeyField.isEmpty())
+        writeDocumentRow(m_headerProcedures.remove, header, false, TWriteKind::Delete);
+}
+
+void TTvBasicMasterDetailFrm::writeLine(TTvADODataSet& line, bool inserting)
+{
+    const QString& procedure = inserting ? m_lineProcedures.insert : m_lineProcedures.update;
+    if (procedure.isEmpty())
         return;
-    TRowWriter writer(connection(), m_headerProcedures.remove, header);
-    writer.value(u"@PUser"_s, ftInteger, userCode()).key(m_headerKeyField, false).refusal();
-    writer.exec();
+    // A new line belongs to the header it is typed under.
+    if (inserting && !m_lineHeaderField.isEmpty() && !m_headerKeyField.isEmpty()) {
+        TField& owner = line.FieldByName(m_lineHeaderField);
+        const bool readOnly = owner.readOnly();
+        owner.setReadOnly(false);
+        const auto restore = qScopeGuard([&] { owner.setReadOnly(readOnly); });
+        owner.setValue(m_hQry->FieldByName(m_headerKeyField).value());
+    }
+    writeDocumentRow(procedure, line, true, inserting ? TWriteKind::Insert : TWriteKind::Update);
+}
+
+void TTvBasicMasterDetailFrm::removeLine(TTvADODataSet& line)
+{
+    if (!m_lineProcedures.remove.isEmpty() && !m_lineKeyField.isEmpty())
+        writeDocumentRow(m_lineProcedures.remove, line, true, TWriteKind::Delete);
 }
 
 void TTvBasicMasterDetailFrm::HQryBeforeDelete()
@@ -474,7 +563,7 @@ void TTvBasicMasterDetailFrm::HQryBeforeDelete()
     if (!failure)
         return;
     // Rolled back: the lines are still in the database, so the grid shows them again.
-    if (m_dQry->Active() && m_dQry->Connection())
+    if (m_dQry->Active())
         runGuarded([this] { reloadLines(); });
     std::rethrow_exception(failure);
 }
@@ -505,13 +594,10 @@ bool TTvBasicMasterDetailFrm::linesKeyDown(QKeyEvent& event)
     return true;
 }
 
-void TTvBasicMasterDetailFrm::keyPressEvent(QKeyEvent* event)
+bool TTvBasicMasterDetailFrm::previewKey(QKeyEvent& event)
 {
-    bool handled = false;
-    if (!linesGridActive())
-        runGuarded([&] { handled = FormKeyDown(*event); });
-    if (!handled)
-        TTVBasicFrm::keyPressEvent(event);
+    // The lines grid previews its own keys.
+    return !linesGridActive() && FormKeyDown(event);
 }
 
 bool TTvBasicMasterDetailFrm::FormKeyDown(QKeyEvent& event)

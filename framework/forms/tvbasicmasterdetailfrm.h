@@ -15,6 +15,10 @@ class QTableView;
 class QToolButton;
 class TDBNavigator;
 class TLinesGrid;
+class TRowWriter;
+
+// What a document write does to its row.
+enum class TWriteKind { Insert, Update, Delete };
 
 class TTvBasicMasterDetailFrm : public TTVBasicFrm {
     Q_OBJECT
@@ -41,7 +45,14 @@ public:
     void HQryAfterOpen();
     virtual void HQryAfterScroll();
     virtual void HQryBeforeDelete();
+    // A line is being deleted: the base runs the lines' delete procedure (the question was
+    // asked before the delete); a descendant's own checks or writes follow its call of this.
+    virtual void DQryBeforeDelete();
+    virtual void DQryAfterDelete();
     void DQryBeforeClose();
+    // Enter, a double click or a cell button in the lines grid: the base picks dates.
+    virtual void DGridEditButtonClick();
+    virtual void DGridTitleClick(int column);
     void DGridEnter();
     void DGridExit();
     void imgUpClick();
@@ -57,6 +68,9 @@ protected:
     void setHeaderKeyField(const QString& fieldName) { m_headerKeyField = fieldName; }
     void setLineWriteProcedures(const TGridWriteProcedures& procedures);
     void setLineKeyField(const QString& fieldName);
+    // The lines' field that holds their header's key: a new line takes the header's key into
+    // it, and every line write sends it as "@P<field>".
+    void setLineHeaderField(const QString& fieldName) { m_lineHeaderField = fieldName; }
     TGridColumn& addLineColumn(const QString& fieldName, int titleTag);
     // Reopens the lines for the current header, keeping the declared columns.
     void reloadLines();
@@ -69,8 +83,15 @@ protected:
     // Writes the header: every data field as "@P<field>", the key read back from the insert.
     virtual void writeHeader(TTvADODataSet& header, bool inserting);
     virtual void removeHeader(TTvADODataSet& header);
+    // Writes a line: its declared columns as "@P<field>", its key, the header's key.
+    virtual void writeLine(TTvADODataSet& line, bool inserting);
+    virtual void removeLine(TTvADODataSet& line);
+    // Every document write, header and lines alike, sends the login values (@PUser, @PYear,
+    // @PLang) and "@PError" for a refusal; these add a descendant's own parameters.
+    virtual void addHeaderValues(TRowWriter& writer, TTvADODataSet& header, TWriteKind kind);
+    virtual void addLineValues(TRowWriter& writer, TTvADODataSet& line, TWriteKind kind);
 
-    void keyPressEvent(QKeyEvent* event) override;
+    bool previewKey(QKeyEvent& event) override;
     void createScreen() override;
     void changeEvent(QEvent* event) override;
 
@@ -83,11 +104,17 @@ private:
     void focusMoved(QWidget* from, QWidget* to);
     bool linesGridActive() const;
     bool linesKeyDown(QKeyEvent& event);
+    // One write of the header or a line: the login values, "@PError", a line's header key,
+    // the row's fields but for a delete, its key, and what the descendant adds.
+    void writeDocumentRow(const QString& procedure, TTvADODataSet& row, bool line, TWriteKind kind);
 
     std::unique_ptr<TTvADODataSet> m_hQry;
     std::unique_ptr<TTvADODataSet> m_dQry;
     TGridWriteProcedures m_headerProcedures;
+    TGridWriteProcedures m_lineProcedures;
     QString m_headerKeyField;
+    QString m_lineKeyField;
+    QString m_lineHeaderField;
     bool m_deletingHeader = false;
 
     TLinesGrid* m_lines = nullptr;

@@ -39,29 +39,12 @@ TTvOneFrm::TTvOneFrm(TTvADOConnection& connection, const QString& componentName,
     layout->addStretch();
     connect(m_btnClose, &QToolButton::clicked, this, &QWidget::close);
     // Keys reach the form before the focused control.
-    qApp->installEventFilter(this);
+    setKeyPreview(true);
 }
 
-bool TTvOneFrm::eventFilter(QObject* watched, QEvent* event)
+bool TTvOneFrm::previewKey(QKeyEvent& event)
 {
-    if (event->type() == QEvent::KeyRelease)
-        m_lastKey = nullptr;
-    if (event->type() == QEvent::KeyPress) {
-        auto* widget = qobject_cast<QWidget*>(watched);
-        auto* key = static_cast<QKeyEvent*>(event);
-        // A key a control ignores is sent on to its parent: act on it once.
-        const bool seen = event == m_lastKey && key->timestamp() == m_lastKeyTime && key->key() == m_lastKeyCode;
-        if (widget && widget->window() == this && !seen) {
-            m_lastKey = event;
-            m_lastKeyTime = key->timestamp();
-            m_lastKeyCode = key->key();
-            bool consumed = false;
-            runGuarded([&] { consumed = FormKeyDown(key->key(), key->modifiers()); });
-            if (consumed)
-                return true;
-        }
-    }
-    return TTVBasicFrm::eventFilter(watched, event);
+    return FormKeyDown(event.key(), event.modifiers());
 }
 
 bool TTvOneFrm::FormKeyDown(int key, Qt::KeyboardModifiers modifiers)

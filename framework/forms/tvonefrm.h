@@ -28,14 +28,11 @@ protected:
     // Gives true when the key's handling ends here (no control sees it again).
     virtual bool FormKeyDown(int key, Qt::KeyboardModifiers modifiers);
     void FormClose(TCloseAction& action) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    bool previewKey(QKeyEvent& event) override;
 
 private:
     QPointer<TDataSet> m_ds1;
     QFrame* m_panel1;
     QToolButton* m_btnClose;
     QToolButton* m_printBtn;
-    const QEvent* m_lastKey = nullptr;
-    quint64 m_lastKeyTime = 0;
-    int m_lastKeyCode = 0;
 };

@@ -2,6 +2,7 @@
 #include "../db/adodataset.h"
 #include "../db/datasetmodel.h"
 
+#include <QHash>
 #include <QHeaderView>
 #include <QSignalBlocker>
 #include <QTableView>
@@ -78,11 +79,22 @@ void applyLayout(TTvADODataSet& rows, const QString& screenName, QTableView& gri
         if (rows.FieldByName(u"ReadOnly"_s).asBoolean())
             field->setReadOnly(true);
     }
-    // Visual order: the field stored at position i moves to place i.
+    // Visual order: the field stored at position i moves to place i. The window's own row
+    // holds position 0 too; only column rows place columns.
+    QHash<int, QString> byPosition;
+    const TField& position = rows.FieldByName(u"Position"_s);
+    const TField& fieldName = rows.FieldByName(u"FieldName"_s);
+    for (int r = rows.RecordCount() - 1; r >= 0; --r) {
+        const int row = rows.storeRowAt(r);
+        const QString name = fieldName.valueAtRow(row).toString();
+        if (name != u"General"_s)
+            byPosition.insert(position.valueAtRow(row).toInt(), name);   // the first row of a position wins
+    }
     for (int i = 0; i < header->count(); ++i) {
-        if (!rows.Locate(u"Position"_s, i))
+        const auto at = byPosition.constFind(i);
+        if (at == byPosition.constEnd())
             continue;
-        const QString wanted = rows.FieldByName(u"FieldName"_s).asString();
+        const QString& wanted = *at;
         const int logical = model->columnOf(wanted);
         if (logical < 0)
             continue;   // a field the grid no longer shows

@@ -377,6 +377,8 @@ void TList1Frm::reject()
 
 void TList1Frm::FormClose()
 {
+    // The next caller hands over its own data set: none is picked into a data set of before.
+    m_caller = nullptr;
     m_categoryMode = false;
     m_codeSearchMode = false;
     ResetColumns();

@@ -209,25 +209,17 @@ void TTypeSelectFrm::FormActivate()
 {
 }
 
-// Each showing starts without a result, so an OK with no variety shown never hands back the
-// previous caller's variety.
-void TTypeSelectFrm::clearResult()
-{
-    SelectedTypeCode = 0;
-    SelectedTypeName.clear();
-}
-
 int TTypeSelectFrm::ShowModal()
 {
-    clearResult();
+    m_typeChosen = false;
     fillProtocols();
     return TTVBasicFrm::ShowModal();
 }
 
 void TTypeSelectFrm::showEvent(QShowEvent* event)
 {
-    // Shown without ShowModal too; nothing is chosen before the picker shows.
-    clearResult();
+    // Shown without ShowModal too: nothing is chosen in this showing yet.
+    m_typeChosen = false;
     TTVBasicFrm::showEvent(event);
 }
 
@@ -342,6 +334,7 @@ void TTypeSelectFrm::takeSelectedType()
         return;
     SelectedTypeCode = m_typesQry->FieldByName(kCode).asInteger();
     SelectedTypeName = m_typesQry->FieldByName(kName).asString();
+    m_typeChosen = true;
 }
 
 void TTypeSelectFrm::lsbTypeDblClick()

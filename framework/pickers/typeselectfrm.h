@@ -22,15 +22,18 @@ public:
     // The shared instance, made when TypeSelectFrm is empty.
     static TTypeSelectFrm& instance(TTvADOConnection& connection);
 
-    // Modal: gives mrOk or mrCancel; the result fields start empty.
+    // Modal: gives mrOk or mrCancel.
     int ShowModal();
 
     // Positions the picker on a variety before it is shown; 0 leaves it as it is.
     void SelectType(int TypeCode);
 
-    // The variety chosen; cleared whenever the picker is shown.
+    // The variety chosen; an OK with no variety shown leaves the previous choice.
     int SelectedTypeCode = 0;
     QString SelectedTypeName;
+    // Whether the last showing chose a variety, so a caller writes nothing after an OK on
+    // an empty list.
+    bool typeChosen() const { return m_typeChosen; }
     // The protocol shown in cmbProtocols (its key value); 0 for none.
     int protocolCode() const;
 
@@ -75,7 +78,6 @@ private:
     void setProtocol(int code);
     int familyProtocol() const;
     void takeSelectedType();
-    void clearResult();
 
     QLabel* m_label1;
     QComboBox* m_cmbFamilyType;
@@ -94,6 +96,7 @@ private:
     TTvADODataSet* m_familiesQry;
     TTvADODataSet* m_typesQry;
     TTvADOStoredProc* m_getTypeFamilyInfo;
+    bool m_typeChosen = false;
 };
 
 extern TTypeSelectFrm* TypeSelectFrm;

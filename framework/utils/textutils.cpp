@@ -1,6 +1,10 @@
 #include "textutils.h"
 
+#include <QStringList>
+
+#include <algorithm>
 #include <array>
+#include <cmath>
 
 namespace {
 constexpr char16_t kNone = 0xFFFD;
@@ -98,4 +102,103 @@ QString Cp1255ToString(const QByteArray& bytes)
         out[i] = QChar(b < 0x80 ? char16_t(b) : kHighHalf[b - 0x80]);
     }
     return text;
+}
+
+namespace {
+// The sections of a format, split at ";" outside quotes.
+QStringList formatSections(const QString& format)
+{
+    QStringList sections{QString()};
+    QChar quote;
+    for (const QChar c : format) {
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+        } else if (c == u'"' || c == u'\'') {
+            quote = c;
+        } else if (c == u';') {
+            sections << QString();
+            continue;
+        }
+        sections.last() += c;
+    }
+    return sections;
+}
+
+QString formatSection(const QString& section, double value)
+{
+    QString prefix, suffix;
+    int integerZeros = 0, minDecimals = 0, maxDecimals = 0;
+    bool seenDigit = false, afterPoint = false, grouped = false;
+    QChar quote;
+    for (const QChar c : section) {
+        QString& literal = seenDigit ? suffix : prefix;
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+            else
+                literal += c;
+            continue;
+        }
+        if (c == u'"' || c == u'\'') {
+            quote = c;
+        } else if (c == u'0' || c == u'#') {
+            if (!suffix.isEmpty()) {   // placeholders after the text behind the number are text
+                suffix += c;
+                continue;
+            }
+            seenDigit = true;
+            if (afterPoint) {
+                ++maxDecimals;
+                if (c == u'0')
+                    minDecimals = maxDecimals;
+            } else if (c == u'0') {
+                ++integerZeros;
+            }
+        } else if (c == u'.' && suffix.isEmpty() && !afterPoint) {
+            afterPoint = true;
+            seenDigit = true;
+        } else if (c == u',' && suffix.isEmpty() && !afterPoint) {
+            grouped = true;
+        } else {
+            literal += c;
+        }
+    }
+    if (!seenDigit)
+        return prefix;
+    const double scale = std::pow(10.0, maxDecimals);
+    const double rounded = std::round(std::fabs(value) * scale) / scale;
+    QString digits = QString::number(rounded, 'f', maxDecimals);
+    QString integer = digits.section(u'.', 0, 0);
+    QString fraction = maxDecimals > 0 ? digits.section(u'.', 1, 1) : QString();
+    while (fraction.size() > minDecimals && fraction.endsWith(u'0'))
+        fraction.chop(1);
+    if (integer == QLatin1String("0") && integerZeros == 0)
+        integer.clear();
+    while (integer.size() < integerZeros)
+        integer.prepend(u'0');
+    if (grouped)
+        for (qsizetype at = integer.size() - 3; at > 0; at -= 3)
+            integer.insert(at, u',');
+    QString text = integer;
+    if (!fraction.isEmpty())
+        text += u'.' + fraction;
+    return prefix + text + suffix;
+}
+} // namespace
+
+QString FormatFloat(const QString& format, double value)
+{
+    const QStringList sections = formatSections(format);
+    const auto section = [&](int i) {
+        return i < sections.size() && !sections[i].isEmpty() ? sections[i] : sections[0];
+    };
+    if (sections.size() >= 3 && value == 0)
+        return formatSection(section(2), 0);
+    if (value < 0 && sections.size() >= 2)
+        return formatSection(section(1), value);
+    const QString text = formatSection(sections[0], value);
+    // A value that rounds to nothing shows no sign.
+    const bool nothing = std::all_of(text.begin(), text.end(), [](QChar c) { return !c.isDigit() || c == u'0'; });
+    return value < 0 && !nothing ? u'-' + text : text;
 }

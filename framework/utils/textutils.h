@@ -16,3 +16,8 @@ QByteArray WideStringToBytes(const QString& text);
 // The inverse: bytes in code page 1255 as text; a byte the code page leaves unassigned
 // becomes U+FFFD.
 QString Cp1255ToString(const QByteArray& bytes);
+// A number by a display format of the system's screens: "0" a digit always shown, "#" one shown
+// when it counts, "." the decimal point, "," (anywhere before it) thousands separated by ",";
+// other text, or text in quotes, is copied. Up to three sections "positive;negative;zero" (the
+// negative one without its sign). Rounded half away from zero; "." whatever the locale.
+QString FormatFloat(const QString& format, double value);

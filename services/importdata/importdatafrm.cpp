@@ -124,6 +124,8 @@ TImportDataFrm::TImportDataFrm(TTvADOConnection& connection, int marketerCode, Q
 
     connect(m_btnCommit, &QPushButton::clicked, this, &TImportDataFrm::btnCommitClick);
     connect(m_btnRollBack, &QPushButton::clicked, this, &TImportDataFrm::btnRollBackClick);
+    setDefaultButton(m_btnCommit);
+    setCancelButton(m_btnRollBack);
     FormCreate();
 }
 

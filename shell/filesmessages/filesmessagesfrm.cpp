@@ -122,7 +122,6 @@ TFilesMessagesFrm::TFilesMessagesFrm(TTvADOConnection& connection, const QString
         if (!m_filling)
             runGuarded([this] { PagesTabChange(); });
     });
-    connect(dbGrid1(), &QTableView::doubleClicked, this, [this] { runGuarded([this] { dbGrid1EditButtonClick(); }); });
 }
 
 TFilesMessagesFrm::~TFilesMessagesFrm()
@@ -221,9 +220,7 @@ void TFilesMessagesFrm::openFiles()
     Qry1().ParamByName(u"@PMarketerCode"_s).setValue(chosenMarketer());
     Qry1().ParamByName(u"@PMasterSerial"_s).setValue(m_typeCodes[tab]);
     Qry1().ParamByName(u"@PUserCode"_s).setValue(MainFrm ? MainFrm->UserCode : 0);
-    Qry1().setConnection(&connection());
-    Qry1().Open();
-    TTvBasicGridFrm::btnRetryClick();   // lays the columns over the new rows
+    TTvBasicGridFrm::btnRetryClick();   // opens the rows and lays the columns over them
 }
 
 void TFilesMessagesFrm::btnRetryClick()

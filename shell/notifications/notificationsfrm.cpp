@@ -86,6 +86,7 @@ TNotificationsFrm::TNotificationsFrm(TTvADOConnection& connection, QWidget* pare
     layout->addStretch();
     for (QWidget* w : std::initializer_list<QWidget*>{m_lblCode, m_edtCode, m_btnCode})
         w->hide();
+    setDefaultButton(m_btnPhone);   // Enter confirms the step on show
 
     connect(m_btnPhone, &QPushButton::clicked, this, [this] { runGuarded([this] { btnPhoneClick(); }); });
     connect(m_btnCode, &QPushButton::clicked, this, [this] { runGuarded([this] { btnCodeClick(); }); });
@@ -127,6 +128,7 @@ void TNotificationsFrm::RegisterPhone()
         w->hide();
     for (QWidget* w : std::initializer_list<QWidget*>{m_lblCode, m_edtCode, m_btnCode})
         w->show();
+    setDefaultButton(m_btnCode);
     m_edtCode->setFocus();
 }
 

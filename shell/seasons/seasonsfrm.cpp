@@ -12,7 +12,6 @@
 #include "services/onlineservices/vornservicesvs.h"
 #include "framework/settings/installation.h"
 
-#include <QKeyEvent>
 #include <QTableView>
 
 using namespace Qt::StringLiterals;
@@ -40,10 +39,9 @@ TSeasonsFrm::TSeasonsFrm(TTvADOConnection& connection, QWidget* parent)
     Qry1().OnNewRecord = [](TDataSet& d) { d.FieldByName(u"UserCode"_s).setValue(userCode()); };
     setKeyField(u"Code"_s);
     addColumn(u"Name"_s, 2212).required();
-    addColumn(u"BeginDate"_s, 2213);
-    addColumn(u"EndDate"_s, 2214);
-    addColumn(u"HasMap"_s, 2216);
-    connect(dbGrid1(), &QTableView::doubleClicked, this, [this] { runGuarded([this] { dbGrid1EditButtonClick(); }); });
+    addColumn(u"BeginDate"_s, 2213).editMask(kDateEditMask);
+    addColumn(u"EndDate"_s, 2214).editMask(kDateEditMask);
+    addColumn(u"HasMap"_s, 2216).picker();   // the map opens from its cell
 }
 
 TSeasonsFrm::~TSeasonsFrm()
@@ -138,16 +136,6 @@ void TSeasonsFrm::dbGrid1EditButtonClick()
     TTvBasicGridFrm::dbGrid1EditButtonClick();
 }
 
-bool TSeasonsFrm::dbGrid1KeyDown(QKeyEvent& event)
-{
-    const TField* f = gridModel()->fieldAt(dbGrid1()->currentIndex().column());
-    if ((event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter) && event.modifiers() == Qt::NoModifier
-        && f && f->fieldName() == u"HasMap"_s) {
-        dbGrid1EditButtonClick();
-        return true;
-    }
-    return TTvBasicGridFrm::dbGrid1KeyDown(event);
-}
 
 void TSeasonsFrm::FormClose(TCloseAction& action)
 {

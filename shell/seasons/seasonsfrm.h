@@ -22,7 +22,6 @@ public:
 protected:
     void FormCreate() override;
     void FormClose(TCloseAction& action) override;
-    bool dbGrid1KeyDown(QKeyEvent& event) override;
     bool beforePost(TTvADODataSet& rows) override;
     void writeRow(TTvADODataSet& rows, bool inserting) override;
     void removeRow(TTvADODataSet& rows) override;

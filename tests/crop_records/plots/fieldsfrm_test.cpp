@@ -1,6 +1,6 @@
 // The plots screen and the plot writes on the real local database: the area rule through the
 // write, the insert's parameters, writes with the screen closed, the long plot number, the
-// import and season move, and the map link.
+// import and season move, the map link and the variety picker.
 #include "plotsfixture.h"
 
 #include "framework/pickers/rangefrm.h"
@@ -14,6 +14,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTableView>
+#include <QTest>
 #include <QToolButton>
 #include <QUrlQuery>
 
@@ -258,4 +259,36 @@ TEST_F(PlotsTest, RefreshReadsThePlotsAgainAndCopiesThePictures)
     ASSERT_TRUE(plotsQry().Locate(u"FieldNo"_s, u"1"_s));
     EXPECT_EQ(plotsQry().FieldByName(u"FieldDesc"_s).asString(), u"חממה 7"_s);
     EXPECT_EQ(plotsQry().Tag, 0);   // the picture copy is over
+}
+
+TEST_F(PlotsTest, EnterOnTheVarietyOpensItsPickerAndAnOkOnAnEmptyListLeavesThePlot)
+{
+    ScriptedQuestions questions;
+    TFieldsFrm& frm = *FieldsFrm;
+    frm.show();
+    frm.cmbFilter()->setCurrentIndex(0);
+    ASSERT_TRUE(plotsQry().Locate(u"FieldNo"_s, u"1"_s));
+    const QVariant type = plotsQry().FieldByName(u"TypeCode"_s).value();
+    const QString variety = plotsQry().FieldByName(u"LuType"_s).asString();
+    const QVariant protocol = plotsQry().FieldByName(u"MenagmentSystemCode"_s).value();
+    ASSERT_FALSE(variety.isEmpty());
+    QTableView* grid = frm.dbGrid1();
+    grid->setFocus();
+    grid->setCurrentIndex(frm.gridModel()->index(plotsQry().currentIndex(), frm.gridModel()->columnOf(u"LuType"_s)));
+
+    // The picker comes up; its refresh empties the varieties and OK is pressed on nothing.
+    int shown = 0;
+    questions.dialogHandler = [&](QDialog& dialog) {
+        ++shown;
+        dialog.findChild<QToolButton*>(u"btnRetry"_s)->click();
+        dialog.findChild<QPushButton*>(u"btnCommit"_s)->click();
+        return dialog.result();
+    };
+    QTest::keyClick(grid, Qt::Key_Return);
+
+    EXPECT_EQ(shown, 1);
+    EXPECT_TRUE(questions.errors.isEmpty()) << questions.errors.value(0).toStdString();
+    EXPECT_EQ(plotsQry().FieldByName(u"TypeCode"_s).value(), type);
+    EXPECT_EQ(plotsQry().FieldByName(u"LuType"_s).asString(), variety);
+    EXPECT_EQ(plotsQry().FieldByName(u"MenagmentSystemCode"_s).value(), protocol);
 }

@@ -115,6 +115,29 @@ TEST_F(ProfileTest, MissingInstallationValueIsAClearError)
     }
 }
 
+TEST_F(ProfileTest, AHostedProfileWithoutItsWebHostSaysWhichSettingIsMissing)
+{
+    struct Case { const char* profile; const char* missing; };
+    const Case cases[] = {{"745", Installation::kHostedReportServer}, {"745", Installation::kHostedWebServer},
+                          {"746", Installation::kProductWebServer}, {"747", Installation::kProductWebServer}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.profile) + " " + c.missing);
+        for (const char* host : {Installation::kHostedReportServer, Installation::kHostedWebServer,
+                                 Installation::kProductWebServer})
+            Installation::setValue(QString::fromLatin1(host), u"host.example.test"_s);
+        setProfile(QString::fromLatin1(c.profile));
+        Installation::setValue(QString::fromLatin1(c.missing), QString());
+        TData data;
+        try {
+            data.SetWebBaseAddresses();
+            FAIL() << "no error";
+        } catch (const TDbError& e) {
+            EXPECT_TRUE(e.text().contains(QString::fromLatin1(c.missing))) << e.text().toStdString();
+        }
+        EXPECT_TRUE(ReportRequestURL.isEmpty());   // no relative address is kept
+    }
+}
+
 TEST_F(ProfileTest, UserCodeZeroFailsWithText581BeforeConnecting)
 {
     TestMainFrm frm;

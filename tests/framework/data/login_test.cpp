@@ -168,8 +168,9 @@ TEST_F(LoginTest, NewVersionPrompt)
         }
         EXPECT_EQ(data().Conn1->Connected(), c.connected);
         EXPECT_EQ(m_frm.prompts.size(), QString::fromLatin1(c.version) == u"5.1.5"_s ? 0 : 1);
-        if (!m_frm.prompts.isEmpty())
+        if (!m_frm.prompts.isEmpty()) {
             EXPECT_EQ(m_frm.prompts[0], c.mandatory);
+        }
         EXPECT_EQ(m_frm.terminated, c.terminated);
         data().Conn1->Close();
     }

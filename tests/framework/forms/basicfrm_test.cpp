@@ -1,13 +1,16 @@
 // The base screens on the real local database: layout keys, window geometry kept per user,
 // grid columns restored, the single-record keys and the wizard's page moves.
 #include "framework/db/datasetmodel.h"
+#include "framework/forms/tvbasicgridfrm.h"
 #include "framework/forms/tvbasicwizardfrm.h"
 #include "framework/forms/tvonefrm.h"
 #include "framework/layouts/screenlayout.h"
 #include "support/testdatabase.h"
 #include "support/testmainfrm.h"
+#include "support/testseams.h"
 
 #include <QHeaderView>
+#include <QPointer>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTableView>
@@ -67,8 +70,9 @@ TEST_F(ScreenTest, WindowGeometryIsKeptPerUserWithTheSmallSizeRules)
         auto* frm = new TTVBasicFrm(conn(), u"PlotsFrm_1"_s);
         EXPECT_EQ(frm->ScreenName, u"PlotsFrm"_s);
         EXPECT_EQ(frm->size(), c.opens);
-        if (c.font)
+        if (c.font) {
             EXPECT_EQ(frm->font().pointSize(), c.font);
+        }
         frm->resize(150, 500);   // too narrow: stored as 300
         frm->close();
         EXPECT_EQ(storedSize(u"PlotsFrm"_s), std::make_pair(300, 500));
@@ -109,6 +113,64 @@ TEST_F(ScreenTest, GridColumnsComeBackInTheirStoredOrderWidthAndVisibility)
     EXPECT_EQ(fresh.columnWidth(0), 44);
     // Stored rows say ReadOnly false: the screen's read-only field stays read-only.
     EXPECT_TRUE(ds.FieldByName(u"B"_s).readOnly());
+}
+
+TEST_F(ScreenTest, TheWindowRowTakesNoColumnPosition)
+{
+    TDataSet ds;
+    for (const QString& name : {u"FieldNo"_s, u"Code"_s, u"Name"_s})
+        ds.addField(name, ftInteger);
+    ds.CreateDataSet();
+    TDataSetModel model(&ds);
+    // The window's row is stored first, as every close stores it, and holds position 0.
+    SaveScreenLayout(conn(), 7, u"PlotsFrm"_s, u"General"_s, 0, 0, true, true, 10, 500, 600, 20, -1);
+    for (const auto& [name, position] : {std::pair{u"Name"_s, 0}, {u"Code"_s, 1}, {u"FieldNo"_s, 2}})
+        SaveScreenLayout(conn(), 7, u"PlotsFrm"_s, name, 80, position, true, false, 0, 0, 0, 0, 0);
+
+    QTableView grid;
+    grid.setModel(&model);
+    TTvADODataSet screens;
+    PrepareScreensQry(screens, conn(), 7);
+    ApplyGridLayout(screens, u"PlotsFrm"_s, grid);
+    QStringList order;
+    for (int visual = 0; visual < 3; ++visual)
+        order << model.fieldAt(grid.horizontalHeader()->logicalIndex(visual))->fieldName();
+    EXPECT_EQ(order, (QStringList{u"Name"_s, u"Code"_s, u"FieldNo"_s}));
+}
+
+TEST_F(ScreenTest, AScreenWhoseCreationFailsNeverOpens)
+{
+    // A list screen whose list cannot be read: its creation fails at the first showing.
+    class TBrokenFrm final : public TTvBasicGridFrm {
+    public:
+        TBrokenFrm(TTvADOConnection& conn, bool freed) : TTvBasicGridFrm(conn, u"BrokenFrm"_s)
+        {
+            DestroyOnClose = freed;
+            setListProcedure(u"SPT_NoSuchList;1"_s);
+            addColumn(u"Name"_s, 0);
+        }
+    };
+    ScriptedQuestions questions;
+    {
+        QPointer<TBrokenFrm> frm = new TBrokenFrm(conn(), true);
+        frm->show();
+        EXPECT_FALSE(frm->isVisible());
+        ASSERT_EQ(questions.errors.size(), 1);
+        EXPECT_TRUE(questions.errors[0].contains(u"SPT_NoSuchList"_s)) << questions.errors[0].toStdString();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(frm.isNull());   // a screen freed on close is freed at once
+    }
+    // Kept when hidden: it stays hidden and says so again at the next showing; shown modally,
+    // no dialog opens.
+    TBrokenFrm kept(conn(), false);
+    kept.show();
+    kept.show();
+    EXPECT_FALSE(kept.isVisible());
+    EXPECT_EQ(questions.errors.size(), 3);
+    int dialogs = 0;
+    questions.dialogHandler = [&](QDialog&) { return ++dialogs; };
+    EXPECT_THROW(kept.ShowModal(), TDbError);
+    EXPECT_EQ(dialogs, 0);
 }
 
 TEST_F(ScreenTest, SingleRecordKeysNavigateInsertAndDelete)

@@ -223,8 +223,9 @@ TEST_F(TvBasicFieldFrmTest, EscClosesExceptFromTheGridWithTheRowsClosed)
             frm.rows().Close();
         press(c.inGrid ? static_cast<QWidget*>(frm.dbGrid1()) : frm.edtField(), Qt::Key_Escape);
         EXPECT_EQ(!frm.isVisible(), c.closes);
-        if (!c.closes)
+        if (!c.closes) {
             EXPECT_EQ(QApplication::focusWidget(), frm.edtField());
+        }
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_EQ(m_frm.isNull(), c.closes);   // freed when closed
         delete m_frm.data();

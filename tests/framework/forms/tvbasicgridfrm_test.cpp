@@ -15,6 +15,8 @@
 #include <QFile>
 #include <QListWidget>
 #include <QHeaderView>
+#include <QLayout>
+#include <QLineEdit>
 #include <QMap>
 #include <QProcess>
 #include <QTableView>
@@ -45,6 +47,34 @@ public:
         addColumn(u"WorkDate"_s, 2323);
         addColumn(u"Done"_s, 2324);
     }
+};
+
+// A screen with a picker on a column, a date typed through its mask, a formatted sum, and a
+// search box of its own above the grid.
+class TPickerRowsFrm final : public TTvBasicGridFrm {
+public:
+    explicit TPickerRowsFrm(TTvADOConnection& conn) : TTvBasicGridFrm(conn, u"PickerRowsFrm"_s)
+    {
+        setListProcedure(u"SPT_GridRows_s;1"_s);
+        setWriteProcedures({.insert = {}, .update = u"SPT_GridRows_u;1"_s, .remove = u"SPT_GridRows_d;1"_s});
+        Qry1().addParam(u"@PUser"_s, ftInteger, pdInput, 7);
+        setKeyField(u"Code"_s);
+        addColumn(u"Name"_s, 0);
+        addColumn(u"Amount"_s, 0).picker();
+        addColumn(u"Price"_s, 0).displayMask(u"#,##0.000"_s);
+        addColumn(u"WorkDate"_s, 0).editMask(kDateEditMask);
+        search = new QLineEdit(this);
+        search->setObjectName(u"edtSearch"_s);
+        findChild<QWidget*>(u"Panel1"_s)->layout()->addWidget(search);
+    }
+    void dbGrid1EditButtonClick() override
+    {
+        if (const TField* f = gridModel()->fieldAt(dbGrid1()->currentIndex().column()))
+            picked << f->fieldName();
+        TTvBasicGridFrm::dbGrid1EditButtonClick();
+    }
+    QStringList picked;
+    QLineEdit* search = nullptr;
 };
 
 class TvBasicGridFrmTest : public DatabaseTest {
@@ -414,4 +444,115 @@ TEST_F(TvBasicGridFrmTest, ColumnChooserHidesTheColumnWhoseItemIsUnchecked)
     }
     EXPECT_EQ(db().scalar(u"SELECT Visible FROM Screens WHERE UserCode = 7 AND ScreenName = 'TestRowsFrm'"
                           " AND FieldName = 'Price'"_s).toInt(), 0);
+}
+
+TEST_F(TvBasicGridFrmTest, EnterAndDoubleClickReachTheDescendantsPickerOnEveryColumn)
+{
+    TPickerRowsFrm frm(conn());
+    frm.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&frm));
+    clickCell(frm, 1, u"Name"_s);
+    QTest::keyClick(&grid(frm), Qt::Key_Return);
+    clickCell(frm, 1, u"Amount"_s);
+    QTest::keyClick(&grid(frm), Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(frm.picked, (QStringList{u"Name"_s, u"Amount"_s}));
+    EXPECT_EQ(frm.DS1()->State(), dsBrowse);
+
+    // A double click on the picker column opens no cell editor; on another column it does.
+    const auto doubleClick = [&](const QString& field) {
+        const QRect cell = grid(frm).visualRect(model(frm).index(2, model(frm).columnOf(field)));
+        QTest::mouseClick(grid(frm).viewport(), Qt::LeftButton, {}, cell.center());   // the first press
+        QTest::mouseDClick(grid(frm).viewport(), Qt::LeftButton, {}, cell.center());
+    };
+    const auto editing = [&] {
+        for (const QLineEdit* editor : grid(frm).viewport()->findChildren<QLineEdit*>())
+            if (editor->isVisible())
+                return true;
+        return false;
+    };
+    doubleClick(u"Amount"_s);
+    EXPECT_EQ(frm.picked.last(), u"Amount"_s);
+    EXPECT_FALSE(editing());
+    doubleClick(u"Name"_s);
+    EXPECT_EQ(frm.picked.last(), u"Name"_s);
+    EXPECT_TRUE(editing());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+
+    // The picker column's title is the one drawn teal, bold and underlined.
+    const auto titleFont = [&](const QString& field) {
+        return model(frm).headerData(model(frm).columnOf(field), Qt::Horizontal, Qt::FontRole).value<QFont>();
+    };
+    const auto titleColour = [&](const QString& field) {
+        return model(frm).headerData(model(frm).columnOf(field), Qt::Horizontal, Qt::ForegroundRole)
+            .value<QBrush>().color();
+    };
+    EXPECT_TRUE(titleFont(u"Amount"_s).bold());
+    EXPECT_TRUE(titleFont(u"Amount"_s).underline());
+    EXPECT_EQ(titleColour(u"Amount"_s), QColor(0, 128, 128));
+    EXPECT_TRUE(titleFont(u"Name"_s).bold());
+    EXPECT_FALSE(titleFont(u"Name"_s).underline());
+    EXPECT_EQ(titleColour(u"Name"_s), QColor(0, 0, 128));
+}
+
+TEST_F(TvBasicGridFrmTest, RecordKeysWorkFromAnyControlOfTheScreen)
+{
+    TPickerRowsFrm frm(conn());
+    frm.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&frm));
+    frm.search->setFocus();
+    QTest::keyClick(frm.search, Qt::Key_PageDown);
+    QTest::keyClick(frm.search, Qt::Key_PageDown);
+    EXPECT_EQ(frm.DS1()->RecNo(), 3);
+    QTest::keyClick(frm.search, Qt::Key_Home, Qt::ControlModifier);
+    EXPECT_EQ(frm.DS1()->RecNo(), 1);
+    QTest::keyClicks(frm.search, u"Al"_s);   // typing stays the box's own
+    EXPECT_EQ(frm.search->text(), u"Al"_s);
+    EXPECT_EQ(frm.DS1()->State(), dsBrowse);
+
+    m_questions.answer(mrYes);
+    QTest::keyClick(frm.search, Qt::Key_Delete, Qt::ControlModifier);
+    ASSERT_EQ(m_questions.asked.size(), 1);
+    EXPECT_EQ(frm.search->text(), u"Al"_s);   // the key went no further
+    EXPECT_EQ(names(), (QStringList{u"Brosh"_s, u"Dekel"_s, u"Ela"_s}));
+
+    QTest::keyClick(frm.search, Qt::Key_Escape);
+    EXPECT_FALSE(frm.isVisible());
+}
+
+TEST_F(TvBasicGridFrmTest, ColumnsShowAndTakeValuesThroughTheirMasksAndTheSumKeepsItsDecimals)
+{
+    db().exec(u"UPDATE TestGridRows SET Price = 1234.5678 WHERE Code = 1"_s);
+    TPickerRowsFrm frm(conn());
+    frm.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&frm));
+    EXPECT_EQ(column(frm, u"Price"_s).first(), u"1,234.568"_s);
+
+    clickCell(frm, 0, u"Price"_s);
+    frm.findChild<QAction*>(u"SumColumnAct"_s)->trigger();
+    ASSERT_EQ(m_questions.asked.size(), 1);
+    EXPECT_EQ(m_questions.asked[0].text, u"1,243.818"_s);   // 1234.5678 + 2.25 + 3 + 4
+
+    // A date is typed through its mask; the mask left blank clears it.
+    struct Case { const char* name; QString typed; QVariant stored; };
+    const Case cases[] = {{"a date", u"05032026"_s, QDateTime(QDate(2026, 3, 5), QTime(0, 0))},
+                          {"blank", QString(), QVariant()}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        clickCell(frm, 0, u"WorkDate"_s);
+        grid(frm).edit(grid(frm).currentIndex());
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_TRUE(editor);
+        EXPECT_EQ(editor->inputMask(), u"00/00/0000;_"_s);
+        editor->selectAll();
+        QTest::keyClick(editor, Qt::Key_Backspace);
+        QTest::keyClicks(editor, c.typed);
+        QTest::keyClick(editor, Qt::Key_Tab);   // the last column: on to the next row, posting
+        EXPECT_EQ(frm.DS1()->FieldByName(u"WorkDate"_s).valueAtRow(frm.DS1()->storeRowAt(0)), c.stored);
+    }
+    // A text takes no more than its field holds.
+    clickCell(frm, 0, u"Name"_s);
+    grid(frm).edit(grid(frm).currentIndex());
+    auto* name = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_TRUE(name);
+    EXPECT_EQ(name->maxLength(), frm.DS1()->FieldByName(u"Name"_s).size());
 }

@@ -2,6 +2,7 @@
 // transaction or not at all, F2 for a new document, search mode, and the one navigator
 // following the user between header and lines.
 #include "framework/db/datasetmodel.h"
+#include "framework/db/rowwriter.h"
 #include "framework/forms/tvbasicmasterdetailfrm.h"
 #include "framework/session/globals.h"
 #include "framework/texts/langstrings.h"
@@ -11,6 +12,7 @@
 #include "support/testseams.h"
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QPointer>
 #include <QTableView>
 #include <QTest>
@@ -37,8 +39,10 @@ public:
 
         DQry().CommandText = u"SPT_DocLines_s;1"_s;
         DQry().addParam(u"@PDocCode"_s, ftInteger, pdInput);
-        setLineWriteProcedures({.insert = {}, .update = u"SPT_DocLines_u;1"_s, .remove = u"SPT_DocLines_d;1"_s});
+        setLineWriteProcedures({.insert = u"SPT_DocLines_i;1"_s, .update = u"SPT_DocLines_u;1"_s,
+                                .remove = u"SPT_DocLines_d;1"_s});
         setLineKeyField(u"Code"_s);
+        setLineHeaderField(u"DocCode"_s);
         addLineColumn(u"Item"_s, 0);
         addLineColumn(u"Qty"_s, 0);
         BtnSearch()->show();
@@ -58,7 +62,30 @@ public:
         TTvBasicMasterDetailFrm::BtnSearchClick();
         searchStates << searchMode();
     }
+    // The descendant's own steps after the base's, as document screens add them.
+    void DQryBeforeDelete() override
+    {
+        TTvBasicMasterDetailFrm::DQryBeforeDelete();
+        handled << u"delete "_s + DQry().FieldByName(u"Item"_s).asString();
+    }
+    void DGridEditButtonClick() override
+    {
+        TTvBasicMasterDetailFrm::DGridEditButtonClick();
+        handled << u"pick "_s + DQry().FieldByName(u"Item"_s).asString();
+    }
+    void DGridTitleClick(int column) override
+    {
+        TTvBasicMasterDetailFrm::DGridTitleClick(column);
+        handled << u"sort "_s + DQry().Sort();
+    }
+    void addLineValues(TRowWriter& writer, TTvADODataSet& line, TWriteKind kind) override
+    {
+        if (kind == TWriteKind::Insert)
+            writer.value(u"@PSource"_s, ftInteger, 3);
+        TTvBasicMasterDetailFrm::addLineValues(writer, line, kind);
+    }
     QList<bool> searchStates;
+    QStringList handled;
 };
 
 class TvBasicMasterDetailFrmTest : public DatabaseTest {
@@ -95,17 +122,23 @@ DELETE FROM TestDocs WHERE Code = @PCode AND Name NOT LIKE 'Locked%';
 -- procedure SPT_DocLines_s;1
 SELECT Code, DocCode, Item, Qty FROM TestDocLines WHERE DocCode = @PDocCode ORDER BY Code;
 
+-- procedure SPT_DocLines_i;1
+SELECT raise_error('Not this account') WHERE coalesce(@PUser, 0) <> 7;
+INSERT INTO TestDocLines (DocCode, Item, Qty) SELECT @PDocCode, @PItem, @PQty
+FROM TestDocs WHERE Code = @PDocCode AND UserCode = @PUser RETURNING Code AS "@PCode";
+
 -- procedure SPT_DocLines_u;1
-UPDATE TestDocLines SET Item = @PItem, Qty = @PQty WHERE Code = @PCode;
+UPDATE TestDocLines SET Item = @PItem, Qty = @PQty WHERE Code = @PCode AND DocCode = @PDocCode;
 
 -- procedure SPT_DocLines_d;1
-DELETE FROM TestDocLines WHERE Code = @PCode;
+DELETE FROM TestDocLines WHERE Code = @PCode AND DocCode = @PDocCode;
 )sql"_s;
     }
     void SetUp() override
     {
         DatabaseTest::SetUp();
         m_main.UserCode = 7;
+        m_main.AYear = 2026;
         m_savedLang = Lang;
         Lang = 1;
         conn().Open();
@@ -140,6 +173,19 @@ DELETE FROM TestDocLines WHERE Code = @PCode;
         for (const DbCallRecord& call : db().calls())
             n += call.procedure == procedure;
         return n;
+    }
+
+    // The parameters of the last call of a procedure, "name=value".
+    QStringList lastParams(const QString& procedure)
+    {
+        QStringList out;
+        for (const DbCallRecord& call : db().calls())
+            if (call.procedure == procedure) {
+                out.clear();
+                for (const DbParam& p : call.params)
+                    out << p.name + u'=' + p.value.toString();
+            }
+        return out;
     }
 
     TestMainFrm m_main;
@@ -310,4 +356,54 @@ TEST_F(TvBasicMasterDetailFrmTest, CreationFollowsTheLanguageAndTheReadOnlyUser)
         delete m_frm.data();
     }
     ReadOnlyUser = savedReadOnly;
+}
+
+TEST_F(TvBasicMasterDetailFrmTest, LinesAreWrittenWithTheirHeadersKeyAndTheLoginValues)
+{
+    TTestDocFrm& frm = open();
+    ASSERT_TRUE(frm.HQry().Locate(u"Code"_s, 2));
+    clickCell(0, u"Item"_s);
+    const auto sent = [&](const QString& procedure, const QStringList& expected) {
+        const QStringList params = lastParams(procedure);
+        for (const QString& p : expected)
+            EXPECT_TRUE(params.contains(p)) << procedure.toStdString() << " lacks " << p.toStdString();
+    };
+    const QStringList login = {u"@PDocCode=2"_s, u"@PUser=7"_s, u"@PYear=2026"_s, u"@PLang=1"_s};
+
+    // A new line takes its header's key and the descendant's own value.
+    QTest::keyClick(&grid(), Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_EQ(frm.DQry().State(), dsInsert);
+    frm.DQry().FieldByName(u"Item"_s).setValue(u"Added"_s);
+    frm.DQry().FieldByName(u"Qty"_s).setValue(9);
+    frm.DQry().Post();
+    EXPECT_EQ(frm.DQry().FieldByName(u"DocCode"_s).asInteger(), 2);
+    const int added = frm.DQry().FieldByName(u"Code"_s).asInteger();
+    EXPECT_EQ(scalar(u"SELECT DocCode FROM TestDocLines WHERE Code = %1 AND Item = 'Added'"_s.arg(added)), 2);
+    sent(u"SPT_DocLines_i;1"_s, login + QStringList{u"@PItem=Added"_s, u"@PSource=3"_s});
+
+    // An edit: the update finds the line by its key and its header's.
+    frm.DQry().Edit();
+    frm.DQry().FieldByName(u"Qty"_s).setValue(11);
+    frm.DQry().Post();
+    EXPECT_EQ(scalar(u"SELECT Qty FROM TestDocLines WHERE Code = %1"_s.arg(added)), 11);
+    sent(u"SPT_DocLines_u;1"_s, login);
+
+    // Ctrl+Delete in the lines: the base's delete, then the descendant's own step.
+    m_questions.answer(mrYes);
+    QTest::keyClick(&grid(), Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(scalar(u"SELECT count(*) FROM TestDocLines WHERE Code = %1"_s.arg(added)), 0);
+    EXPECT_EQ(lineCount(2), 5);
+    sent(u"SPT_DocLines_d;1"_s, login);
+    EXPECT_EQ(frm.handled, QStringList{u"delete Added"_s});
+
+    // Enter and a title click in the lines reach the descendant's handlers after the base's.
+    frm.handled.clear();
+    clickCell(0, u"Item"_s);
+    QTest::keyClick(&grid(), Qt::Key_Return);
+    QHeaderView& titles = *grid().horizontalHeader();
+    const int qty = qobject_cast<TDataSetModel*>(grid().model())->columnOf(u"Qty"_s);
+    QTest::mouseClick(titles.viewport(), Qt::LeftButton, {},
+                      QPoint(titles.sectionViewportPosition(qty) + titles.sectionSize(qty) / 2, 5));
+    EXPECT_EQ(frm.handled, (QStringList{u"pick Item1"_s, u"sort Qty"_s}));
+    EXPECT_TRUE(m_questions.errors.isEmpty()) << m_questions.errors.value(0).toStdString();
 }

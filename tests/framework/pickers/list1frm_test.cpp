@@ -339,3 +339,20 @@ TEST_F(List1FrmTest, ASecondListLeavesTheSharedGlobalAlone)
     delete List1Frm;
     EXPECT_EQ(List1Frm, nullptr);
 }
+
+TEST_F(List1FrmTest, ALaterShowWithoutItsOwnDataSetFailsInsteadOfPickingIntoTheLastOne)
+{
+    auto first = listRows({u"Alon"_s, u"Brosh"_s});
+    list().setDS1(first.get());
+    m_questions.dialogHandler = [&](QDialog& dialog) { return dialog.result(); };
+    list().ShowList2(nullptr, 1, u"Code"_s, QString(), false);
+    first->First();
+
+    // Nothing handed over: the list says so and the first caller's rows are not moved.
+    int shownAgain = 0;
+    m_questions.dialogHandler = [&](QDialog&) { return ++shownAgain, int(mrOk); };
+    EXPECT_THROW(list().ShowList(nullptr, 2, QString()), TDbError);
+    EXPECT_THROW(list().ListSelectA({}, {}, false), TDbError);
+    EXPECT_EQ(shownAgain, 0);
+    EXPECT_EQ(first->RecNo(), 1);
+}

@@ -126,8 +126,9 @@ TEST_F(RangeFrmTest, KindsLayOutTheirRowsInTableOrder)
             for (const Place& p : c.shown) {
                 auto* w = dialog.findChild<QWidget*>(QString::fromLatin1(p.control));
                 EXPECT_TRUE(w && w->isVisibleTo(&frm())) << p.control;
-                if (w)
+                if (w) {
                     EXPECT_EQ(w->y(), p.y) << p.control;
+                }
             }
             for (const char* name : c.hidden)
                 EXPECT_FALSE(dialog.findChild<QWidget*>(QString::fromLatin1(name))->isVisibleTo(&frm())) << name;

@@ -1,5 +1,5 @@
 // The variety picker on the catalogue's varieties: its three steps, positioning on a plot's
-// variety, refresh, and a result that never outlives its showing.
+// variety, refresh, and an OK on an empty list that chooses nothing.
 #include "framework/data/dm.h"
 #include "framework/pickers/typeselectfrm.h"
 #include "framework/session/globals.h"
@@ -117,8 +117,9 @@ TEST_F(TypeSelectFrmTest, ChoosingAFamilyTypeListsItsFirstFamilysVarieties)
     EXPECT_EQ(frm.ShowModal(), mrOk);
     EXPECT_NE(frm.SelectedTypeCode, 0);
     EXPECT_EQ(frm.SelectedTypeName, frm.TypesQry().FieldByName(u"Name"_s).asString());
+    const int chosen = frm.SelectedTypeCode;
 
-    // A family type without families empties the varieties: an OK then gives none.
+    // A family type without families empties the varieties: an OK then chooses none.
     m_questions.dialogHandler = [&](QDialog& dialog) {
         QComboBox* types = frm.cmbFamilyType();
         types->setCurrentIndex(types->findData(90));
@@ -129,10 +130,11 @@ TEST_F(TypeSelectFrmTest, ChoosingAFamilyTypeListsItsFirstFamilysVarieties)
         return dialog.result();
     };
     EXPECT_EQ(frm.ShowModal(), mrOk);
-    EXPECT_EQ(frm.SelectedTypeCode, 0);
+    EXPECT_FALSE(frm.typeChosen());
+    EXPECT_EQ(frm.SelectedTypeCode, chosen);
 }
 
-TEST_F(TypeSelectFrmTest, EveryShowingStartsWithoutTheLastResult)
+TEST_F(TypeSelectFrmTest, OkWithNoVarietyShownKeepsTheLastResultAndSaysNothingWasChosen)
 {
     TTypeSelectFrm frm(conn());
     frm.SelectType(m_apple);
@@ -144,8 +146,10 @@ TEST_F(TypeSelectFrmTest, EveryShowingStartsWithoutTheLastResult)
     };
     ASSERT_EQ(frm.ShowModal(), mrOk);
     ASSERT_EQ(frm.SelectedTypeCode, m_apple);
+    EXPECT_TRUE(frm.typeChosen());
+    const QString apple = frm.SelectedTypeName;
 
-    // Refresh empties steps 2 and 3; an OK then gives no variety, not the apple of before.
+    // Refresh empties steps 2 and 3; an OK then leaves the result as it was and chooses nothing.
     m_questions.dialogHandler = [&](QDialog& dialog) {
         dialog.findChild<QToolButton*>(u"btnRetry"_s)->click();
         EXPECT_EQ(frm.cmbFamilyType()->currentData().toInt(), 1);
@@ -155,6 +159,7 @@ TEST_F(TypeSelectFrmTest, EveryShowingStartsWithoutTheLastResult)
         return dialog.result();
     };
     EXPECT_EQ(frm.ShowModal(), mrOk);
-    EXPECT_EQ(frm.SelectedTypeCode, 0);
-    EXPECT_EQ(frm.SelectedTypeName, QString());
+    EXPECT_EQ(frm.SelectedTypeCode, m_apple);
+    EXPECT_EQ(frm.SelectedTypeName, apple);
+    EXPECT_FALSE(frm.typeChosen());
 }

@@ -224,8 +224,9 @@ TEST_F(PageReportTest, PrintingAsksThePrinterAndPrintsNothingWhenCancelled)
         EXPECT_EQ(report.printChoosingPrinter(), chosen);
         EXPECT_EQ(asked, report.title);
         EXPECT_EQ(QFile::exists(path), chosen);
-        if (chosen)
+        if (chosen) {
             EXPECT_TRUE(compact(pdfPages(path).value(0)).contains(u"דוחמשלוחים"_s));
+        }
     }
 }
 

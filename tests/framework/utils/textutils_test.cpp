@@ -74,3 +74,27 @@ TEST(TextUtils, HebrewCodePageTableIsOneToOne)
     // 0x81 0x8A 0x8C-0x90 0x9A 0x9C-0x9F 0xD9-0xDF 0xFB 0xFC 0xFF
     EXPECT_EQ(unassigned, 22);
 }
+
+TEST(TextUtils, FormatFloatByTheScreensDisplayFormats)
+{
+    struct Case { const char* format; double value; const char* text; };
+    const Case cases[] = {
+        {"###,##0.##", 1234567.891, "1,234,567.89"},
+        {"###,##0.##", 0, "0"},
+        {"###,##0.##", 12.5, "12.5"},
+        {"#,###.#", 0.04, ""},
+        {"0.00", 2.005, "2.01"},          // half away from zero
+        {"0.00", -2.005, "-2.01"},
+        {"0.00", -0.001, "0.00"},          // nothing left to carry a sign
+        {"##0.#", 7, "7"},
+        {"000", 7, "007"},
+        {"0.000", 1234.5678, "1234.568"},
+        {"0.00;(0.00)", -3.5, "(3.50)"},
+        {"0.0;-0.0;'none'", 0, "none"},
+        {"0.00 'kg'", 1.5, "1.50 kg"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.format);
+        EXPECT_EQ(FormatFloat(QString::fromLatin1(c.format), c.value), QString::fromLatin1(c.text)) << c.value;
+    }
+}

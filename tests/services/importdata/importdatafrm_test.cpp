@@ -15,10 +15,13 @@
 #include "support/testmainfrm.h"
 #include "support/testseams.h"
 
+#include <QCoreApplication>
 #include <QDateEdit>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QUrl>
 #include <gtest/gtest.h>
 
@@ -199,4 +202,24 @@ TEST_F(ImportDataFrmTest, AnErrorStopsAtItsDayAndKeepsTheDaysBefore)
     EXPECT_EQ(requestedDays(), QByteArrayList({"2024-03-04", "2024-03-05"}));
     EXPECT_TRUE(frm->findChild<QLabel*>(u"lblCurDate"_s)->isHidden());
     EXPECT_EQ(scalar(u"SELECT group_concat(ExtNo, ' ') FROM (SELECT ExtNo FROM SendH WHERE Import = 1)"_s), u"E1"_s);
+}
+
+TEST_F(ImportDataFrmTest, EnterAndEscPressTheOkAndCancelButtons)
+{
+    server.setAnswer(dayAnswer(""));
+    QPointer<TImportDataFrm> frm = TImportDataFrm::CreateForMarketer(nullptr, 103);
+    frm->show();
+    auto* from = frm->findChild<QDateEdit*>(u"FromDate"_s);
+    from->setDate({2024, 3, 4});
+    frm->findChild<QDateEdit*>(u"ToDate"_s)->setDate({2024, 3, 4});
+    QTest::keyClick(from, Qt::Key_Return);
+    EXPECT_EQ(requestedDays(), QByteArrayList({"2024-03-04"}));
+    EXPECT_TRUE(frm->isVisible());
+
+    QTest::keyClick(from, Qt::Key_Escape);
+    EXPECT_EQ(server.requests.size(), 1);
+    ASSERT_TRUE(frm);
+    EXPECT_FALSE(frm->isVisible());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(frm.isNull());
 }

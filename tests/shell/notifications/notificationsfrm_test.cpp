@@ -92,3 +92,18 @@ TEST_F(NotificationsFrmTest, RefusalsKeepTheirStepAndTheRightCodeEndsTheRegistra
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(frm.isNull());
 }
+
+TEST_F(NotificationsFrmTest, EnterConfirmsTheStepShown)
+{
+    QPointer<TNotificationsFrm> frm = new TNotificationsFrm(conn());
+    frm->show();
+    type(*frm, "edtPhone", u"972501234567"_s);
+    QTest::keyClick(frm->findChild<QLineEdit*>(u"edtPhone"_s), Qt::Key_Return);
+    ASSERT_TRUE(shown(*frm, "edtCode"));
+    EXPECT_EQ(db().calls().last().procedure, u"VornParlendoRegisteration;1"_s);
+
+    type(*frm, "edtCode", u"000000"_s);
+    QTest::keyClick(frm->findChild<QLineEdit*>(u"edtCode"_s), Qt::Key_Return);
+    EXPECT_EQ(db().calls().last().procedure, u"VornParlendoVerifyCode;1"_s);
+    delete frm.data();
+}
