@@ -1,9 +1,9 @@
 #include "tvbasiccxgridfrm.h"
 #include "formhelpers.h"
 #include "gridexport.h"
+#include "groupinggrid.h"
 
 #include "../db/adodataset.h"
-#include "../db/datasetmodel.h"
 #include "../layouts/screenlayout.h"
 #include "../pickers/selectfrm.h"
 #include "../session/globals.h"
@@ -21,7 +21,7 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
-#include <QTableView>
+#include <QTreeView>
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -46,8 +46,18 @@ TTvBasicCXGridFrm::TTvBasicCXGridFrm(TTvADOConnection& connection, const QString
 
 TTvBasicCXGridFrm::~TTvBasicCXGridFrm()
 {
-    // The model outlives nothing it reads.
-    m_model->setDataSet(nullptr);
+    // The grid outlives nothing it reads.
+    m_grid->setDataSet(nullptr);
+}
+
+QTreeView* TTvBasicCXGridFrm::DGridDBTableView1() const
+{
+    return m_grid->view();
+}
+
+TGroupingModel* TTvBasicCXGridFrm::viewModel() const
+{
+    return m_grid->model();
 }
 
 void TTvBasicCXGridFrm::buildComponents()
@@ -92,18 +102,10 @@ void TTvBasicCXGridFrm::buildComponents()
     m_pages->tabBar()->setFixedHeight(1);
     auto* pageLayout = new QVBoxLayout(m_page1);
     pageLayout->setContentsMargins(0, 0, 0, 0);
-    auto* grid = new QWidget(m_page1);
-    grid->setObjectName(u"DGrid"_s);
-    auto* gridLayout = new QVBoxLayout(grid);
-    gridLayout->setContentsMargins(0, 0, 0, 0);
-    m_view = new QTableView(grid);
-    m_view->setObjectName(u"DGridDBTableView1"_s);
-    m_model = new TDataSetModel(nullptr, this);
-    m_view->setModel(m_model);
-    m_view->horizontalHeader()->setSectionsMovable(true);
-    m_view->verticalHeader()->setDefaultSectionSize(20);
-    gridLayout->addWidget(m_view);
-    pageLayout->addWidget(grid);
+    m_grid = new TGroupingGridView(m_page1);
+    m_grid->setObjectName(u"DGrid"_s);
+    m_grid->view()->setObjectName(u"DGridDBTableView1"_s);
+    pageLayout->addWidget(m_grid);
     root->addWidget(m_pages, 1);
 
     m_panel3 = new QWidget(this);
@@ -140,8 +142,7 @@ void TTvBasicCXGridFrm::buildComponents()
 void TTvBasicCXGridFrm::setDataSet(TDataSet& dataSet, const QStringList& columns)
 {
     m_dataSet = &dataSet;
-    m_model->setDataSet(&dataSet);
-    m_model->setColumns(columns);
+    m_grid->setDataSet(&dataSet, columns);
     m_nav1->setDataSet(&dataSet);
 }
 
@@ -154,7 +155,7 @@ void TTvBasicCXGridFrm::createScreen()
 
 void TTvBasicCXGridFrm::FormCreate()
 {
-    m_view->setLayoutDirection(layoutDirection());
+    m_grid->setLayoutDirection(layoutDirection());
     if (language() > 1) {
         m_btnRetry->setToolTip(LangText(702));
         m_printBtn->setToolTip(LangText(703));
@@ -191,13 +192,13 @@ void TTvBasicCXGridFrm::FormActivate()
     if (language() != 1)
         return;
     PrepareScreensQry(*m_screensQry, connection(), userCode());
-    ApplyCxGridLayout(*m_screensQry, m_layoutKey, *m_view);
+    ApplyCxGridLayout(*m_screensQry, m_layoutKey, *m_grid->header(), columnFields());
 }
 
 void TTvBasicCXGridFrm::FormDeactivate()
 {
     if (language() == 1)
-        SaveCxGridLayout(connection(), userCode(), m_layoutKey, *m_view);
+        SaveCxGridLayout(connection(), userCode(), m_layoutKey, *m_grid->header(), columnFields());
 }
 
 void TTvBasicCXGridFrm::resizeEvent(QResizeEvent* event)
@@ -228,18 +229,23 @@ void TTvBasicCXGridFrm::BtnExcelClick()
     const QString fileName = m_fileSaveDialog1->selectedFiles().value(0);
     if (fileName.isEmpty())
         return;
-    ExportGridToXlsx(*m_view, *m_dataSet, fileName, language() == 1);
+    ExportGridToXlsx(*m_grid, fileName, language() == 1);
     m_exportFileName = fileName;
     opener().openUrl(QUrl::fromLocalFile(fileName));
+}
+
+TColumnField TTvBasicCXGridFrm::columnFields() const
+{
+    return [model = m_grid->model()](int column) { return model->fieldAt(column); };
 }
 
 QList<int> TTvBasicCXGridFrm::chooserColumns() const
 {
     QList<int> out;
-    const QHeaderView* header = m_view->horizontalHeader();
+    const QHeaderView* header = m_grid->header();
     for (int visual = 0; visual < header->count(); ++visual) {
         const int column = header->logicalIndex(visual);
-        const TField* f = m_model->fieldAt(column);
+        const TField* f = m_grid->model()->fieldAt(column);
         if (!f || f->fieldName().isEmpty() || f->fieldName().contains(u';') || f->required())
             continue;
         if (f->fieldKind() == fkLookup)
@@ -261,33 +267,33 @@ void TTvBasicCXGridFrm::SetGridColumnsActExecute()
     for (int column : columns) {
         if (picker.clb1()->count() >= kMaxChooserItems)
             break;   // the rest keep their visibility
-        const TField* f = m_model->fieldAt(column);
-        bool checked = !m_view->isColumnHidden(column);
+        const TField* f = m_grid->model()->fieldAt(column);
+        bool checked = !m_grid->view()->isColumnHidden(column);
         if (m_screensQry->Locate(u"FieldName"_s, f->fieldName()))
             checked = m_screensQry->FieldByName(u"Visible"_s).asBoolean();
-        QListWidgetItem* item = picker.addItem(m_model->headerData(column, Qt::Horizontal).toString(), checked);
+        QListWidgetItem* item = picker.addItem(m_grid->model()->headerData(column, Qt::Horizontal).toString(), checked);
         item->setData(Qt::UserRole, column);
     }
     if (picker.ShowModal() != mrOk)
         return;
     for (int column : columns) {
-        const TField* f = m_model->fieldAt(column);
+        const TField* f = m_grid->model()->fieldAt(column);
         if (!m_screensQry->Locate(u"FieldName"_s, f->fieldName())) {
-            SaveScreenLayout(connection(), userCode(), objectName(), f->fieldName(), m_view->columnWidth(column),
-                             m_view->horizontalHeader()->visualIndex(column), !m_view->isColumnHidden(column),
+            SaveScreenLayout(connection(), userCode(), objectName(), f->fieldName(), m_grid->view()->columnWidth(column),
+                             m_grid->header()->visualIndex(column), !m_grid->view()->isColumnHidden(column),
                              f->readOnly(), 0, 0, 0, 0, 0);
             m_screensQry->Close();
             m_screensQry->Open();
         }
-        const QString caption = m_model->headerData(column, Qt::Horizontal).toString();
+        const QString caption = m_grid->model()->headerData(column, Qt::Horizontal).toString();
         for (int i = 0; i < picker.clb1()->count(); ++i) {
             if (picker.clb1()->item(i)->text() == caption) {
-                m_view->setColumnHidden(column, !picker.isChecked(i));
+                m_grid->view()->setColumnHidden(column, !picker.isChecked(i));
                 break;
             }
         }
     }
-    SaveCxGridLayout(connection(), userCode(), m_layoutKey, *m_view);
+    SaveCxGridLayout(connection(), userCode(), m_layoutKey, *m_grid->header(), columnFields());
     m_screensQry->Close();
     m_screensQry->Open();
 }
