@@ -5,9 +5,13 @@
 #include "../db/datasetmodel.h"
 #include "../db/dberror.h"
 #include "../ui/gridutils.h"
+#include "../ui/opener.h"
+#include "../ui/questions.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QUrl>
 #include <QHeaderView>
 #include <QTableView>
 #include <QTreeView>
@@ -176,4 +180,29 @@ void ExportGridToXlsx(const TGroupingGridView& grid, const QString& fileName, bo
         sheet.texts(totals);
     }
     sheet.close();
+}
+
+QFileDialog* MakeExportDialog(QWidget* parent, const QString& objectName)
+{
+    auto* dialog = new QFileDialog(parent);
+    dialog->setObjectName(objectName);
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setOption(QFileDialog::DontUseNativeDialog);   // answerable through the seam
+    // The exporter writes the newer spreadsheet format, so the dialog proposes its extension.
+    dialog->setDefaultSuffix(u"xlsx"_s);
+    dialog->setNameFilter(u"Excel files (*.xlsx)"_s);
+    return dialog;
+}
+
+QString ExportGridAsked(const TGroupingGridView& grid, QFileDialog& dialog, const QString& name, bool rightToLeft)
+{
+    dialog.selectFile(name);
+    if (questions().execDialog(dialog) != QDialog::Accepted)
+        return {};
+    const QString fileName = dialog.selectedFiles().value(0);
+    if (fileName.isEmpty())
+        return {};
+    ExportGridToXlsx(grid, fileName, rightToLeft);
+    opener().openUrl(QUrl::fromLocalFile(fileName));
+    return fileName;
 }

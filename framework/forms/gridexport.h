@@ -4,7 +4,9 @@
 
 #include <QString>
 
+class QFileDialog;
 class QTableView;
+class QWidget;
 class TDataSet;
 class TGroupingGridView;
 
@@ -13,3 +15,9 @@ void ExportGridToXlsx(const QTableView& view, TDataSet& dataSet, const QString& 
 // Every group open: each group's row with its caption, its rows and its footer, and the footer
 // under the grid.
 void ExportGridToXlsx(const TGroupingGridView& grid, const QString& fileName, bool rightToLeft);
+
+// The save dialog of an export: answerable through the question seam, proposing .xlsx.
+QFileDialog* MakeExportDialog(QWidget* parent, const QString& objectName);
+// Asks for the file (the name preset to `name`), writes the grid with every group open and
+// opens the file; gives the file written, empty when the dialog was cancelled.
+QString ExportGridAsked(const TGroupingGridView& grid, QFileDialog& dialog, const QString& name, bool rightToLeft);

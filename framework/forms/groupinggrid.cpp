@@ -3,6 +3,7 @@
 #include "../db/dataset.h"
 #include "../db/datasetmodel.h"
 #include "../texts/langstrings.h"
+#include "../ui/gridutils.h"
 #include "../ui/questions.h"
 #include "../utils/textutils.h"
 
@@ -140,13 +141,6 @@ void TGroupingModel::setSummaries(const std::vector<TGridSummary>& summaries)
 {
     m_summaries = summaries;
     rebuild();
-}
-
-void TGroupingModel::setRowColor(std::function<QColor(int)> color)
-{
-    m_rowColor = std::move(color);
-    if (rowCount() > 0)
-        Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, std::max(columnCount() - 1, 0)), {Qt::BackgroundRole});
 }
 
 // --- building the tree ------------------------------------------------------------------
@@ -419,9 +413,6 @@ QVariant TGroupingModel::data(const QModelIndex& index, int role) const
     const Node* node = nodeOf(index);
     if (!node || node->kind == DataRow) {
         const int viewRow = node ? node->viewRow : index.row();
-        if (role == Qt::BackgroundRole && m_rowColor && dataSet() && viewRow < dataSet()->RecordCount())
-            if (const QColor color = m_rowColor(dataSet()->storeRowAt(viewRow)); color.isValid())
-                return color;
         return m_rows->data(m_rows->index(viewRow, index.column()), role);
     }
     if (node->kind == GroupRow) {
@@ -470,6 +461,8 @@ QVariant TGroupingModel::headerData(int section, Qt::Orientation orientation, in
 {
     if (orientation != Qt::Horizontal)
         return {};
+    if (role == Qt::DisplayRole && m_twoLineTitles)
+        return TwoLineTitle(m_rows->headerData(section, orientation, role).toString());
     return m_rows->headerData(section, orientation, role);
 }
 
@@ -611,6 +604,11 @@ TGroupingGridView::TGroupingGridView(QWidget* parent)
     connect(titles, &QHeaderView::geometriesChanged, m_footer, repaintFooter);
     connect(m_view->horizontalScrollBar(), &QScrollBar::valueChanged, m_footer, repaintFooter);
     connect(m_model, &QAbstractItemModel::dataChanged, m_footer, repaintFooter);
+    // The user's order, widths and hidden columns stay over a regrouping or a reading again.
+    connect(m_model, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
+        m_headerState = m_model->columnCount() > 0 ? header()->saveState() : QByteArray();
+        m_headerColumns = m_model->columnCount();
+    });
     connect(m_model, &QAbstractItemModel::modelReset, this, &TGroupingGridView::modelRebuilt);
     connect(titles, &QWidget::customContextMenuRequested, this, &TGroupingGridView::showTitleMenu);
     connect(m_model, &TGroupingModel::currentRowChanged, this, &TGroupingGridView::followDataSet);
@@ -688,7 +686,7 @@ void TGroupingGridView::setSummaries(const std::vector<TGridSummary>& summaries)
 
 void TGroupingGridView::setRowColor(std::function<QColor(int)> color)
 {
-    m_model->setRowColor(std::move(color));
+    m_model->rows().setRowColor(std::move(color));
 }
 
 void TGroupingGridView::setGroupBoxVisible(bool visible)
@@ -708,8 +706,44 @@ void TGroupingGridView::setGridColor(const QColor& color)
     m_footer->update();
 }
 
+void TGroupingGridView::setTwoLineTitles(bool on)
+{
+    m_model->setTwoLineTitles(on);
+    const int lines = on ? 2 : 1;
+    header()->setFixedHeight(lines * header()->fontMetrics().height() + 10);
+    header()->viewport()->update();
+}
+
+void TGroupingGridView::fitColumns(int widest)
+{
+    m_fitWidest = widest;
+    constexpr int kRowsMeasured = 300;   // enough to see the texts a column holds
+    const QFontMetrics metrics(m_view->font());
+    const std::vector<int> rows = viewRowsInOrder();
+    const int levels = int(m_model->groupFields().size());
+    for (int column = 0; column < m_model->columnCount(); ++column) {
+        if (m_view->isColumnHidden(column))
+            continue;
+        int wanted = header()->sectionSizeHint(column);
+        for (size_t i = 0; i < rows.size() && i < size_t(kRowsMeasured); ++i) {
+            const QModelIndex cell = m_model->rows().index(rows[i], column);
+            int width = metrics.horizontalAdvance(cell.data().toString()) + 14;
+            if (cell.data(Qt::CheckStateRole).isValid())
+                width += 22;
+            wanted = std::max(wanted, width);
+        }
+        // The tree's own column carries the groups' indentation and their branch marks.
+        if (header()->visualIndex(column) == 0 && levels > 0)
+            wanted += (levels + 1) * m_view->indentation();
+        if (wanted > m_view->columnWidth(column))
+            m_view->setColumnWidth(column, std::min(wanted, widest));
+    }
+}
+
 void TGroupingGridView::modelRebuilt()
 {
+    if (!m_headerState.isEmpty() && m_headerColumns == m_model->columnCount())
+        header()->restoreState(m_headerState);
     const bool grouped = !m_model->groupFields().isEmpty();
     m_view->setRootIsDecorated(grouped);
     m_view->setIndentation(grouped ? 14 : 0);
@@ -718,6 +752,9 @@ void TGroupingGridView::modelRebuilt()
     m_view->expandAll();
     if (TDataSet* ds = dataSet(); ds && ds->Active())
         followDataSet(ds->currentIndex());
+    // A grid once fitted stays so as its rows and groups change.
+    if (m_fitWidest > 0)
+        fitColumns(m_fitWidest);
     m_footer->update();
 }
 

@@ -57,8 +57,7 @@ public:
     const QStringList& groupFields() const { return m_groupFields; }
     void setSummaries(const std::vector<TGridSummary>& summaries);
     const std::vector<TGridSummary>& summaries() const { return m_summaries; }
-    // A data row's background by its stored row; an invalid colour keeps the grid's.
-    void setRowColor(std::function<QColor(int storeRow)> color);
+    void setTwoLineTitles(bool on) { m_twoLineTitles = on; }
 
     RowKind kindOf(const QModelIndex& index) const;
     // The data row's place in the dataset's order; -1 for a group or footer row.
@@ -103,12 +102,12 @@ private:
     TDataSetModel* m_rows;
     QStringList m_groupFields;
     std::vector<TGridSummary> m_summaries;
-    std::function<QColor(int)> m_rowColor;
     std::vector<Node> m_nodes;
     std::vector<int> m_top;          // grouped: the outer groups' nodes
     std::vector<int> m_nodeOfRow;    // grouped: each data row's node
     std::vector<double> m_totals;    // every row's, in summary order
     std::vector<QVariant> m_groupKeys;   // while building: each row's group values
+    bool m_twoLineTitles = false;
     int m_levels = 0;
 };
 
@@ -137,11 +136,17 @@ public:
     void setGroupFields(const QStringList& fieldNames);
     const QStringList& groupFields() const;
     void setSummaries(const std::vector<TGridSummary>& summaries);
+    // A data row's background by its stored row; an invalid colour keeps the grid's.
     void setRowColor(std::function<QColor(int storeRow)> color);
     void setGroupBoxVisible(bool visible);
     // The title menu's list of columns to show and hide, the first `limit` of them (0: none).
     void setQuickColumns(int limit);
     void setGridColor(const QColor& color);
+    // Long titles on two lines, the header two lines high.
+    void setTwoLineTitles(bool on);
+    // Widens every shown column that its title or its rows' texts do not fit, up to `widest`
+    // pixels, now and whenever the rows or groups change; no column narrows.
+    void fitColumns(int widest = 240);
     QColor gridColor() const { return m_gridColor; }
 
     // The data rows in the order the grid shows them, every group open.
@@ -166,6 +171,9 @@ private:
     QLabel* m_groupPrompt;
     QMenu* m_titleMenu;
     int m_quickColumns = 0;
+    int m_fitWidest = 0;   // the widest a fitted column grows; 0 while the grid is not fitted
+    QByteArray m_headerState;
+    int m_headerColumns = 0;
     QColor m_gridColor;
     bool m_followingDataSet = false;
 };

@@ -10,7 +10,6 @@
 #include "../session/mainfrmbase.h"
 #include "../texts/langstrings.h"
 #include "../ui/dbnavigator.h"
-#include "../ui/opener.h"
 #include "../ui/questions.h"
 
 #include <QEvent>
@@ -23,7 +22,6 @@
 #include <QTabWidget>
 #include <QTreeView>
 #include <QToolButton>
-#include <QUrl>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -85,7 +83,7 @@ void TTvBasicCXGridFrm::buildComponents()
     tools->setSpacing(0);
     m_designBtn = toolButton(m_toolBar1, u"DesignBtn"_s, u"עיצוב גריד"_s, u"\u2630"_s);
     m_btnExcel = toolButton(m_toolBar1, u"btnExcel"_s, u"יצוא נתונים"_s, u"XLS"_s);
-    m_printBtn = toolButton(m_toolBar1, u"PrintBtn"_s, u"הדפסה"_s, u"\u2399"_s);
+    m_printBtn = printButton(m_toolBar1, u"הדפסה"_s);
     m_btnRetry = toolButton(m_toolBar1, u"btnRetry"_s, u"רענון נתונים"_s, u"\u21BB"_s);
     for (QToolButton* b : {m_designBtn, m_btnExcel, m_printBtn, m_btnRetry})
         tools->addWidget(b);
@@ -126,13 +124,7 @@ void TTvBasicCXGridFrm::buildComponents()
     bottom->addWidget(m_jvXPContainer1);
     root->addWidget(m_panel3);
 
-    m_fileSaveDialog1 = new QFileDialog(this);
-    m_fileSaveDialog1->setObjectName(u"FileSaveDialog1"_s);
-    m_fileSaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
-    m_fileSaveDialog1->setOption(QFileDialog::DontUseNativeDialog);   // answerable through the seam
-    // The exporter writes the newer spreadsheet format, so the dialog proposes its extension.
-    m_fileSaveDialog1->setDefaultSuffix(u"xlsx"_s);
-    m_fileSaveDialog1->setNameFilter(u"Excel files (*.xlsx)"_s);
+    m_fileSaveDialog1 = MakeExportDialog(this, u"FileSaveDialog1"_s);
 
     connect(m_btnClose, &QToolButton::clicked, this, &TTvBasicCXGridFrm::BtnCloseClick);
     connect(m_btnExcel, &QToolButton::clicked, this, [this] { runGuarded([this] { BtnExcelClick(); }); });
@@ -223,15 +215,9 @@ void TTvBasicCXGridFrm::BtnExcelClick()
 {
     if (!m_dataSet || !m_dataSet->Active())
         return;
-    m_fileSaveDialog1->selectFile(objectName());
-    if (questions().execDialog(*m_fileSaveDialog1) != QDialog::Accepted)
-        return;
-    const QString fileName = m_fileSaveDialog1->selectedFiles().value(0);
-    if (fileName.isEmpty())
-        return;
-    ExportGridToXlsx(*m_grid, fileName, language() == 1);
-    m_exportFileName = fileName;
-    opener().openUrl(QUrl::fromLocalFile(fileName));
+    if (const QString written = ExportGridAsked(*m_grid, *m_fileSaveDialog1, objectName(), language() == 1);
+        !written.isEmpty())
+        m_exportFileName = written;
 }
 
 TColumnField TTvBasicCXGridFrm::columnFields() const

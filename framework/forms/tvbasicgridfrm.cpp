@@ -206,7 +206,7 @@ void TTvBasicGridFrm::buildComponents()
     tools->setSpacing(0);
     m_designBtn = toolButton(m_toolBar1, u"DesignBtn"_s, u"עיצוב גריד"_s, u"\u2630"_s);
     m_btnExcel = toolButton(m_toolBar1, u"btnExcel"_s, u"יצוא נתונים"_s, u"XLS"_s);
-    m_printBtn = toolButton(m_toolBar1, u"PrintBtn"_s, u"הדפסה"_s, u"\u2399"_s);
+    m_printBtn = printButton(m_toolBar1, u"הדפסה"_s);
     m_printBtn->setLayoutDirection(Qt::LeftToRight);
     m_btnRetry = toolButton(m_toolBar1, u"btnRetry"_s, u"רענון נתונים"_s, u"\u21BB"_s);
     for (QToolButton* b : {m_designBtn, m_btnExcel, m_printBtn, m_btnRetry})
@@ -333,15 +333,18 @@ void TTvBasicGridFrm::buildComponents()
     });
     connect(m_nav1, &TDBNavigator::aboutToAct, this, [this](TDBNavigator::Button which, bool& allowed) {
         if (which == TDBNavigator::nbDelete)
-            allowed = runGuarded([] { ConfirmOrAbort(LangText(757)); });
+            allowed = !m_extOptions.askDelete || runGuarded([] { ConfirmOrAbort(LangText(757)); });
     });
 
     // The header keeps its order, widths and hidden columns over a resort or a reopening.
     connect(m_model, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
         m_headerState = m_dbGrid1->horizontalHeader()->saveState();
+        m_headerColumns = m_model->columnCount();
     });
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
-        if (!m_headerState.isEmpty())
+        // A state of other columns (all the fields, before the declared ones) would bring
+        // theirs back.
+        if (!m_headerState.isEmpty() && m_headerColumns == m_model->columnCount())
             m_dbGrid1->horizontalHeader()->restoreState(m_headerState);
         if (m_dataSet)
             syncViewToDataSet(m_dataSet->currentIndex());
@@ -703,7 +706,8 @@ void TTvBasicGridFrm::deleteWithQuestion()
         ds.EnableControls();
         return;
     }
-    ConfirmOrAbort(LangText(757));
+    if (m_extOptions.askDelete)
+        ConfirmOrAbort(LangText(757));
     ds.Delete();
 }
 
@@ -856,7 +860,8 @@ void TTvBasicGridFrm::Deleteline1Click()
 {
     if (m_extOptions.noDelete || m_readOnlyUser || !m_dataSet || !m_dataSet->Active() || m_dataSet->IsEmpty())
         return;
-    ConfirmOrAbort(LangText(757));
+    if (m_extOptions.askDelete)
+        ConfirmOrAbort(LangText(757));
     m_dataSet->Delete();
 }
 

@@ -35,6 +35,8 @@ struct TGridWriteProcedures {
 struct TGridExtOptions {
     bool noInsert = false;
     bool noDelete = false;
+    // The grid's own delete question; a screen that asks its own turns it off.
+    bool askDelete = true;
 };
 
 // The edit mask of a date column: dd/mm/yyyy, left blank for no date.
@@ -185,6 +187,7 @@ private:
     bool m_readOnlyUser = false;
     QString m_exportFileName;
     QByteArray m_headerState;
+    int m_headerColumns = 0;
 
     TGridModel* m_model = nullptr;
     QStatusBar* m_statusBar1 = nullptr;

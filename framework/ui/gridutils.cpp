@@ -28,3 +28,19 @@ void FillExportFieldsFromGridView(const QTableView& view, TSpreadsheetExport& ex
                 + model->headerData(column, Qt::Horizontal).toString();
     }
 }
+
+QString TwoLineTitle(const QString& title, int longest)
+{
+    if (title.size() <= longest || title.contains(QLatin1Char('\n')))
+        return title;
+    const qsizetype middle = title.size() / 2;
+    qsizetype cut = -1;
+    for (qsizetype i = 0; i < title.size(); ++i)
+        if (title[i] == QLatin1Char(' ') && (cut < 0 || qAbs(i - middle) < qAbs(cut - middle)))
+            cut = i;
+    if (cut <= 0)
+        return title;
+    QString wrapped = title;
+    wrapped[cut] = QLatin1Char('\n');
+    return wrapped;
+}

@@ -16,3 +16,7 @@ struct TSpreadsheetExport {
 };
 // Every visible column of the view, in the order the user sees them.
 void FillExportFieldsFromGridView(const QTableView& view, TSpreadsheetExport& exporter);
+
+// A title longer than `longest` characters broken onto two lines at the blank nearest its
+// middle; a shorter one, or one without a blank, as it is.
+QString TwoLineTitle(const QString& title, int longest = 14);
