@@ -15,6 +15,8 @@
 #include "support/testseams.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -22,6 +24,8 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstring>
+#include <sqlite3.h>
 
 using namespace Qt::StringLiterals;
 
@@ -153,6 +157,24 @@ void BM_PlotsSearch(benchmark::State& state)
     FieldsFrm->hide();
 }
 
+// What the local provider runs at every connect before anything else: PRAGMA quick_check on
+// the account's file, on a connection of its own as at connect.
+void BM_StructureCheck(benchmark::State& state)
+{
+    const QByteArray file = QFile::encodeName(QDir(account->folder.path()).filePath(u"Vorn.sqlite"_s));
+    for (auto _ : state) {
+        sqlite3* db = nullptr;
+        sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+        sqlite3_stmt* stmt = nullptr;
+        sqlite3_prepare_v2(db, "PRAGMA quick_check(1)", -1, &stmt, nullptr);
+        if (sqlite3_step(stmt) != SQLITE_ROW || std::strcmp(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)), "ok") != 0)
+            state.SkipWithError("the check did not say ok");
+        sqlite3_finalize(stmt);
+        sqlite3_close(db);
+    }
+    state.counters["MB"] = double(QFileInfo(QString::fromLocal8Bit(file)).size()) / (1024 * 1024);
+}
+
 class SummaryReporter final : public benchmark::ConsoleReporter {
 public:
     std::map<std::string, double> ms;
@@ -168,6 +190,7 @@ public:
 BENCHMARK(BM_Connect)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_PlotsScreenFirstPaint)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlotsSearch)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StructureCheck)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
@@ -184,6 +207,7 @@ int main(int argc, char** argv)
     std::printf("  connect (login, shared lists)  %8.1f ms    (aim: under 1000)\n", reporter.ms["BM_Connect/iterations:5"]);
     std::printf("  plots screen shown and painted %8.1f ms    (aim: under 100)\n", reporter.ms["BM_PlotsScreenFirstPaint"]);
     std::printf("  plot number searched           %8.1f ms    (aim: under 50)\n", reporter.ms["BM_PlotsSearch"]);
+    std::printf("  structure check at connect     %8.1f ms    (part of the connect)\n", reporter.ms["BM_StructureCheck"]);
     if (Data->Conn1->Connected())
         connectButton().click();
     account->frm.reset();

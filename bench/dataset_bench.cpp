@@ -1,10 +1,12 @@
 // Opening, filtering, sorting, summing and locating on a large account: 100,000 plots-like
 // rows of 20 columns in a local database, against a bare sqlite3_step loop over the same rows.
+// A list opens with its first batch: the first paint and the whole list are timed apart.
 #include "framework/db/adodataset.h"
 #include "framework/db/datasetmodel.h"
 #include "framework/db/localprovider.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QHeaderView>
 #include <QTableView>
 #include <QMouseEvent>
@@ -30,7 +32,8 @@ size_t rawBytes = 0;
 const char* const kSelect =
     "SELECT Code, UserCode, AYear, FieldNo, TypeCode, LuType, TypeInfo, FieldDesc, FieldLocation,"
     " Dunams, LineLength, LineWidth, PlantDate, FirstPickDate, LastPickDate, MenagmentSystemCode,"
-    " Active, Organic, Remarks, Density FROM BenchPlots WHERE UserCode = @PUser ORDER BY Code";
+    " Active, Organic, Remarks, Density FROM BenchPlots WHERE UserCode = @PUser AND Code <= @PRows"
+    " ORDER BY Code";
 
 void writeFile(const QString& path, const QByteArray& text)
 {
@@ -110,11 +113,13 @@ void generate()
     sqlite3_close(provider);
 }
 
-void openPlots(TTvADODataSet& ds)
+// Opens the first `rows` plots as a screen's list opens: it returns with the first batch.
+void openPlots(TTvADODataSet& ds, int rows = kRows)
 {
     ds.CommandText = u"SPB_Plots_s;1"_s;
     ds.setLockType(ltBatchOptimistic);
     ds.addParam(u"@PUser"_s, ftInteger, pdInput, 5);
+    ds.addParam(u"@PRows"_s, ftInteger, pdInput, rows);
     ds.setConnection(connection.get());
     ds.Open();
     ds.setConnection(nullptr);
@@ -125,16 +130,19 @@ TTvADODataSet& sharedPlots()
     static TTvADODataSet* ds = [] {
         auto* d = new TTvADODataSet;
         openPlots(*d);
+        d->fetchAll();
         return d;
     }();
     return *ds;
 }
 
+// Every row in the store: the open and the rest of the rows read at once.
 void BM_OpenDataset(benchmark::State& state)
 {
     for (auto _ : state) {
         TTvADODataSet ds;
         openPlots(ds);
+        ds.fetchAll();
         benchmark::DoNotOptimize(ds.RecordCount());
     }
 }
@@ -147,6 +155,7 @@ void BM_RawSqliteStep(benchmark::State& state)
     sqlite3_prepare_v2(db, kSelect, -1, &stmt, nullptr);
     for (auto _ : state) {
         sqlite3_bind_int(stmt, sqlite3_bind_parameter_index(stmt, "@PUser"), 5);
+        sqlite3_bind_int(stmt, sqlite3_bind_parameter_index(stmt, "@PRows"), kRows);
         size_t bytes = 0;
         int64_t checksum = 0;
         const int columns = sqlite3_column_count(stmt);
@@ -216,8 +225,30 @@ void BM_Locate(benchmark::State& state)
     }
 }
 
-// From opening the rows to a grid over them painted once, as a list screen opens.
+// From opening the rows to a grid over them painted once, as a list screen opens; for lists
+// of several lengths, to show that the first paint does not grow with the list.
 void BM_GridFirstPaint(benchmark::State& state)
+{
+    for (auto _ : state) {
+        auto ds = std::make_unique<TTvADODataSet>();
+        openPlots(*ds, int(state.range(0)));
+        auto model = std::make_unique<TDataSetModel>(ds.get());
+        auto view = std::make_unique<QTableView>();
+        view->resize(899, 579);
+        view->setModel(model.get());
+        view->show();
+        benchmark::DoNotOptimize(view->grab());
+        // The rest of the list, and freeing it, are not part of the first paint.
+        state.PauseTiming();
+        view.reset();
+        model.reset();
+        ds.reset();
+        state.ResumeTiming();
+    }
+}
+
+// From opening to the whole list in the grid, read on the event loop as the user looks.
+void BM_GridAllRows(benchmark::State& state)
 {
     for (auto _ : state) {
         TTvADODataSet ds;
@@ -227,6 +258,9 @@ void BM_GridFirstPaint(benchmark::State& state)
         view.resize(899, 579);
         view.setModel(&model);
         view.show();
+        benchmark::DoNotOptimize(view.grab());
+        while (ds.isFetching())
+            QCoreApplication::processEvents();
         benchmark::DoNotOptimize(view.grab());
     }
 }
@@ -283,7 +317,8 @@ BENCHMARK(BM_Filter)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SortByText)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SumFloat)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Locate)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_GridFirstPaint)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GridFirstPaint)->Unit(benchmark::kMillisecond)->Arg(1000)->Arg(10000)->Arg(kRows);
+BENCHMARK(BM_GridAllRows)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GridTitleSort)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
@@ -301,13 +336,17 @@ int main(int argc, char** argv)
     const size_t held = ds.recordset()->store.memoryUsage();
     const double open = reporter.ms["BM_OpenDataset"], raw = reporter.ms["BM_RawSqliteStep"];
     std::printf("\nSummary over %d rows of 20 columns\n", kRows);
-    std::printf("  (a) open dataset      %8.1f ms\n", open);
-    std::printf("  (f) raw sqlite3_step  %8.1f ms    (a)/(f) = %.2f (aim: at most 2.5)\n", raw, raw > 0 ? open / raw : 0);
+    std::printf("  (a) full fetch        %8.1f ms    (open and every row in the store)\n", open);
+    std::printf("  (f) raw sqlite3_step  %8.1f ms    (a)/(f) = %.2f (aim: at most 1.3)\n", raw, raw > 0 ? open / raw : 0);
     std::printf("  (b) filter            %8.1f ms    (aim: under 50)\n", reporter.ms["BM_Filter"]);
     std::printf("  (c) sort by text      %8.1f ms    (aim: under 50)\n", reporter.ms["BM_SortByText"]);
     std::printf("  (d) sum of a float    %8.1f ms    (aim: under 50)\n", reporter.ms["BM_SumFloat"]);
     std::printf("  (e) locate            %8.1f ms    (aim: under 50)\n", reporter.ms["BM_Locate"]);
-    std::printf("  (g) grid first paint  %8.1f ms    (open to painted rows)\n", reporter.ms["BM_GridFirstPaint"]);
+    std::printf("  (g) grid first paint  %8.1f ms    (open to painted rows; aim: under 15)\n",
+                reporter.ms["BM_GridFirstPaint/" + std::to_string(kRows)]);
+    std::printf("      at 1,000 / 10,000 rows %.1f / %.1f ms (aim: as at 100,000)\n",
+                reporter.ms["BM_GridFirstPaint/1000"], reporter.ms["BM_GridFirstPaint/10000"]);
+    std::printf("  (i) grid all rows     %8.1f ms    (open to the whole list in the grid)\n", reporter.ms["BM_GridAllRows"]);
     std::printf("  (h) grid title sort   %8.1f ms    (click to painted rows)\n", reporter.ms["BM_GridTitleSort"]);
     std::printf("  memory per row        %8.1f bytes, raw data %.1f bytes per row, ratio %.2f (aim: under 3)\n",
                 double(held) / kRows, double(rawBytes) / kRows, rawBytes ? double(held) / double(rawBytes) : 0);

@@ -5,6 +5,8 @@
 #include "diaries/fieldactivitysnapfrm.h"
 #include "diaries/sprayinstructionsfrm.h"
 #include "diaries/sprayviewfrm.h"
+#include "irrigation/diarywaterfrm.h"
+#include "irrigation/diarywaterupdatefrm.h"
 #include "plots/categoriesfrm.h"
 #include "plots/fieldsfrm.h"
 #include "plots/fieldwrites.h"
@@ -102,5 +104,14 @@ void registerCropRecordsScreens(ScreenRegistry& registry)
     });
     registry.registerScreen(u"TSprayViewFrm"_s, [](TTvADOConnection&, QWidget* parent) -> QWidget* {
         return SprayViewFrm ? SprayViewFrm : new TSprayViewFrm(*Data, parent);
+    });
+    // A new diary or plan window at every command, by the status the command gives.
+    registry.registerScreenWithArgs(u"TDiaryWaterFrm"_s,
+                                    [](TTvADOConnection&, const QVariantMap& args, QWidget* parent) -> QWidget* {
+                                        return TDiaryWaterFrm::CreateWithStatus(
+                                            *Data, args.value(u"Status"_s, 2).toInt(), parent);
+                                    });
+    registry.registerScreen(u"TDiaryWaterUpdateFrm"_s, [](TTvADOConnection&, QWidget* parent) -> QWidget* {
+        return DiaryWaterUpdateFrm ? DiaryWaterUpdateFrm : new TDiaryWaterUpdateFrm(*Data, parent);
     });
 }

@@ -256,8 +256,11 @@ void TMainFrm::FormCreate()
     const bool firstRun = !RegKeyExists(RegRoot::CurrentUser, kVornKey);
 
     // The window's components first: the menus, actions, buttons and pop-up menu that the
-    // steps below translate, hint and show.
+    // steps below translate, hint and show. The login's menu rules name some of them: a name
+    // that is not among them stops the start here.
     buildCommands();
+    for (const QString& name : TData::MenuComponentNames())
+        component(name);
 
     // 1. The skin.
     QString skin = RegReadString(RegRoot::CurrentUser, kVornKey, u"Skin"_s);
@@ -794,9 +797,15 @@ void TMainFrm::setSeasonLabel(const QString& text)
 
 QAction* TMainFrm::component(const QString& name)
 {
+    if (QAction* action = m_components.value(name))
+        return action;
+    throw TDbError(u"The main window has no component %1"_s.arg(name));
+}
+
+QAction* TMainFrm::makeComponent(const QString& name)
+{
     QAction*& action = m_components[name];
     if (!action) {
-        // Commands without a place in the menus yet stay hidden until theirs is built.
         action = new QAction(this);
         action->setObjectName(name);
         action->setVisible(false);

@@ -32,6 +32,7 @@ public:
     void setCaption(const QString& caption) override;
     void setSeasonLabel(const QString& text) override;
     QAction* component(const QString& name) override;
+    QAction* makeComponent(const QString& name) override;
     QList<QAction*> topLevelMenus() override;
     void setMenuAttached(bool attached) override;
     void CloseAllForms() override;

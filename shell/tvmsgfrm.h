@@ -11,8 +11,12 @@ class TTvMsgFrm final : public QDialog {
 public:
     explicit TTvMsgFrm(bool mandatory, QWidget* parent = nullptr);
 
+    // The "why" link: the shared message dialog tells why to update.
+    void lbl2Click();
+
 protected:
     void reject() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     bool m_mandatory;

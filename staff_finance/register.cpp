@@ -1,8 +1,74 @@
 #include "register.h"
+#include "budget/budgetclausesperuserfrm.h"
+#include "budget/invoicesubjectsfrm.h"
+#include "clients/clientsfrm.h"
+#include "payroll/workersdaysofffrm.h"
+#include "payroll/workershoursroundfrm.h"
+#include "payroll/workerspaymentsfrm.h"
+#include "payroll/workersseleryfrm.h"
+#include "suppliers/suppliersfrm.h"
+#include "workers/addclassfrm.h"
+#include "workers/workersclassesfrm.h"
+#include "workers/workersfrm.h"
+#include "workers/workersgroupsfrm.h"
+
+#include "framework/data/dm.h"
 
 using namespace Qt::StringLiterals;
 
+namespace {
+// The payroll screens stand on the hub's month: made without one, they get a hub of their own.
+TWorkersSeleryFrm& salaryHub(QWidget* parent)
+{
+    return WorkersSeleryFrm ? *WorkersSeleryFrm : *new TWorkersSeleryFrm(*Data, QDate::currentDate(), parent);
+}
+} // namespace
+
 void registerStaffFinanceScreens(ScreenRegistry& registry)
 {
-    (void)registry;
+    // The screens work on the data module's shared lists, so they take the module itself.
+    registry.registerScreen(u"TClientsFrm"_s, [](TTvADOConnection&, QWidget* parent) -> QWidget* {
+        if (ClientsFrm)
+            return ClientsFrm;
+        // Made ready at once: the delivery note adds a marketer's client without showing it.
+        auto* screen = new TClientsFrm(*Data, parent);
+        screen->ensureCreated();
+        return screen;
+    });
+    registry.registerScreen(u"TSuppliersFrm"_s, [](TTvADOConnection&, QWidget* parent) -> QWidget* {
+        return SuppliersFrm ? SuppliersFrm : new TSuppliersFrm(*Data, parent);
+    });
+    registry.registerScreen(u"TInvoiceSubjectsFrm"_s, [](TTvADOConnection&, QWidget* parent) -> QWidget* {
+        return InvoiceSubjectsFrm ? InvoiceSubjectsFrm : new TInvoiceSubjectsFrm(*Data, parent);
+    });
+    registry.registerScreen(u"TBudgetClausesPerUserFrm"_s, [](TTvADOConnection&, QWidget* parent) -> QWidget* {
+        return BudgetClausesPerUserFrm ? BudgetClausesPerUserFrm : new TBudgetClausesPerUserFrm(*Data, parent);
+    });
+    registry.registerScreen(u"TWorkersFrm"_s, [](TTvADOConnection&, QWidget* parent) -> QWidget* {
+        return WorkersFrm ? WorkersFrm : new TWorkersFrm(*Data, parent);
+    });
+    registry.registerScreen(u"TWorkersGroupsFrm"_s, [](TTvADOConnection&, QWidget* parent) -> QWidget* {
+        return WorkersGroupsFrm ? WorkersGroupsFrm : new TWorkersGroupsFrm(*Data, parent);
+    });
+    registry.registerScreen(u"TWorkersClassesFrm"_s, [](TTvADOConnection&, QWidget* parent) -> QWidget* {
+        return WorkersClassesFrm ? WorkersClassesFrm : new TWorkersClassesFrm(*Data, parent);
+    });
+    registry.registerScreen(u"TAddClassFrm"_s, [](TTvADOConnection&, QWidget* parent) -> QWidget* {
+        return AddClassFrm ? AddClassFrm : new TAddClassFrm(*Data, parent);
+    });
+    registry.registerScreen(u"TWorkersSeleryFrm"_s, [](TTvADOConnection&, QWidget* parent) -> QWidget* {
+        return &salaryHub(parent);
+    });
+    registry.registerScreen(u"TWorkersDaysOffFrm"_s, [](TTvADOConnection&, QWidget* parent) -> QWidget* {
+        TWorkersSeleryFrm& hub = salaryHub(parent);
+        return WorkersDaysOffFrm ? WorkersDaysOffFrm : new TWorkersDaysOffFrm(*Data, hub, &hub);
+    });
+    registry.registerScreen(u"TWorkersHoursRoundFrm"_s, [](TTvADOConnection&, QWidget* parent) -> QWidget* {
+        TWorkersSeleryFrm& hub = salaryHub(parent);
+        return WorkersHoursRoundFrm ? WorkersHoursRoundFrm : new TWorkersHoursRoundFrm(*Data, hub, &hub);
+    });
+    registry.registerScreen(u"TWorkersPaymentsFrm"_s, [](TTvADOConnection&, QWidget* parent) -> QWidget* {
+        TWorkersSeleryFrm& hub = salaryHub(parent);
+        return WorkersPaymentsFrm ? WorkersPaymentsFrm : new TWorkersPaymentsFrm(*Data, hub, &hub);
+    });
 }

@@ -128,21 +128,27 @@ QVariant scalar(TTvADOConnection& connection, const QString& sql, const QString&
     return query.IsEmpty() ? QVariant() : query.field(0).value();
 }
 
-// The settings the program starts from: the local profile and this account's login.
-void storeLogin(int userCode, const QString& loginId, const QString& password, int season)
+// The settings the program starts from: the local profile and this account's login. The store
+// fails silently, as the registry does, so each value is read back; false when one did not stay.
+bool storeLogin(int userCode, const QString& loginId, const QString& password, int season)
 {
-    RegWriteString(RegRoot::CurrentUser, kVornKey, u"RemoteDB"_s, u"0"_s);
-    RegWriteString(RegRoot::CurrentUser, kVornKey, u"UserCode"_s, QString::number(userCode));
-    RegWriteString(RegRoot::CurrentUser, kVornKey, u"UserId"_s, loginId);
-    RegWriteString(RegRoot::CurrentUser, kVornKey, u"AYear"_s, QString::number(season));
-    if (StorePassword(1, password)) {
-        RegWriteString(RegRoot::CurrentUser, kVornKey, u"DoNotSavePassword"_s, u"0"_s);
-        std::printf("the login is stored; the password is in the keyring\n");
-    } else {
-        // Without a keyring the password is never written down: the program asks at connect.
-        RegWriteString(RegRoot::CurrentUser, kVornKey, u"DoNotSavePassword"_s, u"1"_s);
-        std::printf("the login is stored; no keyring answered, so the program asks for the password\n");
+    const auto put = [](const QString& name, const QString& value) {
+        RegWriteString(RegRoot::CurrentUser, kVornKey, name, value);
+        return RegReadString(RegRoot::CurrentUser, kVornKey, name) == value;
+    };
+    bool stored = put(u"RemoteDB"_s, u"0"_s) && put(u"UserCode"_s, QString::number(userCode))
+        && put(u"UserId"_s, loginId) && put(u"AYear"_s, QString::number(season));
+    // Without a keyring the password is never written down: the program asks at connect.
+    const bool inKeyring = stored && StorePassword(1, password);
+    stored = stored && put(u"DoNotSavePassword"_s, inKeyring ? u"0"_s : u"1"_s);
+    if (!stored) {
+        std::fprintf(stderr, "vorn-admin: the login could not be stored in %s\n",
+                     qPrintable(settingsFile(RegRoot::CurrentUser)));
+        return false;
     }
+    std::printf(inKeyring ? "the login is stored; the password is in the keyring\n"
+                          : "the login is stored; no keyring answered, so the program asks for the password\n");
+    return true;
 }
 
 int createDemoCommand(bool store)
@@ -180,7 +186,8 @@ int createDemoCommand(bool store)
         seasons.setConnection(&connection);
         seasons.Open();
         const int season = seasons.FieldByName(u"Code"_s).asInteger();
-        storeLogin(userCode, loginId, password, season);
+        if (!storeLogin(userCode, loginId, password, season))
+            return 1;
     }
     return 0;
 }

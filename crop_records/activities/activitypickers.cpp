@@ -48,21 +48,6 @@ bool isEnter(const QEvent* event)
 } // namespace
 
 namespace ActivityPickers {
-Picker::Picker(TTvADOConnection& connection, TDataSet& list, int caption)
-    : m_list(TList1Frm::instance(connection))
-{
-    if (auto* ado = qobject_cast<TTvADODataSet*>(&list); ado && !ado->Active())
-        ado->Open();
-    m_list.setWindowTitle(LangText(caption));
-    m_list.setDS1(&list);
-}
-
-Picker::~Picker()
-{
-    m_list.bindAddItems(nullptr);
-    m_list.setDS1(nullptr);
-}
-
 QString WorkDiaryKey(int userCode)
 {
     return kVornKey + u"\\WorkDiary\\"_s + QString::number(userCode);
@@ -145,13 +130,7 @@ void TDiaryWorkEditAddFrm::edtFieldsDblClick()
                                        u"SkipFieldsChangeMessageYoman"_s);
     if (skip == u"0"_s && !m_sprayQry->IsEmpty() && OpCode == 5)
         ShowMessage(LangText(918));
-    TRangeFrm& range = EnsureRangeFrm();
-    range.SetYear(MainFrm ? MainFrm->AYear : range.AYear);
-    range.Kinds = {TRangeKind::Fields, TRangeKind::ActiveFieldsOnly, TRangeKind::ExplicitList};
-    QLineEdit plots;
-    plots.setText(m_edtFields->toPlainText());
-    range.SelectFromList(plots, TRangeKind::Fields, FieldCodes);
-    m_edtFields->setPlainText(plots.text());
+    ChooseActivePlots(*m_edtFields, FieldCodes);
     focusFirst({m_edtWorkers});
 }
 

@@ -3,26 +3,13 @@
 // editor's handlers (activitypickers.cpp).
 #pragma once
 
+#include "framework/pickers/list1frm.h"
+
 #include <QString>
 
-class TDataSet;
-class TList1Frm;
-class TTvADOConnection;
-
 namespace ActivityPickers {
-// The shared list over `list` for one choice, titled by a text number; the list is opened when
-// closed and handed back when the choice ends.
-class Picker {
-public:
-    Picker(TTvADOConnection& connection, TDataSet& list, int caption);
-    ~Picker();
-    Picker(const Picker&) = delete;
-    Picker& operator=(const Picker&) = delete;
-    TList1Frm* operator->() { return &m_list; }
-
-private:
-    TList1Frm& m_list;
-};
+// The shared list over one data set for one choice (the framework's, for every screen).
+using Picker = TList1Choice;
 
 // The user's key of the diary's remembered choices and the spray order's print settings.
 QString WorkDiaryKey(int userCode);

@@ -16,6 +16,7 @@
 #include "framework/ui/questions.h"
 #include "framework/utils/commalist.h"
 #include "framework/utils/procwrappers.h"
+#include "framework/utils/textutils.h"
 #include "shell/commands/commands.h"
 
 #include <QAction>

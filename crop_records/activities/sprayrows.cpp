@@ -26,7 +26,6 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QLocale>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -56,11 +55,6 @@ bool entersByUser(const QEvent* event)
     return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
 }
 } // namespace
-
-QString FormatN(double value, int width, int decimals)
-{
-    return QLocale(QLocale::English).toString(value, 'f', decimals).rightJustified(width, u' ');
-}
 
 // --- the grid's look ----------------------------------------------------------------------
 

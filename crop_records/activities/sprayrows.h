@@ -4,12 +4,9 @@
 #pragma once
 
 #include "framework/db/datasetmodel.h"
+#include "framework/utils/textutils.h"   // FormatN, the "%w.dn" number format
 
 #include <QStyledItemDelegate>
-
-// The "%w.dn" number format: fixed decimals with thousands separators, right-aligned in w
-// characters ("%3.3n" of 0.1 is "0.100").
-QString FormatN(double value, int width, int decimals);
 
 class TSprayRowsModel final : public TDataSetModel {
     Q_OBJECT

@@ -14,10 +14,12 @@
 #include "framework/texts/langstrings.h"
 #include "framework/ui/opener.h"
 #include "framework/ui/questions.h"
+#include "framework/ui/waitfrm.h"
+#include "shell/webreports/webreportcommands.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QComboBox>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QImage>
@@ -65,12 +67,6 @@ public:
         target.moveCenter(option.rect.center());
         painter->drawImage(target, scaled);
     }
-};
-
-// The busy cursor for the length of a scope.
-struct BusyCursor {
-    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
 };
 
 const char16_t* const kCategoryCodes[] = {u"Category1Code", u"Category2Code", u"Category3Code"};
@@ -328,8 +324,7 @@ void TFieldsFrm::edtSearchChange()
 
 void TFieldsFrm::PrintBtnClick()
 {
-    if (MainFrm)
-        MainFrm->component(u"FieldsRAct"_s)->trigger();
+    FieldsRActExecute();
 }
 
 void TFieldsFrm::FieldsTetailsActExecute()
@@ -361,7 +356,7 @@ void TFieldsFrm::BitBtn1Click()
         throw TDbError(LangText(622));
     if (TTvDialogFrm::Execute(Lang, IsRightToLeft, mtConfirmation, mbOK | mbCancel, LangText(623)) != mrOk)
         return;
-    const BusyCursor busy;
+    const TBusyCursor busy;
     TTvADOStoredProc& sp = *m_data.SP1;
     sp.Close();
     sp.clearParams();
@@ -383,7 +378,7 @@ void TFieldsFrm::BitBtn2Click()
     TRangeFrm& range = EnsureRangeFrm();
     if (range.ShowModal(TRangeKinds{TRangeKind::Fields, TRangeKind::ActiveFieldsOnly}) != mrOk)
         return;
-    const BusyCursor busy;
+    const TBusyCursor busy;
     TTvADOStoredProc& sp = *m_data.SP1;
     sp.Close();
     sp.clearParams();

@@ -7,6 +7,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <vector>
 
@@ -117,6 +118,9 @@ public:
                               TEventStatus& status, const QString& commandText);
     void LogInUser();
     void SetMenusAfterLogin();
+    // Every component of the main window that the menu rules of the login name: the window
+    // checks them when it starts, so a name it lacks fails there and not at a login.
+    static QStringList MenuComponentNames();
     // The connection broke and could not be opened again: the screens and shared lists close
     // and the main window takes its logged-out look, as after a disconnect.
     void ConnectionLost();

@@ -39,7 +39,7 @@ const DataSetSpec kDataSets[] = {
     {u"FieldStageQry"_s, u"SP14sl_FieldStage;1"_s, {{u"@PLang"_s, ftInteger, 0, Source::Lang, 0}}, ltBatchOptimistic, 0, true, false, true},
     {u"FertTypesQry"_s, u"SP27s_ProductsByDepartment;1"_s, {{u"@PUser"_s, ftInteger, 0, Source::User, 0}, {u"@PDepartment"_s, ftInteger, 0, Source::Constant, 4}}, ltBatchOptimistic, 0, false, true, true},
     {u"WorkersGroupsQry"_s, u"SP16s_WorkersGroups;1"_s, {{u"@PUser"_s, ftInteger, 0, Source::User, 0}}, ltBatchOptimistic, 0, false, false, true},
-    {u"WorkersQry"_s, u"SP17sAll_Workers;1"_s, {{u"@PUser"_s, ftInteger, 0, Source::User, 0}}, ltBatchOptimistic, 0, false, false, true},
+    {u"WorkersQry"_s, u"SP17sAll_Workers;1"_s, {{u"@PUser"_s, ftInteger, 0, Source::User, 0}, {u"@PActiveWorkersOnly"_s, ftBoolean, 0, Source::Screen, 0}}, ltBatchOptimistic, 0, false, false, true},
     {u"DepartmentsQry"_s, u"SP26sl_Departments;1"_s, {{u"@PLang"_s, ftInteger, 0, Source::Lang, 0}}, ltBatchOptimistic, 0, false, false, true},
     {u"SprayMetirialsQry"_s, u"SP28sl_SprayMetirials;1"_s, {{u"@PLang"_s, ftInteger, 0, Source::Lang, 0}}, ltBatchOptimistic, 60, true, false, true},
     {u"ProductsQry"_s, u"SP27s_Products;1"_s, {{u"@PUser"_s, ftInteger, 0, Source::User, 0}}, ltBatchOptimistic, 0, true, false, true},

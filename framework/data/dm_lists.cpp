@@ -6,6 +6,8 @@
 #include "../session/mainfrmbase.h"
 #include "../texts/langstrings.h"
 
+#include <QScopeGuard>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -220,7 +222,7 @@ void addFields(TDataSet& ds, const char* fields)
 }
 
 constexpr const char* kSupplierFields = "UserCode:I UserSerial:I Name:S100 Address:S200 City:S50 Zip:S10 Fax:S30 "
-                                        "Email:S100 Tel1:S30 Tel2:S30 ContactPerson:S50 Remarks:S200";
+                                        "Email:S100 Tel1:S30 Tel2:S30 ContactPerson:S50 Remarks:S200 Active:B";
 constexpr const char* kCodeAndName = "Code:I Name:S50";
 } // namespace
 
@@ -246,9 +248,10 @@ void TData::setUpListFields()
         {BankAccountsQry, "UserCode:I UserSerial:I BankCode:I BranchNo:I AccountNo:S30 Name:S50 Remarks:S200 "
                           "MainAccount:B"},
         {MarketersProductsQry, "UserCode:I UserSerial:I Name:S100 NameToPrint:S100 MarketerCode:I "
-                               "MarketerProductCode:I FamilyCode:I CalcWeightType:I Export:B ForSorting:B Weight:F "
-                               "Akivut:F PalletCode:I BoxCode:I BoxesInPallet:I HatsPerPallet:I UnitsPerBox:I"},
-        {AllPayersQry, "UserSerial:I Name:S100 Source:I"},
+                               "MarketerProductCode:I FamilyCode:I CalcWeightType:B Export:B ForSorting:B Weight:F "
+                               "Akivut:S100 PalletCode:I BoxCode:I BoxesInPallet:I HatsPerPallet:I UnitsPerBox:I "
+                               "PackTreeCode:I SortOrder:I Active:B Vat:B"},
+        {AllPayersQry, "UserSerial:I Name:S100 Source:I Active:B"},
         {FieldsInfoQry, "Code:I FieldNo:S20 LuType:S50 FamilyCode:I FromLineNo:I UntilLineNo:I FieldDesc:S50 "
                         "FieldLocation:S50 LocationCode:I Dunams:F PlantDate:D FirstPickDate:D LastPickDate:D "
                         "MenagmentSystemCode:I"},
@@ -345,7 +348,13 @@ void TData::EnterSuperUserMode()
 
 void TData::GetNextUserSerial(TDataSet& dataSet, const QString& tableName, const QString& fieldName)
 {
-    dataSet.FieldByName(fieldName).setValue(NextUserSerial(tableName));
+    // The key goes in even where the grid keeps the user from typing one.
+    TField& key = dataSet.FieldByName(fieldName);
+    const int serial = NextUserSerial(tableName);
+    const bool readOnly = key.readOnly();
+    key.setReadOnly(false);
+    const auto restore = qScopeGuard([&] { key.setReadOnly(readOnly); });
+    key.setValue(serial);
 }
 
 int TData::NextUserSerial(const QString& tableName)

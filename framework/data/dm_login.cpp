@@ -26,13 +26,15 @@ void setShown(QAction* a, bool shown) { a->setVisible(shown); }
 
 int tagOf(QAction* a) { return a->property("Tag").toInt(); }
 
-// Menu items by name, hidden or disabled by the rules of language and status.
+// Menu items by name, hidden or disabled by the rules of language and status. The actions
+// CheckSprayByReasonRAct, ProtocolsRAct and SendFlowersRptAct of the rules are left out: nothing
+// runs them, so they are no commands of the main window.
 const char* const kHiddenOutsideHebrew[] = {
     "N14", "BankAccountsAct", "InvoiceSubjectsAct", "BudgetClausesPerUserAct", "s100", "ProtocolsAct",
-    "SprayMetirialsPerProtocolAct", "CheckSprayByReasonRAct", "mnuPackingHouse", "WorkersSeleryAct", "N18",
-    "N26", "ProtocolsRAct", "InstructorVisitsRAct", "WorkerActivityRAct", "ProductsInvoiceAct",
+    "SprayMetirialsPerProtocolAct", "mnuPackingHouse", "WorkersSeleryAct", "N18",
+    "N26", "InstructorVisitsRAct", "WorkerActivityRAct", "ProductsInvoiceAct",
     "PackHouseEnterAct", "InvoiceAct", "MnuMoney", "MnuTam", "N37", "SendFloowersAct", "TpAct",
-    "Pack1RptAct", "SendFlowersRptAct", "N78", "CompareSend1Act", "N17", "Graph001Act", "Graph002Act",
+    "Pack1RptAct", "N78", "CompareSend1Act", "N17", "Graph001Act", "Graph002Act",
     "Graph003Act", "GrowersStickersGeneralAct", "N64", "N165", "btnBank"};
 const char* const kDisabledForStatus50[] = {
     "N29", "SendTpPackHouseMnu", "MnuSend", "mnuInvoice", "N38", "N79", "TP1", "N39", "N45", "N17",
@@ -52,7 +54,32 @@ struct MarketerMenu { int marketer; const char* menu; };
 const MarketerMenu kMarketerMenus[] = {
     {103, "MnuDunvar"}, {104, "MnuKVR"}, {112, "MnuBrivane"}, {429, "MnuSoltem"}, {116, "MnuTarpol"},
     {125, "MnuVinsk"}, {130, "MnuZantori"}, {132, "MnuNoxley"}, {114, "MnuIvoleno"}, {50, "MnuQuell"}};
+const char* const kAllMarketerMenus[] = {"MnuPelko", "MnuKestrum", "MnuDunvar", "MnuKVR", "MnuSoltem", "MnuTarpol",
+                                         "MnuBrivane", "MnuVinsk", "MnuZantori", "MnuNoxley", "MnuQuell", "MnuIvoleno"};
+const char* const kShownAfterLogin[] = {"btnDiaryAdd", "btnBank", "btnProductsOrders", "btnSend",
+                                        "btnSprayInstructions", "lblYear", "N22"};
+// The components the rules below name one by one.
+const char* const kOneByOne[] = {"MnuBasics", "ViewBoardAct", "mnuEuropGap", "DailyActivityAddEditAct", "Tam1Act",
+                                 "btnGrowersPortal"};
 } // namespace
+
+QStringList TData::MenuComponentNames()
+{
+    QStringList names;
+    const auto add = [&](const auto& list) {
+        for (const char* name : list)
+            names << QString::fromLatin1(name);
+    };
+    add(kHiddenOutsideHebrew);
+    add(kDisabledForStatus50);
+    add(kHiddenForStatus100);
+    add(kMainMenus);
+    add(kAllMarketerMenus);
+    add(kShownAfterLogin);
+    add(kOneByOne);
+    names.removeDuplicates();
+    return names;
+}
 
 void TData::Conn1AfterConnect(TTvADOConnection& connection)
 {
@@ -211,8 +238,7 @@ void TData::SetMenusAfterLogin()
         menu->setEnabled(true);
         menu->setVisible(Lang == 1 || tagOf(menu) != 0);
     }
-    for (const char* name : {"btnDiaryAdd", "btnBank", "btnProductsOrders", "btnSend", "btnSprayInstructions",
-                             "lblYear", "N22"})
+    for (const char* name : kShownAfterLogin)
         setShown(item(name), true);
 
     const bool europgap = UserInfoQry->FieldByName(u"europgap"_s).asBoolean();
@@ -223,8 +249,7 @@ void TData::SetMenusAfterLogin()
             sub->setEnabled(europgap);
 
     const QString marketers = UserInfoQry->FieldByName(u"MarketersList"_s).asString();
-    for (const char* name : {"MnuPelko", "MnuKestrum", "MnuDunvar", "MnuKVR", "MnuSoltem", "MnuTarpol", "MnuBrivane",
-                             "MnuVinsk", "MnuZantori", "MnuNoxley", "MnuQuell", "MnuIvoleno"})
+    for (const char* name : kAllMarketerMenus)
         setShown(item(name), false);
     if (IsInCommaList(u"1"_s, marketers)) {
         item("MnuPelko")->setEnabled(true);

@@ -12,6 +12,7 @@ TTvADODataSet::TTvADODataSet(QObject* parent) : TDataSet(parent)
 
 TTvADODataSet::~TTvADODataSet()
 {
+    dropFetch();   // nobody will read them
     if (m_connection)
         m_connection->detachDataSet(this);
 }
@@ -38,6 +39,8 @@ TParameter& TTvADODataSet::addParam(const QString& name, TFieldType type,
 
 TParameter* TTvADODataSet::FindParam(const QString& name)
 {
+    if (isFetching())
+        fetchAll();
     for (TParameter& p : m_params)
         if (p.name().compare(name, Qt::CaseInsensitive) == 0)
             return &p;
@@ -72,7 +75,7 @@ void TTvADODataSet::takeOutputs(const QList<DbParam>& params)
             m_params[size_t(i)].m_param.value = params[i].value;
 }
 
-bool TTvADODataSet::runCommand(RecordStore* store)
+bool TTvADODataSet::runCommand(RecordStore* store, int firstRows)
 {
     if (!m_connection)
         throw TDbError(errorPrefix() + u"Missing Connection or ConnectionString"_s, CommandText);
@@ -84,20 +87,30 @@ bool TTvADODataSet::runCommand(RecordStore* store)
     } catch (const TDbError& e) {
         throw TDbError(e.text(), CommandText);
     }
-    const DbCommand command{CommandType == cmdText ? cmdText : cmdStoredProc, CommandText,
-                            CommandTimeout};
-    const bool rows = m_connection->execute(command, params, store);
-    takeOutputs(params);
+    const DbCommand command = commandFor(firstRows);
+    const bool rows = firstRows > 0 && store ? m_connection->execute(command, params, store, m_pending, this)
+                                             : m_connection->execute(command, params, store);
+    if (m_pending) {   // the outputs come with the last row
+        m_fetchConnection = m_connection;
+        m_pendingDone = false;
+    } else {
+        takeOutputs(params);
+    }
     return rows;
 }
 
-void TTvADODataSet::fetchRows(RecordStore& store)
+DbCommand TTvADODataSet::commandFor(int firstRows) const
+{
+    return {CommandType == cmdText ? cmdText : cmdStoredProc, CommandText, CommandTimeout, firstRows};
+}
+
+bool TTvADODataSet::fetchRows(RecordStore& store, int firstRows)
 {
     const bool attach = !m_connection && m_detachedConnection;
     if (attach)
         setConnection(m_detachedConnection);
     try {
-        runCommand(&store);
+        runCommand(&store, firstRows);
     } catch (...) {
         if (attach)
             setConnection(nullptr);
@@ -107,6 +120,24 @@ void TTvADODataSet::fetchRows(RecordStore& store)
     }
     if (attach)
         setConnection(nullptr);
+    return m_pending != nullptr;
+}
+
+bool TTvADODataSet::fetchMoreRows(RecordStore& store, int rows)
+{
+    m_pendingDone = m_pending->fetch(store, rows);
+    return m_pendingDone;
+}
+
+void TTvADODataSet::fetchEnded(const TDbError* error)
+{
+    if (m_pendingDone)
+        takeOutputs(m_pending->params);
+    m_pending.reset();   // an unfinished call drops the rest here
+    m_pendingDone = false;
+    if (TTvADOConnection* connection = m_fetchConnection)
+        connection->fetchEnded(this, commandFor(0), error);
+    m_fetchConnection = nullptr;
 }
 
 void TTvADODataSet::DoBeforeOpen()

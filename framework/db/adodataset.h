@@ -38,7 +38,9 @@ public:
     explicit TTvADODataSet(QObject* parent = nullptr);
     ~TTvADODataSet() override;
 
-    // The connection; a dataset detached after opening keeps its rows.
+    // The connection; a dataset detached after opening keeps its rows. Rows still arriving
+    // go on coming from the connection that opened it, which reads them to the end before its
+    // next command or its close.
     TTvADOConnection* Connection() const { return m_connection; }
     void setConnection(TTvADOConnection* connection);
     // The connection a detached dataset reads its rows on: attached only while it opens, so
@@ -57,6 +59,7 @@ public:
 
     TParameter& addParam(const QString& name, TFieldType type, TParameterDirection direction,
                          const QVariant& value = {}, int size = 0);
+    // Output values come with the last row: a list still arriving is read to its end first.
     TParameter& ParamByName(const QString& name);   // throws TDbError for an unknown name
     TParameter* FindParam(const QString& name);
     int paramCount() const { return int(m_params.size()); }
@@ -83,9 +86,13 @@ protected:
     void DoBeforeEdit() override;
     void DoBeforeDelete() override;
     void DoBeforeScroll() override;
-    void fetchRows(RecordStore& store) override;
-    // Runs the command; with `store` null, the rows (if any) are dropped.
-    bool runCommand(RecordStore* store);
+    bool fetchRows(RecordStore& store, int firstRows) override;
+    bool fetchMoreRows(RecordStore& store, int rows) override;
+    void fetchEnded(const TDbError* error) override;
+    // Runs the command; with `store` null, the rows (if any) are dropped. With `firstRows`,
+    // the rows after that many may be left to fetchMoreRows.
+    bool runCommand(RecordStore* store, int firstRows = 0);
+    DbCommand commandFor(int firstRows) const;
     QList<DbParam> paramsForCall() const;
     void takeOutputs(const QList<DbParam>& params);
 
@@ -95,6 +102,10 @@ private:
 
     QPointer<TTvADOConnection> m_connection;
     QPointer<TTvADOConnection> m_detachedConnection;
+    // The rows still to come, and the connection they come from.
+    std::unique_ptr<DbPendingRows> m_pending;
+    QPointer<TTvADOConnection> m_fetchConnection;
+    bool m_pendingDone = false;
     std::vector<TParameter> m_params;
     std::vector<QVariant> m_snapshot;
     bool m_hasSnapshot = false;

@@ -2,6 +2,7 @@
 #include "dataset.h"
 #include "localprovider.h"
 #include "sqlserverprovider.h"
+#include "../ui/questions.h"
 
 #include <algorithm>
 
@@ -129,6 +130,12 @@ TTvADOConnection::TTvADOConnection(QObject* parent) : QObject(parent) {}
 
 TTvADOConnection::~TTvADOConnection()
 {
+    // The provider goes with the connection: a list still arriving is read to its end first.
+    try {
+        completeFetch();
+    } catch (const TDbError&) {
+        // The list is marked as incomplete.
+    }
     m_dataSets.clear();
     if (m_provider && m_provider->isOpen()) {
         if (m_inTransaction) {
@@ -183,6 +190,7 @@ void TTvADOConnection::Open()
     const ::ConnectionString settings = ::ConnectionString::parse(connectionString);
     auto provider = createProvider(settings);
     provider->open(settings, ConnectionTimeout);
+    provider->resumeSession(m_session);
     m_provider = std::move(provider);
     m_inTransaction = false;
     if (AfterConnect)
@@ -193,6 +201,12 @@ void TTvADOConnection::Close()
 {
     if (!Connected())
         return;
+    // A list still arriving, attached or not, holds every row before the provider goes.
+    try {
+        completeFetch();
+    } catch (const TDbError& e) {
+        questions().showError(e.userText(), e.details());
+    }
     if (BeforeDisconnect)
         BeforeDisconnect(*this);
     // A dataset may refuse to close (its handler aborts); the others still close.
@@ -207,6 +221,7 @@ void TTvADOConnection::Close()
         m_inTransaction = false;
         try { m_provider->rollbackTransaction(); } catch (...) {}
     }
+    m_session = m_provider->session();
     m_provider->close();
     m_provider.reset();
     if (AfterDisconnect)
@@ -215,6 +230,21 @@ void TTvADOConnection::Close()
 
 bool TTvADOConnection::execute(const DbCommand& command, QList<DbParam>& params, RecordStore* result)
 {
+    return run(command, params, result, nullptr, nullptr);
+}
+
+bool TTvADOConnection::execute(const DbCommand& command, QList<DbParam>& params, RecordStore* result,
+                               std::unique_ptr<DbPendingRows>& pending, TDataSet* reader)
+{
+    return run(command, params, result, &pending, reader);
+}
+
+bool TTvADOConnection::run(const DbCommand& command, QList<DbParam>& params, RecordStore* result,
+                           std::unique_ptr<DbPendingRows>* pending, TDataSet* reader)
+{
+    // One command at a time: SQL Server cannot run one while a result is still being read,
+    // and a local call must not interleave with an open read.
+    completeFetch();
     if (!Connected())
         Open();
     if (!Connected())
@@ -223,7 +253,7 @@ bool TTvADOConnection::execute(const DbCommand& command, QList<DbParam>& params,
     bool gotRows = false;
     const int rowsBefore = result ? result->rowCount() : 0;
     try {
-        gotRows = m_provider->execute(command, params, result);
+        gotRows = m_provider->execute(command, params, result, pending);
     } catch (const TDbError& e) {
         record.params = params;
         record.succeeded = false;
@@ -237,6 +267,8 @@ bool TTvADOConnection::execute(const DbCommand& command, QList<DbParam>& params,
             throw TDbError(e.text(), command.text, e.code());
         throw;
     }
+    if (pending && *pending)
+        m_reader = reader;
     record.params = params;
     record.rows = result ? result->rowCount() - rowsBefore : 0;
     notify(record);
@@ -247,8 +279,37 @@ bool TTvADOConnection::execute(const DbCommand& command, QList<DbParam>& params,
     return gotRows;
 }
 
+void TTvADOConnection::completeFetch()
+{
+    // A handler the rows reach may open another list here: that one is read too.
+    while (TDataSet* reader = m_reader) {
+        reader->fetchAll();
+        if (m_reader == reader)
+            m_reader = nullptr;
+    }
+}
+
+void TTvADOConnection::fetchEnded(TDataSet* reader, const DbCommand& command, const TDbError* error)
+{
+    if (m_reader == reader)
+        m_reader = nullptr;
+    if (!error)
+        return;
+    DbCallRecord record{command.text, command.kind, {}, false, error->text(), 0};
+    notify(record);
+    if (!m_inTransaction && OnExecuteComplete) {
+        TEventStatus status = esErrorsOccurred;
+        try {
+            OnExecuteComplete(*this, 0, error, status, command.text);
+        } catch (const TDbError&) {
+            // A reconnect that failed: the list's own error is the one the user reads.
+        }
+    }
+}
+
 void TTvADOConnection::BeginTrans()
 {
+    completeFetch();
     if (!Connected())
         Open();
     if (m_inTransaction)

@@ -7,6 +7,7 @@
 #include "provider.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -21,7 +22,7 @@ struct DbCallRecord {
     QList<DbParam> params;          // with the values the call returned
     bool succeeded = true;
     QString error;
-    int rows = 0;
+    int rows = 0;                   // for a list read in batches, those of its first batch
     // One line for a log, with the values of password parameters left out.
     QString describe() const;
 };
@@ -56,6 +57,17 @@ public:
 
     // Runs one command on the provider, connecting first when needed.
     bool execute(const DbCommand& command, QList<DbParam>& params, RecordStore* result);
+    // The same for the command that fills `reader`'s rows: with `command.firstRows` set it may
+    // return after that many and leave the rest in `pending`, which the reader reads on. Until
+    // the reader is done, the connection has it read every row (TDataSet::fetchAll) before
+    // any other command, a transaction's start and its own close.
+    bool execute(const DbCommand& command, QList<DbParam>& params, RecordStore* result,
+                 std::unique_ptr<DbPendingRows>& pending, TDataSet* reader);
+    // The reader's rows are all in, or the rest was dropped, or reading failed (`error`: the
+    // observers and OnExecuteComplete hear of it as of a failed command).
+    void fetchEnded(TDataSet* reader, const DbCommand& command, const TDbError* error);
+    // Reads the rest of a list still arriving on this connection; throws its error.
+    void completeFetch();
 
     void BeginTrans();
     void CommitTrans();
@@ -77,14 +89,18 @@ public:
     QString providerName() const;
 
 private:
+    bool run(const DbCommand& command, QList<DbParam>& params, RecordStore* result,
+             std::unique_ptr<DbPendingRows>* pending, TDataSet* reader);
     void notify(const DbCallRecord& record);
 
     std::unique_ptr<DbProvider> m_provider;
+    QVariant m_session;             // the provider's session, carried over a reconnect
     bool m_inTransaction = false;
     bool m_connecting = false;
     std::vector<std::pair<int, std::function<void(const DbCallRecord&)>>> m_observers;
     int m_nextObserver = 1;
     std::vector<TDataSet*> m_dataSets;
+    QPointer<TDataSet> m_reader;   // the dataset whose rows are still arriving, if any
 };
 
 // Begins a transaction; rolls it back when it goes out of scope uncommitted.

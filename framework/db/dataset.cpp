@@ -1,7 +1,12 @@
 #include "dataset.h"
 #include "dberror.h"
+#include "../ui/questions.h"
+
+#include <QElapsedTimer>
+#include <QTimer>
 
 #include <algorithm>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -70,6 +75,20 @@ int compareText(QStringView a, QStringView b)
     return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
 }
 
+// Rows per read: a first batch fills a screen; each later one is sized from the one before to
+// take about a frame of the event loop, so the grid paints and answers between them however
+// wide the rows. VORN_FETCH_BATCH fixes every batch; the tests' second run sets 1, so every
+// list is read row by row.
+constexpr int kFirstBatch = 256;
+constexpr int kLaterBatch = 4096;          // the first of the later ones
+constexpr int kLargestBatch = 65536;
+constexpr qint64 kTurnNsecs = 12'000'000;
+
+int fixedBatch()
+{
+    return qEnvironmentVariableIntValue("VORN_FETCH_BATCH");
+}
+
 } // namespace
 
 QVariant lookupFieldValue(const TField& field, int storeRow)
@@ -77,6 +96,14 @@ QVariant lookupFieldValue(const TField& field, int storeRow)
     TDataSet* target = field.lookupDataSet();
     if (!target || !target->Active())
         return {};
+    if (target->isFetching()) {
+        // Read here while a grid paints: the error waits for the event loop to show it.
+        try {
+            target->fetchAll();
+        } catch (const TDbError& e) {
+            QTimer::singleShot(0, [e] { questions().showError(e.userText(), e.details()); });
+        }
+    }
     const QStringList keys = splitFieldList(field.keyFields());
     QString key;
     for (const QString& name : keys) {
@@ -239,7 +266,17 @@ void TDataSet::DoBeforeDelete() { if (BeforeDelete) BeforeDelete(*this); }
 void TDataSet::DoBeforeScroll() { if (BeforeScroll) BeforeScroll(*this); }
 void TDataSet::DoAfterScroll() { if (AfterScroll) AfterScroll(*this); }
 
-void TDataSet::fetchRows(RecordStore&) {}
+bool TDataSet::fetchRows(RecordStore&, int)
+{
+    return false;
+}
+
+bool TDataSet::fetchMoreRows(RecordStore&, int)
+{
+    return true;
+}
+
+void TDataSet::fetchEnded(const TDbError*) {}
 
 void TDataSet::Open()
 {
@@ -251,17 +288,26 @@ void TDataSet::Open()
     for (const auto& f : m_fields)
         if (f->fieldKind() == fkData)
             data->store.addColumn(f->fieldName(), f->dataType(), f->size());
-    fetchRows(data->store);
+    // A sorted or filtered view needs every row before it can show the first.
+    const bool whole = !m_sort.trimmed().isEmpty() || (m_filtered && !m_filter.isEmpty())
+        || m_filterGroup != fgNone;
+    const bool more = fetchRows(data->store, whole ? 0 : fixedBatch() > 0 ? fixedBatch() : kFirstBatch);
     data->status.assign(size_t(data->store.rowCount()), usUnmodified);
     m_data = std::move(data);
+    m_fetching = more;
+    m_incomplete = false;
+    m_laterBatch = kLaterBatch;
     try {
         bindFields();
     } catch (...) {
         // A field the rows do not have: the dataset stays closed, holding nothing.
+        if (m_fetching)
+            dropFetch();
         m_data.reset();
         dropDefaultFields();
         throw;
     }
+    m_storeLayout = m_data->store.layoutVersion();
     m_state = dsBrowse;
     m_modified = false;
     recalcAll();
@@ -270,8 +316,115 @@ void TDataSet::Open()
     m_bof = true;
     m_eof = m_view.empty();
     notifyReset();
+    if (m_fetching) {
+        if (!m_fetchTimer) {
+            m_fetchTimer = new QTimer(this);
+            m_fetchTimer->setInterval(0);   // between the events, so the grid paints and answers
+            connect(m_fetchTimer, &QTimer::timeout, this, &TDataSet::fetchInBackground);
+        }
+        m_fetchTimer->start();
+    }
     DoAfterOpen();
     notifyState();
+}
+
+// --- rows still arriving ----------------------------------------------------------------
+
+void TDataSet::fetchAll()
+{
+    while (m_fetching)
+        pullRows(0);
+}
+
+void TDataSet::fetchInBackground()
+{
+    if (!m_fetching)
+        return;
+    const int fixed = fixedBatch();
+    const int rows = fixed > 0 ? fixed : m_laterBatch;
+    QElapsedTimer turn;
+    turn.start();
+    runGuarded([&] { pullRows(rows); });
+    const qint64 spent = std::max<qint64>(turn.nsecsElapsed(), 1);
+    m_laterBatch = int(std::clamp<qint64>(rows * kTurnNsecs / spent, kFirstBatch, kLargestBatch));
+}
+
+void TDataSet::pullRows(int rows)
+{
+    RecordStore& store = m_data->store;
+    const int before = store.rowCount();
+    std::optional<TDbError> error;
+    bool done = false;
+    try {
+        done = fetchMoreRows(store, rows);
+    } catch (const TDbError& e) {
+        error = e;
+        done = true;
+    }
+    if (done) {
+        m_fetching = false;
+        m_incomplete = error.has_value();
+        m_fetchTimer->stop();
+    }
+    takeFetchedRows(before);
+    if (done) {
+        fetchEnded(error ? &*error : nullptr);   // a reconnect it starts may close this dataset
+        Q_EMIT fetchFinished();
+    }
+    if (error)
+        throw *error;
+}
+
+void TDataSet::dropFetch()
+{
+    if (!m_fetching)
+        return;
+    m_fetching = false;
+    m_incomplete = true;
+    m_fetchTimer->stop();
+    fetchEnded(nullptr);
+}
+
+void TDataSet::takeFetchedRows(int firstRow)
+{
+    SharedRecordset& data = *m_data;
+    const int rows = data.store.rowCount();
+    if (rows <= firstRow)
+        return;
+    data.status.resize(size_t(rows), usUnmodified);
+    ++data.version;
+    if (m_defaultFields && data.store.layoutVersion() != m_storeLayout) {
+        // A column null until now took the type of its first value, or an integer one grew.
+        for (const auto& f : m_fields)
+            if (f->fieldKind() == fkData && f->m_column >= 0) {
+                f->m_type = data.store.columnInfo(f->m_column).type;
+                f->m_size = data.store.columnInfo(f->m_column).size;
+            }
+    }
+    m_storeLayout = data.store.layoutVersion();
+    const int first = int(m_view.size());
+    for (int row = firstRow; row < rows; ++row)
+        m_view.push_back(uint32_t(row));
+    if (m_pos < 0) {
+        m_pos = 0;
+        m_bof = true;
+        m_eof = false;
+    }
+    // Controls hear of the rows even when a calculated field fails on one of them.
+    struct Tell {
+        TDataSet* ds;
+        int first;
+        ~Tell()
+        {
+            if (ds->ControlsDisabled())
+                ds->m_resetPending = true;
+            else
+                Q_EMIT ds->rowsAppended(first, int(ds->m_view.size()) - 1);
+        }
+    } tell{this, first};
+    if (m_hasCalcFields && OnCalcFields)
+        for (int row = firstRow; row < rows; ++row)
+            recalcRow(row);
 }
 
 void TDataSet::CreateDataSet()
@@ -319,6 +472,7 @@ void TDataSet::Close()
 {
     if (!Active())
         return;
+    fetchAll();
     if (BeforeClose)
         BeforeClose(*this);
     m_state = dsInactive;
@@ -502,6 +656,7 @@ void TDataSet::setFilter(const QString& text)
 
 void TDataSet::refilter()
 {
+    fetchAll();
     CheckBrowseMode();
     rebuildView();
     setPosition(m_view.empty() ? -1 : 0, false);
@@ -534,6 +689,7 @@ void TDataSet::setSort(const QString& sort)
     m_sort = sort;
     if (!Active())
         return;
+    fetchAll();
     CheckBrowseMode();
     const int current = activeRow();
     try {
@@ -552,6 +708,13 @@ void TDataSet::setSort(const QString& sort)
 }
 
 // --- navigation -------------------------------------------------------------------------
+
+bool TDataSet::BookmarkValid(TBookmark bookmark) const
+{
+    if (m_fetching)
+        fetchAllRows();
+    return viewIndexOf(bookmark) >= 0;
+}
 
 void TDataSet::setPosition(int pos, bool events)
 {
@@ -577,6 +740,7 @@ void TDataSet::First()
 void TDataSet::Last()
 {
     checkActive();
+    fetchAll();
     CheckBrowseMode();
     setPosition(int(m_view.size()) - 1);
     m_eof = true;
@@ -593,6 +757,9 @@ void TDataSet::MoveBy(int distance)
     }
     if (distance == 0)
         return;
+    // Moving past the rows read so far waits for the rest: the end is the list's own.
+    if (m_fetching && m_pos + distance > int(m_view.size()) - 1)
+        fetchAll();
     const int last = int(m_view.size()) - 1;
     int target = m_pos + distance;
     m_bof = m_eof = false;
@@ -613,6 +780,8 @@ void TDataSet::setRecNo(int recNo)
 {
     checkActive();
     CheckBrowseMode();
+    if (m_fetching && recNo > int(m_view.size()))
+        fetchAll();
     if (recNo < 1 || recNo > int(m_view.size()))
         return;
     setPosition(recNo - 1);
@@ -622,6 +791,7 @@ void TDataSet::setRecNo(int recNo)
 void TDataSet::GotoBookmark(TBookmark bookmark)
 {
     checkActive();
+    fetchAll();
     const int pos = viewIndexOf(bookmark);
     if (pos < 0)
         throw TDbError(errorPrefix() + u"Record not found"_s);
@@ -664,6 +834,7 @@ void TDataSet::Edit()
 void TDataSet::beginInsert(bool append)
 {
     checkActive();
+    fetchAll();   // a new record goes after the whole list, as it would once every row is in
     CheckBrowseMode();
     checkCanModify();
     DoBeforeInsert();
@@ -733,14 +904,12 @@ void TDataSet::Cancel()
     if (BeforeCancel)
         BeforeCancel(*this);
     const int row = m_editRow;
+    int removed = -1;
     if (m_state == dsInsert) {
         m_data->status[size_t(row)] = SharedRecordset::Discarded;
-        const int pos = viewIndexOf(row);
-        if (pos >= 0) {
-            m_view.erase(m_view.begin() + pos);
-            if (!ControlsDisabled())
-                Q_EMIT rowRemoved(pos);
-        }
+        removed = viewIndexOf(row);
+        if (removed >= 0)
+            m_view.erase(m_view.begin() + removed);
         m_pos = std::min(m_pos, int(m_view.size()) - 1);
         m_bof = m_eof = m_view.empty();
     } else {
@@ -753,6 +922,10 @@ void TDataSet::Cancel()
     m_editRow = -1;
     m_modified = false;
     setState(dsBrowse);
+    // Told only once the insert is over: a grid that moves its cursor off the removed row
+    // would otherwise post the row it was cancelling.
+    if (removed >= 0 && !ControlsDisabled())
+        Q_EMIT rowRemoved(removed);
     Q_EMIT currentChanged(m_pos);
     if (AfterCancel)
         AfterCancel(*this);
@@ -775,6 +948,10 @@ void TDataSet::Delete()
         Cancel();
         return;
     }
+    // The record after the last one read is still to come: wait for it, so the cursor lands
+    // where it would on the whole list.
+    if (m_fetching && (m_view.empty() || m_pos == int(m_view.size()) - 1))
+        fetchAll();
     if (m_view.empty())
         throw TDbError(errorPrefix() + u"Cannot perform this operation on an empty dataset"_s);
     checkCanModify();
@@ -861,6 +1038,7 @@ int TDataSet::pendingCount() const
 void TDataSet::UpdateBatch()
 {
     checkActive();
+    fetchAll();
     CheckBrowseMode();
     for (uint8_t& s : m_data->status)
         if (s == usModified || s == usInserted)
@@ -879,6 +1057,7 @@ void TDataSet::UpdateBatch()
 void TDataSet::CancelBatch()
 {
     checkActive();
+    fetchAll();
     if (m_state == dsEdit || m_state == dsInsert)
         Cancel();
     const int current = activeRow();
@@ -910,6 +1089,7 @@ int TDataSet::lookupRow(const QString& keyFields, const QVariant& keyValues,
                         TLocateOptions options, int fromView)
 {
     checkActive();
+    fetchAll();
     const QStringList names = splitFieldList(keyFields);
     if (names.isEmpty())
         return -1;
@@ -982,6 +1162,7 @@ QVariant TDataSet::Lookup(const QString& keyFields, const QVariant& keyValues,
 void TDataSet::Clone(TDataSet& source, TLockType lockType)
 {
     source.checkActive();
+    source.fetchAll();
     Close();
     m_fields.clear();
     m_fieldIndex.clear();

@@ -32,6 +32,9 @@ struct SharedRecordset {
     static constexpr uint8_t Discarded = 4;                   // an insert that was cancelled
 };
 
+class QTimer;
+class TDbError;
+
 class TDataSet : public QObject {
     Q_OBJECT
 public:
@@ -71,6 +74,19 @@ public:
     void Requery();
     void Refresh() { Requery(); }
 
+    // A long list opens with its first batch of rows and reads the rest on the event loop.
+    // Whatever needs every row (the count, the last record, a filter, a sort, locate, lookups,
+    // bookmarks, clones, batch updates, closing) reads the rest first, as does any other
+    // command on the connection, so no caller sees part of a list.
+    bool isFetching() const { return m_fetching; }
+    // Reads every row still to come. Throws TDbError when reading fails: the rows read stay,
+    // and the list is marked as incomplete.
+    void fetchAll();
+    // Reading the rows failed part way: the list holds fewer rows than the command gave.
+    bool isIncomplete() const { return m_incomplete; }
+    // The records read so far, without waiting for the rest: what a grid paints.
+    int loadedCount() const { return int(m_view.size()); }
+
     TDataSetState State() const { return m_state; }
     bool Modified() const { return m_modified; }
 
@@ -82,8 +98,18 @@ public:
     void MoveBy(int distance);
     bool Bof() const { return m_bof; }
     bool Eof() const { return m_eof; }
-    bool IsEmpty() const { return m_view.empty(); }
-    int RecordCount() const { return int(m_view.size()); }
+    bool IsEmpty() const
+    {
+        if (m_fetching && m_view.empty())
+            fetchAllRows();
+        return m_view.empty();
+    }
+    int RecordCount() const
+    {
+        if (m_fetching)
+            fetchAllRows();
+        return int(m_view.size());
+    }
     int RecNo() const { return m_pos < 0 ? 0 : m_pos + 1; }   // 1-based; 0 when empty
     void setRecNo(int recNo);
 
@@ -118,7 +144,7 @@ public:
     QVariant Lookup(const QString& keyFields, const QVariant& keyValues, const QString& resultFields);
 
     TBookmark GetBookmark() const { return activeRow(); }
-    bool BookmarkValid(TBookmark bookmark) const { return viewIndexOf(bookmark) >= 0; }
+    bool BookmarkValid(TBookmark bookmark) const;
     void GotoBookmark(TBookmark bookmark);
 
     // Another dataset over the same rows, with its own cursor, filter and sort.
@@ -145,6 +171,10 @@ Q_SIGNALS:
     void rowRemoved(int viewIndex);
     void currentChanged(int viewIndex);
     void stateChanged(TDataSetState state);
+    // Rows read on after the dataset opened, at the end of the order.
+    void rowsAppended(int firstViewIndex, int lastViewIndex);
+    // The last row is in, or reading failed (isIncomplete).
+    void fetchFinished();
 
 protected:
     // The steps a descendant may extend; each fires its event.
@@ -155,8 +185,16 @@ protected:
     virtual void DoBeforeDelete();
     virtual void DoBeforeScroll();
     virtual void DoAfterScroll();
-    // Fills the store with the rows; the base dataset has none of its own.
-    virtual void fetchRows(RecordStore& store);
+    // Fills the store with the rows, or with the first `firstRows` of them (0: every row);
+    // true when more are still to come. The base dataset has none of its own.
+    virtual bool fetchRows(RecordStore& store, int firstRows);
+    // Appends up to `rows` more rows (all that are left for 0); true once the last is in.
+    // Throws TDbError, after which nothing more comes.
+    virtual bool fetchMoreRows(RecordStore& store, int rows);
+    // The rows stopped coming: all read, reading failed (`error`), or the rest dropped.
+    virtual void fetchEnded(const TDbError* error);
+    // Drops the rows still to come, for a dataset going away.
+    void dropFetch();
     // Refuses edits where the lock type says the rows are read-only.
     virtual void checkCanModify() const;
     QString errorPrefix() const;
@@ -181,6 +219,11 @@ private:
     void checkActive() const;
     void checkEditing(const TField& field) const;
     void beginInsert(bool append);
+    void pullRows(int rows);
+    void fetchInBackground();
+    void takeFetchedRows(int firstRow);
+    // The count and the like read the rest too: the rows were the list's all along.
+    void fetchAllRows() const { const_cast<TDataSet*>(this)->fetchAll(); }
     int lookupRow(const QString& keyFields, const QVariant& keyValues, TLocateOptions options,
                   int fromView);
 
@@ -209,6 +252,11 @@ private:
     bool m_statePending = false;
     bool m_resetPending = false;
     bool m_defaultFields = false;        // fields made from the command's columns
+    bool m_fetching = false;             // rows are still arriving
+    bool m_incomplete = false;           // reading them failed part way
+    uint32_t m_storeLayout = 0;          // the store's layout the fields were typed from
+    QTimer* m_fetchTimer = nullptr;
+    int m_laterBatch = 0;                // rows for the next read on the event loop
 
     // Lookup fields of other datasets read this dataset through a key index.
     struct KeyIndex {

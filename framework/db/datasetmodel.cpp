@@ -31,6 +31,18 @@ void TDataSetModel::setDataSet(TDataSet* dataSet)
             --m_rows;
             endRemoveRows();
         });
+        // Rows read on after the open: added at the end, so the view keeps its current row.
+        connect(m_dataSet, &TDataSet::rowsAppended, this, [this](int first, int last) {
+            if (first != m_rows || last < first)
+                return reset();
+            beginInsertRows({}, first, last);
+            m_rows = last + 1;
+            endInsertRows();
+        });
+        connect(m_dataSet, &TDataSet::fetchFinished, this, [this] {
+            if (m_rows > 0 && m_dataSet->isIncomplete())
+                Q_EMIT headerDataChanged(Qt::Vertical, m_rows - 1, m_rows - 1);
+        });
         connect(m_dataSet, &TDataSet::currentChanged, this, &TDataSetModel::currentRowChanged);
         connect(m_dataSet, &TDataSet::stateChanged, this, [this] {
             if (m_rows > 0)
@@ -38,7 +50,7 @@ void TDataSetModel::setDataSet(TDataSet* dataSet)
         });
     }
     rebuildColumns();
-    m_rows = m_dataSet && m_dataSet->Active() ? m_dataSet->RecordCount() : 0;
+    m_rows = m_dataSet && m_dataSet->Active() ? m_dataSet->loadedCount() : 0;
     endResetModel();
 }
 
@@ -77,7 +89,7 @@ void TDataSetModel::reset()
 {
     beginResetModel();
     rebuildColumns();
-    m_rows = m_dataSet && m_dataSet->Active() ? m_dataSet->RecordCount() : 0;
+    m_rows = m_dataSet && m_dataSet->Active() ? m_dataSet->loadedCount() : 0;
     endResetModel();
 }
 
@@ -111,7 +123,7 @@ int TDataSetModel::columnCount(const QModelIndex& parent) const
 QVariant TDataSetModel::data(const QModelIndex& index, int role) const
 {
     TField* f = fieldAt(index.column());
-    if (!f || index.row() >= rowCount() || index.row() >= m_dataSet->RecordCount())
+    if (!f || index.row() >= rowCount() || index.row() >= m_dataSet->loadedCount())
         return {};
     const int row = m_dataSet->storeRowAt(index.row());
     const bool isBool = f->dataType() == ftBoolean;
@@ -158,6 +170,9 @@ QVariant TDataSetModel::headerData(int section, Qt::Orientation orientation, int
         default: return u"\u25B6"_s;
         }
     }
+    // Reading the rows failed after this one: the list goes on beyond what it shows.
+    if (m_dataSet && section == m_rows - 1 && m_dataSet->isIncomplete())
+        return u"\u2026"_s;
     return {};
 }
 

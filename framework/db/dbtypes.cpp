@@ -3,6 +3,8 @@
 
 #include <QByteArray>
 
+#include <limits>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -153,9 +155,19 @@ QString format(int64_t msecs)
 }
 } // namespace DbDateTime
 
+bool isEmptyDate(const QVariant& value)
+{
+    switch (value.typeId()) {
+    case QMetaType::QDateTime: return !value.toDateTime().isValid();
+    case QMetaType::QDate: return !value.toDate().isValid();
+    case QMetaType::QTime: return !value.toTime().isValid();
+    default: return false;
+    }
+}
+
 QVariant convertValue(const QVariant& value, TFieldType type, const QString& what)
 {
-    if (!value.isValid() || value.isNull())
+    if (!value.isValid() || value.isNull() || isEmptyDate(value))
         return {};
     const auto fail = [&] {
         throw TDbError(u"'%1' is not a valid %2 value for %3"_s
@@ -165,18 +177,28 @@ QVariant convertValue(const QVariant& value, TFieldType type, const QString& wha
     switch (storageKindOf(type)) {
     case StorageKind::Int: {
         bool ok = false;
-        qlonglong v;
+        qlonglong v = 0;
         if (value.typeId() == QMetaType::Double) {
             const double d = value.toDouble();
-            v = qlonglong(d);
-            ok = double(v) == d;
+            // 2^63 itself does not fit; the cast of a value beyond it would be undefined.
+            ok = d >= -9223372036854775808.0 && d < 9223372036854775808.0;
+            if (ok) {
+                v = qlonglong(d);
+                ok = double(v) == d;
+            }
         } else if (isText) {
             v = value.toString().trimmed().toLongLong(&ok);
+        } else if (value.typeId() == QMetaType::ULongLong) {
+            ok = value.toULongLong() <= qulonglong(std::numeric_limits<qlonglong>::max());
+            v = qlonglong(value.toULongLong());
         } else {
             v = value.toLongLong(&ok);
         }
         if (!ok)
             fail();
+        // Cut to 32 bits, 4294967297 would be 1: another account's key.
+        if (type != ftLargeint && (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()))
+            throw TDbError(u"%1 is out of range for %2 %3"_s.arg(v).arg(fieldTypeName(type), what));
         return type == ftLargeint ? QVariant(v) : QVariant(int(v));
     }
     case StorageKind::Float: {

@@ -69,6 +69,11 @@ bool parse(const char* text, int length, int64_t& msecs);
 QString format(int64_t msecs);
 } // namespace DbDateTime
 
-// Converts a value to what a field of `type` holds; an invalid or null value gives a null
-// QVariant. Throws TDbError when the value cannot be converted ("abc" for an integer).
+// An invalid QDateTime, QDate or QTime: no date at all, whose day number would wrap into the
+// year 4714 BC if it were written.
+bool isEmptyDate(const QVariant& value);
+
+// Converts a value to what a field of `type` holds; an invalid or null value, an empty date
+// among them, gives a null QVariant. Throws TDbError when the value cannot be converted ("abc"
+// for an integer) or is beyond the type's range (more than 32 bits for any integer but ftLargeint).
 QVariant convertValue(const QVariant& value, TFieldType type, const QString& what);

@@ -1,14 +1,25 @@
 #include "localprovider.h"
 #include "dberror.h"
+#include "localcommalist.h"
 #include "localpasswords.h"
+#include "../texts/langstrings.h"
+#include "../utils/files.h"
 
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 
 #include <sqlite3.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <climits>
@@ -197,7 +208,8 @@ QStringList s_procedureFolders;
 std::vector<LocalProvider::FunctionRegistrar>& functionRegistrars()
 {
     // Named here, not self-registered: the linker drops a static initialiser of a static library.
-    static std::vector<LocalProvider::FunctionRegistrar> registrars{&LocalPasswords::registerFunctions};
+    static std::vector<LocalProvider::FunctionRegistrar> registrars{&LocalPasswords::registerFunctions,
+                                                                     &LocalCommaList::registerFunctions};
     return registrars;
 }
 
@@ -237,6 +249,128 @@ QString errorText(sqlite3* db)
 {
     return QString::fromUtf8(sqlite3_errmsg(db));
 }
+
+// What can be wrong with a database file, by the message number of its text.
+enum FileTrouble {
+    kNoTrouble = 0,
+    kEmptyFile = 2650,
+    kNotADatabase = 2651,
+    kDamagedFile = 2652,
+    kReadOnlyFolder = 2653,
+    kReadOnlyFile = 2654,
+    kDiskFull = 2655,
+    kLockedFile = 2656,
+    kCannotOpen = 2657,
+    kCannotReadOrWrite = 2658,
+};
+
+// The user's text naming the file and the cause, with SQLite's or the system's own words after
+// it for support.
+QString troubleText(int trouble, const QString& path, const QString& detail)
+{
+    QString text = MessageText(trouble).arg(QDir::toNativeSeparators(path));
+    if (!detail.isEmpty())
+        text += u'\n' + detail;
+    return text;
+}
+
+bool isWritable(const QString& path)
+{
+    return ::access(QFile::encodeName(path).constData(), W_OK) == 0;
+}
+
+// Why the file or its folder refuses writes, if it does.
+int readOnlyTrouble(const QString& path)
+{
+    if (QFileInfo::exists(path) && !isWritable(path))
+        return kReadOnlyFile;
+    if (!isWritable(QFileInfo(path).absolutePath()))
+        return kReadOnlyFolder;
+    return kNoTrouble;
+}
+
+int systemTrouble(int error, const QString& path)
+{
+    if (error == ENOSPC || error == EDQUOT || error == EFBIG)
+        return kDiskFull;
+    if (error == EACCES || error == EPERM || error == EROFS)
+        return readOnlyTrouble(path);
+    return kNoTrouble;
+}
+
+// The trouble behind a failed SQLite call; none when the failure is not about the file (a
+// refusal, a constraint, a mistake in a procedure).
+int sqliteTrouble(int code, int systemError, const QString& path)
+{
+    int trouble = kNoTrouble;
+    switch (code & 0xff) {
+    case SQLITE_FULL: return kDiskFull;
+    case SQLITE_BUSY: return kLockedFile;
+    case SQLITE_NOTADB: return kNotADatabase;
+    case SQLITE_CORRUPT: return kDamagedFile;
+    case SQLITE_READONLY:
+        if (code == SQLITE_READONLY_DIRECTORY)
+            return kReadOnlyFolder;
+        trouble = readOnlyTrouble(path);
+        return trouble ? trouble : kReadOnlyFile;
+    case SQLITE_CANTOPEN: case SQLITE_PERM:
+        trouble = systemTrouble(systemError, path);
+        if (!trouble)
+            trouble = readOnlyTrouble(path);
+        return trouble ? trouble : kCannotOpen;
+    case SQLITE_IOERR:
+        trouble = systemTrouble(systemError, path);
+        return trouble ? trouble : kCannotReadOrWrite;
+    default:
+        return kNoTrouble;
+    }
+}
+
+// The system's error behind SQLite's last failure on a file. SQLite's own note of it is lost to
+// any later call, so also the write-ahead log's and the database file's last errors are asked.
+int lastSystemError(sqlite3* db)
+{
+    int error = sqlite3_system_errno(db);
+    if (error != 0)
+        return error;
+    sqlite3_file* log = nullptr;
+    if (sqlite3_file_control(db, "main", SQLITE_FCNTL_JOURNAL_POINTER, &log) == SQLITE_OK && log && log->pMethods
+        && log->pMethods->xFileControl(log, SQLITE_FCNTL_LAST_ERRNO, &error) == SQLITE_OK && error != 0)
+        return error;
+    if (sqlite3_file_control(db, "main", SQLITE_FCNTL_LAST_ERRNO, &error) == SQLITE_OK)
+        return error;
+    return 0;
+}
+
+// A failed system call on the database's file or folder, in the user's terms.
+TDbError systemFailure(int error, const QString& path)
+{
+    const int trouble = systemTrouble(error, path);
+    return TDbError(troubleText(trouble ? trouble : kCannotOpen, path, qt_error_string(error)));
+}
+
+// An existing file that is empty or no database is refused before SQLite sees it: SQLite would
+// take an empty file for a new database and build one in its place.
+void checkDatabaseFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw TDbError(troubleText(kCannotOpen, path, file.errorString()));
+    const QByteArray header = file.read(16);
+    if (header.isEmpty() && file.size() == 0)
+        throw TDbError(troubleText(kEmptyFile, path, {}));
+    if (header != QByteArray("SQLite format 3", 16))
+        throw TDbError(troubleText(kNotADatabase, path, QString::fromUtf8(sqlite3_errstr(SQLITE_NOTADB))));
+}
+
+struct FileDescriptor {
+    int fd;
+    ~FileDescriptor()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
 
 const char* skipSpaceAndComments(const char* p, const char* end)
 {
@@ -391,6 +525,22 @@ int userVersion(sqlite3* db)
     return sqlite3_column_int(raw, 0);
 }
 
+// The first row that refers to a missing row, as "table (parent)"; empty when there is none.
+QString foreignKeyViolation(sqlite3* db)
+{
+    sqlite3_stmt* raw = nullptr;
+    sqlite3_prepare_v2(db, "PRAGMA foreign_key_check", -1, &raw, nullptr);
+    StmtPtr stmt(raw);
+    if (!stmt)
+        throw TDbError(errorText(db), {}, sqlite3_extended_errcode(db));
+    if (sqlite3_step(raw) != SQLITE_ROW)
+        return {};
+    const auto text = [raw](int column) {
+        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(raw, column)));
+    };
+    return u"%1 (%2)"_s.arg(text(0), text(2));
+}
+
 QString readTextFile(const QString& path)
 {
     QFile file(path);
@@ -417,13 +567,70 @@ void raiseError(sqlite3_context* context, int argc, sqlite3_value** argv)
         sqlite3_result_error(context, "raise_error was called without a text", -1);
 }
 
+// The session functions of the procedures: begin_session(account, language) and end_session()
+// for the login, session_account() (NULL before a login) and session_lang() (1 then) for the rest.
+void registerSessionFunctions(sqlite3* db, std::optional<qint64>* sessionAccount, int* sessionLang)
+{
+    struct Slots {
+        std::optional<qint64>* account;
+        int* lang;
+    };
+    static const auto slotsOf = [](sqlite3_context* context) {
+        return static_cast<Slots*>(sqlite3_user_data(context));
+    };
+    const auto begin = [](sqlite3_context* context, int, sqlite3_value** argv) {
+        Slots* s = slotsOf(context);
+        if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+            s->account->reset();
+        } else {
+            *s->account = sqlite3_value_int64(argv[0]);
+            *s->lang = sqlite3_value_type(argv[1]) == SQLITE_NULL ? 1 : sqlite3_value_int(argv[1]);
+        }
+        sqlite3_result_null(context);
+    };
+    const auto end = [](sqlite3_context* context, int, sqlite3_value**) {
+        Slots* s = slotsOf(context);
+        s->account->reset();
+        *s->lang = 1;
+        sqlite3_result_null(context);
+    };
+    const auto account = [](sqlite3_context* context, int, sqlite3_value**) {
+        const Slots* s = slotsOf(context);
+        if (*s->account)
+            sqlite3_result_int64(context, **s->account);
+        else
+            sqlite3_result_null(context);
+    };
+    const auto language = [](sqlite3_context* context, int, sqlite3_value**) {
+        sqlite3_result_int(context, *slotsOf(context)->lang);
+    };
+    auto* slots = new Slots{sessionAccount, sessionLang};
+    const auto freeSlots = [](void* p) { delete static_cast<Slots*>(p); };
+    // The first registration owns the slots and frees them when the connection closes.
+    const struct {
+        const char* name;
+        int args;
+        void (*function)(sqlite3_context*, int, sqlite3_value**);
+        void (*destroy)(void*);
+    } functions[] = {{"begin_session", 2, begin, freeSlots}, {"end_session", 0, end, nullptr},
+                     {"session_account", 0, account, nullptr}, {"session_lang", 0, language, nullptr}};
+    for (const auto& f : functions)
+        if (sqlite3_create_function_v2(db, f.name, f.args, SQLITE_UTF8, slots, f.function, nullptr, nullptr,
+                                       f.destroy) != SQLITE_OK)
+            throw TDbError(errorText(db), {}, sqlite3_extended_errcode(db));
+}
+
 // Resets a statement and drops its bound values (they may hold a password) when a step ends.
 struct ResetGuard {
     sqlite3_stmt* stmt;
-    ~ResetGuard()
+    ~ResetGuard() { release(); }
+    void release()
     {
+        if (!stmt)
+            return;
         sqlite3_reset(stmt);
         sqlite3_clear_bindings(stmt);
+        stmt = nullptr;
     }
 };
 
@@ -437,7 +644,7 @@ void bindValue(sqlite3_stmt* stmt, int index, const DbParam& param)
     QVariant value = param.value;
     if (!value.isNull() && param.type != ftUnknown)
         value = convertValue(value, param.type, param.name);
-    if (!value.isValid() || value.isNull()) {
+    if (!value.isValid() || value.isNull() || isEmptyDate(value)) {
         sqlite3_bind_null(stmt, index);
         return;
     }
@@ -526,8 +733,9 @@ std::pair<TFieldType, int> typeOfDeclared(const char* declared)
 // One result column on its way into the store.
 struct ColumnPlan {
     QString name;
-    int target = -1;       // column in the scratch store; -1 until a value decides its type
+    int target = -1;       // column in the store being filled; -1 until a value decides its type
     bool added = false;    // a column the caller's store did not have
+    bool undecided = false;   // no declared type and only nulls so far: the first value types it
     bool widen = false;    // an added integer column met a value beyond 32 bits
     StorageKind kind = StorageKind::Text;
 };
@@ -644,14 +852,30 @@ void appendRows(const RecordStore& from, RecordStore& to, const std::vector<int>
     }
 }
 
-// Rows read from one result set, kept apart from the caller's store until the call commits.
+// The type a column without a declared one takes from its first value.
+TFieldType typeOfValue(sqlite3_value* value, int type)
+{
+    if (type == SQLITE_INTEGER) {
+        const int64_t v = sqlite3_value_int64(value);
+        return v < INT_MIN || v > INT_MAX ? ftLargeint : ftInteger;
+    }
+    if (type == SQLITE_FLOAT)
+        return ftFloat;
+    if (type == SQLITE_BLOB)
+        return ftBlob;
+    return ftWideString;
+}
+
+// Rows read from one result set. The first ones are kept apart from the caller's store until
+// the call commits or, for a list read in batches, until its first batch is in; later batches
+// go straight into the caller's store.
 struct ResultRows {
     RecordStore rows;
     std::vector<ColumnPlan> plans;
     int existing = 0;   // leading columns copied from the caller's store
 
-    // Reads the statement's rows shaped by the caller's store; returns the last step's code.
-    int read(sqlite3_stmt* stmt, const RecordStore& shape)
+    // The columns of the statement, shaped by the caller's store.
+    void setUp(sqlite3_stmt* stmt, const RecordStore& shape)
     {
         for (int c = 0; c < shape.columnCount(); ++c) {
             const RecordStore::ColumnInfo& info = shape.columnInfo(c);
@@ -676,46 +900,66 @@ struct ResultRows {
                 plan.target = rows.addColumn(plan.name, type, size);
                 plan.added = true;
             } else {
-                plan.added = true;   // typed by its first value
+                plan.added = true;
+                plan.undecided = true;
                 continue;
             }
             plan.kind = storageKindOf(rows.columnInfo(plan.target).type);
         }
+    }
+
+    // Steps up to `limit` rows (every row for 0) into `into`: the scratch store `rows` at
+    // first, the caller's store once delivered. Gives the last step's code: SQLITE_ROW when
+    // it stopped at the limit.
+    int read(sqlite3_stmt* stmt, RecordStore& into, int limit)
+    {
+        const int columns = int(plans.size());
         ColumnPlan* const plan = plans.data();
-        int rc;
-        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-            const int row = rows.appendRow();
+        int rc = SQLITE_ROW;
+        for (int n = 0; limit == 0 || n < limit; ++n) {
+            if ((rc = sqlite3_step(stmt)) != SQLITE_ROW)
+                break;
+            const int row = into.appendRow();
             for (int i = 0; i < columns; ++i) {
                 sqlite3_value* value = sqlite3_column_value(stmt, i);
                 const int type = sqlite3_value_type(value);
                 if (type == SQLITE_NULL)
                     continue;
-                if (plan[i].target < 0) {
-                    TFieldType fieldType = ftWideString;
-                    if (type == SQLITE_INTEGER) {
-                        const int64_t v = sqlite3_value_int64(value);
-                        fieldType = v < INT_MIN || v > INT_MAX ? ftLargeint : ftInteger;
-                    } else if (type == SQLITE_FLOAT) {
-                        fieldType = ftFloat;
-                    } else if (type == SQLITE_BLOB) {
-                        fieldType = ftBlob;
-                    }
-                    plan[i].target = rows.addColumn(plan[i].name, fieldType);
+                if (plan[i].undecided) {
+                    const TFieldType fieldType = typeOfValue(value, type);
+                    if (plan[i].target < 0)
+                        plan[i].target = into.addColumn(plan[i].name, fieldType);
+                    else   // null in every row so far: nothing to convert
+                        into.retypeColumn(plan[i].target, fieldType, 0);
                     plan[i].kind = storageKindOf(fieldType);
+                    plan[i].undecided = false;
                 }
-                writeCell(rows, plan[i], value, type, row);
+                writeCell(into, plan[i], value, type, row);
             }
         }
+        widen(into);
+        return rc;
+    }
+
+    // After the first rows: a column with no value yet is text until one comes.
+    void settle()
+    {
         for (ColumnPlan& p : plans) {
             if (p.target < 0) {
                 p.target = rows.addColumn(p.name, ftWideString);
                 p.kind = StorageKind::Text;
             }
-            // Only an added integer column grows to 64 bits; a declared one keeps its type.
-            if (!p.added)
-                p.widen = false;
         }
-        return rc;
+    }
+
+    // Only an added integer column grows to 64 bits; a declared one keeps its type.
+    void widen(RecordStore& store)
+    {
+        for (ColumnPlan& p : plans) {
+            if (p.widen && p.added && p.target >= 0 && store.columnInfo(p.target).type == ftInteger)
+                store.retypeColumn(p.target, ftLargeint, 0);
+            p.widen = false;
+        }
     }
 
     // A column the caller's store declared that the result set does not have, if any.
@@ -728,18 +972,14 @@ struct ResultRows {
     }
 
     // Moves the rows into `result`: whole when the store was empty and its layout matches,
-    // otherwise column by column.
+    // otherwise column by column. The columns then point into `result`.
     void deliver(RecordStore& result)
     {
         bool inOrder = result.rowCount() == 0;
         int expected = existing;
-        for (const ColumnPlan& plan : plans) {
-            if (!plan.added)
-                continue;
-            if (plan.target != expected++ || (plan.widen && plan.kind == StorageKind::Int
-                                              && rows.columnInfo(plan.target).type == ftInteger))
+        for (const ColumnPlan& plan : plans)
+            if (plan.added && plan.target != expected++)
                 inOrder = false;
-        }
         if (inOrder) {
             result = std::move(rows);
             return;
@@ -747,15 +987,15 @@ struct ResultRows {
         std::vector<int> map(size_t(result.columnCount()), -1);
         for (int c = 0; c < existing; ++c)
             map[size_t(c)] = c;
-        for (const ColumnPlan& plan : plans) {
+        for (ColumnPlan& plan : plans) {
             if (!plan.added)
                 continue;
             const RecordStore::ColumnInfo& info = rows.columnInfo(plan.target);
-            const TFieldType type = plan.widen && info.type == ftInteger ? ftLargeint : info.type;
-            result.addColumn(plan.name, type, info.size);
             map.push_back(plan.target);
+            plan.target = result.addColumn(plan.name, info.type, info.size);
         }
         appendRows(rows, result, map);
+        rows = RecordStore();
     }
 };
 
@@ -772,10 +1012,17 @@ struct LocalProvider::Impl {
     StmtPtr beginDeferred, beginImmediate, commit, rollback, savepoint, release, rollbackTo;
     QDeadlineTimer deadline;
     bool timedOut = false;
+    struct Pending;
+    Pending* pending = nullptr;   // a list still being read: nothing else may run meanwhile
+    // The account the login procedure let in on this connection, and its language: what the
+    // procedures that name a row by its key alone check the row against.
+    std::optional<qint64> sessionAccount;
+    int sessionLang = 1;
 
     ~Impl() { close(); }
 
-    void close()
+    void close();
+    void closeDatabase()
     {
         procedures.clear();
         for (StmtPtr* s : {&beginDeferred, &beginImmediate, &commit, &rollback, &savepoint, &release, &rollbackTo})
@@ -791,7 +1038,17 @@ struct LocalProvider::Impl {
     {
         if ((rc & 0xff) == SQLITE_INTERRUPT && timedOut)
             return TDbError(u"Query timeout expired"_s, what, rc);
-        return TDbError(errorText(db), what, sqlite3_extended_errcode(db));
+        return inFileTerms(TDbError(errorText(db), what, sqlite3_extended_errcode(db)));
+    }
+
+    // A failure about the database file itself (full disk, read-only, locked, damaged) in the
+    // user's terms, naming the file; any other failure as it is.
+    TDbError inFileTerms(const TDbError& error) const
+    {
+        const int trouble = sqliteTrouble(error.code(), db ? lastSystemError(db) : 0, path);
+        if (!trouble)
+            return error;
+        return TDbError(troubleText(trouble, path, error.text()), error.procedure(), error.code());
     }
 
     StmtPtr prepareControl(const char* sql)
@@ -829,14 +1086,118 @@ struct LocalProvider::Impl {
         return 1;
     }
 
+    // A command's time-out, for as long as its statements run.
+    struct TimeoutGuard {
+        Impl* d;
+        TimeoutGuard(Impl* impl, qint64 msecs) : d(impl)
+        {
+            d->timedOut = false;
+            if (msecs > 0) {
+                d->deadline.setRemainingTime(msecs);
+                sqlite3_progress_handler(d->db, progressSteps, onProgress, d);
+            }
+        }
+        ~TimeoutGuard() { sqlite3_progress_handler(d->db, 0, nullptr, nullptr); }
+    };
+
+    void refuseWhilePending(const QString& what) const
+    {
+        if (pending)
+            throw TDbError(u"A list is still being read on this connection"_s, what);
+    }
+
+    void connect(const QString& file, int timeoutSeconds, bool creating);
+    void create(const QString& file, int timeoutSeconds);
+    void checkStructure();
     void applyMigrations();
     void loadProcedures();
     bool run(Procedure* procedure, const QByteArray* text, const QString& what,
-             QList<DbParam>& params, RecordStore* result, int timeoutSeconds);
+             QList<DbParam>& params, RecordStore* result, int timeoutSeconds, int firstRows,
+             std::unique_ptr<DbPendingRows>* pendingRows);
     void startCall(bool readOnly, const QString& what);
     void endCall(const QString& what);
     void undoCall();
 };
+
+// The rest of a list whose first rows were delivered: its statement keeps stepping inside the
+// call's read transaction, which ends when the last row is read or the rest is dropped.
+struct LocalProvider::Impl::Pending final : DbPendingRows {
+    Impl* d;
+    sqlite3_stmt* stmt;
+    Statement ownStatement;        // a text command's statement lives here
+    std::unique_ptr<ResultRows> rows;
+    QString what;
+    qint64 budgetMs;               // the command's time-out left; 0 for none
+    bool finished = false;
+
+    Pending(Impl* impl, sqlite3_stmt* statement, std::unique_ptr<ResultRows> columns, QString name,
+            qint64 msecs)
+        : d(impl), stmt(statement), rows(std::move(columns)), what(std::move(name)), budgetMs(msecs)
+    {
+        d->pending = this;
+    }
+
+    ~Pending() override
+    {
+        if (!finished && d) {
+            end();
+            d->undoCall();
+        }
+    }
+
+    void end()
+    {
+        finished = true;
+        sqlite3_reset(stmt);
+        sqlite3_clear_bindings(stmt);
+        if (d)
+            d->pending = nullptr;
+    }
+
+    bool fetch(RecordStore& store, int limit) override
+    {
+        if (finished)
+            return true;
+        if (!d) {
+            finished = true;
+            throw TDbError(u"The connection closed before the list was read to its end"_s, what);
+        }
+        int rc;
+        {
+            QElapsedTimer spent;
+            spent.start();
+            const TimeoutGuard timeout(d, budgetMs > 0 ? std::max<qint64>(budgetMs, 1) : 0);
+            try {
+                rc = rows->read(stmt, store, limit);
+            } catch (const TDbError& e) {   // a column that could not take its first value
+                end();
+                d->undoCall();
+                throw TDbError(e.text(), what, e.code());
+            }
+            if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+                const TDbError error = d->failure(rc, what);
+                end();
+                d->undoCall();
+                throw error;
+            }
+            if (budgetMs > 0)
+                budgetMs = std::max<qint64>(1, budgetMs - spent.elapsed());
+        }
+        if (rc == SQLITE_ROW)
+            return false;
+        end();
+        d->endCall(what);
+        return true;
+    }
+};
+
+void LocalProvider::Impl::close()
+{
+    if (pending)
+        pending->d = nullptr;   // its statement goes with the database; it can only fail now
+    pending = nullptr;
+    closeDatabase();
+}
 
 void LocalProvider::Impl::applyMigrations()
 {
@@ -861,6 +1222,13 @@ void LocalProvider::Impl::applyMigrations()
         }
     }
     version = userVersion(db);
+    // A migration may rebuild a table the way SQLite prescribes: with the foreign keys off, so
+    // that dropping the old table deletes no rows that refer to it, and checked before it commits.
+    exec(db, "PRAGMA foreign_keys = OFF");
+    struct KeysBackOn {
+        sqlite3* db;
+        ~KeysBackOn() { sqlite3_exec(db, "PRAGMA foreign_keys = ON", nullptr, nullptr, nullptr); }
+    } keysBackOn{db};
     for (const auto& [number, file] : files) {
         if (number <= version)
             continue;
@@ -886,6 +1254,8 @@ void LocalProvider::Impl::applyMigrations()
                                    {}, f.code);
                 }
                 st.stmt.reset();
+                if (const QString broken = foreignKeyViolation(db); !broken.isEmpty())
+                    throw TDbError(u"Migration %1 leaves rows that refer to nothing: %2"_s.arg(file, broken));
                 // user_version takes no bound value; the number is an int parsed from the file name.
                 exec(db, QByteArray("PRAGMA user_version = " + QByteArray::number(number)).constData());
             }
@@ -1033,7 +1403,8 @@ void LocalProvider::Impl::undoCall()
 }
 
 bool LocalProvider::Impl::run(Procedure* procedure, const QByteArray* text, const QString& what,
-                              QList<DbParam>& params, RecordStore* result, int timeoutSeconds)
+                              QList<DbParam>& params, RecordStore* result, int timeoutSeconds,
+                              int firstRows, std::unique_ptr<DbPendingRows>* pendingRows)
 {
     if (inTransaction && sqlite3_get_autocommit(db))
         throw TDbError(u"The transaction was ended by an earlier error; roll it back first"_s, what);
@@ -1065,27 +1436,21 @@ bool LocalProvider::Impl::run(Procedure* procedure, const QByteArray* text, cons
         try {
             havePrepared = prepareNext(db, *sqlText, 0, false, textStatement);
         } catch (const SqlFailure& f) {
-            throw TDbError(f.message, what, f.code);
+            throw inFileTerms(TDbError(f.message, what, f.code));
         }
         readOnly = havePrepared && sqlite3_stmt_readonly(textStatement.stmt.get())
             && skipSpaceAndComments(sqlText->tail, sqlText->end) >= sqlText->end;
     }
 
-    struct TimeoutGuard {
-        Impl* d;
-        TimeoutGuard(Impl* impl, int seconds) : d(impl)
-        {
-            d->timedOut = false;
-            if (seconds > 0) {
-                d->deadline.setRemainingTime(qint64(seconds) * 1000);
-                sqlite3_progress_handler(d->db, progressSteps, onProgress, d);
-            }
-        }
-        ~TimeoutGuard() { sqlite3_progress_handler(d->db, 0, nullptr, nullptr); }
-    } timeout(this, timeoutSeconds);
+    const TimeoutGuard timeout(this, qint64(std::max(timeoutSeconds, 0)) * 1000);
+    // A list may be read in batches only when nothing after its rows can still change them:
+    // a read-only call whose last statement gives them, outside a transaction.
+    const bool batches = pendingRows && result && firstRows > 0 && readOnly && !inTransaction
+        && (!procedure || procedure->resultStatement == int(procedure->statements.size()) - 1);
 
     startCall(readOnly, what);
     std::unique_ptr<ResultRows> rows;
+    ResetGuard stepping{nullptr};   // the list's statement, when it stopped after its first batch
     bool returnSet = false;
     bool gaveResult = false;
     QString refusal;
@@ -1103,7 +1468,7 @@ bool LocalProvider::Impl::run(Procedure* procedure, const QByteArray* text, cons
                         if (!prepareNext(db, *sqlText, 0, false, textStatement))
                             break;
                     } catch (const SqlFailure& f) {
-                        throw TDbError(f.message, what, f.code);
+                        throw inFileTerms(TDbError(f.message, what, f.code));
                     }
                 } else if (!havePrepared) {
                     break;
@@ -1153,7 +1518,14 @@ bool LocalProvider::Impl::run(Procedure* procedure, const QByteArray* text, cons
                        && (!procedure || int(index) == procedure->resultStatement)) {
                 rows = std::make_unique<ResultRows>();
                 gaveResult = true;
-                const int rc = rows->read(stmt, *result);
+                rows->setUp(stmt, *result);
+                const int rc = rows->read(stmt, rows->rows, batches ? firstRows : 0);
+                rows->settle();
+                if (rc == SQLITE_ROW) {   // more rows to come: the statement keeps its place
+                    stepping.stmt = stmt;
+                    reset.stmt = nullptr;
+                    break;
+                }
                 if (rc != SQLITE_DONE)
                     throw failure(rc, what);
             } else {
@@ -1172,16 +1544,21 @@ bool LocalProvider::Impl::run(Procedure* procedure, const QByteArray* text, cons
             if (!missing.isEmpty())
                 throw TDbError(u"Field '%1' not found"_s.arg(missing), what);
         }
-        if (refusal.isEmpty())
-            endCall(what);
-        else
-            undoCall();
+        // A list read in batches keeps its call open until its last row.
+        if (!stepping.stmt) {
+            if (refusal.isEmpty())
+                endCall(what);
+            else
+                undoCall();
+        }
     } catch (const TDbError& e) {
+        stepping.release();
         undoCall();
         if (e.procedure().isEmpty())
             throw TDbError(e.text(), what, e.code());
         throw;
     } catch (...) {
+        stepping.release();
         undoCall();
         throw;
     }
@@ -1194,6 +1571,18 @@ bool LocalProvider::Impl::run(Procedure* procedure, const QByteArray* text, cons
         if (!refusalReceived)   // no parameter to carry it: the caller would never see it
             throw TDbError(refusal, what);
         return false;
+    }
+    if (stepping.stmt) {
+        // From here the rest owns the open call: it ends it however this goes.
+        const qint64 left = timeoutSeconds > 0 ? std::max<qint64>(1, deadline.remainingTime()) : 0;
+        auto rest = std::make_unique<Pending>(this, stepping.stmt, std::move(rows), what, left);
+        stepping.stmt = nullptr;
+        if (!procedure)
+            rest->ownStatement = std::move(textStatement);
+        rest->rows->deliver(*result);
+        rest->params = params;
+        *pendingRows = std::move(rest);
+        return gaveResult;
     }
     if (rows && result)
         rows->deliver(*result);
@@ -1264,50 +1653,167 @@ QString LocalProvider::databasePath(const ConnectionString& settings)
     return QDir(dataFolder()).filePath(catalog + u".sqlite"_s);
 }
 
+void LocalProvider::Impl::connect(const QString& file, int timeoutSeconds, bool creating)
+{
+    // One connection is used by one thread at a time: SQLite's own mutex is not needed. Never
+    // SQLITE_OPEN_CREATE: a missing database is built by create(), not left empty here.
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
+    if (sqlite3_open_v2(QFile::encodeName(file).constData(), &db, flags, nullptr) != SQLITE_OK) {
+        if (!db)
+            throw TDbError(u"out of memory"_s);
+        throw TDbError(errorText(db), {}, sqlite3_extended_errcode(db));
+    }
+    sqlite3_extended_result_codes(db, 1);
+    sqlite3_busy_timeout(db, timeoutSeconds > 0 ? timeoutSeconds * 1000 : INT_MAX);
+    exec(db, "PRAGMA foreign_keys = ON");
+    // A database being built is thrown away whole when building fails, so it needs no journal;
+    // the one in place keeps its writes in the write-ahead log.
+    exec(db, creating ? "PRAGMA journal_mode = OFF" : "PRAGMA journal_mode = WAL");
+    if (creating)
+        exec(db, "PRAGMA synchronous = OFF");
+    if (sqlite3_create_function_v2(db, "raise_error", 1, SQLITE_UTF8, nullptr, raiseError,
+                                   nullptr, nullptr, nullptr) != SQLITE_OK)
+        throw TDbError(errorText(db), {}, sqlite3_extended_errcode(db));
+    sessionAccount.reset();
+    sessionLang = 1;
+    registerSessionFunctions(db, &sessionAccount, &sessionLang);
+    for (const FunctionRegistrar& registrar : functionRegistrars())
+        registrar(db);
+    beginDeferred = prepareControl("BEGIN");
+    beginImmediate = prepareControl("BEGIN IMMEDIATE");
+    commit = prepareControl("COMMIT");
+    rollback = prepareControl("ROLLBACK");
+    savepoint = prepareControl("SAVEPOINT vorn_call");
+    release = prepareControl("RELEASE vorn_call");
+    rollbackTo = prepareControl("ROLLBACK TO vorn_call");
+}
+
+// A new database is built beside its place and moved in only once its schema and catalogue are
+// complete, so a full disk or a killed program leaves no half database where the program
+// looks. One program builds at a time; another waits and then finds the database made.
+void LocalProvider::Impl::create(const QString& file, int timeoutSeconds)
+{
+    const QByteArray target = QFile::encodeName(file);
+    const QByteArray building = target + ".creating";
+    for (;;) {
+        FileDescriptor lock{::open(building.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600)};
+        if (lock.fd < 0)
+            throw systemFailure(errno, file);
+        while (::flock(lock.fd, LOCK_EX) != 0)
+            if (errno != EINTR)
+                throw systemFailure(errno, file);
+        // The builder before us may have moved or removed the file we waited on.
+        struct stat held, named;
+        if (::fstat(lock.fd, &held) != 0 || ::stat(building.constData(), &named) != 0
+            || held.st_ino != named.st_ino || held.st_dev != named.st_dev)
+            continue;
+        if (QFileInfo::exists(file)) {
+            ::unlink(building.constData());
+            return;
+        }
+        // What a killed builder left is started over.
+        struct Discard {
+            const QByteArray& name;
+            bool keep = false;
+            ~Discard()
+            {
+                if (!keep)
+                    ::unlink(name.constData());
+            }
+        } discard{building};
+        if (::ftruncate(lock.fd, 0) != 0 || ::fchmod(lock.fd, 0600) != 0)
+            throw systemFailure(errno, file);
+        connect(QFile::decodeName(building), timeoutSeconds, true);
+        applyMigrations();
+        close();
+        if (::fsync(lock.fd) != 0)
+            throw systemFailure(errno, file);
+        // A database that a program which does not wait made meanwhile stands.
+        if (::renameat2(AT_FDCWD, building.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0) {
+            discard.keep = true;
+        } else if (errno == EINVAL || errno == ENOSYS) {
+            if (::rename(building.constData(), target.constData()) != 0)
+                throw systemFailure(errno, file);
+            discard.keep = true;
+        } else if (errno != EEXIST) {
+            throw systemFailure(errno, file);
+        }
+        FileDescriptor folder{::open(QFile::encodeName(QFileInfo(file).absolutePath()).constData(),
+                                     O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
+        if (folder.fd >= 0)
+            ::fsync(folder.fd);
+        return;
+    }
+}
+
+// A damaged page found at connect stops the connect, before anything is written over it. The
+// check reads every page, about 4 ms a megabyte (13 ms on an account of 20,000 plots), so a
+// larger file is left to the reads: a damaged page they meet is reported the same way.
+void LocalProvider::Impl::checkStructure()
+{
+    constexpr qint64 kCheckedBytes = qint64(32) << 20;
+    if (QFileInfo(path).size() + QFileInfo(path + u"-wal"_s).size() > kCheckedBytes)
+        return;
+    sqlite3_stmt* raw = nullptr;
+    if (sqlite3_prepare_v2(db, "PRAGMA quick_check(1)", -1, &raw, nullptr) != SQLITE_OK)
+        throw TDbError(errorText(db), {}, sqlite3_extended_errcode(db));
+    StmtPtr stmt(raw);
+    const int rc = sqlite3_step(raw);
+    if (rc == SQLITE_ROW) {
+        const QString result = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(raw, 0)));
+        if (result != u"ok"_s)
+            throw TDbError(result, {}, SQLITE_CORRUPT);
+    } else if (rc != SQLITE_DONE) {
+        throw TDbError(errorText(db), {}, sqlite3_extended_errcode(db));
+    }
+}
+
 void LocalProvider::open(const ConnectionString& settings, int connectTimeoutSeconds)
 {
     close();
     const QString path = databasePath(settings);
-    const QString folder = QFileInfo(path).absolutePath();
-    if (!QDir().mkpath(folder))
-        throw TDbError(u"Cannot create the folder %1"_s.arg(folder));
-
-    // One connection is used by one thread at a time: SQLite's own mutex is not needed.
-    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
-    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &d->db, flags, nullptr) != SQLITE_OK) {
-        const QString text = d->db ? errorText(d->db) : u"out of memory"_s;
-        d->close();
-        throw TDbError(u"Cannot open %1: %2"_s.arg(path, text));
-    }
+    d->path = path;
     try {
-        sqlite3_extended_result_codes(d->db, 1);
-        sqlite3_busy_timeout(d->db, connectTimeoutSeconds > 0 ? connectTimeoutSeconds * 1000 : INT_MAX);
-        exec(d->db, "PRAGMA foreign_keys = ON");
-        exec(d->db, "PRAGMA journal_mode = WAL");
-        if (sqlite3_create_function_v2(d->db, "raise_error", 1, SQLITE_UTF8, nullptr, raiseError,
-                                       nullptr, nullptr, nullptr) != SQLITE_OK)
-            throw TDbError(errorText(d->db), {}, sqlite3_extended_errcode(d->db));
-        for (const FunctionRegistrar& registrar : functionRegistrars())
-            registrar(d->db);
-        d->beginDeferred = d->prepareControl("BEGIN");
-        d->beginImmediate = d->prepareControl("BEGIN IMMEDIATE");
-        d->commit = d->prepareControl("COMMIT");
-        d->rollback = d->prepareControl("ROLLBACK");
-        d->savepoint = d->prepareControl("SAVEPOINT vorn_call");
-        d->release = d->prepareControl("RELEASE vorn_call");
-        d->rollbackTo = d->prepareControl("ROLLBACK TO vorn_call");
+        if (!MakeOwnerOnlyPath(QFileInfo(path).absolutePath()))
+            throw systemFailure(errno, path);
+        if (QFileInfo::exists(path))
+            checkDatabaseFile(path);
+        else
+            d->create(path, connectTimeoutSeconds);
+        d->connect(path, connectTimeoutSeconds, false);
+        d->checkStructure();
         d->applyMigrations();
         d->loadProcedures();
+    } catch (const TDbError& e) {
+        const TDbError error = d->inFileTerms(e);
+        d->close();
+        throw error;
     } catch (...) {
         d->close();
         throw;
     }
-    d->path = path;
 }
 
 void LocalProvider::close()
 {
     d->close();
+}
+
+QVariant LocalProvider::session() const
+{
+    if (!d->db || !d->sessionAccount)
+        return {};
+    return QVariantMap{{u"file"_s, d->path}, {u"account"_s, *d->sessionAccount}, {u"lang"_s, d->sessionLang}};
+}
+
+void LocalProvider::resumeSession(const QVariant& session)
+{
+    const QVariantMap map = session.toMap();
+    // A session belongs to the database it was opened on.
+    if (!d->db || map.value(u"file"_s).toString() != d->path || !map.contains(u"account"_s))
+        return;
+    d->sessionAccount = map.value(u"account"_s).toLongLong();
+    d->sessionLang = map.value(u"lang"_s).toInt();
 }
 
 bool LocalProvider::isOpen() const
@@ -1330,27 +1836,45 @@ bool LocalProvider::hasProcedure(const QString& name) const
     return d->procedures.count(LocalProcedureFile::key(name)) != 0;
 }
 
+QStringList LocalProvider::procedureNames() const
+{
+    QStringList names;
+    for (const auto& [key, procedure] : d->procedures)
+        names << procedure->name;
+    names.sort(Qt::CaseInsensitive);
+    return names;
+}
+
+bool LocalProvider::procedureWrites(const QString& name) const
+{
+    const auto it = d->procedures.find(LocalProcedureFile::key(name));
+    return it != d->procedures.end() && !it->second->readOnly;
+}
+
 sqlite3* LocalProvider::handle() const
 {
     return d->db;
 }
 
-bool LocalProvider::execute(const DbCommand& command, QList<DbParam>& params, RecordStore* result)
+bool LocalProvider::execute(const DbCommand& command, QList<DbParam>& params, RecordStore* result,
+                            std::unique_ptr<DbPendingRows>* pending)
 {
     if (!d->db)
         throw TDbError(u"The connection is not open"_s, command.text);
+    d->refuseWhilePending(command.text);
     if (command.kind == cmdStoredProc) {
         const auto it = d->procedures.find(LocalProcedureFile::key(command.text));
         if (it == d->procedures.end())
             throw TDbError(u"Could not find stored procedure '%1'."_s.arg(command.text), command.text);
-        return d->run(it->second.get(), nullptr, it->second->name, params, result, command.timeoutSeconds);
+        return d->run(it->second.get(), nullptr, it->second->name, params, result, command.timeoutSeconds,
+                      command.firstRows, pending);
     }
     if (command.kind == cmdText) {
         QString what = command.text.simplified();
         if (what.size() > 80)
             what = what.left(77) + u"..."_s;
         const QByteArray sql = command.text.toUtf8();
-        return d->run(nullptr, &sql, what, params, result, command.timeoutSeconds);
+        return d->run(nullptr, &sql, what, params, result, command.timeoutSeconds, command.firstRows, pending);
     }
     throw TDbError(u"The local database runs procedures and SQL text only"_s, command.text);
 }
@@ -1359,6 +1883,7 @@ void LocalProvider::beginTransaction()
 {
     if (!d->db)
         throw TDbError(u"The connection is not open"_s);
+    d->refuseWhilePending({});
     if (d->inTransaction)
         throw TDbError(u"A transaction is already open"_s);
     d->control(d->beginImmediate);

@@ -49,10 +49,16 @@ public:
     void open(const ConnectionString& settings, int connectTimeoutSeconds) override;
     void close() override;
     bool isOpen() const override;
-    bool execute(const DbCommand& command, QList<DbParam>& params, RecordStore* result) override;
+    using DbProvider::execute;
+    bool execute(const DbCommand& command, QList<DbParam>& params, RecordStore* result,
+                 std::unique_ptr<DbPendingRows>* pending) override;
     void beginTransaction() override;
     void commitTransaction() override;
     void rollbackTransaction() override;
+    // The account of the login on this connection, which the procedures read as
+    // session_account() and session_lang(); carried over a reconnect to the same file.
+    QVariant session() const override;
+    void resumeSession(const QVariant& session) override;
 
     // Where "<Initial Catalog>.sqlite" lives when the connection string names no "Local File".
     // Empty: $VORN_DATA_DIR, else the application data folder.
@@ -74,6 +80,9 @@ public:
     QString fileName() const;        // of the open database
     int schemaVersion() const;       // the database's user_version after open
     bool hasProcedure(const QString& name) const;
+    // Every procedure of the open database, as its header names it, and whether it writes.
+    QStringList procedureNames() const;
+    bool procedureWrites(const QString& name) const;
     sqlite3* handle() const;         // for tools and tests; null while closed
 
 private:

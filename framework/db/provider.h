@@ -24,6 +24,21 @@ struct DbCommand {
     TCommandType kind = cmdStoredProc;
     QString text;                          // the procedure name (";1" group number allowed) or SQL
     int timeoutSeconds = 30;               // 0: wait for ever
+    // With a place for pending rows: the call may return after this many rows and leave the
+    // rest to be read later. 0 reads every row before returning.
+    int firstRows = 0;
+};
+
+// The rest of a result set still to be read: the call stays open on the connection, which can
+// run nothing else until the rows are read or dropped.
+class DbPendingRows {
+public:
+    virtual ~DbPendingRows() = default;   // an unfinished call drops its remaining rows
+    // Appends up to `rows` more rows to the store the first rows went to (every row left for
+    // 0). True once the call is over and `params` hold what it returned. Throws TDbError,
+    // after which the call is over too; the rows appended before the failure stay.
+    virtual bool fetch(RecordStore& store, int rows) = 0;
+    QList<DbParam> params;                 // the call's parameters, outputs filled at the end
 };
 
 // The connection string parsed into its keys (names matched without regard to case).
@@ -53,11 +68,24 @@ public:
     // whose name the store already has fills that column, converted to its type (declared
     // fields win); any other result column is added with the type the engine reports.
     // Returns true when the command gave a result set.
-    virtual bool execute(const DbCommand& command, QList<DbParam>& params, RecordStore* result) = 0;
+    // With `pending` given and `command.firstRows` set, a result set may stop after that many
+    // rows: `pending` then holds the rest and the connection is busy until it is finished.
+    virtual bool execute(const DbCommand& command, QList<DbParam>& params, RecordStore* result,
+                         std::unique_ptr<DbPendingRows>* pending) = 0;
+    bool execute(const DbCommand& command, QList<DbParam>& params, RecordStore* result)
+    {
+        return execute(command, params, result, nullptr);
+    }
 
     virtual void beginTransaction() = 0;
     virtual void commitTransaction() = 0;
     virtual void rollbackTransaction() = 0;
+
+    // What the engine knows of the login that a reconnect of the same connection must not
+    // lose (the local database's account of the session); null for an engine that logs in
+    // from the connection string alone.
+    virtual QVariant session() const { return {}; }
+    virtual void resumeSession(const QVariant&) {}
 };
 
 using DbProviderFactory = std::function<std::unique_ptr<DbProvider>()>;

@@ -11,29 +11,60 @@ size_t hashText(QStringView value)
 {
     return qHash(value, 0x5eedu);
 }
+
+// A slot holds the value's id + 1 in its low bits and the top of its hash above them, so a
+// probe passes other values without reading their text.
+constexpr uint32_t kSlotId = (1u << 24) - 1;
+
+uint32_t slotTag(size_t hash)
+{
+    return uint32_t(uint64_t(hash) >> 56) << 24;
+}
 } // namespace
 
-uint32_t RecordStore::TextColumn::intern(QStringView value)
+// Past this many values a column that repeats almost none of them stops looking for repeats.
+constexpr size_t kUniqueCheck = 32768;
+
+uint32_t RecordStore::TextColumn::append(QStringView value)
 {
-    if (slots.size() < (lengths.size() + 1) * 2)
-        rehash(std::max<size_t>(64, slots.size() * 2));
-    const size_t mask = slots.size() - 1;
-    size_t i = hashText(value) & mask;
-    while (uint32_t slot = slots[i]) {
-        const uint32_t id = slot - 1;
-        if (lengths[id] == uint32_t(value.size())
-            && (value.isEmpty()
-                || std::memcmp(chars.data() + offsets[id], value.utf16(),
-                               size_t(value.size()) * sizeof(char16_t)) == 0))
-            return id;
-        i = (i + 1) & mask;
-    }
     const uint32_t id = uint32_t(lengths.size());
     offsets.push_back(uint32_t(chars.size()));
     lengths.push_back(uint32_t(value.size()));
     if (!value.isEmpty())
         chars.insert(chars.end(), value.utf16(), value.utf16() + value.size());
-    slots[i] = id + 1;
+    return id;
+}
+
+uint32_t RecordStore::TextColumn::intern(QStringView value)
+{
+    ++values;
+    if (unique)
+        return append(value);
+    if (slots.size() < (lengths.size() + 1) * 2) {
+        if ((lengths.size() >= kUniqueCheck && lengths.size() * 10 > values * 9) || lengths.size() >= kSlotId - 1) {
+            unique = true;
+            slots = {};
+            return append(value);
+        }
+        rehash(std::max<size_t>(64, slots.size() * 2));
+    }
+    const size_t mask = slots.size() - 1;
+    const size_t hash = hashText(value);
+    const uint32_t tag = slotTag(hash);
+    size_t i = hash & mask;
+    while (uint32_t slot = slots[i]) {
+        if ((slot & ~kSlotId) == tag) {
+            const uint32_t id = (slot & kSlotId) - 1;
+            if (lengths[id] == uint32_t(value.size())
+                && (value.isEmpty()
+                    || std::memcmp(chars.data() + offsets[id], value.utf16(),
+                                   size_t(value.size()) * sizeof(char16_t)) == 0))
+                return id;
+        }
+        i = (i + 1) & mask;
+    }
+    const uint32_t id = append(value);
+    slots[i] = tag | (id + 1);
     return id;
 }
 
@@ -42,10 +73,11 @@ void RecordStore::TextColumn::rehash(size_t size)
     slots.assign(size, 0);
     const size_t mask = size - 1;
     for (uint32_t id = 0; id < lengths.size(); ++id) {
-        size_t i = hashText(QStringView(chars.data() + offsets[id], lengths[id])) & mask;
+        const size_t hash = hashText(QStringView(chars.data() + offsets[id], lengths[id]));
+        size_t i = hash & mask;
         while (slots[i])
             i = (i + 1) & mask;
-        slots[i] = id + 1;
+        slots[i] = slotTag(hash) | (id + 1);
     }
 }
 
@@ -59,6 +91,7 @@ int RecordStore::addColumn(const QString& name, TFieldType type, int size)
     growColumn(column, m_capacity);
     column.nulls.assign((size_t(m_capacity) + 63) / 64, ~uint64_t(0));
     m_columns.push_back(std::move(column));
+    ++m_layoutVersion;
     // Rows that exist already are null in the new column; resize the typed array to match.
     Column& added = m_columns.back();
     switch (added.kind) {
@@ -82,16 +115,35 @@ int RecordStore::columnIndex(const QString& name) const
 void RecordStore::retypeColumn(int column, TFieldType type, int size)
 {
     Column& c = m_columns[column];
-    if (m_rowCount != 0)
-        throw TDbError(u"Column '%1' cannot change its type once it holds rows"_s.arg(c.info.name));
+    const StorageKind kind = storageKindOf(type);
+    ++m_layoutVersion;
+    if (kind == c.kind) {
+        c.info.type = type;
+        c.info.size = size;
+        return;
+    }
+    for (size_t w = 0; w < size_t(m_rowCount) / 64; ++w)
+        if (c.nulls[w] != ~uint64_t(0))
+            throw TDbError(u"Column '%1' cannot change its type once it holds values"_s.arg(c.info.name));
+    for (int row = m_rowCount / 64 * 64; row < m_rowCount; ++row)
+        if (!isNull(column, row))
+            throw TDbError(u"Column '%1' cannot change its type once it holds values"_s.arg(c.info.name));
     c.info.type = type;
     c.info.size = size;
-    c.kind = storageKindOf(type);
+    c.kind = kind;
     c.ints.clear();
     c.floats.clear();
     c.textIds.clear();
     c.blobs.clear();
-    c.text = c.kind == StorageKind::Text ? std::make_unique<TextColumn>() : nullptr;
+    c.text = kind == StorageKind::Text ? std::make_unique<TextColumn>() : nullptr;
+    growColumn(c, m_capacity);
+    const auto rows = size_t(m_rowCount);
+    switch (kind) {
+    case StorageKind::Int: case StorageKind::Bool: case StorageKind::DateTime: c.ints.resize(rows); break;
+    case StorageKind::Float: c.floats.resize(rows); break;
+    case StorageKind::Text: c.textIds.resize(rows); break;
+    case StorageKind::Blob: c.blobs.resize(rows); break;
+    }
 }
 
 void RecordStore::growColumn(Column& column, int rows)
@@ -277,7 +329,8 @@ QVariant RecordStore::value(int column, int row) const
     const Column& c = m_columns[column];
     switch (c.kind) {
     case StorageKind::Int:
-        if (c.info.type == ftLargeint)
+        // A stored value beyond 32 bits stays whole: cut, it would read as another number.
+        if (c.info.type == ftLargeint || c.ints[row] != int(c.ints[row]))
             return QVariant(qlonglong(c.ints[row]));
         return QVariant(int(c.ints[row]));
     case StorageKind::Bool: return QVariant(c.ints[row] != 0);

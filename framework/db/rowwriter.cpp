@@ -1,5 +1,7 @@
 #include "rowwriter.h"
 
+#include <QDateTime>
+
 using namespace Qt::StringLiterals;
 
 TRowWriter::TRowWriter(TTvADOConnection& connection, const QString& procedure, TDataSet& row)
@@ -16,6 +18,24 @@ TRowWriter& TRowWriter::value(const QString& param, TFieldType type, const QVari
 TRowWriter& TRowWriter::field(const QString& param, const QString& fieldName, TFieldType type, int size)
 {
     m_proc.addParam(param, type, pdInput, m_row.FieldByName(fieldName).value(), size);
+    return *this;
+}
+
+TRowWriter& TRowWriter::fieldOrZero(const QString& param, const QString& fieldName, TFieldType type, int size)
+{
+    const TField& f = m_row.FieldByName(fieldName);
+    QVariant value = f.value();
+    if (f.isNull()) {
+        if (isTextType(type))
+            value = u""_s;
+        else if (type == ftBoolean)
+            value = false;
+        else if (type == ftDate || type == ftDateTime)
+            value = QDateTime(QDate(1899, 12, 30), QTime(0, 0));
+        else
+            value = 0;
+    }
+    m_proc.addParam(param, type, pdInput, value, size);
     return *this;
 }
 

@@ -15,6 +15,9 @@ public:
     TRowWriter& value(const QString& param, TFieldType type, const QVariant& value, int size = 0);
     // A parameter from a field of the current row.
     TRowWriter& field(const QString& param, const QString& fieldName, TFieldType type, int size = 0);
+    // The same, an empty field sent as its type's zero value: 0, false, "", or day zero of the
+    // date-time scale (30 December 1899), for procedures that take no NULL.
+    TRowWriter& fieldOrZero(const QString& param, const QString& fieldName, TFieldType type, int size = 0);
     // An output (or in/out) parameter whose returned value goes into a field of the row.
     TRowWriter& output(const QString& param, const QString& fieldName, TFieldType type,
                        TParameterDirection direction = pdOutput, int size = 0);

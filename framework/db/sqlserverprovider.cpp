@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -502,15 +503,17 @@ void writeCell(RecordStore& store, int column, int row, int dbType, const BYTE* 
 // ---------------------------------------------------------------------------------------------
 // Result sets
 
-// One result set's rows, kept apart from the caller's store until the call has succeeded.
+// One result set's rows. The first ones are kept apart from the caller's store until the call
+// has succeeded or, for a list read in batches, until its first batch is in; later batches go
+// straight into the caller's store.
 struct ResultRows {
     RecordStore rows;
-    std::vector<int> targets;   // per result column: its column in `rows`
+    std::vector<int> targets;   // per result column: its column in the store being filled
     std::vector<int> types;     // per result column: db-lib's type
     std::vector<bool> added;    // per result column: not one the caller's store had
     int existing = 0;
 
-    void read(DBPROCESS* proc, const RecordStore& shape)
+    void setUp(DBPROCESS* proc, const RecordStore& shape)
     {
         for (int c = 0; c < shape.columnCount(); ++c) {
             const RecordStore::ColumnInfo& info = shape.columnInfo(c);
@@ -540,16 +543,25 @@ struct ResultRows {
             }
             types.push_back(type);
         }
-        STATUS rc;
-        while ((rc = dbnextrow(proc)) != NO_MORE_ROWS) {
+    }
+
+    // Reads up to `limit` rows (every row for 0) into `into`; true when it stopped at the limit.
+    bool read(DBPROCESS* proc, RecordStore& into, int limit)
+    {
+        const int columns = int(targets.size());
+        for (int n = 0; limit == 0 || n < limit; ++n) {
+            const STATUS rc = dbnextrow(proc);
+            if (rc == NO_MORE_ROWS)
+                return false;
             if (rc == FAIL)
                 throw CallFailed{};
             if (rc != REG_ROW)   // COMPUTE rows: no procedure of ours makes them
                 continue;
-            const int row = rows.appendRow();
+            const int row = into.appendRow();
             for (int i = 0; i < columns; ++i)
-                writeCell(rows, targets[size_t(i)], row, types[size_t(i)], dbdata(proc, i + 1), dbdatlen(proc, i + 1));
+                writeCell(into, targets[size_t(i)], row, types[size_t(i)], dbdata(proc, i + 1), dbdatlen(proc, i + 1));
         }
+        return true;
     }
 
     QString missingColumn() const
@@ -561,7 +573,7 @@ struct ResultRows {
     }
 
     // Moves the rows into `result`: whole when it is empty and the layouts line up, else
-    // column by column.
+    // column by column. The columns then point into `result`.
     void deliver(RecordStore& result)
     {
         bool inOrder = result.rowCount() == 0;
@@ -580,8 +592,8 @@ struct ResultRows {
             if (!added[i])
                 continue;
             const RecordStore::ColumnInfo& info = rows.columnInfo(targets[i]);
-            result.addColumn(info.name, info.type, info.size);
             map.push_back(targets[i]);
+            targets[i] = result.addColumn(info.name, info.type, info.size);
         }
         result.reserve(result.rowCount() + rows.rowCount());
         for (int r = 0; r < rows.rowCount(); ++r) {
@@ -592,6 +604,7 @@ struct ResultRows {
                     result.setValue(c, row, rows.value(f, r));
             }
         }
+        rows = RecordStore();
     }
 };
 
@@ -611,13 +624,7 @@ struct SqlServerProvider::Impl {
     int commandTimeout = 30;
     Messages messages;
 
-    void close()
-    {
-        if (proc)
-            dbclose(proc);
-        proc = nullptr;
-        inTransaction = false;
-    }
+    void close();
 
     bool dead() const { return !proc || dbdead(proc); }
 
@@ -661,6 +668,23 @@ struct SqlServerProvider::Impl {
         }
     }
 
+    struct Pending;
+    Pending* pending = nullptr;   // a list still being read: nothing else may run meanwhile
+
+    void refuseWhilePending(const QString& what) const
+    {
+        if (pending)
+            throw TDbError(u"A list is still being read on this connection"_s, what);
+    }
+
+    // Runs part of a call with its messages collected. A failure comes back as the error to
+    // raise, the rest of the call cancelled so the connection takes the next command.
+    std::optional<TDbError> attempt(const QString& what, const std::function<void()>& step);
+    // The results after the list, skipped, then the output parameters and the return status.
+    // Throws CallFailed, or TDbError when an output does not convert.
+    void finishCall(QList<DbParam>& params, std::vector<ReturnedValue>& returns, std::optional<int>& status,
+                    bool resultsLeft);
+
     void captureReturns(std::vector<ReturnedValue>& returns, std::optional<int>& status)
     {
         const int count = dbnumrets(proc);
@@ -678,6 +702,125 @@ struct SqlServerProvider::Impl {
             status = int(dbretstatus(proc));
     }
 };
+
+// The rest of a list whose first rows were delivered, read from db-lib as they come. The
+// call's other results and its outputs follow the last row.
+struct SqlServerProvider::Impl::Pending final : DbPendingRows {
+    Impl* d;
+    ResultRows rows;
+    QString what;
+    bool finished = false;
+
+    Pending(Impl* impl, ResultRows columns, QString name)
+        : d(impl), rows(std::move(columns)), what(std::move(name))
+    {
+        d->pending = this;
+    }
+
+    ~Pending() override
+    {
+        if (!finished && d) {
+            end();
+            d->cancel();   // the rest is dropped; the connection takes the next command
+        }
+    }
+
+    void end()
+    {
+        finished = true;
+        if (d)
+            d->pending = nullptr;
+    }
+
+    bool fetch(RecordStore& store, int limit) override
+    {
+        if (finished)
+            return true;
+        if (!d || d->dead()) {
+            const QString server = d ? d->server : QString();
+            end();
+            throw TDbError(u"The connection to SQL Server %1 was lost before the list was read to its end"_s.arg(server), what);
+        }
+        bool more = false;
+        const std::optional<TDbError> error = d->attempt(what, [&] {
+            dbsettime(d->commandTimeout);
+            more = rows.read(d->proc, store, limit);
+            if (d->messages.failed())
+                throw CallFailed{};
+            if (more)
+                return;
+            std::vector<ReturnedValue> returns;
+            std::optional<int> status;
+            d->finishCall(params, returns, status, true);
+        });
+        if (more && !error)
+            return false;
+        end();
+        if (error)
+            throw *error;
+        return true;
+    }
+};
+
+void SqlServerProvider::Impl::close()
+{
+    if (pending)
+        pending->d = nullptr;
+    pending = nullptr;
+    if (proc)
+        dbclose(proc);
+    proc = nullptr;
+    inTransaction = false;
+}
+
+std::optional<TDbError> SqlServerProvider::Impl::attempt(const QString& what, const std::function<void()>& step)
+{
+    std::optional<TDbError> error;
+    CurrentMessages current(messages, false);
+    try {
+        step();
+    } catch (const CallFailed&) {
+        error = failure(what);
+    } catch (const TDbError& e) {
+        error = e.procedure().isEmpty() ? TDbError(e.text(), what, e.code()) : e;
+    }
+    if (error)
+        cancel();
+    return error;
+}
+
+void SqlServerProvider::Impl::finishCall(QList<DbParam>& params, std::vector<ReturnedValue>& returns,
+                                         std::optional<int>& status, bool resultsLeft)
+{
+    captureReturns(returns, status);
+    RETCODE rc;
+    while (resultsLeft && (rc = dbresults(proc)) != NO_MORE_RESULTS) {
+        if (rc != SUCCEED)
+            throw CallFailed{};
+        if (dbnumcols(proc) > 0)   // only the first result set is the list
+            dbcanquery(proc);
+        captureReturns(returns, status);
+    }
+    captureReturns(returns, status);
+    if (messages.failed())
+        throw CallFailed{};
+    // Output values are converted before any is written, so a failure writes none.
+    std::vector<std::pair<qsizetype, QVariant>> outputs;
+    for (const ReturnedValue& r : returns) {
+        for (qsizetype i = 0; i < params.size(); ++i) {
+            const DbParam& p = params[i];
+            if (isOutput(p.direction) && bareName(p.name).compare(bareName(r.name), Qt::CaseInsensitive) == 0) {
+                outputs.emplace_back(i, p.type == ftUnknown ? r.value : convertValue(r.value, p.type, p.name));
+                break;
+            }
+        }
+    }
+    for (auto& [i, value] : outputs)
+        params[i].value = std::move(value);
+    for (DbParam& p : params)
+        if (p.direction == pdReturnValue)
+            p.value = status.value_or(0);
+}
 
 SqlServerProvider::SqlServerProvider() : d(std::make_unique<Impl>()) {}
 
@@ -1027,7 +1170,8 @@ QString SqlServerProvider::paramDeclarations(const QList<DbParam>& params)
     return declarations.join(u", "_s);
 }
 
-bool SqlServerProvider::execute(const DbCommand& command, QList<DbParam>& params, RecordStore* result)
+bool SqlServerProvider::execute(const DbCommand& command, QList<DbParam>& params, RecordStore* result,
+                                std::unique_ptr<DbPendingRows>* pending)
 {
     QString what = command.text;
     if (command.kind == cmdText) {
@@ -1041,6 +1185,7 @@ bool SqlServerProvider::execute(const DbCommand& command, QList<DbParam>& params
         throw TDbError(u"The connection is not open"_s, command.text);
     if (d->dead())
         throw TDbError(u"The connection to SQL Server %1 was lost"_s.arg(d->server), what);
+    d->refuseWhilePending(what);
 
     // As on the server: an output-only parameter starts null.
     for (DbParam& p : params)
@@ -1075,76 +1220,60 @@ bool SqlServerProvider::execute(const DbCommand& command, QList<DbParam>& params
     d->commandTimeout = std::max(command.timeoutSeconds, 0);
     if (d->inTransaction)
         d->runBatch(savepointSql, what);
+    const bool batches = pending && result && command.firstRows > 0 && !d->inTransaction;
 
     bool gotRows = false;
+    bool more = false;   // the list stopped after its first batch
     std::optional<ResultRows> rows;
-    std::vector<ReturnedValue> returns;
-    std::optional<int> status;
-    std::optional<TDbError> error;
-    {
-        CurrentMessages current(d->messages, false);
-        try {
-            dbsettime(d->commandTimeout);
-            if (dbrpcinit(d->proc, procedure.constData(), 0) != SUCCEED)
+    const std::optional<TDbError> error = d->attempt(what, [&] {
+        dbsettime(d->commandTimeout);
+        if (dbrpcinit(d->proc, procedure.constData(), 0) != SUCCEED)
+            throw CallFailed{};
+        for (Outgoing& o : outgoing) {
+            BYTE* value = o.packing.data.isEmpty() ? nullptr : reinterpret_cast<BYTE*>(o.packing.data.data());
+            if (dbrpcparam(d->proc, o.name.constData(), BYTE(o.packing.status), o.packing.type,
+                           o.packing.maxLength, o.packing.dataLength, value) != SUCCEED) {
+                dbrpcinit(d->proc, "", DBRPCRESET);
                 throw CallFailed{};
-            for (Outgoing& o : outgoing) {
-                BYTE* value = o.packing.data.isEmpty() ? nullptr : reinterpret_cast<BYTE*>(o.packing.data.data());
-                if (dbrpcparam(d->proc, o.name.constData(), BYTE(o.packing.status), o.packing.type,
-                               o.packing.maxLength, o.packing.dataLength, value) != SUCCEED) {
-                    dbrpcinit(d->proc, "", DBRPCRESET);
-                    throw CallFailed{};
-                }
             }
-            if (dbrpcsend(d->proc) != SUCCEED || dbsqlok(d->proc) != SUCCEED)
+        }
+        if (dbrpcsend(d->proc) != SUCCEED || dbsqlok(d->proc) != SUCCEED)
+            throw CallFailed{};
+        std::vector<ReturnedValue> returns;
+        std::optional<int> status;
+        bool resultsLeft = true;
+        for (;;) {
+            const RETCODE rc = dbresults(d->proc);
+            if (rc == NO_MORE_RESULTS) {
+                resultsLeft = false;
+                break;
+            }
+            if (rc != SUCCEED)
                 throw CallFailed{};
-            RETCODE rc;
-            while ((rc = dbresults(d->proc)) != NO_MORE_RESULTS) {
-                if (rc != SUCCEED)
-                    throw CallFailed{};
-                if (dbnumcols(d->proc) > 0) {
-                    gotRows = true;
-                    if (result) {
-                        // The last result set that has columns is the one delivered.
-                        rows.emplace();
-                        rows->read(d->proc, *result);
-                    } else {
-                        dbcanquery(d->proc);
-                    }
+            if (dbnumcols(d->proc) > 0) {
+                gotRows = true;
+                if (result) {
+                    // The first result set with columns is the list, as ADO opens it;
+                    // which one comes last is known only once every row is read.
+                    rows.emplace();
+                    rows->setUp(d->proc, *result);
+                    more = rows->read(d->proc, rows->rows, batches ? command.firstRows : 0);
+                    break;
                 }
-                d->captureReturns(returns, status);
+                dbcanquery(d->proc);
             }
             d->captureReturns(returns, status);
-            if (d->messages.failed())
-                throw CallFailed{};
-            if (rows) {
-                const QString missing = rows->missingColumn();
-                if (!missing.isEmpty())
-                    throw TDbError(u"Field '%1' not found"_s.arg(missing), what);
-            }
-            // Output values are converted before any is written, so a failure writes none.
-            std::vector<std::pair<qsizetype, QVariant>> outputs;
-            for (const ReturnedValue& r : returns) {
-                for (qsizetype i = 0; i < params.size(); ++i) {
-                    const DbParam& p = params[i];
-                    if (isOutput(p.direction) && bareName(p.name).compare(bareName(r.name), Qt::CaseInsensitive) == 0) {
-                        outputs.emplace_back(i, p.type == ftUnknown ? r.value : convertValue(r.value, p.type, p.name));
-                        break;
-                    }
-                }
-            }
-            for (auto& [i, value] : outputs)
-                params[i].value = std::move(value);
-            for (DbParam& p : params)
-                if (p.direction == pdReturnValue)
-                    p.value = status.value_or(0);
-        } catch (const CallFailed&) {
-            error = d->failure(what);
-        } catch (const TDbError& e) {
-            error = e.procedure().isEmpty() ? TDbError(e.text(), what, e.code()) : e;
         }
-        if (error)
-            d->cancel();
-    }
+        if (d->messages.failed())
+            throw CallFailed{};
+        if (rows) {
+            const QString missing = rows->missingColumn();
+            if (!missing.isEmpty())
+                throw TDbError(u"Field '%1' not found"_s.arg(missing), what);
+        }
+        if (!more)
+            d->finishCall(params, returns, status, resultsLeft);
+    });
     if (error) {
         if (d->inTransaction && !d->dead()) {
             try {
@@ -1154,6 +1283,14 @@ bool SqlServerProvider::execute(const DbCommand& command, QList<DbParam>& params
             }
         }
         throw *error;
+    }
+    if (more) {
+        // From here the rest owns the open call: it ends it however this goes.
+        auto rest = std::make_unique<Impl::Pending>(d.get(), std::move(*rows), what);
+        rest->rows.deliver(*result);
+        rest->params = params;
+        *pending = std::move(rest);
+        return gotRows;
     }
     if (rows && result)
         rows->deliver(*result);
@@ -1166,6 +1303,7 @@ void SqlServerProvider::beginTransaction()
         throw TDbError(u"The connection is not open"_s);
     if (d->inTransaction)
         throw TDbError(u"A transaction is already open"_s);
+    d->refuseWhilePending({});
     d->runBatch("BEGIN TRANSACTION", {});
     d->inTransaction = true;
 }

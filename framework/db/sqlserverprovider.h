@@ -41,7 +41,9 @@ public:
     void open(const ConnectionString& settings, int connectTimeoutSeconds) override;
     void close() override;
     bool isOpen() const override;
-    bool execute(const DbCommand& command, QList<DbParam>& params, RecordStore* result) override;
+    using DbProvider::execute;
+    bool execute(const DbCommand& command, QList<DbParam>& params, RecordStore* result,
+                 std::unique_ptr<DbPendingRows>* pending) override;
     void beginTransaction() override;
     void commitTransaction() override;
     void rollbackTransaction() override;

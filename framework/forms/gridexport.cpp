@@ -115,6 +115,7 @@ std::vector<const TField*> exportedFields(TDataSet& dataSet, const TSpreadsheetE
 
 void ExportGridToXlsx(const QTableView& view, TDataSet& dataSet, const QString& fileName, bool rightToLeft)
 {
+    dataSet.fetchAll();   // the grid shows the rows read so far; the file holds the whole list
     TSpreadsheetExport exporter;
     FillExportFieldsFromGridView(view, exporter);
     TXlsxSheet sheet(fileName, rightToLeft);
@@ -132,6 +133,7 @@ void ExportGridToXlsx(const TGroupingGridView& grid, const QString& fileName, bo
     TDataSet* dataSet = grid.dataSet();
     if (!dataSet)
         return;
+    dataSet->fetchAll();   // every row in its group, not only those read so far
     const TGroupingModel& model = *grid.model();
     const QHeaderView& header = *grid.header();
     TSpreadsheetExport exporter;

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QToolButton>
@@ -78,15 +79,26 @@ struct TGroupingModel::Node {
 TGroupingModel::TGroupingModel(QObject* parent) : QAbstractItemModel(parent), m_rows(new TDataSetModel(nullptr, this))
 {
     connect(m_rows, &QAbstractItemModel::modelReset, this, &TGroupingModel::rebuild);
-    connect(m_rows, &QAbstractItemModel::rowsInserted, this, &TGroupingModel::rebuild);
-    connect(m_rows, &QAbstractItemModel::rowsRemoved, this, &TGroupingModel::rebuild);
+    // A flat list without sums takes its rows as they arrive; groups and sums need them all.
+    connect(m_rows, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex&, int first, int last) {
+        if (needsEveryRow())
+            return rebuild();
+        beginInsertRows({}, first, last);
+        m_flatRows += last - first + 1;
+        endInsertRows();
+    });
+    connect(m_rows, &QAbstractItemModel::rowsRemoved, this, [this](const QModelIndex&, int first, int last) {
+        if (needsEveryRow())
+            return rebuild();
+        beginRemoveRows({}, first, last);
+        m_flatRows -= last - first + 1;
+        endRemoveRows();
+    });
     connect(m_rows, &QAbstractItemModel::dataChanged, this,
             [this](const QModelIndex& topLeft, const QModelIndex& bottomRight) {
                 // A changed value may move its row to another group and changes the sums.
-                if (grouped() || !m_summaries.empty()) {
-                    rebuild();
-                    return;
-                }
+                if (needsEveryRow())
+                    return rebuild();
                 Q_EMIT dataChanged(index(topLeft.row(), topLeft.column()),
                                    index(bottomRight.row(), bottomRight.column()));
             });
@@ -162,13 +174,21 @@ void TGroupingModel::addTotals(std::vector<double>& totals, int viewRow) const
 
 void TGroupingModel::rebuild()
 {
+    // Reading the rest of the rows tells of them again: the outer rebuild takes them all.
+    if (m_rebuilding)
+        return;
+    m_rebuilding = true;
+    const auto done = qScopeGuard([this] { m_rebuilding = false; });
+    TDataSet* ds = dataSet();
+    if (ds && ds->Active() && needsEveryRow())
+        ds->fetchAll();
     beginResetModel();
     m_nodes.clear();
     m_top.clear();
     m_nodeOfRow.clear();
     m_totals.assign(m_summaries.size(), 0.0);
-    TDataSet* ds = dataSet();
-    const int count = ds && ds->Active() ? std::min(m_rows->rowCount(), ds->RecordCount()) : 0;
+    const int count = ds && ds->Active() ? std::min(m_rows->rowCount(), ds->loadedCount()) : 0;
+    m_flatRows = count;
     for (int r = 0; r < count; ++r)
         addTotals(m_totals, r);
     if (grouped() && count > 0) {
@@ -365,7 +385,7 @@ QModelIndex TGroupingModel::index(int row, int column, const QModelIndex& parent
     if (row < 0 || column < 0 || column >= columnCount())
         return {};
     if (!grouped() || m_top.empty()) {
-        if (parent.isValid() || row >= m_rows->rowCount())
+        if (parent.isValid() || row >= m_flatRows)
             return {};
         return createIndex(row, column, kFlatRow);
     }
@@ -392,7 +412,7 @@ QModelIndex TGroupingModel::parent(const QModelIndex& child) const
 int TGroupingModel::rowCount(const QModelIndex& parent) const
 {
     if (!grouped() || m_top.empty())
-        return parent.isValid() ? 0 : m_rows->rowCount();
+        return parent.isValid() ? 0 : m_flatRows;
     if (!parent.isValid())
         return int(m_top.size());
     if (parent.column() > 0)

@@ -93,6 +93,7 @@ private:
     void addTotals(std::vector<double>& totals, int viewRow) const;
     QString summaryText(const TGridSummary& summary, double value) const;
     bool grouped() const { return !m_groupFields.isEmpty(); }
+    bool needsEveryRow() const { return grouped() || !m_summaries.empty(); }
     const Node* nodeOf(const QModelIndex& index) const;
     const QVariant& key(int viewRow, int level) const
     {
@@ -108,6 +109,8 @@ private:
     std::vector<double> m_totals;    // every row's, in summary order
     std::vector<QVariant> m_groupKeys;   // while building: each row's group values
     bool m_twoLineTitles = false;
+    bool m_rebuilding = false;
+    int m_flatRows = 0;   // the rows a flat list shows: those read so far
     int m_levels = 0;
 };
 

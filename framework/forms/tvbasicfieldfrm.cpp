@@ -7,7 +7,6 @@
 #include "../ui/questions.h"
 
 #include <QApplication>
-#include <QCalendarWidget>
 #include <QDateEdit>
 #include <QDateTime>
 #include <QHBoxLayout>
@@ -15,7 +14,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableView>
-#include <QTextCharFormat>
 
 using namespace Qt::StringLiterals;
 
@@ -57,10 +55,7 @@ void TTvBasicFieldFrm::buildPlotPanel()
     m_date->setObjectName(u"Date"_s);
     SetDateFormat(*m_date);
     m_date->setCalendarPopup(true);
-    QTextCharFormat weekEnd;
-    weekEnd.setForeground(Qt::red);
-    m_date->calendarWidget()->setWeekdayTextFormat(Qt::Friday, weekEnd);
-    m_date->calendarWidget()->setWeekdayTextFormat(Qt::Saturday, weekEnd);
+    MarkWeekend(*m_date);
     m_label5->hide();
     m_date->hide();
 

@@ -336,15 +336,18 @@ void TTvBasicGridFrm::buildComponents()
             allowed = !m_extOptions.askDelete || runGuarded([] { ConfirmOrAbort(LangText(757)); });
     });
 
-    // The header keeps its order, widths and hidden columns over a resort or a reopening.
+    // The header keeps its order, widths and hidden columns over a resort or a reopening; a
+    // new set of columns keeps nothing of the old one's header. A closed list shows only its
+    // calculated and lookup columns: the header kept is the one of the list open.
     connect(m_model, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
+        if (!m_headerOfOpenList)
+            return;
         m_headerState = m_dbGrid1->horizontalHeader()->saveState();
         m_headerColumns = m_model->columnCount();
     });
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
-        // A state of other columns (all the fields, before the declared ones) would bring
-        // theirs back.
-        if (!m_headerState.isEmpty() && m_headerColumns == m_model->columnCount())
+        m_headerOfOpenList = m_dataSet && m_dataSet->Active();
+        if (m_headerOfOpenList && !m_headerState.isEmpty() && m_headerColumns == m_model->columnCount())
             m_dbGrid1->horizontalHeader()->restoreState(m_headerState);
         if (m_dataSet)
             syncViewToDataSet(m_dataSet->currentIndex());

@@ -160,6 +160,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     bool previewKey(QKeyEvent& event) override;
     void createScreen() override;
+    // An open cell editor writes its text now, so a post takes it.
+    void commitEditor();
 
 private:
     void buildComponents();
@@ -169,7 +171,6 @@ private:
     void translate();
     bool layoutsKept() const;
     void deleteWithQuestion();
-    void commitEditor();
     void syncViewToDataSet(int row);
     TField* selectedField() const;
     bool gridReadOnly() const;
@@ -188,6 +189,7 @@ private:
     QString m_exportFileName;
     QByteArray m_headerState;
     int m_headerColumns = 0;
+    bool m_headerOfOpenList = false;
 
     TGridModel* m_model = nullptr;
     QStatusBar* m_statusBar1 = nullptr;

@@ -1238,3 +1238,18 @@ void TList1Frm::AddInstractors()
         reopenDetached(*Data->InstractorsQry, connection());
     m_dbGrid1->setFocus();
 }
+
+TList1Choice::TList1Choice(TTvADOConnection& connection, TDataSet& list, int captionText)
+    : m_list(TList1Frm::instance(connection))
+{
+    if (auto* ado = qobject_cast<TTvADODataSet*>(&list); ado && !ado->Active())
+        ado->Open();
+    m_list.setWindowTitle(LangText(captionText));
+    m_list.setDS1(&list);
+}
+
+TList1Choice::~TList1Choice()
+{
+    m_list.bindAddItems(nullptr);
+    m_list.setDS1(nullptr);
+}

@@ -198,6 +198,21 @@ private:
     QPushButton* m_jvXPButton2;
 };
 
+// The shared list handed one data set for one choice: the data set opened when closed, the
+// list titled by a text number; the data set and the add button are handed back when the
+// choice ends.
+class TList1Choice {
+public:
+    TList1Choice(TTvADOConnection& connection, TDataSet& list, int captionText);
+    ~TList1Choice();
+    TList1Choice(const TList1Choice&) = delete;
+    TList1Choice& operator=(const TList1Choice&) = delete;
+    TList1Frm* operator->() { return &m_list; }
+
+private:
+    TList1Frm& m_list;
+};
+
 extern TList1Frm* List1Frm;
 // The purchase-orders screen's private instance while its choice lasts (named "ListFrmA").
 extern TList1Frm* ListFrmA;

@@ -26,6 +26,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QListWidget>
 #include <QPrinterInfo>
 #include <QPushButton>
@@ -48,6 +49,17 @@ TRangeFrm& EnsureRangeFrm()
             RangeFrm = frm;
     }
     return *RangeFrm;
+}
+
+void ChooseActivePlots(QPlainTextEdit& plots, QString& codes)
+{
+    TRangeFrm& range = EnsureRangeFrm();
+    range.SetYear(MainFrm ? MainFrm->AYear : range.AYear);
+    range.Kinds = {TRangeKind::Fields, TRangeKind::ActiveFieldsOnly, TRangeKind::ExplicitList};
+    QLineEdit numbers;
+    numbers.setText(plots.toPlainText());
+    range.SelectFromList(numbers, TRangeKind::Fields, codes);
+    plots.setPlainText(numbers.text());
 }
 
 namespace {

@@ -16,6 +16,7 @@ class QDateEdit;
 class QFrame;
 class QLabel;
 class QLineEdit;
+class QPlainTextEdit;
 class QPushButton;
 class QToolButton;
 
@@ -320,3 +321,7 @@ private:
 extern TRangeFrm* RangeFrm;
 // RangeFrm, made on the data module's connection with the login state when there is none yet.
 TRangeFrm& EnsureRangeFrm();
+// The entry screens' choice of plots: active plots of the login's season, an explicit list also
+// when all are ticked. `plots` shows the chosen plot numbers, `codes` gets their codes, and the
+// dialog's TotalDunams their area; a cancel leaves all three.
+void ChooseActivePlots(QPlainTextEdit& plots, QString& codes);

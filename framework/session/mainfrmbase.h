@@ -38,8 +38,12 @@ public:
     virtual void setCaption(const QString& caption) = 0;
     virtual void setSeasonLabel(const QString& text) = 0;   // lblYear
     // A menu item, action or button by its component name; its text number is the QAction's
-    // "Tag" property. The window makes one (hidden) when it has none of that name yet.
+    // "Tag" property. A name the window has no component of throws TDbError: the window never
+    // makes up an action that nothing runs.
     virtual QAction* component(const QString& name) = 0;
+    // The component of that name, made (hidden) when the window has none yet: for the command
+    // table, which builds them.
+    virtual QAction* makeComponent(const QString& name) = 0;
     virtual QList<QAction*> topLevelMenus() = 0;            // of MainMenu1
     virtual void setMenuAttached(bool attached) = 0;        // detached while the menus change
     virtual void CloseAllForms() = 0;

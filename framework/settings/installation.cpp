@@ -19,8 +19,22 @@ QString Installation::value(const QString& name)
     return settings.value(name).toString().trimmed();
 }
 
+bool Installation::isSecretName(const QString& name)
+{
+    const QString last = name.section(u'/', -1).toLower();
+    if (last.contains(u"password"_s) || last.contains(u"secret"_s))
+        return true;
+    for (const char* word : {"key", "pwd", "accesscode", "token"})
+        if (last.endsWith(QLatin1String(word)))
+            return true;
+    return false;
+}
+
 void Installation::setValue(const QString& name, const QString& value)
 {
+    if (isSecretName(name))
+        throw TDbError(u"%1 is a secret: it is kept in the keyring, not in %2 (vorn-admin set-secret %1)"_s
+                           .arg(name, file()));
     QDir().mkpath(machineSettingsFolder());
     QSettings settings(file(), QSettings::IniFormat);
     if (!settings.isWritable())

@@ -9,7 +9,11 @@ namespace Installation {
 QString file();
 // A value by "Group/Name", e.g. "Database/Server745"; empty when not set.
 QString value(const QString& name);
-void setValue(const QString& name, const QString& value);   // throws TDbError when not writable
+// Throws TDbError when the file is not writable, and for a secret's name: secrets go to the
+// keyring (vorn-admin set-secret), never in clear into the file.
+void setValue(const QString& name, const QString& value);
+// A name that holds a password, key, access code or token ("Database/Password", "Web/...AccessCode").
+bool isSecretName(const QString& name);
 
 // A secret by name; throws TDbError with a clear message when no keyring answers or the
 // secret was never stored (`what` says what it is for).

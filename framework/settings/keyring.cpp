@@ -1,6 +1,8 @@
 #include "keyring.h"
 
 #include <QEventLoop>
+#include <QHash>
+#include <QSet>
 #include <QTimer>
 #include <qt6keychain/keychain.h>
 
@@ -9,6 +11,18 @@ using namespace Qt::StringLiterals;
 namespace {
 const QString kService = u"Vorn"_s;
 constexpr int kTimeoutMs = 10000;
+
+QString& currentService()
+{
+    static QString service = kService;
+    return service;
+}
+
+QHash<QString, QSet<QString>>& written()
+{
+    static QHash<QString, QSet<QString>> names;
+    return names;
+}
 
 // Runs a job to its end; false when it did not finish in time.
 bool runJob(QKeychain::Job& job)
@@ -30,7 +44,7 @@ bool runJob(QKeychain::Job& job)
 
 KeyringResult Keyring::read(const QString& name)
 {
-    QKeychain::ReadPasswordJob job(kService);
+    QKeychain::ReadPasswordJob job(currentService());
     job.setKey(name);
     KeyringResult result;
     if (!runJob(job)) {
@@ -54,12 +68,14 @@ KeyringResult Keyring::read(const QString& name)
 
 bool Keyring::write(const QString& name, const QString& value, QString* error)
 {
-    QKeychain::WritePasswordJob job(kService);
+    QKeychain::WritePasswordJob job(currentService());
     job.setKey(name);
     job.setTextData(value);
     const bool finished = runJob(job);
-    if (finished && job.error() == QKeychain::NoError)
+    if (finished && job.error() == QKeychain::NoError) {
+        written()[currentService()].insert(name);
         return true;
+    }
     if (error)
         *error = finished ? job.errorString() : u"The keyring did not answer"_s;
     return false;
@@ -67,7 +83,25 @@ bool Keyring::write(const QString& name, const QString& value, QString* error)
 
 bool Keyring::remove(const QString& name)
 {
-    QKeychain::DeletePasswordJob job(kService);
+    QKeychain::DeletePasswordJob job(currentService());
     job.setKey(name);
-    return runJob(job) && (job.error() == QKeychain::NoError || job.error() == QKeychain::EntryNotFound);
+    const bool removed = runJob(job) && (job.error() == QKeychain::NoError || job.error() == QKeychain::EntryNotFound);
+    if (removed)
+        written()[currentService()].remove(name);
+    return removed;
+}
+
+void Keyring::setService(const QString& service)
+{
+    currentService() = service.isEmpty() ? kService : service;
+}
+
+QString Keyring::service()
+{
+    return currentService();
+}
+
+QStringList Keyring::writtenNames()
+{
+    return written().value(currentService()).values();
 }

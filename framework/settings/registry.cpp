@@ -1,4 +1,5 @@
 #include "registry.h"
+#include "../utils/files.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -116,9 +117,14 @@ bool RegValueExists(RegRoot root, const QString& key, const QString& name)
 void RegWriteString(RegRoot root, const QString& key, const QString& name, const QString& value)
 {
     const QString file = settingsFile(root);
-    // A store that cannot be written is skipped without a message, as the registry's is.
-    if (!QDir().mkpath(QFileInfo(file).absolutePath()))
+    // A store that cannot be written is skipped without a message, as the registry's is. The
+    // user's holds the login: only its owner reads it.
+    if (root == RegRoot::CurrentUser) {
+        if (!MakeOwnerOnlyPath(QFileInfo(file).absolutePath()) || !CreateOwnerOnlyFile(file))
+            return;
+    } else if (!QDir().mkpath(QFileInfo(file).absolutePath())) {
         return;
+    }
     QSettings settings(file, QSettings::IniFormat);
     if (!settings.isWritable())
         return;

@@ -83,3 +83,8 @@ QString LangText(int messageNumber)
 {
     return LoadLangString(Lang * 10000 + messageNumber);
 }
+
+QString MessageText(int messageNumber)
+{
+    return LoadLangString((Lang == 2 ? 2 : 1) * 10000 + messageNumber);
+}

@@ -11,6 +11,9 @@
 QString LoadLangString(int id);
 // The current language's text of a message number.
 QString LangText(int messageNumber);
+// A message of the program's own, as an error box shows it: in the current language, and in
+// Hebrew before start-up has set one and in the third language, whose table holds no messages.
+QString MessageText(int messageNumber);
 
 // The files of the table, with their language: "<language>.txt" and "<language>-<area>.txt".
 std::vector<std::pair<int, QString>> StringTableFiles();

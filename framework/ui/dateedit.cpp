@@ -1,9 +1,19 @@
 #include "dateedit.h"
 
-#include <QDateTimeEdit>
+#include <QCalendarWidget>
+#include <QDateEdit>
+#include <QTextCharFormat>
 
 void SetDateFormat(QDateTimeEdit& edit, const QString& format)
 {
     edit.setLayoutDirection(Qt::LeftToRight);
     edit.setDisplayFormat(format);
+}
+
+void MarkWeekend(QDateEdit& edit)
+{
+    QTextCharFormat weekEnd;
+    weekEnd.setForeground(Qt::red);
+    edit.calendarWidget()->setWeekdayTextFormat(Qt::Friday, weekEnd);
+    edit.calendarWidget()->setWeekdayTextFormat(Qt::Saturday, weekEnd);
 }

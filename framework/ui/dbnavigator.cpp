@@ -41,6 +41,7 @@ void TDBNavigator::setDataSet(TDataSet* dataSet)
         connect(m_dataSet, &TDataSet::stateChanged, this, &TDBNavigator::updateButtons);
         connect(m_dataSet, &TDataSet::currentChanged, this, &TDBNavigator::updateButtons);
         connect(m_dataSet, &TDataSet::datasetReset, this, &TDBNavigator::updateButtons);
+        connect(m_dataSet, &TDataSet::fetchFinished, this, &TDBNavigator::updateButtons);
     }
     updateButtons();
 }
@@ -84,7 +85,8 @@ void TDBNavigator::updateButtons()
     const bool canModify = active && m_dataSet->LockType() != ltReadOnly;
     const bool hasRows = active && !m_dataSet->IsEmpty();
     const bool atFirst = !hasRows || m_dataSet->RecNo() <= 1;
-    const bool atLast = !hasRows || m_dataSet->RecNo() >= m_dataSet->RecordCount();
+    // While rows still arrive, the last one read is not the list's last.
+    const bool atLast = !hasRows || (m_dataSet->RecNo() >= m_dataSet->loadedCount() && !m_dataSet->isFetching());
     button(nbFirst)->setEnabled(active && !atFirst);
     button(nbPrior)->setEnabled(active && !atFirst);
     button(nbNext)->setEnabled(active && !atLast);

@@ -61,7 +61,7 @@ void TFieldLink::load()
         return;
     const TField* f = m_dataSet->Active() && !m_dataSet->IsEmpty() ? m_dataSet->FindField(m_fieldName) : nullptr;
     const bool inserting = m_dataSet->State() == dsInsert;
-    const bool hasValue = f && (inserting || m_dataSet->RecordCount() > 0);
+    const bool hasValue = f && (inserting || !m_dataSet->IsEmpty());
     QString text;
     if (hasValue && !f->isNull())
         text = isDate(f->dataType()) ? f->asDateTime().date().toString(kDateFormat) : f->displayText();

@@ -98,3 +98,13 @@ void TWaitFrm::stopWait()
     WaitFrm->m_timer->stop();
     WaitFrm->hide();
 }
+
+TBusyCursor::TBusyCursor()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+TBusyCursor::~TBusyCursor()
+{
+    QApplication::restoreOverrideCursor();
+}

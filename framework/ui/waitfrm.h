@@ -29,3 +29,11 @@ private:
 
 // The shared instance, kept for the run once created.
 extern QPointer<TWaitFrm> WaitFrm;
+
+// The database-wait pointer for the length of a scope, also when the scope ends by an error.
+struct TBusyCursor {
+    TBusyCursor();
+    ~TBusyCursor();
+    TBusyCursor(const TBusyCursor&) = delete;
+    TBusyCursor& operator=(const TBusyCursor&) = delete;
+};

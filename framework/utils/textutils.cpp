@@ -1,5 +1,6 @@
 #include "textutils.h"
 
+#include <QLocale>
 #include <QStringList>
 
 #include <algorithm>
@@ -102,6 +103,11 @@ QString Cp1255ToString(const QByteArray& bytes)
         out[i] = QChar(b < 0x80 ? char16_t(b) : kHighHalf[b - 0x80]);
     }
     return text;
+}
+
+QString FormatN(double value, int width, int decimals)
+{
+    return QLocale(QLocale::English).toString(value, 'f', decimals).rightJustified(width, u' ');
 }
 
 namespace {

@@ -21,3 +21,6 @@ QString Cp1255ToString(const QByteArray& bytes);
 // other text, or text in quotes, is copied. Up to three sections "positive;negative;zero" (the
 // negative one without its sign). Rounded half away from zero; "." whatever the locale.
 QString FormatFloat(const QString& format, double value);
+// The "%w.dn" format: `decimals` fixed decimals with thousands separators, right-aligned in
+// `width` characters.
+QString FormatN(double value, int width, int decimals);

@@ -18,6 +18,11 @@ using namespace Qt::StringLiterals;
 
 namespace {
 int timeoutMsecs = 30000;
+int deadlineMsecs = 10 * 60 * 1000;
+qint64 answerLimitOverride = 0;
+constexpr qint64 kDefaultAnswerMegabytes = 64;
+// What the transfer may hold before we have read it: the peer waits beyond that.
+constexpr qint64 kReadBufferBytes = 1 << 20;
 const QString kWebServiceName = u"VornWebService1URL"_s;
 } // namespace
 
@@ -37,21 +42,92 @@ void setDownloadTimeout(int msecs)
     timeoutMsecs = msecs;
 }
 
-bool WaitForReply(QNetworkReply& reply, int timeoutMsecs)
+int downloadDeadline()
 {
+    return deadlineMsecs;
+}
+
+void setDownloadDeadline(int msecs)
+{
+    deadlineMsecs = msecs;
+}
+
+qint64 maxAnswerBytes()
+{
+    if (answerLimitOverride > 0)
+        return answerLimitOverride;
+    bool ok = false;
+    const qint64 megabytes = Installation::value(QString::fromLatin1(kMaxAnswerSetting)).toLongLong(&ok);
+    return (ok && megabytes > 0 ? megabytes : kDefaultAnswerMegabytes) << 20;
+}
+
+void setMaxAnswerBytes(qint64 bytes)
+{
+    answerLimitOverride = bytes;
+}
+
+QString megabytesText(qint64 bytes)
+{
+    return QString::number(double(bytes) / (1 << 20), 'g', 4);
+}
+
+ReplyEnd ReadReply(QNetworkReply& reply, const ReplyLimits& limits,
+                   const std::function<bool(const QByteArray&)>& take)
+{
+    ReplyEnd end = ReplyEnd::Finished;
+    qint64 limit = limits.maxBytes;
+    qint64 received = 0;
+    reply.setReadBufferSize(kReadBufferBytes);
+    const auto stop = [&](ReplyEnd why) {
+        if (end == ReplyEnd::Finished) {
+            end = why;
+            reply.abort();
+        }
+    };
+    const auto read = [&] {
+        if (end != ReplyEnd::Finished || !reply.isOpen())
+            return;
+        const QByteArray chunk = reply.readAll();
+        received += chunk.size();
+        if (received > limit)
+            stop(ReplyEnd::TooLarge);
+        else if (take && !chunk.isEmpty() && !take(chunk))
+            stop(ReplyEnd::NotTaken);
+    };
+    const auto checkLength = [&] {
+        const QVariant promised = reply.header(QNetworkRequest::ContentLengthHeader);
+        if (!promised.isValid())
+            return;
+        if (limits.promisedLengthIsLimit)
+            limit = promised.toLongLong();
+        else if (promised.toLongLong() > limit)
+            stop(ReplyEnd::TooLarge);
+    };
+
     QEventLoop loop;
-    QTimer timer;
-    timer.setSingleShot(true);
-    bool timedOut = false;
-    QObject::connect(&timer, &QTimer::timeout, &loop, [&] {
-        timedOut = true;
-        reply.abort();
+    QTimer deadline, idle;
+    deadline.setSingleShot(true);
+    idle.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, &loop, [&] { stop(ReplyEnd::TimedOut); });
+    QObject::connect(&idle, &QTimer::timeout, &loop, [&] { stop(ReplyEnd::TimedOut); });
+    const auto arrived = [&] {
+        if (limits.idleMsecs > 0)
+            idle.start(limits.idleMsecs);
+    };
+    QObject::connect(&reply, &QNetworkReply::metaDataChanged, &loop, checkLength);
+    QObject::connect(&reply, &QNetworkReply::readyRead, &loop, [&] {
+        arrived();
+        read();
     });
+    QObject::connect(&reply, &QNetworkReply::downloadProgress, &loop, arrived);
     QObject::connect(&reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    timer.start(timeoutMsecs);
+    deadline.start(limits.deadlineMsecs);
+    arrived();
     if (!reply.isFinished())
         loop.exec(QEventLoop::ExcludeUserInputEvents);
-    return timedOut;
+    checkLength();
+    read();
+    return end;
 }
 
 bool DownloadURLToFile(const QString& url, const QString& fileName)
@@ -70,47 +146,18 @@ bool DownloadURLToFile(const QString& url, const QString& fileName)
     request.setRawHeader("Accept-Encoding", "identity");
     QNetworkReply* reply = manager.get(request);
     qint64 received = 0;
-    QEventLoop loop;
-    QTimer silence;
-    silence.setSingleShot(true);
-    bool timedOut = false;
-    bool writeFailed = false;
-    QObject::connect(&silence, &QTimer::timeout, reply, [&] {
-        timedOut = true;
-        reply->abort();
-    });
-    QObject::connect(reply, &QNetworkReply::readyRead, reply, [&] {
-        silence.start(timeoutMsecs);
-        const QByteArray chunk = reply->readAll();
-        received += chunk.size();
-        if (file.write(chunk) != chunk.size()) {
-            writeFailed = true;
-            reply->abort();
-        }
-    });
-    QObject::connect(reply, &QNetworkReply::downloadProgress, &silence,
-                     [&] { silence.start(timeoutMsecs); });
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    silence.start(timeoutMsecs);
-    // The user cannot start anything else while the download holds the call.
-    if (!reply->isFinished())
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-    silence.stop();
-
-    if (reply->isOpen()) {
-        const QByteArray rest = reply->readAll();
-        received += rest.size();
-        if (!rest.isEmpty() && file.write(rest) != rest.size())
-            writeFailed = true;
-    }
+    const ReplyEnd end = ReadReply(*reply, {deadlineMsecs, timeoutMsecs, maxAnswerBytes(), true},
+                                   [&](const QByteArray& chunk) {
+                                       received += chunk.size();
+                                       return file.write(chunk) == chunk.size();
+                                   });
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     // Schemes other than http (file:) have no status; their errors still count.
     const bool httpOk = !status.isValid() || (status.toInt() >= 200 && status.toInt() < 300);
     // A peer that closes early is not always reported as an error; a short body never counts.
     const QVariant promised = reply->header(QNetworkRequest::ContentLengthHeader);
     const bool whole = !promised.isValid() || promised.toLongLong() == received;
-    const bool ok = !timedOut && !writeFailed && reply->error() == QNetworkReply::NoError && httpOk
-                    && whole;
+    const bool ok = end == ReplyEnd::Finished && reply->error() == QNetworkReply::NoError && httpOk && whole;
     delete reply;
     if (!ok) {
         file.cancelWriting();

@@ -1,6 +1,6 @@
 -- The daily activities: general work, sprays and picks, written from the activity editor and
 -- read back for revision, with the texts and lists the editor takes.
--- Comma lists are split by a recursive CTE: Items(Pos, Item, Rest), the items trimmed, Pos from 1.
+-- Comma lists are split by comma_items: Items(Pos, Item), the items trimmed, Pos from 1.
 
 -- Activity texts -----------------------------------------------------------------------------------
 
@@ -8,22 +8,16 @@
 -- "code,begin,end" for each plot of the list in its order, a plot's second window (when it begins
 -- after 00:00) right after its first; times "hh:mm:ss". A code that is no plot of the user is
 -- refused.
-WITH RECURSIVE Items (Pos, Item, Rest) AS (
-    SELECT 0, NULL, coalesce(@PFields, '') || ','
-    UNION ALL
-    SELECT Pos + 1, trim(substr(Rest, 1, instr(Rest, ',') - 1)), substr(Rest, instr(Rest, ',') + 1)
-    FROM Items WHERE Rest <> '')
+WITH Items (Pos, Item) AS (
+    SELECT Pos, trim(Item) FROM comma_items(@PFields))
 SELECT 'חלקה ' || i.Item || ' לא נמצאה - Plot ' || i.Item || ' was not found' AS "@PError"
 FROM Items i
 WHERE i.Pos > 0 AND i.Item <> ''
   AND (i.Item GLOB '*[^0-9]*'
        OR NOT EXISTS (SELECT 1 FROM Fields f WHERE f.Code = CAST(i.Item AS INTEGER) AND f.UserCode = @PUserCode))
 ORDER BY i.Pos LIMIT 1;
-WITH RECURSIVE Items (Pos, Item, Rest) AS (
-    SELECT 0, NULL, coalesce(@PFields, '') || ','
-    UNION ALL
-    SELECT Pos + 1, trim(substr(Rest, 1, instr(Rest, ',') - 1)), substr(Rest, instr(Rest, ',') + 1)
-    FROM Items WHERE Rest <> ''),
+WITH Items (Pos, Item) AS (
+    SELECT Pos, trim(Item) FROM comma_items(@PFields)),
 Times (B1, E1, B2, E2) AS (
     SELECT coalesce(strftime('%H:%M:%S', @PBeginTime1), '00:00:00'), coalesce(strftime('%H:%M:%S', @PendTime1), '00:00:00'),
            coalesce(strftime('%H:%M:%S', @PBeginTime2), '00:00:00'), coalesce(strftime('%H:%M:%S', @PEndTime2), '00:00:00')),
@@ -92,6 +86,11 @@ SELECT coalesce((SELECT max(e.ManualUpdate) FROM ActivityExpenses e
                    AND EXISTS (SELECT 1 FROM ActivityFields f
                                WHERE f.UserCode = e.UserCode AND f.FK = e.FK AND f.UserSerial = @ExpenseSerial)), 0)
        AS "@IsManualUpdate";
+-- Irrigation (7) keeps its own expense rows: those of the batch, or of the row when it is no batch's.
+SELECT coalesce(max(e.ManualUpdate), 0) AS "@IsManualUpdate" FROM DiaryWaterExpenses e
+WHERE e.UserCode = @PUserCode
+  AND CASE WHEN coalesce(@FK, 0) <> 0 THEN e.FK = @FK ELSE e.UserSerial = @ExpenseSerial END
+HAVING @OpCode = 7;
 
 -- Activity writes --------------------------------------------------------------------------------
 
@@ -116,11 +115,8 @@ CREATE TEMP TABLE ActRowsIn (
 
 -- fragment ActPlotsAndTimesIn
 -- @FieldsAndTimes ("code,begin,end" per window) as one row per plot, its second window with it.
-WITH RECURSIVE Items (Pos, Item, Rest) AS (
-    SELECT 0, NULL, coalesce(@FieldsAndTimes, '') || ','
-    UNION ALL
-    SELECT Pos + 1, trim(substr(Rest, 1, instr(Rest, ',') - 1)), substr(Rest, instr(Rest, ',') + 1)
-    FROM Items WHERE Rest <> ''),
+WITH Items (Pos, Item) AS (
+    SELECT Pos, trim(Item) FROM comma_items(@FieldsAndTimes)),
 Triples (T, Code, B, E) AS (
     SELECT (Pos - 1) / 3, max(CASE (Pos - 1) % 3 WHEN 0 THEN Item END), max(CASE (Pos - 1) % 3 WHEN 1 THEN Item END),
            max(CASE (Pos - 1) % 3 WHEN 2 THEN Item END)
@@ -160,11 +156,8 @@ SELECT 'לא נבחרו חלקות - The activity names no plots' AS "@PError" W
 -- fragment SprayMaterialsIn
 -- The materials ("code,amount,against" each) and the material-pest pairs, refused when not valid.
 CREATE TEMP TABLE ActMaterialsIn (Pos INTEGER NOT NULL, CodeText TEXT, Amount TEXT, Aginst TEXT);
-WITH RECURSIVE Items (Pos, Item, Rest) AS (
-    SELECT 0, NULL, coalesce(@PSprayMetirials, '') || ','
-    UNION ALL
-    SELECT Pos + 1, substr(Rest, 1, instr(Rest, ',') - 1), substr(Rest, instr(Rest, ',') + 1)
-    FROM Items WHERE Rest <> ''),
+WITH Items (Pos, Item) AS (
+    SELECT Pos, Item FROM comma_items(@PSprayMetirials)),
 Triples (N, Code, Amount, Aginst) AS (
     SELECT (Pos - 1) / 3, max(CASE (Pos - 1) % 3 WHEN 0 THEN Item END), max(CASE (Pos - 1) % 3 WHEN 1 THEN Item END),
            max(CASE (Pos - 1) % 3 WHEN 2 THEN Item END)
@@ -180,11 +173,8 @@ SELECT 'כמות לא תקינה לחומר ' || CodeText || ' - The amount of m
 FROM ActMaterialsIn WHERE (Amount <> '' AND (Amount GLOB '*[^0-9.eE+-]*' OR Amount NOT GLOB '*[0-9]*')) ORDER BY Pos LIMIT 1;
 SELECT 'אין חומרי ריסוס - The spray has no materials' AS "@PError" WHERE NOT EXISTS (SELECT 1 FROM ActMaterialsIn);
 CREATE TEMP TABLE ActPestsIn (Pos INTEGER NOT NULL, MaterialText TEXT, PestText TEXT);
-WITH RECURSIVE Items (Pos, Item, Rest) AS (
-    SELECT 0, NULL, coalesce(@PMetirialsAndPests, '') || ','
-    UNION ALL
-    SELECT Pos + 1, trim(substr(Rest, 1, instr(Rest, ',') - 1)), substr(Rest, instr(Rest, ',') + 1)
-    FROM Items WHERE Rest <> ''),
+WITH Items (Pos, Item) AS (
+    SELECT Pos, trim(Item) FROM comma_items(@PMetirialsAndPests)),
 Pairs (N, Material, Pest) AS (
     SELECT (Pos - 1) / 2, max(CASE (Pos - 1) % 2 WHEN 0 THEN Item END), max(CASE (Pos - 1) % 2 WHEN 1 THEN Item END)
     FROM Items WHERE Pos > 0 GROUP BY (Pos - 1) / 2)
@@ -196,11 +186,8 @@ WHERE MaterialText GLOB '*[^0-9]*' OR coalesce(PestText, '') = '' OR PestText GL
 -- fragment PickRowsIn
 -- @PPickData: nine items per entry (plot, begin, end, amount, weight, quality, from line, until line,
 -- remarks).
-WITH RECURSIVE Items (Pos, Item, Rest) AS (
-    SELECT 0, NULL, coalesce(@PPickData, '') || ','
-    UNION ALL
-    SELECT Pos + 1, substr(Rest, 1, instr(Rest, ',') - 1), substr(Rest, instr(Rest, ',') + 1)
-    FROM Items WHERE Rest <> ''),
+WITH Items (Pos, Item) AS (
+    SELECT Pos, Item FROM comma_items(@PPickData)),
 Entries (E, Code, B, En, Amount, Weight, Quality, FromLine, UntilLine, Remarks) AS (
     SELECT (Pos - 1) / 9, trim(max(CASE (Pos - 1) % 9 WHEN 0 THEN Item END)),
            time(trim(max(CASE (Pos - 1) % 9 WHEN 1 THEN Item END))),
@@ -267,6 +254,9 @@ SET UserSerial = NewNo + max((SELECT coalesce(max(UserSerial), 0) FROM ActivityF
                              (SELECT coalesce(max(UserSerial), 0) FROM DiaryPick WHERE UserCode = @PUser))
 WHERE UserSerial IS NULL;
 DELETE FROM DiaryPick WHERE UserCode = @PUser AND FK = (SELECT FK FROM ActKey);
+-- A row the revision leaves out goes with its cost share, named here: nothing cascades.
+DELETE FROM ActivityExpenses
+WHERE UserCode = @PUser AND FK = (SELECT FK FROM ActKey) AND UserSerial NOT IN (SELECT UserSerial FROM ActRowsIn);
 DELETE FROM ActivityFields
 WHERE UserCode = @PUser AND FK = (SELECT FK FROM ActKey) AND UserSerial NOT IN (SELECT UserSerial FROM ActRowsIn);
 INSERT INTO ActivityFields (UserCode, UserSerial, FK, Pos, FieldCode, BeginTime, EndTime, BeginTime2, EndTime2)
@@ -287,11 +277,8 @@ FROM ActRowsIn r JOIN ActKey k;
 -- fragment ActWorkersWrite
 -- Workers with amounts ("code,amount" each), and those of the codes list that have none.
 DELETE FROM ActivityWorkers WHERE UserCode = @PUser AND FK = (SELECT FK FROM ActKey);
-WITH RECURSIVE Items (Pos, Item, Rest) AS (
-    SELECT 0, NULL, coalesce(@PWorkersAndAmounts, '') || ','
-    UNION ALL
-    SELECT Pos + 1, trim(substr(Rest, 1, instr(Rest, ',') - 1)), substr(Rest, instr(Rest, ',') + 1)
-    FROM Items WHERE Rest <> ''),
+WITH Items (Pos, Item) AS (
+    SELECT Pos, trim(Item) FROM comma_items(@PWorkersAndAmounts)),
 Pairs (N, Code, Amount) AS (
     SELECT (Pos - 1) / 2, max(CASE (Pos - 1) % 2 WHEN 0 THEN Item END), max(CASE (Pos - 1) % 2 WHEN 1 THEN Item END)
     FROM Items WHERE Pos > 0 GROUP BY (Pos - 1) / 2)
@@ -299,11 +286,8 @@ INSERT INTO ActivityWorkers (UserCode, FK, WorkerCode, Amount)
 SELECT @PUser, (SELECT FK FROM ActKey), CAST(Code AS INTEGER), coalesce(CAST(nullif(Amount, '') AS REAL), 0)
 FROM Pairs WHERE Code <> '' AND Code NOT GLOB '*[^0-9]*'
 ON CONFLICT (UserCode, FK, WorkerCode) DO UPDATE SET Amount = excluded.Amount;
-WITH RECURSIVE Items (Pos, Item, Rest) AS (
-    SELECT 0, NULL, coalesce(@PWorkers, '') || ','
-    UNION ALL
-    SELECT Pos + 1, trim(substr(Rest, 1, instr(Rest, ',') - 1)), substr(Rest, instr(Rest, ',') + 1)
-    FROM Items WHERE Rest <> '')
+WITH Items (Pos, Item) AS (
+    SELECT Pos, trim(Item) FROM comma_items(@PWorkers))
 INSERT INTO ActivityWorkers (UserCode, FK, WorkerCode, Amount)
 SELECT DISTINCT @PUser, (SELECT FK FROM ActKey), CAST(Item AS INTEGER), 0
 FROM Items WHERE Pos > 0 AND Item <> '' AND Item NOT GLOB '*[^0-9]*'

@@ -2,13 +2,17 @@
 -- lists, plots and spray protocols, keys, and the single-purpose helpers; at the end the
 -- account procedures of vorn-admin.
 -- A language parameter of 2 gives English names; any other value gives Hebrew.
--- Errors raised by procedures that take no language carry both languages.
+-- A refusal of a procedure that takes no language is in the session's (session_lang()); the
+-- older errors of such procedures carry both languages.
 
 -- Login and connection -------------------------------------------------------------------------
 
 -- procedure SP3A_Sec;1
 -- One row when the id is known and the password (or a super user's one-time switch token)
--- matches; no row otherwise. Error carries the refusal of a blocked account.
+-- matches; no row otherwise. Error carries the refusal of a blocked account. The account let in
+-- becomes the connection's session_account(), in the language of the login; any other answer
+-- leaves the connection without one.
+SELECT end_session();
 CREATE TEMP TABLE SecLogin AS
 SELECT UserCode,
        password_matches(@PPass, PasswordHash) AS ByPassword,
@@ -26,6 +30,9 @@ UPDATE Users SET SessionToken = LoginToken, SessionTokenExpires = LoginTokenExpi
 WHERE UserCode IN (SELECT UserCode FROM temp.SecLogin WHERE ByToken = 1);
 UPDATE Users SET LoginToken = NULL, LoginTokenExpires = NULL
 WHERE UserId = @PId AND LoginTokenExpires <= datetime('now');
+SELECT begin_session(s.UserCode, @PLang)
+FROM temp.SecLogin s JOIN Users u ON u.UserCode = s.UserCode
+WHERE (s.ByPassword = 1 OR s.ByToken = 1) AND u.Blocked = 0;
 SELECT CASE WHEN u.Blocked = 1 THEN
            CASE WHEN @PLang = 2 THEN 'This account is blocked, please contact the system administrator'
                 ELSE 'החשבון חסום, נא לפנות למנהל המערכת' END
@@ -103,6 +110,8 @@ VALUES (@PUser, trim(@PTable), coalesce(CASE lower(trim(@PTable))
         WHEN 'products' THEN (SELECT max(UserSerial) FROM Products WHERE UserCode = @PUser)
         WHEN 'suppliers' THEN (SELECT max(UserSerial) FROM Suppliers WHERE UserCode = @PUser)
         WHEN 'workers' THEN (SELECT max(Code) FROM Workers WHERE UserCode = @PUser)
+        WHEN 'workersclasses' THEN (SELECT max(UserSerial) FROM WorkersClasses WHERE UserCode = @PUser)
+        WHEN 'workerspayments' THEN (SELECT max(UserSerial) FROM WorkersPayments WHERE UserCode = @PUser)
         WHEN 'diarypick' THEN (SELECT max(UserSerial) FROM DiaryPick WHERE UserCode = @PUser)
         WHEN 'packtree' THEN (SELECT max(UserSerial) FROM PackTreeH WHERE UserCode = @PUser)
         WHEN 'marketersproducts' THEN (SELECT max(UserSerial) FROM MarketersProducts WHERE UserCode = @PUser)
@@ -148,6 +157,8 @@ UPDATE Seasons SET Name = coalesce(@PName, ''), BeginDate = @PBeginDate, EndDate
 WHERE UserCode = @PUser AND Code = @PCode;
 
 -- procedure SP1000d_Seasons;1
+SELECT CASE WHEN @PLangCode = 2 THEN 'The season was not found' ELSE 'העונה לא נמצאה' END AS "@PError"
+WHERE NOT EXISTS (SELECT 1 FROM Seasons WHERE UserCode = @PUser AND Code = @PCode);
 SELECT CASE WHEN @PLangCode = 2 THEN 'A season that has plots cannot be deleted'
             ELSE 'לא ניתן למחוק עונה שיש בה חלקות' END AS "@PError"
 WHERE EXISTS (SELECT 1 FROM Fields WHERE UserCode = @PUser AND AYear = @PCode);
@@ -206,7 +217,32 @@ UPDATE Fields SET AYear = @PAYear, FieldNo = coalesce(@PFieldNo, ''), FromLineNo
 WHERE Code = @PCode AND UserCode = @PUserCode;
 
 -- procedure SP31d_Fields;1
-DELETE FROM Fields WHERE Code = @PCode;
+-- Only a plot of the session's account, and only while nothing is recorded on it: its records
+-- are the grower's, so the delete is refused naming them (a table that comes to refer to plots
+-- joins the list). The call names the plot alone, so the language is the session's.
+SELECT CASE WHEN session_lang() = 2 THEN 'The plot was not found' ELSE 'החלקה לא נמצאה' END AS "@PError"
+WHERE NOT EXISTS (SELECT 1 FROM Fields WHERE Code = @PCode AND UserCode = session_account());
+WITH Refs (Pos, Hebrew, English, Records) AS (
+    SELECT 1, 'פעילויות', 'activities', (SELECT count(DISTINCT FK) FROM ActivityFields WHERE FieldCode = @PCode)
+    UNION ALL
+    SELECT 2, 'קטיפים', 'picks', (SELECT count(*) FROM DiaryPick WHERE FieldCode = @PCode)
+    UNION ALL
+    SELECT 3, 'שיוכי עלויות', 'cost shares',
+           (SELECT count(*) FROM ActivityExpenses e JOIN ActivityFields f
+                ON f.UserCode = e.UserCode AND f.UserSerial = e.UserSerial WHERE f.FieldCode = @PCode)
+    UNION ALL
+    SELECT 4, 'שורות תעודות משלוח', 'delivery note lines', (SELECT count(*) FROM SendHD WHERE FieldCode = @PCode)
+    UNION ALL
+    SELECT 5, 'רשומות השקייה ודישון', 'irrigation and fertilisation records',
+           (SELECT count(*) FROM DiaryWater WHERE FieldCode = @PCode))
+SELECT CASE WHEN session_lang() = 2
+            THEN 'Plot ' || (SELECT FieldNo FROM Fields WHERE Code = @PCode) || ' cannot be deleted, it still has: '
+                 || group_concat(English || ' (' || Records || ')', ', ')
+            ELSE 'לא ניתן למחוק את חלקה ' || (SELECT FieldNo FROM Fields WHERE Code = @PCode) || ', עדיין רשומים בה: '
+                 || group_concat(Hebrew || ' (' || Records || ')', ', ') END AS "@PError"
+FROM (SELECT * FROM Refs WHERE Records > 0 ORDER BY Pos)
+HAVING count(*) > 0;
+DELETE FROM Fields WHERE Code = @PCode AND UserCode = session_account();
 
 -- procedure SP60sl_FieldsInfo;1
 SELECT f.Code, f.FieldNo,
@@ -269,20 +305,32 @@ INSERT INTO MenagmentSystems (Code, UserCode, Name, MarketerCode, UseNewSpraySys
 VALUES (@Serial, @PUser, trim(@PName), coalesce(@PMarketer, 0), coalesce(@PMarketer, 0) = -999);
 
 -- procedure SP72u_MenagmentSysemsPerUser;1
+-- A protocol of the session's account (the call names it by its code alone).
 SELECT raise_error('חסר שם פרוטוקול - The protocol name is missing') WHERE trim(coalesce(@PName, '')) = '';
-SELECT raise_error('הפרוטוקול לא נמצא - The protocol was not found')
-WHERE NOT EXISTS (SELECT 1 FROM MenagmentSystems WHERE Code = @Serial AND UserCode <> 0);
-UPDATE MenagmentSystems SET Name = trim(@PName) WHERE Code = @Serial AND UserCode <> 0;
+SELECT CASE WHEN session_lang() = 2 THEN 'The protocol was not found' ELSE 'הפרוטוקול לא נמצא' END AS "@PError"
+WHERE NOT EXISTS (SELECT 1 FROM MenagmentSystems WHERE Code = @Serial AND UserCode = session_account());
+UPDATE MenagmentSystems SET Name = trim(@PName) WHERE Code = @Serial AND UserCode = session_account();
 
 -- procedure SP72d_MenagmentSysemsPerUser;1
--- Its materials go with it; a general protocol or one that plots use stays.
-SELECT CASE WHEN @LangCode = 2 THEN 'A general protocol cannot be deleted'
+-- A protocol of the session's account that nothing refers to: plots that use it and the spray
+-- materials it holds are named, and it stays. The list of the user's own protocols sends no
+-- language: then it is the session's.
+SELECT CASE WHEN coalesce(@LangCode, session_lang()) = 2 THEN 'A general protocol cannot be deleted'
             ELSE 'לא ניתן למחוק פרוטוקול כללי' END AS "@PError"
 WHERE EXISTS (SELECT 1 FROM MenagmentSystems WHERE Code = @Serial AND UserCode = 0);
-SELECT CASE WHEN @LangCode = 2 THEN 'The protocol is used by plots and cannot be deleted'
+SELECT CASE WHEN coalesce(@LangCode, session_lang()) = 2 THEN 'The protocol was not found'
+            ELSE 'הפרוטוקול לא נמצא' END AS "@PError"
+WHERE NOT EXISTS (SELECT 1 FROM MenagmentSystems WHERE Code = @Serial AND UserCode = session_account());
+SELECT CASE WHEN coalesce(@LangCode, session_lang()) = 2 THEN 'The protocol is used by plots and cannot be deleted'
             ELSE 'הפרוטוקול משויך לחלקות ולא ניתן למחוק אותו' END AS "@PError"
 WHERE EXISTS (SELECT 1 FROM Fields WHERE MenagmentSystemCode = @Serial);
-DELETE FROM MenagmentSystems WHERE Code = @Serial;
+SELECT CASE WHEN coalesce(@LangCode, session_lang()) = 2
+            THEN 'The protocol still holds spray materials (' || n || '), remove them first'
+            ELSE 'בפרוטוקול עדיין רשומים חומרי ריסוס (' || n || '), יש להסיר אותם תחילה' END AS "@PError"
+FROM (SELECT (SELECT count(*) FROM SprayMetirialsByProtocol WHERE MenagmentSystemCode = @Serial)
+             + (SELECT count(*) FROM SprayMetirialsByProtocolNew WHERE MasterSerial = @Serial) AS n)
+WHERE n > 0;
+DELETE FROM MenagmentSystems WHERE Code = @Serial AND UserCode = session_account();
 
 -- procedure X207s_SprayMetirialsByProtocol;1
 SELECT p.MenagmentSystemCode, p.SprayMetirialCode, m.Name, p.Pest, p.MinAmountPerDunam,
@@ -292,8 +340,11 @@ WHERE p.MenagmentSystemCode = @PSystem
 ORDER BY m.Name;
 
 -- procedure X207u_SprayMetirialsByProtocol;1
+-- A material of a protocol of the session's account.
 SELECT raise_error('הכמות המזערית גדולה מהכמות המרבית - The minimum amount is above the maximum')
 WHERE coalesce(@PMinAmountPerDunam, 0) > coalesce(@PMaxAmountPerDunam, 0);
+SELECT CASE WHEN session_lang() = 2 THEN 'The protocol was not found' ELSE 'הפרוטוקול לא נמצא' END AS "@PError"
+WHERE NOT EXISTS (SELECT 1 FROM MenagmentSystems WHERE Code = @PSystem AND UserCode = session_account());
 SELECT raise_error('החומר לא נמצא בפרוטוקול - The material is not in the protocol')
 WHERE NOT EXISTS (SELECT 1 FROM SprayMetirialsByProtocol
                   WHERE MenagmentSystemCode = @PSystem AND SprayMetirialCode = @PSprayMetirialCode);
@@ -304,7 +355,10 @@ SET Pest = coalesce(@PPest, ''), MinAmountPerDunam = coalesce(@PMinAmountPerDuna
 WHERE MenagmentSystemCode = @PSystem AND SprayMetirialCode = @PSprayMetirialCode;
 
 -- procedure X207d_SprayMetirialsFromMenagmentSysem;1
--- @PNewSystem 1: a row of the newer system, per pest (every pest without @PPestCode).
+-- @PNewSystem 1: a row of the newer system, per pest (every pest without @PPestCode); of a
+-- protocol of the session's account.
+SELECT CASE WHEN session_lang() = 2 THEN 'The protocol was not found' ELSE 'הפרוטוקול לא נמצא' END AS "@PError"
+WHERE NOT EXISTS (SELECT 1 FROM MenagmentSystems WHERE Code = @PSystem AND UserCode = session_account());
 DELETE FROM SprayMetirialsByProtocol
 WHERE coalesce(@PNewSystem, 0) <> 1 AND MenagmentSystemCode = @PSystem
   AND SprayMetirialCode = @PSprayMetirialCode;
@@ -440,23 +494,14 @@ FROM Products
 WHERE UserCode = @PUser AND (coalesce(@PDepartment, 0) = 0 OR DepartmentCode = @PDepartment)
 ORDER BY Name;
 
--- procedure SP16s_WorkersGroups;1
-SELECT UserCode, Code, Name, HoursInWorkingDay, HourPrice, ExtraHourPrice, ExtraHourPrice2, GroupBonus,
-       HoursInSpecialDay
-FROM WorkersGroups WHERE UserCode = @PUser ORDER BY Name;
-
--- procedure SP17sAll_Workers;1
-SELECT Code, Name, EngName, HoursInWorkingDay, HoursInSpecialDay, WorkersGroupCode, Bonus, CardNo, VornNo,
-       Active, UserCode
-FROM Workers WHERE UserCode = @PUser ORDER BY Name;
-
 -- procedure SP25s_Suppliers;1
-SELECT UserCode, UserSerial, Name, Address, City, Zip, Fax, Email, Tel1, Tel2, ContactPerson, Remarks
+SELECT UserCode, UserSerial, Name, Address, City, Zip, Fax, Email, Tel1, Tel2, ContactPerson, Remarks,
+       Active, CompanyNo
 FROM Suppliers WHERE UserCode = @PUser ORDER BY Name;
 
 -- procedure SP500s_Clients;1
 SELECT UserCode, UserSerial, Name, Address, City, Zip, Fax, Email, Tel1, Tel2, ContactPerson, Remarks,
-       AkivutFormula, MarketerCode
+       AkivutFormula, MarketerCode, Active, CompanyNo
 FROM Clients WHERE UserCode = @PUser ORDER BY Name;
 
 -- procedure SP76l_ClientsD;1
@@ -471,21 +516,23 @@ FROM BankAccounts WHERE UserCode = @PUser ORDER BY Name;
 
 -- procedure SP42sAllPayers_BankDiary;1
 -- Source 1 a supplier, 2 a client.
-SELECT UserSerial, Name, 1 AS Source FROM Suppliers WHERE UserCode = @PUser
+SELECT UserSerial, Name, 1 AS Source, Active FROM Suppliers WHERE UserCode = @PUser
 UNION ALL
-SELECT UserSerial, Name, 2 FROM Clients WHERE UserCode = @PUser
+SELECT UserSerial, Name, 2, Active FROM Clients WHERE UserCode = @PUser
 ORDER BY 3, 2;
 
 -- procedure SP80s_BudgetClausesPerUser;1
 SELECT UserCode, UserSerial, Name, Remarks FROM BudgetClauses WHERE UserCode = @PUser ORDER BY Name;
 
 -- procedure SP97s_InvoiceSubjects;1
-SELECT UserCode, UserSerial, Name, Remarks FROM InvoiceSubjects WHERE UserCode = @PUser ORDER BY Name;
+-- The system subject (key 0) first.
+SELECT UserCode, UserSerial, CASE WHEN @PLang = 2 THEN coalesce(EngName, Name) ELSE Name END AS Name, Flag
+FROM InvoiceSubjects WHERE UserCode = @PUser ORDER BY UserSerial <> 0, Name;
 
 -- procedure SPL_GrowerMarketers;1
 -- The marketers of the user's marketers list, with the user's account at a marketer's Quorvane
 -- extension service.
-SELECT m.Code, CASE WHEN @PLang = 2 THEN coalesce(m.EngName, m.Name) ELSE m.Name END AS Name,
+SELECT m.Code, CASE WHEN @PLang = 2 THEN coalesce(m.EngName, m.Name) ELSE m.Name END AS Name, m.Quorvane,
        coalesce(q.ServiceURL, '') AS QuorvaneExtServiceURL, coalesce(q.UserName, '') AS QuorvaneUser,
        coalesce(q.Password, '') AS QuorvanePass
 FROM Marketers m JOIN Users u ON u.UserCode = @PUser
@@ -496,11 +543,13 @@ ORDER BY Name;
 -- procedure SP501s_MarketersProductsA;1
 SELECT UserCode, UserSerial, Name, NameToPrint, MarketerCode, MarketerProductCode, FamilyCode,
        CalcWeightType, Export, ForSorting, Weight, Akivut, PalletCode, BoxCode, BoxesInPallet,
-       HatsPerPallet, UnitsPerBox
+       HatsPerPallet, UnitsPerBox, PackTreeCode, SortOrder, Active, Vat
 FROM MarketersProducts WHERE UserCode = @PUser ORDER BY Name;
 
 -- procedure SP83s_ExtMarketerProducts;1
-SELECT MarketerCode, Code, Name FROM ExtMarketerProducts
+SELECT MarketerCode, Code AS Serial, Name, EngName, FullWeight, BoxesInPallet, LuSize, StickerCode,
+       ExportDestCode, TypeCode
+FROM ExtMarketerProducts
 WHERE @PMarketer IS NULL OR MarketerCode = @PMarketer
 ORDER BY MarketerCode, Name;
 
@@ -560,18 +609,15 @@ FROM Screens WHERE UserCode = @UserCode AND ScreenName = @ScreenName AND ScrType
 ORDER BY Position;
 
 -- Single-purpose helpers -----------------------------------------------------------------------------
--- Comma lists are split by a recursive CTE: Items(Pos, Item, Rest), the items trimmed, Pos from 1.
+-- Comma lists are split by comma_items: Items(Pos, Item), the items trimmed, Pos from 1.
 
 -- procedure SP_Fields_GetFieldNoFromFieldCode;1
 SELECT (SELECT FieldNo FROM Fields WHERE Code = @FieldCode) AS "@FieldNo";
 
 -- procedure SP_Fields_GetFieldsNoFromFieldCodes;1
 -- The plot numbers of the user's plot codes, in the list's order; unknown codes are left out.
-WITH RECURSIVE Items (Pos, Item, Rest) AS (
-    SELECT 0, NULL, coalesce(@PFields, '') || ','
-    UNION ALL
-    SELECT Pos + 1, trim(substr(Rest, 1, instr(Rest, ',') - 1)), substr(Rest, instr(Rest, ',') + 1)
-    FROM Items WHERE Rest <> '')
+WITH Items (Pos, Item) AS (
+    SELECT Pos, trim(Item) FROM comma_items(@PFields))
 SELECT coalesce((SELECT group_concat(FieldNo, ',') FROM (
            SELECT f.FieldNo FROM Items i JOIN Fields f ON f.Code = CAST(i.Item AS INTEGER)
            WHERE i.Pos > 0 AND i.Item <> '' AND i.Item NOT GLOB '*[^0-9]*'
@@ -581,11 +627,8 @@ SELECT coalesce((SELECT group_concat(FieldNo, ',') FROM (
 -- procedure SP1030_FieldsNoToFieldsCode;1
 -- Plot numbers of the season to plot codes (active plots only with @PActive); the first
 -- number without a plot is refused.
-WITH RECURSIVE Items (Pos, Item, Rest) AS (
-    SELECT 0, NULL, coalesce(@PFieldsNo, '') || ','
-    UNION ALL
-    SELECT Pos + 1, trim(substr(Rest, 1, instr(Rest, ',') - 1)), substr(Rest, instr(Rest, ',') + 1)
-    FROM Items WHERE Rest <> '')
+WITH Items (Pos, Item) AS (
+    SELECT Pos, trim(Item) FROM comma_items(@PFieldsNo))
 SELECT CASE WHEN @PLang = 2 THEN 'Plot number ' || i.Item || ' was not found'
             ELSE 'חלקה מספר ' || i.Item || ' לא נמצאה' END AS "@PError"
 FROM Items i
@@ -594,11 +637,8 @@ WHERE i.Pos > 0 AND i.Item <> ''
                   WHERE f.UserCode = @PUserCode AND f.AYear = @PAYear AND trim(f.FieldNo) = i.Item
                     AND (coalesce(@PActive, 0) = 0 OR f.Active = 1))
 ORDER BY i.Pos LIMIT 1;
-WITH RECURSIVE Items (Pos, Item, Rest) AS (
-    SELECT 0, NULL, coalesce(@PFieldsNo, '') || ','
-    UNION ALL
-    SELECT Pos + 1, trim(substr(Rest, 1, instr(Rest, ',') - 1)), substr(Rest, instr(Rest, ',') + 1)
-    FROM Items WHERE Rest <> '')
+WITH Items (Pos, Item) AS (
+    SELECT Pos, trim(Item) FROM comma_items(@PFieldsNo))
 SELECT coalesce((SELECT group_concat(Code, ',') FROM (
            SELECT f.Code FROM Items i
            JOIN Fields f ON f.UserCode = @PUserCode AND f.AYear = @PAYear AND trim(f.FieldNo) = i.Item
@@ -608,11 +648,8 @@ SELECT coalesce((SELECT group_concat(Code, ',') FROM (
 
 -- procedure SP_Fields_GetFieldsDescFromFieldCodes;1
 -- "<plot number> <description> (<variety>)" for each plot, joined by ", ".
-WITH RECURSIVE Items (Pos, Item, Rest) AS (
-    SELECT 0, NULL, coalesce(@PFields, '') || ','
-    UNION ALL
-    SELECT Pos + 1, trim(substr(Rest, 1, instr(Rest, ',') - 1)), substr(Rest, instr(Rest, ',') + 1)
-    FROM Items WHERE Rest <> '')
+WITH Items (Pos, Item) AS (
+    SELECT Pos, trim(Item) FROM comma_items(@PFields))
 SELECT coalesce((SELECT group_concat(Descr, ', ') FROM (
            SELECT f.FieldNo
                   || CASE WHEN trim(coalesce(f.FieldDesc, '')) <> '' THEN ' ' || trim(f.FieldDesc) ELSE '' END
@@ -631,17 +668,11 @@ SELECT (SELECT CASE WHEN @PLangCode = 2 THEN coalesce(EngName, Name) ELSE Name E
 -- procedure SP_Spray_GetPestList;1
 -- Each pest code's name in the language; where a code names no pest, the name at the same
 -- place of @PNames stays. Joined by ", ".
-WITH RECURSIVE
-Codes (Pos, Item, Rest) AS (
-    SELECT 0, NULL, coalesce(@PCodes, '') || ','
-    UNION ALL
-    SELECT Pos + 1, trim(substr(Rest, 1, instr(Rest, ',') - 1)), substr(Rest, instr(Rest, ',') + 1)
-    FROM Codes WHERE Rest <> ''),
-Names (Pos, Item, Rest) AS (
-    SELECT 0, NULL, coalesce(@PNames, '') || ','
-    UNION ALL
-    SELECT Pos + 1, trim(substr(Rest, 1, instr(Rest, ',') - 1)), substr(Rest, instr(Rest, ',') + 1)
-    FROM Names WHERE Rest <> ''),
+WITH
+Codes (Pos, Item) AS (
+    SELECT Pos, trim(Item) FROM comma_items(@PCodes)),
+Names (Pos, Item) AS (
+    SELECT Pos, trim(Item) FROM comma_items(@PNames)),
 Places (Pos) AS (SELECT Pos FROM Codes WHERE Pos > 0 UNION SELECT Pos FROM Names WHERE Pos > 0),
 Named (Pos, Name) AS (
     SELECT pl.Pos,
@@ -654,15 +685,22 @@ SELECT coalesce((SELECT group_concat(Name, ', ') FROM (SELECT Name FROM Named WH
        AS "@PNewNames";
 
 -- procedure SP_ClientsDiscounts_CalcDiscount;1
--- The discount in force on the day: one for the product wins over one for every product, a
--- later start over an earlier one. No discount: 0 and 0.
+-- The client's discount row in force on the day: one for the product, else one for the product's
+-- family, else one for every product; among those, the latest start. DiscountA is the percent.
+-- No row: 0 and 0.
 SELECT Percent AS "@DiscountPercent", coalesce(@BrutoPrice, 0) * Percent / 100.0 AS "@Discount"
-FROM (SELECT coalesce((SELECT DiscountPercent FROM ClientsDiscounts
-                       WHERE UserCode = @UserCode AND ClientCode = @ClientCode
-                         AND (coalesce(ProductCode, 0) = 0 OR ProductCode = @ProductCode)
-                         AND (FromDate IS NULL OR date(FromDate) <= date(@Date))
-                         AND (ToDate IS NULL OR date(ToDate) >= date(@Date))
-                       ORDER BY coalesce(ProductCode, 0) = 0, FromDate DESC LIMIT 1), 0.0) AS Percent);
+FROM (SELECT coalesce((
+        SELECT d.DiscountA FROM ClientsDiscounts d
+        WHERE d.UserCode = @UserCode AND d.ClientCode = @ClientCode
+          AND date(d.FromDate) <= date(@Date)
+          AND (d.ToDate IS NULL OR date(d.ToDate) = '1899-12-30' OR date(d.ToDate) >= date(@Date))
+          AND ((coalesce(@ProductCode, 0) <> 0 AND d.ProductCode = @ProductCode)
+               OR (d.ProductCode = 0 AND d.FamilyCode = 0)
+               OR (d.ProductCode = 0 AND d.FamilyCode <> 0 AND d.FamilyCode =
+                   (SELECT p.FamilyCode FROM MarketersProducts p
+                    WHERE p.UserCode = @UserCode AND p.UserSerial = @ProductCode)))
+        ORDER BY d.ProductCode = 0, d.ProductCode = 0 AND d.FamilyCode = 0, d.FromDate DESC, d.Serial DESC
+        LIMIT 1), 0.0) AS Percent);
 
 -- procedure SP1035s_GetLastInstractorPerActivityType;1
 -- NULL when none was recorded.
@@ -816,9 +854,12 @@ SELECT 'The user code ' || @PUser || ' is taken' AS "@PError"
 WHERE EXISTS (SELECT 1 FROM Users WHERE UserCode = @PUser);
 INSERT INTO Users (UserCode, UserId, PasswordHash, Name, CreatedAt)
 VALUES (@PUser, trim(@PId), password_hash(@PPass), coalesce(@PName, ''), datetime('now', 'localtime'));
-INSERT INTO Products (UserCode, UserSerial, DepartmentCode, Name, EngName, Units, UnitsCode, ItemTypeCode, N, P, K)
-SELECT @PUser, Code, DepartmentCode, Name, EngName, Units, UnitsCode, ItemTypeCode, N, P, K
+-- A fertiliser's FK is its own key.
+INSERT INTO Products (UserCode, UserSerial, DepartmentCode, Name, EngName, Units, UnitsCode, ItemTypeCode, N, P, K, FK)
+SELECT @PUser, Code, DepartmentCode, Name, EngName, Units, UnitsCode, ItemTypeCode, N, P, K,
+       CASE WHEN DepartmentCode = 4 THEN Code END
 FROM CatalogueProducts;
+-- use new_account_subjects_clauses
 
 -- procedure VornLocal_SetPassword;1
 -- A new password ends any switch token of the account.
@@ -830,23 +871,18 @@ UPDATE Users SET PasswordHash = password_hash(@PPass), LoginToken = NULL, LoginT
 WHERE UserId = @PId;
 
 -- procedure VornLocal_AddDemoData;1
--- A season of plots with their categories and a new-plot assessment, a work team, an adviser and
--- a sprayer for trying the program out.
+-- A season of plots with their categories and a new-plot assessment, two work teams with the
+-- season's trainings, an adviser, a sprayer, clients and suppliers for trying the program out.
 SELECT 'No account has the user code ' || coalesce(@PUser, '') AS "@PError"
 WHERE NOT EXISTS (SELECT 1 FROM Users WHERE UserCode = @PUser);
 SELECT 'The account already has season ' || @PYear AS "@PError"
 WHERE EXISTS (SELECT 1 FROM Seasons WHERE UserCode = @PUser AND Code = @PYear);
 INSERT INTO Seasons (UserCode, Code, Name, BeginDate, EndDate)
 VALUES (@PUser, @PYear, 'עונת ' || @PYear, @PYear || '-01-01 00:00:00', @PYear || '-12-31 00:00:00');
-INSERT INTO WorkersGroups (UserCode, Code, Name, HoursInWorkingDay, HourPrice, ExtraHourPrice,
-    ExtraHourPrice2, GroupBonus, HoursInSpecialDay)
-VALUES (@PUser, 1, 'צוות שדה', 8, 35, 43.75, 52.5, 0, 7);
-INSERT INTO Workers (UserCode, Code, Name, EngName, HoursInWorkingDay, HoursInSpecialDay, WorkersGroupCode,
-    Bonus, CardNo, VornNo, Active)
-VALUES (@PUser, 1, 'דני לוי', 'Dani Levi', 8, 7, 1, 0, '101', '1', 1),
-       (@PUser, 2, 'אחמד עלי', 'Ahmad Ali', 8, 7, 1, 0, '102', '2', 1),
-       (@PUser, 3, 'סומצ''אי', 'Somchai', 8, 7, 1, 0, '103', '3', 1),
-       (@PUser, 4, 'רונית ברק', NULL, 8, 7, 1, 0, '104', '4', 0);
+-- use DemoWorkers
+-- use DemoPayroll
+-- use TimeSheetTotals
+DROP TABLE temp.TimeSheetTouched;
 INSERT INTO Instractors (UserCode, UserSerial, Name, EngName, ID, SpecAreaCode, Remarks)
 VALUES (@PUser, 1, 'מדריך הגנת הצומח', 'Plant protection adviser', NULL, 1, NULL);
 INSERT INTO DiaryMaintH (UserCode, UserSerial, Name, MaintGroupCode, PlateNo, ADate, AYear, Volume, Remarks)
@@ -891,3 +927,5 @@ VALUES (@PUser, 1, @PYear, 'גוש 17520 חלקה 10', '10', 'שטח פתוח מ
     'אקלים ים תיכוני, סכנת כפור נמוכה', 'מרעה עד השנה שעברה, בעלים: מינהל מקרקעי ישראל',
     'מדריך הגנת הצומח', 'מטע מנגו שכן, תיאום ריסוסים מראש', 'אין אתרי פסולת בסביבה',
     'זבוב פירות מהמטע השכן, מלכודות ניטור', NULL);
+-- use IrrigationDemo
+-- use demo_clients_suppliers

@@ -34,7 +34,8 @@ ORDER BY d.BeginTime, d.EndTime, CAST(p.FieldNo AS INTEGER), p.FieldNo, d.FK, d.
 
 -- procedure SP35sl_FieldActivitySnap;1
 -- Every activity on the plot @PField, oldest first. Name: the type, and its sub-type when it has
--- one; FieldOpDesc: the product and the details.
+-- one; FieldOpDesc: the product and the details. The call names the plot by its code alone: only
+-- a plot of the session's account shows.
 SELECT d.FieldCode, d.ADate,
        CASE WHEN @PLang = 2 THEN coalesce(o.EngName, o.Name) ELSE o.Name END
            || coalesce(' - ' || CASE WHEN @PLang = 2 THEN coalesce(s.EngName, s.Name) ELSE s.Name END, '') AS Name,
@@ -45,7 +46,7 @@ SELECT d.FieldCode, d.ADate,
 FROM DiaryRows d
 LEFT JOIN FieldsOp o ON o.Code = d.FieldOpCode
 LEFT JOIN FieldsOpD s ON s.UserCode = d.UserCode AND s.UserSerial = d.FieldSubOpCode
-WHERE d.FieldCode = @PField
+WHERE d.FieldCode = @PField AND d.UserCode = session_account()
 ORDER BY d.ADate, d.BeginTime, d.FK, d.Pos;
 
 -- procedure SP35sl_OpenSprayInstructions;1
@@ -175,12 +176,14 @@ ORDER BY b.ADate, CAST(b.FieldNo AS INTEGER), b.FieldNo, b.FK, b.Pos;
 -- A diary row (@PSerial) of the activity @PFK, or with @PDeleteAll the whole activity, of the
 -- caller's account, with the row's expense share and pick row; the activity itself, its workers
 -- and its materials go with its last row. @PSource is the activity's source (1 general work,
--- 2 a spray, 3 a pick); a row of another source or account is refused as not found.
-SELECT 'השורה לא נמצאה ביומן - The diary row was not found' AS "@PError"
+-- 2 a spray, 3 a pick); a row of another source or account is refused as not found, in the
+-- session's language (the call sends none).
+SELECT CASE WHEN session_lang() = 2 THEN 'The diary row was not found' ELSE 'השורה לא נמצאה ביומן' END AS "@PError"
 WHERE coalesce(@PDeleteAll, 0) = 0
   AND NOT EXISTS (SELECT 1 FROM ActivityFields f JOIN Activities a ON a.UserCode = f.UserCode AND a.FK = f.FK
                   WHERE f.UserCode = @PUser AND f.UserSerial = @PSerial AND f.FK = @PFK AND a.Source = @PSource);
-SELECT 'הפעילות לא נמצאה ביומן - The activity was not found in the diary' AS "@PError"
+SELECT CASE WHEN session_lang() = 2 THEN 'The activity was not found in the diary' ELSE 'הפעילות לא נמצאה ביומן' END
+       AS "@PError"
 WHERE coalesce(@PDeleteAll, 0) <> 0
   AND NOT EXISTS (SELECT 1 FROM Activities WHERE UserCode = @PUser AND FK = @PFK AND Source = @PSource);
 DELETE FROM ActivityExpenses

@@ -2,15 +2,12 @@
 -- registration. A language parameter of 2 gives English texts; any other value gives Hebrew.
 
 -- procedure SP12u_UserInfo;1
--- The details the user may change. The account must have logged in (by password or a super
+-- The details the user may change, of the session's account only (by password or a super
 -- user's switch): the call names it by its code alone. @PWorkersAmount and
 -- @PCloseSprayActivity are constants of the client and change nothing here, so the account's
 -- by-amount mode stays as it was.
-SELECT raise_error('החשבון אינו מחובר - The account is not logged in')
-WHERE NOT EXISTS (SELECT 1 FROM Users
-                  WHERE UserCode = @User AND Blocked = 0
-                    AND (LastPasswordLogin IS NOT NULL
-                         OR (SessionToken IS NOT NULL AND SessionTokenExpires > datetime('now'))));
+SELECT CASE WHEN session_lang() = 2 THEN 'The account is not logged in' ELSE 'החשבון אינו מחובר' END AS "@PError"
+WHERE session_account() IS NOT @User OR NOT EXISTS (SELECT 1 FROM Users WHERE UserCode = @User AND Blocked = 0);
 SELECT raise_error('מספר סוגי הדשן בהשקייה הוא 1 עד 3 - The fertiliser kinds in irrigation are 1 to 3')
 WHERE coalesce(@PFertsAmount, 1) NOT BETWEEN 1 AND 3;
 UPDATE Users SET EngName = @EngName, Email = @Email, Address = @Address, EngAddress = @EngAddress,

@@ -33,13 +33,19 @@ ORDER BY Code;
 -- procedure SP62_ChangeFiledsSeason;1
 -- The chosen plots (codes, comma separated) of the old season move, with everything recorded
 -- on them, into the new season; no choice means every active plot, as in the criteria dialog.
+-- A code that is no plot of the user in the old season is refused, and nothing moves.
 SELECT raise_error('העונה לא מוגדרת עבור המשתמש - The season is not defined for this user')
 WHERE NOT EXISTS (SELECT 1 FROM Seasons WHERE UserCode = @PUser AND Code = @PNewYear);
-WITH RECURSIVE Items (Pos, Item, Rest) AS (
-    SELECT 0, NULL, coalesce(@PFields, '') || ','
-    UNION ALL
-    SELECT Pos + 1, trim(substr(Rest, 1, instr(Rest, ',') - 1)), substr(Rest, instr(Rest, ',') + 1)
-    FROM Items WHERE Rest <> '')
+SELECT CASE WHEN session_lang() = 2 THEN 'A chosen plot is not a plot of the season'
+            ELSE 'אחת החלקות שנבחרו אינה חלקה של העונה' END AS "@PError"
+FROM (SELECT Pos, trim(Item) AS Item FROM comma_items(@PFields))
+WHERE Item <> ''
+  AND (Item GLOB '*[^0-9]*'
+       OR NOT EXISTS (SELECT 1 FROM Fields
+                      WHERE Code = CAST(Item AS INTEGER) AND UserCode = @PUser AND AYear = @POldYear))
+LIMIT 1;
+WITH Items (Pos, Item) AS (
+    SELECT Pos, trim(Item) FROM comma_items(@PFields))
 UPDATE Fields SET AYear = @PNewYear
 WHERE UserCode = @PUser AND AYear = @POldYear AND @PNewYear <> @POldYear
   AND (Code IN (SELECT CAST(Item AS INTEGER) FROM Items
@@ -64,6 +70,9 @@ VALUES (@UserCode, @CategoryCode, @Code, trim(@Name), @EngName, @Remarks);
 
 -- procedure SP_Categories_Update;1
 -- A changed code follows into the plots that hold the value.
+SELECT CASE WHEN @Lang = '2' THEN 'The category value was not found' ELSE 'הערך לא נמצא בקטגוריה' END AS "@PError"
+WHERE NOT EXISTS (SELECT 1 FROM Categories
+                  WHERE UserCode = @PUserCode AND CategoryCode = @CategoryCode AND Code = @OldCode);
 SELECT CASE WHEN @Lang = '2' THEN 'The category value needs a name' ELSE 'יש להזין שם לערך' END AS "@PError"
 WHERE trim(coalesce(@Name, '')) = '';
 SELECT CASE WHEN @Lang = '2' THEN 'The code ' || @Code || ' is already in use in this category'
@@ -79,13 +88,20 @@ UPDATE Fields SET
 WHERE UserCode = @PUserCode AND @Code <> @OldCode;
 
 -- procedure SP_Categories_Delete;1
--- Plots that held the value keep no value of the category.
+-- A value that plots hold stays: taking it from them would change the grower's plots. The call
+-- sends no language, so the refusals are in the session's.
+SELECT CASE WHEN session_lang() = 2 THEN 'The category value was not found'
+            ELSE 'הערך לא נמצא בקטגוריה' END AS "@PError"
+WHERE NOT EXISTS (SELECT 1 FROM Categories
+                  WHERE UserCode = @PUserCode AND CategoryCode = @CategoryCode AND Code = @Code);
+SELECT CASE WHEN session_lang() = 2 THEN 'The value cannot be deleted, plots still hold it (' || n || ')'
+            ELSE 'לא ניתן למחוק את הערך, עדיין משויכות אליו חלקות (' || n || ')' END AS "@PError"
+FROM (SELECT count(*) AS n FROM Fields
+      WHERE UserCode = @PUserCode
+        AND CASE @CategoryCode WHEN 1 THEN Category1Code WHEN 2 THEN Category2Code
+                               WHEN 3 THEN Category3Code END = @Code)
+WHERE n > 0;
 DELETE FROM Categories WHERE UserCode = @PUserCode AND CategoryCode = @CategoryCode AND Code = @Code;
-UPDATE Fields SET
-    Category1Code = CASE WHEN @CategoryCode = 1 AND Category1Code = @Code THEN NULL ELSE Category1Code END,
-    Category2Code = CASE WHEN @CategoryCode = 2 AND Category2Code = @Code THEN NULL ELSE Category2Code END,
-    Category3Code = CASE WHEN @CategoryCode = 3 AND Category3Code = @Code THEN NULL ELSE Category3Code END
-WHERE UserCode = @PUserCode;
 
 -- procedure SP_CategoryName_Update;1
 INSERT INTO CategoriesNames (UserCode, CategoryCode, LocalName, EngName)
@@ -111,6 +127,9 @@ VALUES (@PUser, @PSerial, @PYear, @PName, @PFields, @PAreaDesc, @PWaterCheckResu
     @POldUsageDesc, @PAdvisorName, @PSprayRisks, @PDumpRisks, @PPestsRisks, @PRemarks);
 
 -- procedure SP69u_NewFields;1
+SELECT CASE WHEN session_lang() = 2 THEN 'The new-plot record was not found'
+            ELSE 'רשומת החלקה החדשה לא נמצאה' END AS "@PError"
+WHERE NOT EXISTS (SELECT 1 FROM NewFields WHERE UserCode = @PUser AND UserSerial = @PSerial);
 SELECT raise_error('רשימת החלקות ארוכה מ-100 תווים - The list of plots is longer than 100 characters')
 WHERE length(coalesce(@PFields, '')) > 100;
 UPDATE NewFields SET Name = @PName, Fields = @PFields, AreaDesc = @PAreaDesc,
@@ -120,4 +139,7 @@ UPDATE NewFields SET Name = @PName, Fields = @PFields, AreaDesc = @PAreaDesc,
 WHERE UserCode = @PUser AND UserSerial = @PSerial;
 
 -- procedure SP69d_NewFields;1
+SELECT CASE WHEN session_lang() = 2 THEN 'The new-plot record was not found'
+            ELSE 'רשומת החלקה החדשה לא נמצאה' END AS "@PError"
+WHERE NOT EXISTS (SELECT 1 FROM NewFields WHERE UserCode = @PUser AND UserSerial = @PSerial);
 DELETE FROM NewFields WHERE UserCode = @PUser AND UserSerial = @PSerial;

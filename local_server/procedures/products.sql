@@ -16,5 +16,7 @@ WHERE @PSerial IS NULL OR EXISTS (SELECT 1 FROM Products WHERE UserCode = @PUser
 INSERT INTO Products (UserCode, UserSerial, DepartmentCode, Name, EngName, ProductId, Units, UnitsCode,
     ItemTypeCode, StockAmount, Price, Remarks, FK, N, P, K, Weight, BudgetClauseCode, Active, Mg)
 VALUES (@PUser, @PSerial, @PDepartmentCode, trim(@PName), @PEngName, @PProductId, @PUnits, @PUnitsCode,
-    @PItemTypeCode, coalesce(@PStockAmount, 0), coalesce(@PPrice, 0), @PRemarks, @PFK, @PN, @PP, @PK, @PWeight,
+    @PItemTypeCode, coalesce(@PStockAmount, 0), coalesce(@PPrice, 0), @PRemarks,
+    -- A fertiliser is keyed by its FK, its own key, wherever it is chosen.
+    CASE WHEN @PDepartmentCode = 4 THEN @PSerial ELSE @PFK END, @PN, @PP, @PK, @PWeight,
     @PBudgetClauseCode, coalesce(@PActive, 1), coalesce(@PMg, 0));

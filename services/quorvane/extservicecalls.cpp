@@ -169,12 +169,9 @@ void QuorvaneDeletePallet(const TQuorvaneAccount& account, const QString& pallet
     call.in.set(u"WareHouse"_s, wareHouse);
     call.in.set(u"Location"_s, location);
     call.in.set(u"BookNum"_s, bookNum);
-    const TRemotable out = call.run();
-    if (const QString message = out.string(u"PMsg"_s); !message.isEmpty())
+    // The message alone says how it went: the service's Boolean is not its answer.
+    if (const QString message = call.run().string(u"PMsg"_s); !message.isEmpty())
         refuse(message, call.op);
-    // A pallet recorded as deleted must have been deleted: silence is not a yes.
-    if (!out.boolean(u"Quorvane_DeletePalletResult"_s))
-        refuse(QString::fromUtf8(kQuorvaneNotConfirmed), call.op);
 }
 
 TTransferOutcome QuorvaneWareHouseTransfer(const TQuorvaneAccount& account, TDataSet& rows)
@@ -197,10 +194,8 @@ TTransferOutcome QuorvaneWareHouseTransfer(const TQuorvaneAccount& account, TDat
         rows.GotoBookmark(place);
     call.in.set(u"PalletsNo"_s, pallets);
     const TRemotable out = call.run();
+    // The message alone says how it went: the service's Boolean is not its answer.
     if (const QString message = out.string(u"PMsg"_s); !message.isEmpty())
         return {false, message, {}};
-    // Every pallet would be recorded as sent: silence is not a yes.
-    if (!out.boolean(u"Quorvane_WareHouseTransferResult"_s))
-        return {false, QString::fromUtf8(kQuorvaneNotConfirmed), {}};
     return {true, {}, out.string(u"DocNo"_s)};
 }

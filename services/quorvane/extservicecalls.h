@@ -28,9 +28,6 @@ TPalletPrinter PalletPrinter();
 TPalletPrinter RequirePalletPrinter();
 inline const char* const kNoPalletPrinter = "חובה לבחור מדפסת משטחים במסך אפשרויות";
 
-// Said when a deletion or a warehouse transfer comes back false without a message.
-inline const char* const kQuorvaneNotConfirmed = "שירות קוורביין לא אישר את הפעולה";
-
 // GetNextPalletNo with WareHouseLocName "0". The new pallet number, empty when the service
 // gave none. A message from the service is raised as TServiceError(Business).
 QString QuorvaneNextPalletNo(const TQuorvaneAccount& account, const QString& wareHouseName);
@@ -66,8 +63,8 @@ bool QuorvaneTransmitToInternalStock(const TQuorvaneAccount& account, const TDat
 void QuorvanePrintInternalStockLabel(const TQuorvaneAccount& account, const QString& palletNo,
                                      const QString& wareHouseName, const TPalletPrinter& printer);
 
-// Quorvane_DeletePallet. Refused (TServiceError(Business)) with the service's message, or with
-// kQuorvaneNotConfirmed when the result is false without one; returns once the pallet is deleted.
+// Quorvane_DeletePallet. Refused (TServiceError(Business)) with the service's message; returns
+// once the pallet is deleted.
 void QuorvaneDeletePallet(const TQuorvaneAccount& account, const QString& palletNo, const QString& wareHouse,
                           const QString& location, const QString& bookNum);
 
@@ -78,6 +75,6 @@ struct TTransferOutcome {
 };
 // Quorvane_WareHouseTransfer for the whole note: the transport details from the first row
 // (WarehouseName, LocName, ToWarehouseName, ToLocName, SendNo, ContainerNum, ClosureNum, TruckNo,
-// TransportCompany, DriverName, DriverID), the PalletNo of every row in row order. A false result
-// without a message is not sent (kQuorvaneNotConfirmed). The rows' cursor is put back.
+// TransportCompany, DriverName, DriverID), the PalletNo of every row in row order. Sent unless the
+// service gives a message. The rows' cursor is put back.
 TTransferOutcome QuorvaneWareHouseTransfer(const TQuorvaneAccount& account, TDataSet& rows);

@@ -6,7 +6,8 @@
 
 class TServiceError : public TDbError {
 public:
-    enum Kind { Transport, Timeout, Fault, Unreadable, Business, Setup };
+    // Request: a value the request cannot carry, found before anything is sent.
+    enum Kind { Transport, Timeout, Fault, Unreadable, Business, Setup, Request };
     // `text` must never hold a password or access code; the frame scrubs what it knows of.
     TServiceError(Kind kind, QString text, QString operation);
 

@@ -1,6 +1,7 @@
 #include "services/soap/soapclient.h"
 
 #include "framework/settings/installation.h"
+#include "framework/texts/langstrings.h"
 #include "framework/utils/web.h"
 #include "services/soap/serviceerror.h"
 #include "services/soap/soapenvelope.h"
@@ -14,6 +15,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 int g_timeoutOverride = 0;
+constexpr int kAnswerTooLargeText = 2660;
 constexpr int kDefaultTimeoutMs = 30000;
 
 // Every value of a secret member, to be masked in any text the call raises.
@@ -31,8 +33,9 @@ void collectSecrets(const TRemotable& object, QStringList& secrets)
 
 QString masked(QString text, const QStringList& secrets)
 {
+    // A peer may echo a secret in another letter case ("BAD PASSWORD S3CRET").
     for (const QString& s : secrets)
-        text.replace(s, u"***"_s);
+        text.replace(s, u"***"_s, Qt::CaseInsensitive);
     return text;
 }
 } // namespace
@@ -96,15 +99,25 @@ TRemotable TSoapClient::invoke(const TInterfaceInfo& service, const QString& ope
     // A manager per call: nothing (cookies, connections) is kept between calls.
     QNetworkAccessManager manager;
     QNetworkReply* reply = manager.post(http, WriteSoapRequest(*op, request));
-    const bool timedOut = WaitForReply(*reply, m_timeoutMs);
-
-    const QByteArray body = reply->isOpen() ? reply->readAll() : QByteArray();
+    // Read as it arrives and only up to the limit: a peer must not fill the desktop's memory.
+    QByteArray body;
+    const qint64 limit = maxAnswerBytes();
+    const ReplyEnd end = ReadReply(*reply, {m_timeoutMs, 0, limit, false}, [&](const QByteArray& chunk) {
+        body += chunk;
+        return true;
+    });
+    const bool timedOut = end == ReplyEnd::TimedOut;
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     const QString reason = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
     const QNetworkReply::NetworkError error = reply->error();
     const QString errorText = reply->errorString();
     reply->deleteLater();
 
+    if (end == ReplyEnd::TooLarge)
+        throw fail(TServiceError::Transport,
+                   MessageText(kAnswerTooLargeText)
+                       .arg(url.adjusted(QUrl::RemoveUserInfo | QUrl::RemoveQuery).toDisplayString(), operation,
+                            megabytesText(limit)));
     if (timedOut || error == QNetworkReply::OperationCanceledError)
         throw fail(TServiceError::Timeout, u"The web service did not answer %1 within %2 seconds"_s
                                                .arg(operation, QString::number(m_timeoutMs / 1000.0, 'g', 3)));

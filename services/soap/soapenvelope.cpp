@@ -1,6 +1,7 @@
 #include "services/soap/soapenvelope.h"
 
 #include "framework/utils/xmlutils.h"
+#include "services/soap/decimaltext.h"
 #include "services/soap/serviceerror.h"
 
 #include <QDomDocument>
@@ -26,9 +27,25 @@ QString floatText(double d, int precision)
     return QString::number(d, 'g', precision);
 }
 
-void writeObject(QXmlStreamWriter& w, const QString& elementName, const TRemotable& object);
+void writeObject(QXmlStreamWriter& w, const QString& elementName, const TRemotable& object, const QString& operation);
 
-void writeMember(QXmlStreamWriter& w, const TRemotable& object, const TMemberInfo& m)
+[[noreturn]] void unsendable(const TRemotable& object, const TMemberInfo& m, const QString& operation,
+                             const QString& why)
+{
+    throw TServiceError(TServiceError::Request,
+                        u"%1 cannot be sent: %2 of %3 %4"_s.arg(operation, m.xmlName, object.type().xmlName, why),
+                        operation);
+}
+
+// A text that XML cannot carry (a lone surrogate, a control character) puts the writer in
+// error: the call stops at the member that holds it, before a broken envelope is sent.
+void checkWritten(const QXmlStreamWriter& w, const TRemotable& object, const TMemberInfo& m, const QString& operation)
+{
+    if (w.hasError())
+        unsendable(object, m, operation, u"holds a character that XML cannot carry"_s);
+}
+
+void writeMember(QXmlStreamWriter& w, const TRemotable& object, const TMemberInfo& m, const QString& operation)
 {
     const QString& ns = object.type().nameSpace;
     if (m.nillable && object.isNil(m.name)) {
@@ -39,33 +56,45 @@ void writeMember(QXmlStreamWriter& w, const TRemotable& object, const TMemberInf
     }
     if (m.type == XsType::Object) {
         if (const TRemotable* nested = object.objectOrNull(m.name))
-            writeObject(w, m.xmlName, *nested);
+            writeObject(w, m.xmlName, *nested, operation);
         return;
     }
     if (m.type == XsType::StringArray) {
         w.writeStartElement(ns, m.xmlName);
-        for (const QString& s : object.strings(m.name))
+        for (const QString& s : object.strings(m.name)) {
             w.writeTextElement(ns, u"string"_s, s);
+            checkWritten(w, object, m, operation);
+        }
         w.writeEndElement();
         return;
     }
     // A date-time has no flag but is written only when the caller put one in.
     if (m.type == XsType::DateTime && !object.isStored(m.name))
         return;
-    w.writeTextElement(ns, m.xmlName, XsText(m.type, object.value(m.name)));
+    QString text;
+    try {
+        text = XsText(m.type, object.value(m.name));
+    } catch (const std::invalid_argument& e) {
+        unsendable(object, m, operation, QString::fromUtf8(e.what()));
+    }
+    w.writeTextElement(ns, m.xmlName, text);
+    checkWritten(w, object, m, operation);
 }
 
-void writeObject(QXmlStreamWriter& w, const QString& elementName, const TRemotable& object)
+void writeObject(QXmlStreamWriter& w, const QString& elementName, const TRemotable& object, const QString& operation)
 {
     const TTypeInfo& type = object.type();
     w.writeStartElement(type.nameSpace, elementName);
-    for (const TMemberInfo& m : type.members)
-        if (m.attribute && object.isStored(m.name))
+    for (const TMemberInfo& m : type.members) {
+        if (m.attribute && object.isStored(m.name)) {
             w.writeAttribute(m.xmlName, object.string(m.name));
+            checkWritten(w, object, m, operation);
+        }
+    }
     for (const TMemberInfo& m : type.members) {
         if (m.attribute || (m.optional && !object.isStored(m.name)))
             continue;
-        writeMember(w, object, m);
+        writeMember(w, object, m, operation);
     }
     w.writeEndElement();
 }
@@ -140,10 +169,14 @@ QString XsText(XsType type, const QVariant& value)
     case XsType::Double: return floatText(value.toDouble(), QLocale::FloatingPointShortest);
     case XsType::Boolean: return value.toBool() ? u"true"_s : u"false"_s;
     case XsType::Decimal: {
-        // Held as text; a number given instead is written in its shortest exact form.
+        // Held as text; a number given instead is written as decimal text, never with an
+        // exponent, which xs:decimal does not allow.
         const int id = value.typeId();
-        if (id == QMetaType::Double || id == QMetaType::Float)
-            return floatText(value.toDouble(), QLocale::FloatingPointShortest);
+        if (id == QMetaType::Double || id == QMetaType::Float) {
+            if (!std::isfinite(value.toDouble()))
+                throw std::invalid_argument("is no decimal number");
+            return DecimalText(value.toDouble());
+        }
         QString text = value.toString().trimmed();
         if (!text.contains(u'.'))
             text.replace(u',', u'.');
@@ -233,7 +266,7 @@ QByteArray WriteSoapRequest(const TOperationInfo& operation, const TRemotable& r
     w.writeDefaultNamespace(request.type().nameSpace);
     w.writeStartElement(kEnvelopeNs, u"Envelope"_s);
     w.writeStartElement(kEnvelopeNs, u"Body"_s);
-    writeObject(w, operation.name, request);
+    writeObject(w, operation.name, request, operation.name);
     w.writeEndElement();
     w.writeEndElement();
     w.writeEndDocument();

@@ -9,6 +9,7 @@
 #include <optional>
 
 // The envelope (UTF-8) whose body holds `request` as the element named after the operation.
+// Throws TServiceError(Request) naming the member whose value XML or its type cannot carry.
 QByteArray WriteSoapRequest(const TOperationInfo& operation, const TRemotable& request);
 
 // The fault string when `body` is a well-formed envelope holding a fault.
@@ -19,7 +20,8 @@ std::optional<QString> ReadSoapFault(const QByteArray& body);
 // expected answer.
 TRemotable ReadSoapResponse(const TOperationInfo& operation, const QByteArray& body);
 
-// Value forms on the wire, locale-free.
+// Value forms on the wire, locale-free. Throws std::invalid_argument for a number that is no
+// decimal (infinite or not a number) given as a decimal.
 QString XsText(XsType type, const QVariant& value);
 // Throws std::invalid_argument when `text` is no value of `type`.
 QVariant XsValue(XsType type, const QString& text);

@@ -2,6 +2,7 @@
 #include "links.h"
 
 #include "shell/desktopalert.h"
+#include "shell/seasons/seasonsfrm.h"
 
 #include "framework/data/dm.h"
 #include "framework/db/dberror.h"
@@ -134,6 +135,11 @@ void TCommandTable::build()
     m_actionList->setProperty("Tag", -98);
 
     for (const CommandRow& row : commandRows()) {
+        if (inRow(row.flags, ActionOnly)) {
+            m_commands[row.handler].row = &row;
+            addAction(row, nullptr);
+            continue;
+        }
         QAction* item = makeItem(row);
         if (row.kind == CommandKind::Menu) {
             auto* menu = new QMenu(&m_window);
@@ -161,20 +167,8 @@ void TCommandTable::build()
         if (!handler.isEmpty())
             connect(item, &QAction::triggered, this, [this, handler] { run(handler); });
 
-        const QString actionName = actionOfHandler(handler);
-        if (actionName.isEmpty())
-            continue;
-        QAction* action = m_frm.component(actionName);
-        if (!m_actionList->actions().contains(action)) {
-            // SprayMetirialsByProtocolNew alone has a caption of its own beside its item's.
-            action->setText(actionName == u"SprayMetirialsByProtocolNew"_s ? u"פרוטוקולי מגדל"_s
-                                                                          : item->text());
-            action->setVisible(true);
-            m_actionList->addAction(action);
-            connect(action, &QAction::triggered, this, [this, handler] { run(handler); });
-            command.runners << action;
-        }
-        if (inRow(row.flags, LinkedToAction)) {
+        QAction* action = addAction(row, item);
+        if (action && inRow(row.flags, LinkedToAction)) {
             const bool ownCaption = inRow(row.flags, OwnCaption);
             connect(action, &QAction::changed, item, [action, item, ownCaption] {
                 item->setVisible(action->isVisible());
@@ -187,9 +181,28 @@ void TCommandTable::build()
     refreshAvailability();
 }
 
+QAction* TCommandTable::addAction(const CommandRow& row, QAction* item)
+{
+    const QString handler = row.handler;
+    const QString actionName = actionOfHandler(handler);
+    if (actionName.isEmpty())
+        return nullptr;
+    QAction* action = m_frm.makeComponent(actionName);
+    if (!m_actionList->actions().contains(action)) {
+        // SprayMetirialsByProtocolNew alone has a caption of its own beside its item's.
+        action->setText(actionName == u"SprayMetirialsByProtocolNew"_s ? u"פרוטוקולי מגדל"_s
+                                                                      : item ? item->text() : QString());
+        action->setVisible(true);
+        m_actionList->addAction(action);
+        connect(action, &QAction::triggered, this, [this, handler] { run(handler); });
+        m_commands[handler].runners << action;
+    }
+    return action;
+}
+
 QAction* TCommandTable::makeItem(const CommandRow& row)
 {
-    QAction* item = m_frm.component(row.item);
+    QAction* item = m_frm.makeComponent(row.item);
     item->setProperty("Tag", row.tag);
     QString caption = row.caption;
     if (caption.isEmpty() && row.tag != 0)
@@ -631,7 +644,8 @@ void TCommandTable::ownCommand(const QString& handler)
         const QString file = seasons.FieldByName(u"LocationFile"_s).asString().trimmed();
         if (file.isEmpty())
             return;
-        const QUrl url = QUrl::fromUserInput(file);
+        // The file where the seasons screen's map finds it, its name one path segment.
+        const QUrl url = TSeasonsFrm::LocationFileAddress(file);
         if (safeToOpen(url))
             opener().openUrl(url);
     }

@@ -69,6 +69,9 @@ private:
     void build();
     QMenu* menuOf(const QString& name);
     QAction* makeItem(const CommandRow& row);
+    // The action of ActionList1 that runs the row's handler (made with its first row); null for
+    // a handler that has none.
+    QAction* addAction(const CommandRow& row, QAction* item);
     void runRow(const CommandRow& row);
     void ownCommand(const QString& handler);
     QWidget* openScreen(const CommandRow& row);

@@ -562,6 +562,12 @@ std::vector<CommandRow> buildRows()
            u"TSprayInstructionsFrm"_s);
     button(u"btnGrowersPortal"_s, u"פורטל מגדלים"_s, u"ShowGrowersSiteActExecute"_s, K::Own, {}, {}, LinkedToAction);
 
+    // The web reports that screens of other subsystems run from their print buttons, by the
+    // action's name; they have no item of their own.
+    for (const QString& action : {u"FieldsRAct"_s, u"WorkersListRAct"_s, u"PackHouseEnterExternalRAct"_s,
+                                  u"SelerysTotalsAct"_s})
+        add({.kind = K::WebReport, .handler = action + u"Execute"_s, .screen = action, .flags = ActionOnly});
+
     // The right-click menu of the main window.
     m = u"ToolBarPopupMenu"_s;
     add(menu(m, u"MenuItem1"_s, 0, u"סרגלי כלים"_s, StartsHidden | Popup));

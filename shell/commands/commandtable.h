@@ -65,6 +65,7 @@ enum CommandFlag : unsigned {
     Popup = 512,           // an item of the right-click menu
     Button = 1024,         // a shortcut button on the top panel
     AddressHint = 2048,    // a link whose hint is the address it opens
+    ActionOnly = 4096,     // an action of ActionList1 with no item: screens run it by its name
 };
 
 struct CommandRow {

@@ -46,7 +46,7 @@ protected:
         }
         TDataSet* rows = m_model.dataSet();
         TField* flag = rows ? rows->FindField(u"Flag"_s) : nullptr;
-        if (!flag || index.row() >= rows->RecordCount())
+        if (!flag || index.row() >= rows->loadedCount())
             return;
         if (flag->valueAtRow(rows->storeRowAt(index.row())).toInt() == 0) {
             option->backgroundBrush = QColor(192, 192, 192);
@@ -62,7 +62,7 @@ private:
 
 TFilesMessagesFrm::TFilesMessagesFrm(TTvADOConnection& connection, const QString& marketersList, QWidget* parent)
     : TTvBasicGridFrm(connection, u"FilesMessagesFrm"_s, parent), m_marketersList(marketersList),
-      m_marketersQry(std::make_unique<TTvADODataSet>(this)), m_messagesTypesQry(std::make_unique<TTvADODataSet>(this))
+      m_messagesTypesQry(std::make_unique<TTvADODataSet>(this))
 {
     setWindowTitle(u"מידע"_s);
     setListProcedure(u"SP1012s_Files;1"_s);
@@ -78,10 +78,6 @@ TFilesMessagesFrm::TFilesMessagesFrm(TTvADOConnection& connection, const QString
     addColumn(u"ADate"_s, 1782).readOnly();
     addColumn(u"WriterName"_s, 1783).readOnly();
 
-    m_marketersQry->setObjectName(u"GrowerMarketersQry"_s);
-    m_marketersQry->CommandText = u"SPL_GrowerMarketers;1"_s;
-    m_marketersQry->addParam(u"@PUser"_s, ftInteger, pdInput, MainFrm ? MainFrm->UserCode : 0);
-    m_marketersQry->addParam(u"@PLang"_s, ftInteger, pdInput, Lang);
     m_messagesTypesQry->setObjectName(u"MessagesTypesQry"_s);
     m_messagesTypesQry->CommandText = u"SP1012s_FilesMessagesTypes;1"_s;
     m_messagesTypesQry->addParam(u"@PMarketerCode"_s, ftInteger, pdInput, 0);
@@ -156,16 +152,18 @@ void TFilesMessagesFrm::FormCreate()
 
 void TFilesMessagesFrm::reopenMarketers()
 {
+    // The data module's list of the user's marketers, which the other screens read too.
+    if (!Data)
+        throw TDbError(u"The marketers list needs the data module"_s);
+    TTvADODataSet& marketers = *Data->GrowerMarketersQry;
     const int was = chosenMarketer();
-    m_marketersQry->Close();
-    m_marketersQry->setConnection(&connection());
-    m_marketersQry->Open();
-    m_marketersQry->setConnection(nullptr);
+    marketers.Close();
+    marketers.Open();
     m_filling = true;
     m_cmbMarketers->clear();
-    for (m_marketersQry->First(); !m_marketersQry->Eof(); m_marketersQry->Next())
-        m_cmbMarketers->addItem(m_marketersQry->FieldByName(u"Name"_s).asString(),
-                                m_marketersQry->FieldByName(u"Code"_s).asInteger());
+    for (marketers.First(); !marketers.Eof(); marketers.Next())
+        m_cmbMarketers->addItem(marketers.FieldByName(u"Name"_s).asString(),
+                                marketers.FieldByName(u"Code"_s).asInteger());
     if (was > 0)
         m_cmbMarketers->setCurrentIndex(m_cmbMarketers->findData(was));
     m_filling = false;

@@ -40,7 +40,6 @@ private:
     int chosenMarketer() const;
 
     QString m_marketersList;
-    std::unique_ptr<TTvADODataSet> m_marketersQry;
     std::unique_ptr<TTvADODataSet> m_messagesTypesQry;
     QComboBox* m_cmbMarketers = nullptr;
     QLabel* m_lblMarketer = nullptr;

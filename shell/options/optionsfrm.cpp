@@ -18,7 +18,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDateEdit>
+#include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -187,7 +189,12 @@ void TOptionsFrm::buildLoginPage()
     m_edtUserName = lineEdit(group, u"edtUserName"_s);
     m_edtPass = lineEdit(group, u"edtPass"_s);
     m_edtPass->setEchoMode(QLineEdit::Password);
-    m_edtPass->setStyleSheet(u"lineedit-password-character: 42;"_s);   // a "*" for each character
+    // A "*" for each character under every skin. Qt reads a box's own rule for the character
+    // only at a style change, and a box made while a skin's style sheet is in force gets none.
+    m_edtPass->setStyleSheet(u"lineedit-password-character: 42;"_s);
+    m_edtPass->ensurePolished();
+    QEvent restyled(QEvent::StyleChange);
+    QCoreApplication::sendEvent(m_edtPass, &restyled);
     m_edtAyear = lineEdit(group, u"edtAyear"_s);
     m_edtAyear->setReadOnly(true);
     addRow(grid, group, u"lblUserCode"_s, 1132, m_edtUserCode);
@@ -427,7 +434,8 @@ void TOptionsFrm::FormCreate()
     m_skinsCombo->addItems(SkinNames());
     if (!RegValueExists(RegRoot::CurrentUser, kVornKey, u"Skin"_s))
         writeUser(kVornKey, u"Skin"_s, kNoSkin);
-    m_skinsCombo->setCurrentIndex(m_skinsCombo->findText(readUser(kVornKey, u"Skin"_s), Qt::MatchFixedString));
+    // By the exact name: two skins differ only by case.
+    m_skinsCombo->setCurrentIndex(m_skinsCombo->findText(readUser(kVornKey, u"Skin"_s)));
 
     m_pages->setCurrentIndex(0);
 
@@ -635,7 +643,7 @@ void TOptionsFrm::connectHandlers()
         {m_cbSkipFieldMessage, u"SkipFieldsChangeMessageYoman"_s}};
     for (const auto& [box, name] : perUser)
         connect(box, &QCheckBox::clicked, this,
-                [this, name](bool checked) { writeUser(perUserKey(), name, flag(checked)); });
+                [this, name = name](bool checked) { writeUser(perUserKey(), name, flag(checked)); });
 
     // The boxes of the profile write into it; the server has them at OK.
     connect(m_cbUpdateOrdersPricesInProducts, &QCheckBox::clicked, this,
@@ -646,7 +654,7 @@ void TOptionsFrm::connectHandlers()
         {m_edtEngAddress, u"EngAddress"_s}, {m_edtGrowerGGN, u"GrowerGGN"_s}};
     for (const auto& [box, name] : bound)
         connect(box, &QLineEdit::textEdited, this,
-                [this, name](const QString& text) { runGuarded([&] { editProfile(name, text); }); });
+                [this, name = name](const QString& text) { runGuarded([&] { editProfile(name, text); }); });
     connect(m_edtFertsAmount, &QLineEdit::textEdited, this, [this](const QString& text) {
         bool ok = false;
         if (const int kinds = text.trimmed().toInt(&ok); ok)

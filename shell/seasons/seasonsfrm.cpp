@@ -115,16 +115,21 @@ void TSeasonsFrm::DeleteSeason()
     sp.raiseOnPError();
 }
 
-QUrl TSeasonsFrm::MapAddress(const QString& locationFile)
+QUrl TSeasonsFrm::LocationFileAddress(const QString& locationFile)
 {
     QString host = Installation::value(QString::fromLatin1(kVornServicesVSHostSetting));
     if (host.isEmpty())
         host = QString::fromLatin1(kVornServicesVSBuiltInHost);
     while (host.endsWith(u'/'))
         host.chop(1);
-    // The file's address is itself a URL: its name is encoded in it, then the whole is encoded
-    // as the map service's "q".
-    const QString file = host + u"/UsersFiles/"_s + QString::fromLatin1(QUrl::toPercentEncoding(locationFile));
+    return QUrl::fromEncoded((host + u"/UsersFiles/"_s).toUtf8() + QUrl::toPercentEncoding(locationFile),
+                             QUrl::StrictMode);
+}
+
+QUrl TSeasonsFrm::MapAddress(const QString& locationFile)
+{
+    // The file's address is itself a URL, encoded whole as the map service's "q".
+    const QString file = QString::fromLatin1(LocationFileAddress(locationFile).toEncoded());
     return QUrl::fromEncoded(kMapService.toLatin1() + "?q=" + QUrl::toPercentEncoding(file), QUrl::StrictMode);
 }
 

@@ -16,7 +16,10 @@ public:
     void DeleteSeason();
     void dbGrid1EditButtonClick() override;
 
-    // The map page of a season's location file on the online-services host.
+    // A season's location file on the online-services host: its name is one path segment of
+    // the users' files folder.
+    static QUrl LocationFileAddress(const QString& locationFile);
+    // The map page of that file.
     static QUrl MapAddress(const QString& locationFile);
 
 protected:

@@ -4,6 +4,7 @@
 #include "framework/db/dberror.h"
 #include "framework/session/globals.h"
 #include "framework/session/mainfrmbase.h"
+#include "framework/texts/langstrings.h"
 #include "framework/ui/opener.h"
 #include "framework/utils/web.h"
 
@@ -18,6 +19,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 int postTimeoutMsecs = 30000;
+constexpr int kAnswerTooLargeText = 2661;
 } // namespace
 
 QString NewReportGuid()
@@ -29,7 +31,8 @@ QString XmlText(const QString& value)
 {
     QString out;
     out.reserve(value.size());
-    for (const QChar c : value) {
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        const QChar c = value[i];
         const char16_t u = c.unicode();
         if (u == u'&')
             out += u"&amp;"_s;
@@ -39,6 +42,10 @@ QString XmlText(const QString& value)
             out += u"&gt;"_s;
         else if ((u < 0x20 && u != u'\t' && u != u'\n' && u != u'\r') || u == 0xFFFE || u == 0xFFFF)
             continue;   // not allowed in an XML document at all
+        else if (c.isHighSurrogate() && i + 1 < value.size() && value[i + 1].isLowSurrogate())
+            out += value.sliced(i++, 2);
+        else if (c.isSurrogate())
+            continue;   // half a pair is no character, and dropping another could make it one
         else
             out += c;
     }
@@ -114,17 +121,21 @@ void PostReportRequest(QNetworkAccessManager& http, const QString& url, const QB
     request.setHeader(QNetworkRequest::ContentTypeHeader, u"text/xml; charset=utf-8"_s);
     request.setTransferTimeout(postTimeoutMsecs);
     QNetworkReply* reply = http.post(request, body);
-    // The post holds the window, as the user expects of a report button.
-    const bool timedOut = WaitForReply(*reply, postTimeoutMsecs);
-
-    if (reply->isOpen())
-        reply->readAll();   // the answer itself means nothing to the client
+    // The post holds the window, as the user expects of a report button. The answer itself
+    // means nothing to the client: it is dropped as it arrives, and only up to the limit.
+    const qint64 limit = maxAnswerBytes();
+    const ReplyEnd end = ReadReply(*reply, {postTimeoutMsecs, 0, limit, false});
+    const bool timedOut = end == ReplyEnd::TimedOut;
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     const QString reason = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
     const QNetworkReply::NetworkError error = reply->error();
     const QString errorText = reply->errorString();
     reply->deleteLater();
 
+    if (end == ReplyEnd::TooLarge)
+        throw TDbError(MessageText(kAnswerTooLargeText)
+                           .arg(target.adjusted(QUrl::RemoveUserInfo | QUrl::RemoveQuery).toDisplayString(),
+                                megabytesText(limit)));
     if (timedOut || error == QNetworkReply::OperationCanceledError)
         throw TDbError(u"The report server did not answer within %1 seconds"_s.arg(postTimeoutMsecs / 1000.0, 0, 'g', 3));
     // The page reads what the request page stored: after a refusal it would show nothing.

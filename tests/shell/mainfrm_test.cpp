@@ -17,6 +17,7 @@
 #include "support/testseams.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QComboBox>
 #include <QDate>
@@ -121,6 +122,7 @@ protected:
         RegDeleteValue(RegRoot::CurrentUser, kVornKey, u"Lang"_s);
         InitLanguage();
         QApplication::setLayoutDirection(Qt::RightToLeft);
+        ApplySkin(kNoSkin);   // the window's start applied the stored (or default) skin
     }
     void store(const QList<std::pair<QString, QString>>& values)
     {
@@ -273,6 +275,20 @@ TEST_F(MainFrmTest, MenusAndHintsFollowTheLanguage)
     EXPECT_TRUE(visible("MnuBasics"));
     EXPECT_FALSE(visible("MnuDunvar"));
     EXPECT_FALSE(tagless->isVisible());
+}
+
+TEST_F(MainFrmTest, ComponentsAreTheCommandTablesAndAnUnknownNameIsAnError)
+{
+    // The web reports that screens run by name are actions of the list, and run.
+    for (const char* name : {"FieldsRAct", "WorkersListRAct", "PackHouseEnterExternalRAct", "SelerysTotalsAct"}) {
+        SCOPED_TRACE(name);
+        QAction* action = frm().component(QString::fromLatin1(name));
+        EXPECT_TRUE(frm().findChild<QActionGroup*>(u"ActionList1"_s)->actions().contains(action));
+    }
+    // Every name the login's menu rules use was checked when the window started.
+    for (const QString& name : TData::MenuComponentNames())
+        EXPECT_NO_THROW(frm().component(name)) << qPrintable(name);
+    EXPECT_THROW(frm().component(u"NoSuchAct"_s), TDbError);   // never made up
 }
 
 TEST_F(MainFrmTest, PasswordIsAskedWhenNotStoredAndCancellingConnectsNothing)

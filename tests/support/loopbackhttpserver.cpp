@@ -4,6 +4,9 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <algorithm>
+#include <memory>
+
 using namespace Qt::StringLiterals;
 
 LoopbackHttpServer::LoopbackHttpServer()
@@ -58,6 +61,10 @@ void LoopbackHttpServer::read(QTcpSocket* socket)
     requests.append(request);
 
     const CannedAnswer answer = m_queue.isEmpty() ? m_answer : m_queue.takeFirst();
+    if (answer.streamBytes != 0) {
+        stream(socket, answer);
+        return;
+    }
     QPointer<QTcpSocket> guarded(socket);
     auto reply = [guarded, answer] {
         if (!guarded || guarded->state() != QAbstractSocket::ConnectedState)
@@ -72,4 +79,50 @@ void LoopbackHttpServer::read(QTcpSocket* socket)
         QTimer::singleShot(answer.delayMs, socket, reply);
     else
         reply();
+}
+
+void LoopbackHttpServer::stream(QTcpSocket* socket, const CannedAnswer& answer)
+{
+    const bool endless = answer.streamBytes < 0;
+    QByteArray head = "HTTP/1.1 " + QByteArray::number(answer.status) + " OK\r\nContent-Type: " + answer.contentType
+        + "\r\nConnection: close\r\n";
+    if (!endless && answer.announceLength)
+        head += "Content-Length: " + QByteArray::number(answer.body.size() + answer.streamBytes) + "\r\n";
+    socket->write(head + "\r\n" + answer.body);
+    auto left = std::make_shared<qint64>(endless ? -1 : answer.streamBytes);
+    QPointer<QTcpSocket> guarded(socket);
+    const auto send = [this, guarded, left](qint64 most) {
+        if (!guarded || guarded->state() != QAbstractSocket::ConnectedState)
+            return false;
+        const qint64 n = *left < 0 ? most : std::min(most, *left);
+        if (n > 0) {
+            guarded->write(QByteArray(n, 'x'));
+            streamedBytes += n;
+            if (*left > 0)
+                *left -= n;
+        }
+        if (*left == 0) {
+            guarded->disconnectFromHost();
+            return false;
+        }
+        return true;
+    };
+    if (answer.trickleMs > 0) {
+        auto* timer = new QTimer(socket);
+        QObject::connect(timer, &QTimer::timeout, socket, [send, timer] {
+            if (!send(1))
+                timer->stop();
+        });
+        timer->start(answer.trickleMs);
+        return;
+    }
+    // Topped up as the client drains it: a client that stops reading stops the stream.
+    constexpr qint64 kChunk = 64 * 1024;
+    const auto topUp = [guarded, send] {
+        while (guarded && guarded->bytesToWrite() < 4 * kChunk)
+            if (!send(kChunk))
+                return;
+    };
+    QObject::connect(socket, &QTcpSocket::bytesWritten, socket, topUp);
+    topUp();
 }

@@ -22,6 +22,11 @@ struct CannedAnswer {
     QByteArray body;
     QByteArray contentType = "text/xml; charset=utf-8";
     int delayMs = 0;
+    // A hostile peer: after `body`, this many more bytes as fast as the client takes them
+    // (-1: without end), made as they go out so the server itself holds little.
+    qint64 streamBytes = 0;
+    bool announceLength = true;   // a Content-Length for a stream that has an end
+    int trickleMs = 0;            // a stream sent one byte each so many milliseconds
 };
 
 class LoopbackHttpServer : public QObject {
@@ -35,9 +40,11 @@ public:
     void queueAnswers(QList<CannedAnswer> answers) { m_queue += std::move(answers); }
 
     QList<RecordedRequest> requests;
+    qint64 streamedBytes = 0;   // of every stream so far
 
 private:
     void read(QTcpSocket* socket);
+    void stream(QTcpSocket* socket, const CannedAnswer& answer);
 
     QTcpServer m_server;
     CannedAnswer m_answer;

@@ -1,7 +1,9 @@
-// Both settings stores in a temp folder for the test's lifetime.
+// Both settings stores in a temp folder for the test's lifetime, and the secrets in a keyring
+// service of the test's own.
 #pragma once
 
 #include "framework/settings/registry.h"
+#include "tempkeyring.h"
 
 #include <QTemporaryDir>
 
@@ -14,4 +16,5 @@ public:
 
 private:
     QTemporaryDir m_dir;
+    TempKeyring m_keyring;
 };

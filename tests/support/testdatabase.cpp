@@ -95,3 +95,14 @@ void TestDatabase::exec(const QString& sql) const
     if (rc != SQLITE_OK)
         throw TDbError(text, sql);
 }
+
+TFieldType paramTypeOf(const QVariant& value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Bool: return ftBoolean;
+    case QMetaType::Double: return ftFloat;
+    case QMetaType::QString: return ftString;
+    case QMetaType::QDateTime: return ftDateTime;
+    default: return ftInteger;
+    }
+}

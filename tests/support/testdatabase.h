@@ -32,6 +32,9 @@ private:
     QList<DbCallRecord> m_calls;
 };
 
+// The type a test's parameter value is sent as: Boolean, float, string, date-time or integer.
+TFieldType paramTypeOf(const QVariant& value);
+
 // A fixture with its own database.
 class DatabaseTest : public ::testing::Test {
 protected:

@@ -1,5 +1,6 @@
 // The test programs' main: a QApplication on the offscreen platform, then every test.
 #include "framework/ui/opener.h"
+#include "tempkeyring.h"
 #include "framework/ui/questions.h"
 
 #include <QApplication>
@@ -44,6 +45,8 @@ int main(int argc, char** argv)
     }
     ::testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
+    // What a fixture without a keyring of its own stores stays out of the user's keyring too.
+    TempKeyring keyring;
     UnansweredQuestions unanswered;
     NoOpener noOpener;
     setDefaultQuestions(&unanswered);

@@ -51,7 +51,9 @@ public:
     void setConnectButtonDown(bool down) override { buttonDown = down; }
     void setCaption(const QString& text) override { caption = text; }
     void setSeasonLabel(const QString& text) override { seasonLabel = text; }
-    QAction* component(const QString& name) override
+    // The stand-in has no command table: a component is there once asked for.
+    QAction* component(const QString& name) override { return makeComponent(name); }
+    QAction* makeComponent(const QString& name) override
     {
         auto& slot = m_components[name];
         if (!slot) {

@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDateEdit>
 #include <QGroupBox>
 #include <QLabel>
@@ -78,6 +79,27 @@ protected:
         editor().StartNewActicvityActExecute(nullptr);
         chooseInList(u"Code"_s, code, offered);
         editor().edtOpCodeDblClick();
+    }
+    // A value of its own in each box a general write sends (manager 2, adviser 1, remarks, three
+    // products, amounts 1.5 to 3.5, costs 22 to 55), so no two neighbours change places unseen.
+    std::vector<QVariant> fillDistinctBoxes()
+    {
+        chooseInList(u"Code"_s, 2);
+        editor().edtManagerDblClick();
+        chooseInList(u"UserSerial"_s, 1);
+        editor().edtInstractorDblClick();
+        editor().edtRemarks()->setPlainText(u"בשורות הזוגיות"_s);
+        std::vector<QVariant> products;
+        for (int i = 0; i < 3; ++i) {
+            auto* combo = control<QComboBox>(u"cmbProducts%1"_s.arg(i + 1));
+            combo->setCurrentIndex(i);
+            products.push_back(combo->currentData());
+            EXPECT_FALSE(products.back().isNull());
+            edit(u"edtAmount%1"_s.arg(i + 1))->setText(QString::number(i + 1.5));
+        }
+        for (int i = 2; i <= 5; ++i)
+            edit(u"Edit%1"_s.arg(i))->setText(QString::number(i * 10 + i));
+        return products;
     }
     void addSprayers()
     {
@@ -350,6 +372,38 @@ TEST_F(ActivityEditorTest, TextsAndTheAreaLabelFollowTheLanguage)
 }
 
 namespace {
+QString textOf(const QVariant& value)
+{
+    if (value.isNull() || !value.isValid())
+        return u"NULL"_s;
+    switch (value.typeId()) {
+    case QMetaType::Double: return QString::number(value.toDouble(), 'g', 15);
+    case QMetaType::Bool: return value.toBool() ? u"true"_s : u"false"_s;
+    case QMetaType::QDateTime: return value.toDateTime().toString(Qt::ISODate);
+    default: return value.toString();
+    }
+}
+
+// A call's parameters as the editor sent them, one "name=value" each in their order, so that a
+// whole list compares at once and two swapped neighbours show.
+std::vector<std::string> sent(const DbCallRecord& call)
+{
+    std::vector<std::string> list;
+    for (const DbParam& p : call.params)
+        list.push_back((p.name + u'=' + textOf(p.value)).toStdString());
+    return list;
+}
+
+std::vector<std::string> expected(std::initializer_list<std::pair<const char*, QVariant>> params)
+{
+    std::vector<std::string> list;
+    for (const auto& [name, value] : params)
+        list.push_back((QString::fromLatin1(name) + u'=' + textOf(value)).toStdString());
+    return list;
+}
+
+QDateTime startOf(const QDate& date) { return date.startOfDay(); }
+
 // The workers picker's next choice: these workers ticked.
 void tickWorkers(ScriptedQuestions& questions, std::initializer_list<int> codes)
 {
@@ -378,10 +432,23 @@ TEST_F(ActivityEditorTest, ANewGeneralActivityIsWrittenAndTheEditorReArms)
     tickWorkers(m_questions, {1, 3});
     editor().edtWorkersDblClick();
     edit(u"edtDetails"_s)->setText(u"חריש עמוק"_s);
+    const auto products = fillDistinctBoxes();
+    const QDate date = editor().edtDate()->date();
+    const int subOp = editor().SubOpSerial;
     editor().btnCommit()->click();
 
     ASSERT_TRUE(m_questions.errors.isEmpty()) << qPrintable(m_questions.errors.join(u'\n'));
     const DbCallRecord insert = lastCall(u"SP34iD_FieldsDiary;1"_s);
+    EXPECT_EQ(sent(insert),
+              expected({{"@PDate", startOf(date)}, {"@PUser", kUser}, {"@POpCode", 1}, {"@PSubOp", subOp},
+                        {"@FieldsAndTimes", u"%1,06:00:00,09:30:00"_s.arg(plot)}, {"@PWorkers", u"1,3"_s},
+                        {"@PDesc", u"חריש עמוק"_s}, {"@PManager", 2}, {"@PRemarks", u"בשורות הזוגיות"_s},
+                        {"@PProduct1", products[0]}, {"@PProduct2", products[1]}, {"@PProduct3", products[2]},
+                        {"@PAmount1", 1.5}, {"@PAmount2", 2.5}, {"@PAmount3", 3.5}, {"@POrder1", {}},
+                        {"@POrder2", {}}, {"@POrder3", {}}, {"@PProductsCost", 22.0}, {"@PEquipmentHourCost", 33.0},
+                        {"@PAmountPerM2", 44.0}, {"@PAmountPerM", 55.0}, {"@PTotDunams", 2.5},
+                        {"@PWorkersByAmount", u""_s}, {"@UsePWorkersByAmount", false},
+                        {"@PWorkersAndAmounts", u"1,1,3,1"_s}, {"@PInstractorCode", 1}, {"@PFK1", 1}}));
     EXPECT_EQ(insert.params.size(), 28);
     EXPECT_EQ(paramValue(insert, u"@POpCode"_s), QVariant(1));
     EXPECT_EQ(paramValue(insert, u"@PWorkers"_s), QVariant(u"1,3"_s));
@@ -487,11 +554,43 @@ TEST_F(ActivityEditorTest, ASprayIsCheckedBeforeItIsWrittenAndKeepsItsKeys)
     rows.Post();
 
     control<QCheckBox>(u"cbDontClean"_s)->setChecked(true);   // the entry stays for the revision below
+    // A value of its own in each box the write sends, so that no two neighbours change places unseen.
+    chooseInList(u"Code"_s, 2);
+    editor().edtWindDblClick();
+    chooseInList(u"Code"_s, 3);
+    editor().edtTempDblClick();
+    chooseInList(u"UserSerial"_s, 1);
+    editor().edtInstractorDblClick();
+    editor().edtRemarks()->setPlainText(u"לפני הגשם"_s);
+    edit(u"Edit6"_s)->setText(u"20"_s);   // 50 litres on 2.5 dunams: an eighth of the tank
+    rows.Edit();   // the doses follow the water: the material's total is typed again
+    rows.FieldByName(u"Amount"_s).setValue(250.0);
+    rows.Post();
+    for (const auto& [box, text] : {std::pair{"edtKMh", u"4.5"_s}, {"edtGear", u"2"_s}, {"edtPTO", u"540"_s},
+                                    {"edtPSI", u"3"_s}})
+        edit(QString::fromLatin1(box))->setText(text);
+    const QDate date = editor().edtDate()->date();
+    const int materialCode = rows.FieldByName(u"Code"_s).asInteger();
+    const int method = editor().SprayMethodCode;
     m_questions.asked.clear();
     m_questions.errors.clear();
     editor().btnCommit()->click();
     ASSERT_TRUE(m_questions.errors.isEmpty()) << qPrintable(m_questions.errors.join(u'\n'));
     const DbCallRecord insert = lastCall(u"SP18iD_DiarySpray;1"_s);
+    const int newFK = scalar(u"SELECT max(FK) FROM Activities WHERE UserCode = 5"_s).toInt();
+    const int newSerial = scalar(u"SELECT min(UserSerial) FROM ActivityFields WHERE UserCode = 5 AND FK = %1"_s.arg(newFK)).toInt();
+    const QString materials = u"%1,250,כנימות; אקריות"_s.arg(materialCode);
+    const QString times = u"%1,06:00:00,07:00:00"_s.arg(plot);
+    EXPECT_EQ(sent(insert),
+              expected({{"@PUser", kUser}, {"@PADate", startOf(date)}, {"@PSubOpCode", -1}, {"@FieldsAndTimes", times},
+                        {"@PSprayMetirials", materials}, {"@PWorkers", u"1"_s}, {"@PManager", 2},
+                        {"@PRemarks", u"לפני הגשם"_s}, {"@PSprayMethodCode", method}, {"@PTotWater", 50.0},
+                        {"@PTotSprayers", 0.125}, {"@PEquipmentHourCost", 0.0}, {"@PTotDunams", 2.5}, {"@PFK", 0},
+                        {"@PWindSpeed", 2}, {"@PTempCode", 3}, {"@PWorkersByAmount", u""_s},
+                        {"@UsePWorkersByAmount", false}, {"@PMetirialsAndPests", u""_s}, {"@PClosed", true},
+                        {"@PError", {}}, {"@PWorkersAndAmounts", u"1,1"_s}, {"@PInstractorCode", 1}, {"@PFK1", 0},
+                        {"@PSprayerCode", 3}, {"@PSprayerVolume", 400.5}, {"@PGear", u"2"_s}, {"@PPTO", u"540"_s},
+                        {"@PPSI", u"3"_s}, {"@PNewFK", newFK}, {"@PSerial", newSerial}, {"@PKMh", 4.5}}));
     EXPECT_EQ(insert.params.size(), 32);
     EXPECT_EQ(paramValue(insert, u"@PSprayerVolume"_s).toDouble(), 400.5);
     EXPECT_EQ(paramValue(insert, u"@PManager"_s), QVariant(2));
@@ -507,6 +606,17 @@ TEST_F(ActivityEditorTest, ASprayIsCheckedBeforeItIsWrittenAndKeepsItsKeys)
     editor().btnCommit()->click();
     ASSERT_TRUE(m_questions.errors.isEmpty()) << qPrintable(m_questions.errors.join(u'\n'));
     const DbCallRecord update = lastCall(u"SP18uD_DiarySpray;1"_s);
+    EXPECT_EQ(sent(update),
+              expected({{"@PUser", kUser}, {"@PSerial", newSerial}, {"@PADate", startOf(date)}, {"@PSubOpCode", -1},
+                        {"@FieldsAndTimes", times}, {"@PSprayMetirials", materials}, {"@PWorkers", u"1"_s},
+                        {"@PManager", 2}, {"@PRemarks", u"לפני הגשם"_s}, {"@PSprayMethodCode", method},
+                        {"@PTotWater", 50.0}, {"@PTotSprayers", 0.125}, {"@PEquipmentHourCost", 0.0},
+                        {"@PTotDunams", 2.5}, {"@PFK", newFK}, {"@PWindSpeed", 2}, {"@PTempCode", 3},
+                        {"@PWorkersByAmount", u""_s}, {"@UsePWorkersByAmount", false}, {"@PMetirialsAndPests", u""_s},
+                        {"@PClosed", true}, {"@PError", {}}, {"@PWorkersAndAmounts", u"1,1"_s},
+                        {"@PInstractorCode", 1}, {"@PFK1", 0}, {"@PSprayerCode", 3}, {"@PSprayerVolume", 400.5},
+                        {"@PGear", {}}, {"@PPTO", u"540"_s}, {"@PPSI", u"3"_s}, {"@PUpDateExpenses", true},
+                        {"@PKMh", 4.5}, {"@PDesc", u"ערב"_s}}));
     ASSERT_EQ(update.params.size(), 33);
     EXPECT_EQ(update.params.back().name, u"@PDesc"_s);
     EXPECT_EQ(paramValue(update, u"@PFK"_s), QVariant(fk));
@@ -584,6 +694,9 @@ TEST_F(ActivityEditorTest, ARevisionAsksAboutHandMadeExpensesInEveryLanguageAndS
     Lang = 2;
     auto hebrew = qScopeGuard([] { Lang = 1; });
     fillEntry();
+    const auto products = fillDistinctBoxes();
+    const QDate date = editor().edtDate()->date();
+    const int subOp = editor().SubOpSerial;
     editor().UpdateMode = 1;
     editor().ActivityFK = fk;
     editor().ActivitySerial = serial;
@@ -600,6 +713,17 @@ TEST_F(ActivityEditorTest, ARevisionAsksAboutHandMadeExpensesInEveryLanguageAndS
     }
     ASSERT_TRUE(m_questions.errors.isEmpty()) << qPrintable(m_questions.errors.join(u'\n'));
     const DbCallRecord update = lastCall(u"SP34uD_FieldsDiary;1"_s);
+    EXPECT_EQ(sent(update),
+              expected({{"@PDate", startOf(date)}, {"@PUser", kUser}, {"@POpCode", 1}, {"@PSubOp", subOp},
+                        {"@FieldsAndTimes", u"%1,06:00:00,09:30:00"_s.arg(plot)}, {"@PWorkers", u"1,3"_s},
+                        {"@PDesc", u""_s}, {"@PManager", 2}, {"@PRemarks", u"בשורות הזוגיות"_s},
+                        {"@PProduct1", products[0]}, {"@PProduct2", products[1]}, {"@PProduct3", products[2]},
+                        {"@PAmount1", 1.5}, {"@PAmount2", 2.5}, {"@PAmount3", 3.5}, {"@POrder1", {}},
+                        {"@POrder2", {}}, {"@POrder3", {}}, {"@PProductsCost", 22.0}, {"@PEquipmentHourCost", 33.0},
+                        {"@PAmountPerM2", 44.0}, {"@PAmountPerM", 55.0}, {"@PTotDunams", 2.5}, {"@PSerial", serial},
+                        {"@PFK", fk}, {"@PWorkersByAmount", u""_s}, {"@UsePWorkersByAmount", false},
+                        {"@PWorkersAndAmounts", u"1,1,3,1"_s}, {"@PInstractorCode", 1}, {"@PFK1", 0},
+                        {"@PUpDateExpenses", true}}));
     EXPECT_EQ(update.params.size(), 31);
     EXPECT_EQ(paramValue(update, u"@PFK"_s), QVariant(fk));
     EXPECT_EQ(paramValue(update, u"@PSerial"_s), QVariant(serial));
@@ -612,4 +736,86 @@ TEST_F(ActivityEditorTest, ARevisionAsksAboutHandMadeExpensesInEveryLanguageAndS
         }
     EXPECT_EQ(scalar(u"SELECT max(ManualUpdate) FROM ActivityExpenses WHERE UserCode = 5 AND FK = %1"_s.arg(fk)).toInt(), 0);
     EXPECT_FALSE(editor().isVisible());   // a revision closes the editor
+}
+
+TEST_F(ActivityEditorTest, APickIsWrittenFromItsRowsAndARevisedPickWithItsKeys)
+{
+    const int plot = scalar(u"SELECT Code FROM Fields WHERE UserCode = 5 AND FieldNo = '2'"_s).toInt();
+    const auto fillEntry = [&] {
+        startEntryOfType(6);
+        TDataSet& rows = editor().PickMemoQry();
+        rows.Append();
+        rows.FieldByName(u"FieldCode"_s).setValue(plot);
+        rows.FieldByName(u"BeginTime"_s).setValue(QDateTime(QDate(1899, 12, 30), QTime(6, 0)));
+        rows.FieldByName(u"EndTime"_s).setValue(QDateTime(QDate(1899, 12, 30), QTime(9, 0)));
+        rows.FieldByName(u"Amount"_s).setValue(120.0);
+        rows.FieldByName(u"Weight"_s).setValue(480.5);
+        rows.FieldByName(u"Quality"_s).setValue(u"א"_s);
+        rows.FieldByName(u"FromLineNo"_s).setValue(1);
+        rows.FieldByName(u"UntilLineNo"_s).setValue(20);
+        rows.FieldByName(u"Remarks"_s).setValue(u"שורות צפון"_s);
+        rows.Post();
+        tickWorkers(m_questions, {1, 3});
+        editor().edtWorkersDblClick();
+        edit(u"edtDetails"_s)->setText(u"קטיף ראשון"_s);
+        chooseInList(u"Code"_s, 2);
+        editor().edtManagerDblClick();
+        chooseInList(u"UserSerial"_s, 1);
+        editor().edtInstractorDblClick();
+    };
+    const QString pickData = u"%1,06:00:00,09:00:00,120,480.5,א,1,20,שורות צפון"_s.arg(plot);
+    fillEntry();
+    const QDate date = editor().edtDate()->date();
+    const int subOp = editor().SubOpSerial;
+    editor().btnCommit()->click();
+    ASSERT_TRUE(m_questions.errors.isEmpty()) << qPrintable(m_questions.errors.join(u'\n'));
+    EXPECT_EQ(sent(lastCall(u"SP58iD_DiaryPick;1"_s)),
+              expected({{"@PADate", startOf(date)}, {"@PUser", kUser}, {"@PSubOpCode", subOp}, {"@PPickData", pickData},
+                        {"@PWorkers", u"1,3"_s}, {"@PDesc", u"קטיף ראשון"_s}, {"@PManager", 2},
+                        {"@PEquipmentHourCost", 0.0}, {"@PTotDunams", 15.0}, {"@PWorkersByAmount", u""_s},
+                        {"@UsePWorkersByAmount", false}, {"@PWorkersAndAmounts", u"1,1,3,1"_s},
+                        {"@PInstractorCode", 1}, {"@PFK1", 0}}));
+    const int fk = scalar(u"SELECT FK FROM Activities WHERE UserCode = 5 AND Source = 3"_s).toInt();
+    const int serial = scalar(u"SELECT UserSerial FROM DiaryPick WHERE UserCode = 5 AND FK = %1"_s.arg(fk)).toInt();
+    ASSERT_GT(serial, 0);
+
+    // The same pick revised: its keys, no area, and the expenses updated.
+    fillEntry();
+    editor().UpdateMode = 1;
+    editor().ActivityFK = fk;
+    editor().ActivitySerial = serial;
+    editor().CloseAfterSave = true;
+    editor().btnCommit()->click();
+    ASSERT_TRUE(m_questions.errors.isEmpty()) << qPrintable(m_questions.errors.join(u'\n'));
+    EXPECT_EQ(sent(lastCall(u"SP58uD_DiaryPick;1"_s)),
+              expected({{"@PADate", startOf(date)}, {"@PUser", kUser}, {"@PSubOpCode", subOp}, {"@PPickData", pickData},
+                        {"@PWorkers", u"1,3"_s}, {"@PDesc", u"קטיף ראשון"_s}, {"@PManager", 2},
+                        {"@PEquipmentHourCost", 0.0}, {"@PFK", fk}, {"@PSerial", serial}, {"@PWorkersByAmount", u""_s},
+                        {"@UsePWorkersByAmount", false}, {"@PWorkersAndAmounts", u"1,1,3,1"_s},
+                        {"@PInstractorCode", 1}, {"@PFK1", 0}, {"@PUpDateExpenses", true}}));
+    EXPECT_EQ(scalar(u"SELECT count(*) FROM DiaryPick WHERE UserCode = 5"_s).toInt(), 1);
+}
+
+TEST_F(ActivityEditorTest, APlotWithActivitiesIsNotDeletedAndTheRefusalSaysWhatItHas)
+{
+    const int plot = scalar(u"SELECT Code FROM Fields WHERE UserCode = 5 AND FieldNo = '3'"_s).toInt();
+    startEntryOfType(1);
+    editor().SetPickFields(QString::number(plot), u"3"_s, 8.0);
+    edit(u"edtBeginTime"_s)->setText(u"06:00"_s);
+    edit(u"edtEndTime"_s)->setText(u"08:00"_s);
+    tickWorkers(m_questions, {1});
+    editor().edtWorkersDblClick();
+    editor().btnCommit()->click();
+    ASSERT_TRUE(m_questions.errors.isEmpty()) << qPrintable(m_questions.errors.join(u'\n'));
+
+    // Deleted from the plots list, as the plots screen's grid deletes it.
+    TTvADODataSet& plots = plotsQry();
+    ASSERT_TRUE(plots.Locate(u"Code"_s, plot));
+    m_questions.errors.clear();
+    runGuarded([&] { plots.Delete(); });
+    ASSERT_EQ(m_questions.errors.size(), 1);
+    EXPECT_EQ(m_questions.errors[0], u"לא ניתן למחוק את חלקה 3, עדיין רשומים בה: פעילויות (1), שיוכי עלויות (1)"_s);
+    EXPECT_TRUE(plots.Locate(u"Code"_s, plot));
+    EXPECT_EQ(scalar(u"SELECT count(*) FROM Fields WHERE Code = %1"_s.arg(plot)).toInt(), 1);
+    EXPECT_EQ(scalar(u"SELECT count(*) FROM ActivityFields WHERE FieldCode = %1"_s.arg(plot)).toInt(), 1);
 }

@@ -1,85 +1,27 @@
 // The activity editor reached as a grower reaches it: the real main window on the local
 // database, connected, its shortcut button, and the editor's own save.
-#include "crop_records/activities/diaryworkeditaddfrm.h"
-#include "crop_records/register.h"
-#include "framework/data/dm.h"
-#include "framework/db/localprovider.h"
-#include "framework/forms/screenregistry.h"
-#include "framework/pickers/list1frm.h"
-#include "framework/pickers/rangefrm.h"
-#include "framework/session/globals.h"
-#include "framework/session/settingskeys.h"
+#include "../mainwindowfixture.h"
+
 #include "framework/texts/langstrings.h"
-#include "shell/desktopalert.h"
-#include "shell/mainfrm.h"
-#include "shell/registerscreens.h"
-#include "support/tempsettings.h"
-#include "support/testseams.h"
 
 #include <QAction>
 #include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
-#include <QTemporaryDir>
 #include <QTest>
-#include <QToolButton>
-#include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
 
-namespace {
-const QString kLocal = u"Data Source=(local);Initial Catalog=Vorn"_s;
+class ActivityEditorFromTheMainWindow : public MainWindowTest {};
 
-void adminCall(const QString& procedure, const QList<std::pair<QString, QVariant>>& params)
+TEST_F(ActivityEditorFromTheMainWindow, TheShortcutOpensTheEditorMadeAtLoginAndItsSaveIsWritten)
 {
-    TTvADOConnection admin;
-    admin.ConnectionString = kLocal;
-    TTvADOStoredProc proc(admin, procedure);
-    for (const auto& [name, value] : params)
-        proc.addParam(name, value.typeId() == QMetaType::Int ? ftInteger : ftString, pdInput, value, 100);
-    proc.addParam(u"@PError"_s, ftString, pdInputOutput, u""_s, 100);
-    proc.ExecProc();
-    proc.raiseOnPError();
-}
-
-QVariant scalar(const QString& sql)
-{
-    TTvADOConnection c;
-    c.ConnectionString = kLocal;
-    TTvADODataSet ds;
-    ds.CommandType = cmdText;
-    ds.CommandText = sql;
-    ds.setConnection(&c);
-    ds.Open();
-    return ds.IsEmpty() ? QVariant() : ds.field(0).value();
-}
-} // namespace
-
-TEST(ActivityEditorFromTheMainWindow, TheShortcutOpensTheEditorMadeAtLoginAndItsSaveIsWritten)
-{
-    TempSettings settings;
-    QTemporaryDir folder;
-    ScriptedQuestions questions;
-    LocalProvider::setDataFolder(folder.path());
-    adminCall(u"VornLocal_CreateAccount;1"_s,
-              {{u"@PUser"_s, 5}, {u"@PId"_s, u"grower"_s}, {u"@PPass"_s, u"s3cret"_s}, {u"@PName"_s, u"משק גדעון"_s}});
-    adminCall(u"VornLocal_AddDemoData;1"_s, {{u"@PUser"_s, 5}, {u"@PYear"_s, 2026}});
-    for (const auto& [name, value] : {std::pair{u"RemoteDB"_s, u"0"_s}, {u"UserCode"_s, u"5"_s},
-                                      {u"UserId"_s, u"grower"_s}, {u"AYear"_s, u"2026"_s}})
-        RegWriteString(RegRoot::CurrentUser, kVornKey, name, value);
-    auto data = std::make_unique<TData>();
-    Data = data.get();
-    registerCropRecordsHooks(*Data);
-    registerShellScreens(ScreenRegistry::instance());
-    registerCropRecordsScreens(ScreenRegistry::instance());
-    auto frm = std::make_unique<TMainFrm>();
-    frm->UserPassword = u"s3cret"_s;
-    frm->findChild<QToolButton*>(u"btnConnect"_s)->click();
-    ASSERT_TRUE(Data->Conn1->Connected()) << qPrintable(questions.errors.join(u'\n'));
+    ScriptedQuestions& questions = m_questions;
+    TMainFrm* const main = &frm();
 
     // The shortcut is shown after the login and opens the one editor, after its notice.
-    QAction* shortcut = frm->component(u"btnDiaryAdd"_s);
+    QAction* shortcut = main->component(u"btnDiaryAdd"_s);
     ASSERT_TRUE(shortcut->isVisible());
     ASSERT_TRUE(shortcut->isEnabled()) << qPrintable(shortcut->toolTip());
     TDiaryWorkEditAddFrm* made = DiaryWorkEditAddFrm;
@@ -121,13 +63,7 @@ TEST(ActivityEditorFromTheMainWindow, TheShortcutOpensTheEditorMadeAtLoginAndIts
     EXPECT_EQ(scalar(u"SELECT count(*) FROM ActivityWorkers WHERE UserCode = 5 AND WorkerCode = 1"_s).toInt(), 1);
 
     // Disconnecting hides the editor with the other screens; it stays for the next login.
-    frm->findChild<QToolButton*>(u"btnConnect"_s)->click();
+    connectButton()->click();
     EXPECT_FALSE(Data->Conn1->Connected());
-    frm.reset();
-    for (QWidget* w : std::initializer_list<QWidget*>{DiaryWorkEditAddFrm, RangeFrm, List1Frm})
-        delete w;
-    delete DesktopAlert.data();
-    Data = nullptr;
-    data.reset();
-    LocalProvider::setDataFolder({});
+    EXPECT_FALSE(made->isVisible());
 }

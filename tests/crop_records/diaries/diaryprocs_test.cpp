@@ -15,6 +15,14 @@ const QDate kDay(2026, 5, 12);
 
 class DiaryProcsTest : public ActivitiesDbTest {
 protected:
+    void SetUp() override
+    {
+        ActivitiesDbTest::SetUp();
+        // The grower logged in: the calls that name a plot alone read the session's account.
+        auto login = open(u"SP3A_Sec;1"_s, {{u"@PId"_s, ftString, u"grower"_s, 50}, {u"@PPass"_s, ftString, u"s3cret"_s, 50},
+                                             {u"@PLang"_s, ftInteger, 1, 0, pdInputOutput}});
+        ASSERT_EQ(login->RecordCount(), 1);
+    }
     std::unique_ptr<TTvADOStoredProc> read(const QString& procedure, const std::vector<P>& params)
     {
         return open(procedure, params);
@@ -120,7 +128,8 @@ TEST_F(DiaryProcsTest, DeleteOfARowThatIsNotTheCallersIsRefusedAndDeletesNothing
             remove(c.serial, asked, c.all, c.source, c.user);
             ADD_FAILURE() << "not refused";
         } catch (const TDbError& e) {
-            EXPECT_TRUE(e.userText().contains(u"not found"_s)) << qPrintable(e.userText());
+            // In the login's language.
+            EXPECT_TRUE(e.userText().contains(u"לא נמצאה"_s)) << qPrintable(e.userText());
         }
         EXPECT_EQ(rowsOf(u"ActivityFields"_s, fk), 2);
         EXPECT_EQ(rowsOf(u"Activities"_s, fk), 1);
@@ -172,6 +181,23 @@ TEST_F(DiaryProcsTest, PlotSummaryListsThePlotsActivitiesWithTheirProducts)
     rows->Last();
     EXPECT_TRUE(rows->FieldByName(u"AmountPerDunam"_s).isNull());
     EXPECT_GT(rows->FieldByName(u"fk"_s).asInteger(), 0);
+
+    // Another account's plot, named by its code, shows nothing of it.
+    for (const auto& [procedure, extra] :
+         {std::pair{u"VornLocal_CreateAccount;1"_s, std::vector<P>{{u"@PId"_s, ftString, u"other"_s, 50},
+                                                                  {u"@PPass"_s, ftString, u"pw"_s, 50}}},
+          {u"VornLocal_AddDemoData;1"_s, std::vector<P>{{u"@PYear"_s, ftInteger, kSeason}}}}) {
+        std::vector<P> params{{u"@PUser"_s, ftInteger, 6}, {u"@PError"_s, ftString, u""_s, 100, pdInputOutput}};
+        params.insert(params.end(), extra.begin(), extra.end());
+        exec(procedure, params)->raiseOnPError();
+    }
+    const int theirs = db().scalar(u"SELECT Code FROM Fields WHERE UserCode = 6 AND FieldNo = '1'"_s).toInt();
+    db().exec(u"INSERT INTO Activities (UserCode, FK, Source, FieldOpCode, ADate) VALUES (6, 1, 1, 2, '2026-05-01 00:00:00')"_s);
+    db().exec(u"INSERT INTO ActivityFields (UserCode, UserSerial, FK, Pos, FieldCode, BeginTime, EndTime) "
+              "VALUES (6, 1, 1, 1, %1, '1899-12-30 06:00:00', '1899-12-30 07:00:00')"_s.arg(theirs));
+    EXPECT_EQ(read(u"SP35sl_FieldActivitySnap;1"_s, {{u"@PField"_s, ftInteger, theirs}, {u"@PLang"_s, ftInteger, 1}})
+                  ->RecordCount(),
+              0);
 }
 
 TEST_F(DiaryProcsTest, OpenSprayInstructionsAreTheSpraysNotDoneOnePerPlotAndMaterial)

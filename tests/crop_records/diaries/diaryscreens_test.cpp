@@ -149,7 +149,7 @@ TEST_F(DiaryScreensTest, ARefusedWholeDeleteShowsTheDiaryAgainThenItsText)
     m_questions.answer(mrYes);
     frm.Nav1()->button(TDBNavigator::nbDelete)->click();
     ASSERT_EQ(m_questions.errors.size(), 1);
-    EXPECT_TRUE(m_questions.errors[0].contains(u"The activity was not found"_s)) << qPrintable(m_questions.errors[0]);
+    EXPECT_EQ(m_questions.errors[0], u"הפעילות לא נמצאה ביומן"_s);   // in the login's language
     EXPECT_EQ(column(rows, u"FieldNo"_s), u"2|3|6|7"_s);   // the day as it stands
 }
 

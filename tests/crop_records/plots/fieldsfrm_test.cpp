@@ -292,3 +292,22 @@ TEST_F(PlotsTest, EnterOnTheVarietyOpensItsPickerAndAnOkOnAnEmptyListLeavesThePl
     EXPECT_EQ(plotsQry().FieldByName(u"LuType"_s).asString(), variety);
     EXPECT_EQ(plotsQry().FieldByName(u"MenagmentSystemCode"_s).value(), protocol);
 }
+
+TEST_F(PlotsTest, PrintRunsThePlotsWebReportThroughItsCriteria)
+{
+    ASSERT_NE(FieldsFrm, nullptr);
+    ScriptedQuestions questions;
+    TRangeKinds shown;
+    QStringList items;
+    questions.dialogHandler = [&](QDialog&) {
+        shown = RangeFrm->Kinds;
+        for (int i = 0; i < RangeFrm->CMBOpType()->count(); ++i)
+            items << RangeFrm->CMBOpType()->itemText(i);
+        return int(mrCancel);   // cancelled: nothing is posted
+    };
+    FieldsFrm->findChild<QToolButton*>(u"PrintBtn"_s)->click();
+    delete RangeFrm;
+    EXPECT_EQ(shown, (TRangeKinds{TRangeKind::OpType, TRangeKind::Fields}));
+    EXPECT_EQ(items, (QStringList{LangText(1509), LangText(1510)}));
+    EXPECT_TRUE(questions.errors.isEmpty()) << qPrintable(questions.errors.join(u'\n'));
+}

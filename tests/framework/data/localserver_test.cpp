@@ -4,6 +4,7 @@
 #include "support/testdatabase.h"
 
 #include <QDate>
+#include <QElapsedTimer>
 #include <QRegularExpression>
 #include <map>
 
@@ -19,21 +20,10 @@ struct Param {
     QVariant value;
 };
 
-TFieldType typeOf(const QVariant& value)
-{
-    switch (value.typeId()) {
-    case QMetaType::Bool: return ftBoolean;
-    case QMetaType::Double: return ftFloat;
-    case QMetaType::QString: return ftString;
-    case QMetaType::QDateTime: return ftDateTime;
-    default: return ftInteger;
-    }
-}
-
 void addParams(TTvADODataSet& ds, const std::vector<Param>& params)
 {
     for (const Param& p : params)
-        ds.addParam(p.name, typeOf(p.value), pdInput, p.value, typeOf(p.value) == ftString ? 4000 : 0);
+        ds.addParam(p.name, paramTypeOf(p.value), pdInput, p.value, paramTypeOf(p.value) == ftString ? 4000 : 0);
 }
 
 struct Output {
@@ -58,6 +48,9 @@ protected:
         createAccount(kUser, kLoginId, kPassword);
         call(u"VornLocal_AddDemoData;1"_s, {{u"@PUser"_s, kUser}, {u"@PYear"_s, year()}},
              {{u"@PError"_s, ftString, pdInputOutput}})->raiseOnPError();
+        // As the client does once it connects: the calls that name a row by its key alone
+        // act for this account.
+        ASSERT_EQ(login(kLoginId, kPassword)->RecordCount(), 1);
     }
 
     static int year() { return QDate::currentDate().year(); }
@@ -145,22 +138,23 @@ TEST_F(LocalServerTest, EveryListOpensWithItsColumns)
          "UserCode UserSerial:i DepartmentCode:i Name EngName ProductId Units StockAmount:f Price:f Remarks FK "
          "Active:b", 10},
         {"SP25s_Suppliers;1", {user},
-         "UserCode UserSerial Name Address City Zip Fax Email Tel1 Tel2 ContactPerson Remarks", 0},
+         "UserCode UserSerial Name Address City Zip Fax Email Tel1 Tel2 ContactPerson Remarks Active:b CompanyNo", 0},
         {"SP114l_GetSprayMethodList;1", {lang}, "Code:i Name", 5},
         {"SP39sA_BankAccounts;1", {user},
          "UserCode UserSerial BankCode BranchNo AccountNo Name Remarks MainAccount:b", 0},
         {"SP41s_PaymentMethods;1", {}, "Code:i Name", 3},
         {"SP500s_Clients;1", {user},
          "UserCode UserSerial Name Address City Zip Fax Email Tel1 Tel2 ContactPerson Remarks AkivutFormula "
-         "MarketerCode", 0},
+         "MarketerCode Active:b CompanyNo", 0},
         {"SPLsl_GrowersFamilies;1", {user, {u"@PAYear"_s, year()}, lang}, "Code:i Name FamilyImage", 4},
-        {"SPL_GrowerMarketers;1", {user, lang}, "Code Name QuorvaneExtServiceURL QuorvaneUser QuorvanePass", 0},
+        {"SPL_GrowerMarketers;1", {user, lang}, "Code Name Quorvane:b QuorvaneExtServiceURL QuorvaneUser QuorvanePass", 0},
         {"SP501s_MarketersProductsA;1", {user},
-         "UserCode UserSerial Name NameToPrint MarketerCode MarketerProductCode FamilyCode CalcWeightType "
-         "Export:b ForSorting:b Weight:f Akivut:f PalletCode BoxCode BoxesInPallet HatsPerPallet UnitsPerBox", 0},
+         "UserCode UserSerial Name NameToPrint MarketerCode MarketerProductCode FamilyCode CalcWeightType:b "
+         "Export:b ForSorting:b Weight:f Akivut PalletCode BoxCode BoxesInPallet HatsPerPallet UnitsPerBox "
+         "PackTreeCode:i SortOrder:i Active:b Vat:b", 0},
         {"SP52sl_Units;1", {lang}, "Code:i Name UseInSprayDiary:b", 8},
         {"SP54sl_ItemsTypes;1", {lang}, "Code:i Name", 3},
-        {"SP42sAllPayers_BankDiary;1", {user}, "UserSerial Name Source", 0},
+        {"SP42sAllPayers_BankDiary;1", {user}, "UserSerial Name Source Active:b", 0},
         {"SP60sl_FieldsInfo;1", {user, season, lang, {u"@PMarketer"_s, 0}, {u"@PExpOrLoc"_s, 0}},
          "Code:i FieldNo LuType FamilyCode:i FromLineNo UntilLineNo FieldDesc FieldLocation LocationCode "
          "Dunams:f PlantDate:d FirstPickDate:d LastPickDate:d MenagmentSystemCode:i Active:b", 4},
@@ -180,14 +174,15 @@ TEST_F(LocalServerTest, EveryListOpensWithItsColumns)
         {"SP77s_FieldsTypes_lang;1", {lang}, "Code:i Name", 5},
         {"M301s_WindSpeed;1", {lang}, "Code:i Name", 3},
         {"M302s_Temperature;1", {lang}, "Code:i Name", 3},
-        {"SP80s_BudgetClausesPerUser;1", {user}, "UserCode UserSerial Name Remarks", 0},
-        {"SP83s_ExtMarketerProducts;1", {user, {u"@PMarketer"_s, 1}}, "Code Name", 0},
+        {"SP80s_BudgetClausesPerUser;1", {user}, "UserCode UserSerial:i Name Remarks", 25},
+        {"SP83s_ExtMarketerProducts;1", {{u"@PMarketer"_s, 1}, user},
+         "Serial:i Name EngName FullWeight:f BoxesInPallet:i LuSize StickerCode:i ExportDestCode TypeCode:i", 0},
         {"SP84s_ExtPallets;1", {{u"@PMarketer"_s, 1}}, "Code Name", 0},
         {"M305s_FertilizationMethods;1", {lang}, "Code:i Name", 3},
         {"SP103s_TypesFromFields;1", {user, season, lang}, "TypeCode:i LuType LuTypeEng Name Pic FamilyCode:i", 4},
         {"M306s_IrrigationMethods;1", {lang}, "Code:i Name", 3},
         {"M307s_SoilTypes", {lang}, "Code:i Name", 5},
-        {"SP97s_InvoiceSubjects;1", {user}, "UserSerial Name", 0},
+        {"SP97s_InvoiceSubjects;1", {user}, "UserSerial:i Name Flag:i", 1},
         {"SP1000s_Seasons;1", {user}, "UserCode:i Code:i Name BeginDate:d EndDate:d LocationFile", 1},
         {"SP1001s_SuperUserGrowers;1", {{u"@PSuperUser"_s, kUser}}, "UserCode Name UserID UserPassword", 0},
         {"SP1034s_specializationsArea;1", {lang}, "Code:i Name", 5},
@@ -369,7 +364,7 @@ TEST_F(LocalServerTest, KeyGeneratorCountsPerUserAndTable)
     EXPECT_EQ(next(u"Complaints"_s), 1);
     EXPECT_EQ(next(u"Complaints"_s), 2);
     EXPECT_EQ(next(u"Complaints"_s, 8), 1);
-    EXPECT_EQ(next(u"Workers"_s), 5);   // the demo has four
+    EXPECT_EQ(next(u"Workers"_s), 13);   // the demo has twelve
     // A row written without a key from here is not handed out again.
     db().exec(u"INSERT INTO Products (UserCode, UserSerial, Name) VALUES (7, 40, 'x')"_s);
     EXPECT_EQ(next(u"Products"_s), 41);
@@ -585,8 +580,9 @@ TEST_F(LocalServerTest, WrapperProceduresAndTheirEdgeCases)
         EXPECT_EQ(method->ParamByName(u"@PName"_s).asString(), u"מרסס מפוח"_s);
     }
     {   // Discounts: the product's own wins over one for every product; none outside the dates.
-        db().exec(u"INSERT INTO ClientsDiscounts VALUES (7, 1, 3, NULL, '2026-01-01 00:00:00', NULL, 5),"
-                  "(7, 2, 3, 11, '2026-01-01 00:00:00', '2026-06-30 00:00:00', 10)"_s);
+        db().exec(u"INSERT INTO ClientsDiscounts (UserCode, Serial, ClientCode, ProductCode, FromDate, ToDate, DiscountA) "
+                  "VALUES (7, 101, 3, 0, '2026-01-01 00:00:00', NULL, 5),"
+                  "(7, 102, 3, 11, '2026-01-01 00:00:00', '2026-06-30 00:00:00', 10)"_s);
         struct Case {
             int product;
             QDateTime date;
@@ -658,4 +654,26 @@ TEST_F(LocalServerTest, RangeSelectListsVarietiesAndPlotsOfTheSeason)
     EXPECT_EQ(plots->FieldByName(u"Serial"_s).asInteger(), plotCode(u"1"_s));
     EXPECT_DOUBLE_EQ(plots->FieldByName(u"ExtraInfo1"_s).asFloat(), 2.5);
     EXPECT_EQ(range(99, 1)->RecordCount(), 0);
+}
+
+// A plot list of 32,000 characters took a second to split and one of 200,000 timed out.
+TEST_F(LocalServerTest, LongPlotListsSplitInLinearTime)
+{
+    const int p1 = plotCode(u"1"_s), p2 = plotCode(u"2"_s);
+    QStringList codes;
+    QString list;
+    while (list.size() < 200000) {
+        codes << QString::number(p2) << QString::number(p1);
+        list += u"%1 , %2,"_s.arg(p2).arg(p1);
+    }
+    list.chop(1);
+    QElapsedTimer timer;
+    timer.start();
+    auto sp = call(u"SP_Fields_GetFieldsNoFromFieldCodes;1"_s,
+                   {{u"@PFields"_s, list}, {u"@PUserCode"_s, kUser}, {u"@PAYear"_s, year()}},
+                   {{u"@PFieldsNo"_s, ftString, pdInputOutput}});
+    EXPECT_LT(timer.elapsed(), 1000);
+    const QStringList numbers = sp->ParamByName(u"@PFieldsNo"_s).asString().split(u',');
+    ASSERT_EQ(numbers.size(), codes.size());
+    EXPECT_EQ(numbers.mid(0, 4), QStringList({u"2"_s, u"1"_s, u"2"_s, u"1"_s}));
 }

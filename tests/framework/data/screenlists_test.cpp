@@ -180,7 +180,7 @@ TEST_F(ScreenListsTest, TheNextAccountFindsNoListOfTheFirstOnesRows)
 INSERT INTO MenagmentSystems (Code, UserCode, Name, MarketerCode) VALUES (9001, 5, 'Own protocol', 0),
     (9002, 5, 'New protocol', -999);
 INSERT INTO DiaryMaintH (UserCode, UserSerial, Name, MaintGroupCode) VALUES (5, 1, 'Sprayer of 5', 6);
-INSERT INTO BudgetClauses (UserCode, UserSerial, Name) VALUES (5, 1, 'Clause of 5');
+INSERT INTO BudgetClauses (UserCode, UserSerial, Name) VALUES (5, 101, 'Clause of 5');
 INSERT INTO BankAccounts (UserCode, UserSerial, Name) VALUES (5, 1, 'Bank of 5');
 )sql"_s);
     TData& d = *m_data;

@@ -1,7 +1,15 @@
 // The dataset and stored-procedure classes on the real local database.
 #include "plotsfixture.h"
 
+#include "framework/db/datasetmodel.h"
+#include "framework/ui/dbnavigator.h"
 #include "framework/ui/waitfrm.h"
+#include "support/testseams.h"
+
+#include <QAbstractItemModelTester>
+#include <QCoreApplication>
+#include <QTableView>
+#include <functional>
 
 TEST_F(PlotsDatabaseTest, OpensOnAProcedureAndKeepsRowsWhenDetached)
 {
@@ -204,4 +212,327 @@ TEST_F(PlotsDatabaseTest, WaitFormShowsOnlyWhileOpening)
     failing.setConnection(&conn());
     EXPECT_THROW(failing.RequeryWithWait(), TDbError);
     EXPECT_FALSE(WaitFrm->isVisible());   // a failed open hides it too
+}
+
+// --- lists read in batches ---------------------------------------------------------------
+
+namespace {
+// The rows each read takes, for one test.
+class FetchBatch {
+public:
+    explicit FetchBatch(int rows)
+        : m_saved(qgetenv("VORN_FETCH_BATCH")), m_had(qEnvironmentVariableIsSet("VORN_FETCH_BATCH"))
+    {
+        qputenv("VORN_FETCH_BATCH", QByteArray::number(rows));
+    }
+    ~FetchBatch()
+    {
+        if (m_had)
+            qputenv("VORN_FETCH_BATCH", m_saved);
+        else
+            qunsetenv("VORN_FETCH_BATCH");
+    }
+
+private:
+    QByteArray m_saved;
+    bool m_had;
+};
+
+// Reads on until the list is in, as the event loop does while the user looks at the grid.
+void letRowsArrive(TDataSet& ds)
+{
+    for (int turn = 0; ds.isFetching() && turn < 1000; ++turn)
+        QCoreApplication::processEvents();
+}
+
+// Every value of every row, by field, in the dataset's order.
+QStringList contents(TDataSet& ds)
+{
+    QStringList rows;
+    for (int i = 0; i < ds.RecordCount(); ++i) {
+        QStringList cells;
+        for (int f = 0; f < ds.fieldCount(); ++f) {
+            const QVariant v = ds.field(f).valueAtRow(ds.storeRowAt(i));
+            cells << (v.isNull() ? u"NULL"_s : QString::fromLatin1(v.typeName()) + u':' + v.toString());
+        }
+        rows << cells.join(u'|');
+    }
+    return rows;
+}
+} // namespace
+
+// Twenty rows of user 5: columns typed by their first value, one null in the first rows and
+// one that outgrows 32 bits late, a procedure that fails at row 6 and one that writes.
+class ListFetchTest : public PlotsDatabaseTest {
+protected:
+    QString extraSchema() const override
+    {
+        return PlotsDatabaseTest::extraSchema() + uR"sql(
+CREATE TABLE TestRows (Code INTEGER PRIMARY KEY, UserCode INTEGER, Name NVARCHAR(50), Dunams REAL);
+WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20)
+INSERT INTO TestRows SELECT i, 5, 'plot ' || (21 - i), i * 0.5 FROM n;
+)sql"_s;
+    }
+    QString extraProcedures() const override
+    {
+        return PlotsDatabaseTest::extraProcedures() + uR"sql(
+-- procedure SPT_Rows_s;1
+SELECT Code, Name, Dunams, CASE WHEN Code > 12 THEN Code * 10 END AS Late,
+    CASE WHEN Code > 17 THEN 5000000000 + Code ELSE Code END AS Big
+FROM TestRows WHERE UserCode = @PUser ORDER BY Code;
+
+-- procedure SPT_Rows_Broken;1
+SELECT Code, CASE WHEN Code = 6 THEN raise_error('Row 6 cannot be read') ELSE Name END AS Name
+FROM TestRows WHERE UserCode = @PUser ORDER BY Code;
+
+-- procedure SPT_Rows_i;1
+INSERT INTO TestRows (UserCode, Name, Dunams) VALUES (@PUser, @PName, 1);
+)sql"_s;
+    }
+
+    void openRows(TTvADODataSet& ds, const QString& procedure = u"SPT_Rows_s;1"_s)
+    {
+        ds.setObjectName(u"RowsQry"_s);
+        ds.CommandText = procedure;
+        ds.setLockType(ltBatchOptimistic);
+        if (!ds.FindParam(u"@PUser"_s))
+            ds.addParam(u"@PUser"_s, ftInteger, pdInput, 5);
+        ds.setConnection(&conn());
+        ds.Open();
+        ds.setConnection(nullptr);
+    }
+
+    void insertRow(const QString& name)
+    {
+        TTvADOStoredProc insert(conn(), u"SPT_Rows_i;1"_s);
+        insert.addParam(u"@PUser"_s, ftInteger, pdInput, 5);
+        insert.addParam(u"@PName"_s, ftString, pdInput, name, 50);
+        insert.ExecProc();
+    }
+};
+
+TEST_F(ListFetchTest, ABatchedListHoldsWhatAWholeReadHoldsAndTheGridKeepsItsPlace)
+{
+    QStringList whole;
+    {
+        FetchBatch rows(1000);
+        TTvADODataSet ds;
+        openRows(ds);
+        ASSERT_FALSE(ds.isFetching());   // twenty rows fit the first batch
+        whole = contents(ds);
+        EXPECT_EQ(ds.FieldByName(u"Late"_s).dataType(), ftInteger);
+        EXPECT_EQ(ds.FieldByName(u"Big"_s).dataType(), ftLargeint);
+    }
+    ASSERT_EQ(whole.size(), 20);
+
+    for (const int batch : {1, 3, 19, 20}) {
+        SCOPED_TRACE(batch);
+        FetchBatch rows(batch);
+        TTvADODataSet ds;
+        TDataSetModel model(&ds);
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+        QTableView grid;
+        grid.setModel(&model);
+        TDBNavigator navigator;
+        navigator.setDataSet(&ds);
+        int told = 0;
+        QObject::connect(&model, &QAbstractItemModel::rowsInserted, [&] { ++told; });
+        openRows(ds);
+        EXPECT_TRUE(ds.isFetching());
+        EXPECT_EQ(model.rowCount(), batch);
+        EXPECT_EQ(ds.FieldByName(u"Code"_s).asInteger(), 1);
+        grid.setCurrentIndex(model.index(0, 1));
+        EXPECT_TRUE(navigator.button(TDBNavigator::nbLast)->isEnabled());   // more rows to come
+
+        letRowsArrive(ds);
+        EXPECT_FALSE(ds.isFetching());
+        EXPECT_FALSE(ds.isIncomplete());
+        EXPECT_EQ(model.rowCount(), 20);
+        EXPECT_EQ(told, (20 - batch + batch - 1) / batch);   // once per batch that brought rows
+        EXPECT_EQ(grid.currentIndex(), model.index(0, 1));
+        EXPECT_TRUE(grid.selectionModel()->isSelected(model.index(0, 1)));
+        EXPECT_EQ(ds.RecNo(), 1);
+        ds.Last();
+        EXPECT_FALSE(navigator.button(TDBNavigator::nbLast)->isEnabled());
+        ds.First();
+        // Columns typed by a late first value or a late large one end as a whole read types them.
+        EXPECT_EQ(ds.FieldByName(u"Late"_s).dataType(), ftInteger);
+        EXPECT_EQ(ds.FieldByName(u"Big"_s).dataType(), ftLargeint);
+        EXPECT_EQ(contents(ds), whole);
+    }
+}
+
+TEST_F(ListFetchTest, WhatNeedsEveryRowReadsTheRestFirst)
+{
+    FetchBatch rows(2);
+    struct Case {
+        const char* name;
+        std::function<void(TTvADODataSet&)> act;
+        std::function<void(TTvADODataSet&)> check;
+    };
+    const auto code = [](TTvADODataSet& ds) { return ds.FieldByName(u"Code"_s).asInteger(); };
+    const Case cases[] = {
+        {"count", [](TTvADODataSet& ds) { EXPECT_EQ(ds.RecordCount(), 20); }, {}},
+        {"last", [](TTvADODataSet& ds) { ds.Last(); }, [&](TTvADODataSet& ds) {
+             EXPECT_EQ(code(ds), 20);
+             EXPECT_TRUE(ds.Eof());
+         }},
+        {"next to the end", [](TTvADODataSet& ds) {
+             int seen = 0;
+             for (ds.First(); !ds.Eof(); ds.Next())
+                 ++seen;
+             EXPECT_EQ(seen, 20);
+         }, {}},
+        {"record number", [](TTvADODataSet& ds) { ds.setRecNo(15); }, [&](TTvADODataSet& ds) { EXPECT_EQ(code(ds), 15); }},
+        {"locate", [](TTvADODataSet& ds) { EXPECT_TRUE(ds.Locate(u"Name"_s, u"plot 3"_s)); },
+         [&](TTvADODataSet& ds) { EXPECT_EQ(code(ds), 18); }},
+        {"lookup", [](TTvADODataSet& ds) { EXPECT_EQ(ds.Lookup(u"Code"_s, 19, u"Name"_s).toString(), u"plot 2"_s); }, {}},
+        {"filter", [](TTvADODataSet& ds) {
+             ds.setFilter(u"Dunams > 8"_s);
+             ds.setFiltered(true);
+         }, [](TTvADODataSet& ds) { EXPECT_EQ(ds.RecordCount(), 4); }},
+        {"sort", [](TTvADODataSet& ds) { ds.setSort(u"Name"_s); }, [&](TTvADODataSet& ds) {
+             ds.First();
+             EXPECT_EQ(code(ds), 20);   // "plot 1" sorts first; it is the last row read
+             ds.Last();
+             EXPECT_EQ(code(ds), 12);   // "plot 9"
+         }},
+        {"clone", [](TTvADODataSet& ds) {
+             TDataSet clone;
+             clone.Clone(ds);
+             EXPECT_EQ(clone.RecordCount(), 20);
+         }, {}},
+        {"pending count", [](TTvADODataSet& ds) { EXPECT_EQ(ds.PendingUpdatesCount(), 0); }, {}},
+        {"bookmark", [](TTvADODataSet& ds) { EXPECT_TRUE(ds.BookmarkValid(ds.GetBookmark())); }, {}},
+        {"append", [](TTvADODataSet& ds) { ds.Append(); }, [](TTvADODataSet& ds) {
+             EXPECT_EQ(ds.RecNo(), 21);   // after the whole list
+             ds.Cancel();
+         }},
+        {"batch update", [](TTvADODataSet& ds) { ds.UpdateBatch(); }, [](TTvADODataSet& ds) { EXPECT_EQ(ds.RecordCount(), 20); }},
+        {"delete the last read", [](TTvADODataSet& ds) {
+             ds.Next();
+             ds.Delete();   // the record after it moves up, though it was not read yet
+         }, [&](TTvADODataSet& ds) { EXPECT_EQ(code(ds), 3); }},
+        {"output values", [](TTvADODataSet& ds) { ds.ParamByName(u"@PUser"_s); }, {}},
+        {"close", [](TTvADODataSet& ds) {
+             int seen = 0;
+             ds.BeforeClose = [&](TDataSet& d) { seen = d.loadedCount(); };
+             ds.Close();
+             EXPECT_EQ(seen, 20);
+         }, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TTvADODataSet ds;
+        openRows(ds);
+        ASSERT_TRUE(ds.isFetching());
+        ASSERT_EQ(ds.loadedCount(), 2);
+        c.act(ds);
+        EXPECT_FALSE(ds.isFetching());
+        if (c.check)
+            c.check(ds);
+    }
+}
+
+TEST_F(ListFetchTest, AnyOtherCommandOnTheConnectionCompletesTheListFirst)
+{
+    FetchBatch rows(2);
+    struct Case {
+        const char* name;
+        std::function<void()> act;
+    };
+    const Case cases[] = {
+        {"a procedure call", [this] { insertRow(u"late"_s); }},
+        {"another list", [this] {
+             TTvADODataSet other;
+             openPlots(other);
+         }},
+        {"a transaction", [this] {
+             TTvTransaction tx(conn());
+             insertRow(u"late"_s);
+             tx.commit();
+         }},
+        {"the connection's close", [this] { conn().Close(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TTvADODataSet ds;
+        openRows(ds);   // detached after opening, as the screens' lists are
+        ASSERT_TRUE(ds.isFetching());
+        EXPECT_EQ(ds.Connection(), nullptr);
+        db().clearCalls();
+        c.act();
+        EXPECT_FALSE(ds.isFetching());
+        EXPECT_EQ(ds.loadedCount(), 20);   // read before the call, which may add a row
+        EXPECT_TRUE(ds.Active());
+        db().exec(u"DELETE FROM TestRows WHERE Code > 20"_s);
+    }
+}
+
+TEST_F(ListFetchTest, AListDroppedHalfWayFreesTheConnection)
+{
+    FetchBatch rows(2);
+    {
+        TTvADODataSet ds;
+        openRows(ds);
+        ASSERT_TRUE(ds.isFetching());
+    }
+    EXPECT_NO_THROW(insertRow(u"after"_s));
+    EXPECT_EQ(db().scalar(u"SELECT count(*) FROM TestRows"_s).toInt(), 21);
+
+    // A connection going away reads the rest first: the list stays whole.
+    TTvADODataSet ds;
+    {
+        TTvADOConnection own;
+        own.ConnectionString = conn().ConnectionString;
+        ds.CommandText = u"SPT_Rows_s;1"_s;
+        ds.addParam(u"@PUser"_s, ftInteger, pdInput, 5);
+        ds.setConnection(&own);
+        ds.Open();
+        ds.setConnection(nullptr);
+        ASSERT_TRUE(ds.isFetching());
+    }
+    EXPECT_FALSE(ds.isFetching());
+    EXPECT_EQ(ds.RecordCount(), 21);
+}
+
+TEST_F(ListFetchTest, AReadThatFailsHalfWayShowsItsErrorAndMarksTheList)
+{
+    FetchBatch rows(2);
+    ScriptedQuestions questions;
+    {
+        // On the event loop: the error box, and the rows read so far marked as short.
+        TTvADODataSet ds;
+        TDataSetModel model(&ds);
+        openRows(ds, u"SPT_Rows_Broken;1"_s);
+        ASSERT_TRUE(ds.isFetching());
+        letRowsArrive(ds);
+        EXPECT_FALSE(ds.isFetching());
+        EXPECT_TRUE(ds.isIncomplete());
+        EXPECT_EQ(questions.errors, QList<QString>{u"Row 6 cannot be read"_s});
+        EXPECT_EQ(ds.RecordCount(), 5);
+        EXPECT_EQ(model.rowCount(), 5);
+        EXPECT_EQ(model.headerData(4, Qt::Vertical).toString(), u"\u2026"_s);
+        EXPECT_FALSE(db().calls().last().succeeded);
+        EXPECT_EQ(db().calls().last().procedure, u"SPT_Rows_Broken;1"_s);
+    }
+    questions.errors.clear();
+    {
+        // Where a caller needs the rows, the error is the caller's, once.
+        TTvADODataSet ds;
+        openRows(ds, u"SPT_Rows_Broken;1"_s);
+        try {
+            ds.Last();
+            FAIL();
+        } catch (const TDbError& e) {
+            EXPECT_EQ(e.text(), u"Row 6 cannot be read"_s);
+            EXPECT_EQ(e.procedure(), u"SPT_Rows_Broken;1"_s);
+        }
+        EXPECT_TRUE(ds.isIncomplete());
+        EXPECT_EQ(ds.RecordCount(), 5);
+        ds.Last();
+        EXPECT_EQ(ds.FieldByName(u"Code"_s).asInteger(), 5);
+        EXPECT_TRUE(questions.errors.isEmpty());
+        EXPECT_NO_THROW(insertRow(u"after"_s));   // the connection is free again
+    }
 }

@@ -87,9 +87,19 @@ TEST(DataSet, EditPostCancelAndNavigation)
     EXPECT_EQ(ds.UpdateStatus(), usModified);
 
     ds.Append();
+    // A listener that moves the cursor off the removed row (as a grid does) must not post it.
+    int posts = 0;
+    ds.BeforePost = [&](TDataSet&) { ++posts; };
+    QObject::connect(&ds, &TDataSet::rowRemoved, &ds, [&](int row) {
+        EXPECT_EQ(ds.State(), dsBrowse);
+        ds.setRecNo(row);
+    });
     ds.Cancel();   // a cancelled insert leaves no row behind
+    EXPECT_EQ(posts, 0);
     EXPECT_EQ(ds.RecordCount(), 4);
     EXPECT_EQ(ds.pendingCount(), 1);
+    ds.BeforePost = nullptr;
+    QObject::disconnect(&ds, &TDataSet::rowRemoved, nullptr, nullptr);
 
     EXPECT_THROW(ds.FieldByName(u"Name"_s).setValue(u"x"_s), TDbError);   // browsing
     ds.Edit();

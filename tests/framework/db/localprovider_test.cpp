@@ -678,3 +678,41 @@ TEST(LocalProvider, CommandTimeout)
     }
     EXPECT_EQ(scalar(*db, u"SELECT 1"_s), QVariant(1));
 }
+
+TEST(LocalProvider, CommaItemsSplitsAsTheClientDoes)
+{
+    LocalDb local;
+    auto db = local.open();
+    struct Case { QVariant list; QString items; };
+    const Case cases[] = {
+        {QVariant(), u"1:"_s},
+        {u""_s, u"1:"_s},
+        {u"7"_s, u"1:7"_s},
+        {u"1, 2,"_s, u"1:1|2: 2|3:"_s},
+        {u",1,,שדה"_s, u"1:|2:1|3:|4:שדה"_s},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.list.toString().toStdString());
+        RecordStore rows;
+        sql(*db, u"SELECT group_concat(Pos || ':' || Item, '|') FROM comma_items(@PList)"_s,
+            {param(u"@PList"_s, c.list)}, &rows);
+        EXPECT_EQ(rows.value(0, 0), QVariant(c.items));
+    }
+    // Without its list it is no table at all.
+    EXPECT_THROW(sql(*db, u"SELECT count(*) FROM comma_items"_s), TDbError);
+}
+
+// Its day number once wrapped into a date of 4714 BC.
+TEST(LocalProvider, AnEmptyDateIsBoundAsNull)
+{
+    LocalDb local;
+    auto db = local.open();
+    for (const QVariant& empty : {QVariant(QDateTime()), QVariant(QDate())})
+        for (TFieldType type : {ftUnknown, ftDateTime, ftWideString}) {
+            SCOPED_TRACE(fieldTypeName(type).toStdString());
+            RecordStore rows;
+            sql(*db, u"SELECT @PDate IS NULL AS Empty"_s, {param(u"@PDate"_s, empty, pdInput, type)}, &rows);
+            ASSERT_EQ(rows.rowCount(), 1);
+            EXPECT_EQ(rows.value(0, 0), QVariant(1));
+        }
+}

@@ -64,3 +64,50 @@ TEST(RecordStore, ColumnAddedAfterRowsIsNullForThem)
     EXPECT_TRUE(store.isNull(b, 64));
     EXPECT_EQ(store.intAt(0, 69), 69);
 }
+
+TEST(RecordStore, AColumnChangesItsTypeOnlyWhereNoValueChanges)
+{
+    RecordStore store;
+    const int late = store.addColumn(u"Late"_s, ftWideString);
+    const int big = store.addColumn(u"Big"_s, ftInteger);
+    for (int i = 0; i < 70; ++i)
+        store.setInt(big, store.appendRow(), i);
+    const uint32_t layout = store.layoutVersion();
+
+    store.retypeColumn(late, ftInteger, 0);   // null in every row so far: takes its first value's type
+    store.setInt(late, 69, 130);
+    store.retypeColumn(big, ftLargeint, 0);   // the same storage: the values stay
+    store.setInt(big, 69, 5000000020);
+    EXPECT_NE(store.layoutVersion(), layout);
+    EXPECT_EQ(store.value(late, 69), QVariant(130));
+    EXPECT_TRUE(store.isNull(late, 68));
+    EXPECT_EQ(store.value(big, 68), QVariant(qlonglong(68)));
+    EXPECT_EQ(store.value(big, 69), QVariant(qlonglong(5000000020)));
+
+    EXPECT_THROW(store.retypeColumn(late, ftWideString, 0), TDbError);   // it holds a value now
+    EXPECT_EQ(store.value(late, 69), QVariant(130));
+}
+
+TEST(RecordStore, TextOfNearlyAllDifferentValuesStopsLookingForRepeats)
+{
+    // A plot number per row, then a description that repeats only after its first thousands.
+    RecordStore store;
+    const int number = store.addColumn(u"FieldNo"_s, ftWideString);
+    const int desc = store.addColumn(u"FieldDesc"_s, ftWideString);
+    constexpr int rows = 50000;
+    for (int i = 0; i < rows; ++i) {
+        const int row = store.appendRow();
+        store.setText(number, row, QString::number(i));
+        store.setText(desc, row, u"חלקה %1 ליד הבאר"_s.arg(i % 5000));
+    }
+    EXPECT_EQ(store.textAt(number, 0), u"0"_s);
+    EXPECT_EQ(store.textAt(number, rows - 1), QString::number(rows - 1));
+    EXPECT_EQ(store.textAt(desc, rows - 1), u"חלקה 4999 ליד הבאר"_s);
+    EXPECT_EQ(store.distinctTextCount(number), rows);
+    EXPECT_EQ(store.distinctTextCount(desc), 5000);   // repeats still kept once
+    // A number written again after the look-up stopped is stored again, and reads the same.
+    const int again = store.appendRow();
+    store.setText(number, again, u"7"_s);
+    EXPECT_EQ(store.textAt(number, again), u"7"_s);
+    EXPECT_EQ(store.distinctTextCount(number), rows + 1);
+}

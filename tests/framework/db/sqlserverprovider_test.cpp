@@ -261,6 +261,8 @@ TEST(SqlServerParams, PacksEachTypeAndDirection)
         {"last millisecond rounds into the next day", {u"@P"_s, ftDateTime, pdInput, 0, at(2024, 3, 5, 23, 59, 59, 999)},
          SYBDATETIME, 0, -1, -1, "2bb1000000000000"},
         {"null date", {u"@P"_s, ftDateTime, pdInput, 0, {}}, SYBDATETIME, 0, -1, 0, ""},
+        {"empty date is NULL", {u"@P"_s, ftDateTime, pdInput, 0, QDateTime()}, SYBDATETIME, 0, -1, 0, ""},
+        {"untyped empty date is NULL", {u"@P"_s, ftUnknown, pdInput, 0, QDate()}, SYBDATETIME, 0, -1, 0, ""},
         {"Hebrew as UTF-8", {u"@P"_s, ftWideString, pdInput, 50, u"שלום"_s}, SYBVARCHAR, 0, -1, 8, "d7a9d79cd795d79d"},
         {"number as text", {u"@P"_s, ftString, pdInput, 0, 1.5}, SYBVARCHAR, 0, -1, 3, "312e35"},
         {"empty text is NULL to db-lib", {u"@P"_s, ftWideString, pdInput, 10, u""_s}, SYBVARCHAR, 0, -1, 0, ""},

@@ -78,6 +78,23 @@ public:
     QLineEdit* search = nullptr;
 };
 
+// A list with a calculated column: a closed list still shows that one.
+class TCalcRowsFrm final : public TTvBasicGridFrm {
+public:
+    explicit TCalcRowsFrm(TTvADOConnection& conn) : TTvBasicGridFrm(conn, u"CalcRowsFrm"_s)
+    {
+        setListProcedure(u"SPT_GridRows_s;1"_s);
+        Qry1().addParam(u"@PUser"_s, ftInteger, pdInput, 7);
+        Qry1().addCalculatedField(u"Total"_s, ftFloat);
+        Qry1().OnCalcFields = [](TDataSet& rows) {
+            rows.FieldByName(u"Total"_s).setValue(rows.FieldByName(u"Amount"_s).asFloat()
+                                                  * rows.FieldByName(u"Price"_s).asFloat());
+        };
+        for (const QString& name : {u"Name"_s, u"Amount"_s, u"Price"_s, u"Total"_s})
+            addColumn(name, 0);
+    }
+};
+
 class TvBasicGridFrmTest : public DatabaseTest {
 protected:
     QString extraSchema() const override
@@ -597,4 +614,27 @@ TEST_F(TvBasicGridFrmTest, DeclaredFieldsBeyondTheColumnsShowOnlyTheColumnsAndIt
     EXPECT_TRUE(m_questions.asked.isEmpty());
     EXPECT_EQ(names(), (QStringList{u"Brosh"_s, u"Dekel"_s, u"Ela"_s}));
     EXPECT_EQ(m_questions.errors, QList<QString>());
+}
+
+TEST_F(TvBasicGridFrmTest, ListOpenedBeforeCreationShowsOnlyItsColumns)
+{
+    TTestRowsFrm frm(conn());
+    frm.DS1()->Open();   // as a screen that loads its own list before the base shows it
+    frm.show();
+    EXPECT_EQ(model(frm).columnCount(), 5);
+    EXPECT_EQ(grid(frm).horizontalHeader()->count(), 5);   // no untitled column for the key
+}
+
+TEST_F(TvBasicGridFrmTest, ARefreshKeepsTheHeaderOfAListWithCalculatedColumns)
+{
+    TCalcRowsFrm frm(conn());
+    frm.show();
+    ASSERT_EQ(model(frm).columnCount(), 4);
+    grid(frm).setColumnHidden(model(frm).columnOf(u"Price"_s), true);
+    grid(frm).setColumnWidth(model(frm).columnOf(u"Name"_s), 133);
+    frm.btnRetryClick();
+    EXPECT_EQ(model(frm).columnCount(), 4);
+    EXPECT_TRUE(grid(frm).isColumnHidden(model(frm).columnOf(u"Price"_s)));
+    EXPECT_EQ(grid(frm).columnWidth(model(frm).columnOf(u"Name"_s)), 133);
+    EXPECT_EQ(column(frm, u"Total"_s).first(), u"45"_s);
 }

@@ -3,6 +3,7 @@
 #include "framework/data/dm.h"
 #include "framework/db/adodataset.h"
 #include "framework/forms/screenregistry.h"
+#include "framework/db/datasetmodel.h"
 #include "framework/pickers/list1frm.h"
 #include "framework/session/globals.h"
 #include "support/testdatabase.h"
@@ -355,4 +356,22 @@ TEST_F(List1FrmTest, ALaterShowWithoutItsOwnDataSetFailsInsteadOfPickingIntoTheL
     EXPECT_THROW(list().ListSelectA({}, {}, false), TDbError);
     EXPECT_EQ(shownAgain, 0);
     EXPECT_EQ(first->RecNo(), 1);
+}
+
+TEST_F(List1FrmTest, NamesReadWholeInEveryWayOfChoosing)
+{
+    auto rows = listRows({u"שימוש בטוח בתכשירי הדברה"_s, u"טיפול בפסולת וחומרים מסוכנים"_s});
+    list().setDS1(rows.get());
+    int width = 0;
+    m_questions.dialogHandler = [&](QDialog&) {
+        width = grid()->columnWidth(qobject_cast<TDataSetModel*>(grid()->model())->columnOf(u"Name"_s));
+        return int(mrCancel);
+    };
+    list().ShowList(grid(), 1, QString());
+    EXPECT_EQ(width, 470);
+    width = 0;
+    QString name;
+    list().setDS1(rows.get());   // each show is handed its rows
+    list().ShowList1(grid(), QString(), QString(), name);
+    EXPECT_EQ(width, 470);
 }

@@ -98,3 +98,9 @@ TEST(TextUtils, FormatFloatByTheScreensDisplayFormats)
         EXPECT_EQ(FormatFloat(QString::fromLatin1(c.format), c.value), QString::fromLatin1(c.text)) << c.value;
     }
 }
+
+TEST(TextUtils, FixedDecimalsRightAligned)
+{
+    EXPECT_EQ(FormatN(12.5, 7, 1), u"   12.5"_s);
+    EXPECT_EQ(FormatN(1234.5, 5, 1), u"1,234.5"_s);
+}

@@ -2,11 +2,14 @@
 #include "framework/session/settingskeys.h"
 #include "framework/utils/web.h"
 #include "framework/settings/installation.h"
+#include "support/loopbackhttpserver.h"
 #include "support/tempsettings.h"
 #include "support/testseams.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -107,6 +110,42 @@ TEST(Web, DownloadsOnlyWholeSuccessfulAnswers)
     // No temp files are left behind.
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), qsizetype(std::size(cases)));
     setDownloadTimeout(30000);
+}
+
+// A peer that keeps sending, slowly or without end, is cut off: by the whole download's deadline
+// however steadily the bytes come, and past the limit when it promises no length.
+TEST(Web, DownloadsEndAtTheirDeadlineAndTheirLimit)
+{
+    QTemporaryDir dir;
+    const QString target = dir.filePath(u"map.kmz"_s);
+    constexpr qint64 kLimit = 1 << 20;
+    setMaxAnswerBytes(kLimit);
+    setDownloadTimeout(500);
+    setDownloadDeadline(1500);
+    struct Case { const char* what; CannedAnswer answer; bool ok; };
+    const Case cases[] = {
+        {"a byte every 50 ms", {.body = "PK", .streamBytes = 1000, .trickleMs = 50}, false},
+        {"without end or length", {.body = "PK", .streamBytes = -1}, false},
+        {"promised, above the limit", {.body = "PK", .streamBytes = 3 * kLimit}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LoopbackHttpServer server;
+        server.setAnswer(c.answer);
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_EQ(DownloadURLToFile(server.url(u"/map.kmz"_s), target), c.ok);
+        EXPECT_LT(clock.elapsed(), 5000);
+        EXPECT_LT(server.streamedBytes, 16 * kLimit);
+        EXPECT_EQ(QFileInfo::exists(target), c.ok);
+        if (c.ok) {
+            EXPECT_EQ(QFileInfo(target).size(), 2 + 3 * kLimit);
+        }
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList(u"map.kmz"_s));
+    setDownloadDeadline(10 * 60 * 1000);
+    setDownloadTimeout(30000);
+    setMaxAnswerBytes(0);
 }
 
 TEST(Web, WebServiceAddressFromUserThenInstallation)

@@ -201,7 +201,6 @@ TEST_F(ExtServiceTest, JudgesEachAnswerAsItsCallerDoes)
     TPalletPrinter printer = PalletPrinter();
     TPalletPrinter noCopies = printer;
     noCopies.copies = 0;
-    const QString notConfirmed = QString::fromUtf8(kQuorvaneNotConfirmed);
     const QList<Case> cases{
         {"next number refused", "GetNextPalletNo", "<GetNextPalletNoResult>P1</GetNextPalletNoResult><PMsg>סגור</PMsg>",
          [&] { QuorvaneNextPalletNo(account, u"WH"_s); }, u"סגור"_s},
@@ -234,8 +233,10 @@ TEST_F(ExtServiceTest, JudgesEachAnswerAsItsCallerDoes)
         {"deletion refused", "Quorvane_DeletePallet",
          "<Quorvane_DeletePalletResult>true</Quorvane_DeletePalletResult><PMsg>Sent on</PMsg>",
          [&] { QuorvaneDeletePallet(account, u"P1"_s, u"WH"_s, u"L"_s, u"1"_s); }, u"Sent on"_s},
-        {"deletion false and silent", "Quorvane_DeletePallet", "<Quorvane_DeletePalletResult>false</Quorvane_DeletePalletResult>",
-         [&] { QuorvaneDeletePallet(account, u"P1"_s, u"WH"_s, u"L"_s, u"1"_s); }, notConfirmed},
+        // The message alone is the answer: a false result without one is no refusal.
+        {"deletion false without a message is done", "Quorvane_DeletePallet",
+         "<Quorvane_DeletePalletResult>false</Quorvane_DeletePalletResult>",
+         [&] { QuorvaneDeletePallet(account, u"P1"_s, u"WH"_s, u"L"_s, u"1"_s); }},
         {"transfer refused", "Quorvane_WareHouseTransfer",
          "<Quorvane_WareHouseTransferResult>true</Quorvane_WareHouseTransferResult><DocNo>9</DocNo><PMsg>Full</PMsg>",
          [&] {
@@ -243,12 +244,13 @@ TEST_F(ExtServiceTest, JudgesEachAnswerAsItsCallerDoes)
              EXPECT_FALSE(out.sent);
              EXPECT_EQ(out.message, u"Full"_s);
          }},
-        {"transfer false and silent", "Quorvane_WareHouseTransfer",
+        {"transfer false without a message is sent", "Quorvane_WareHouseTransfer",
          "<Quorvane_WareHouseTransferResult>false</Quorvane_WareHouseTransferResult><DocNo>9</DocNo>",
          [&] {
              const TTransferOutcome out = QuorvaneWareHouseTransfer(account, rows);
-             EXPECT_FALSE(out.sent);
-             EXPECT_EQ(out.message, notConfirmed);
+             EXPECT_TRUE(out.sent);
+             EXPECT_TRUE(out.message.isEmpty());
+             EXPECT_EQ(out.docNo, u"9"_s);
          }},
     };
     for (const Case& c : cases) {

@@ -1,9 +1,12 @@
 #include "services/soap/serviceerror.h"
 #include "services/soap/soapclient.h"
+#include "support/heapwatch.h"
 #include "support/loopbackhttpserver.h"
 #include "support/tempsettings.h"
 
 #include "framework/settings/installation.h"
+#include "framework/texts/langstrings.h"
+#include "framework/utils/web.h"
 
 #include <QElapsedTimer>
 #include <QUrl>
@@ -54,6 +57,25 @@ TEST(SoapClient, PostsOneEnvelopeWithTheSoapAction)
     EXPECT_FALSE(server.requests[0].headers.contains("cookie"));
 }
 
+TEST(SoapClient, ARequestThatCannotBeWrittenIsNotSent)
+{
+    LoopbackHttpServer server;
+    server.setAnswer({.body = kOk});
+    TSoapClient client;
+    client.setUrl(server.url(u"/echo.asmx"_s));
+    TRemotable in(echoService().operations[0].request);
+    in.set(u"Password"_s, u"s3cr3t"_s + QChar(0xDC00));
+    try {
+        client.invoke(echoService(), u"Echo"_s, in);
+        ADD_FAILURE() << "sent";
+    } catch (const TServiceError& e) {
+        EXPECT_EQ(e.kind(), TServiceError::Request);
+        EXPECT_TRUE(e.text().contains(u"Password"_s));
+        EXPECT_FALSE(e.text().contains(u"s3cr3t"_s));
+    }
+    EXPECT_TRUE(server.requests.isEmpty());
+}
+
 TEST(SoapClient, RaisesEveryFailureWithoutTheSecret)
 {
     struct Case {
@@ -65,6 +87,8 @@ TEST(SoapClient, RaisesEveryFailureWithoutTheSecret)
     const QList<Case> cases{
         {"fault in a 500", {.status = 500, .body = kFaultEchoingSecret}, TServiceError::Fault, u"Bad password ***"_s},
         {"fault in a 200", {.body = kFaultEchoingSecret}, TServiceError::Fault, u"Bad password"_s},
+        {"fault echoing it in capitals", {.status = 500, .body = QByteArray(kFaultEchoingSecret).replace("s3cr3t-code", "S3CR3T-Code")},
+         TServiceError::Fault, u"Bad password ***"_s},
         {"500 without a fault", {.status = 500, .body = "boom s3cr3t-code", .contentType = "text/plain"},
          TServiceError::Transport, u"HTTP status 500"_s},
         {"malformed", {.body = "<soap:Envelope><unclosed>"}, TServiceError::Unreadable, u"could not be read"_s},
@@ -87,8 +111,8 @@ TEST(SoapClient, RaisesEveryFailureWithoutTheSecret)
         } catch (const TServiceError& e) {
             EXPECT_EQ(e.kind(), c.kind) << c.what << ": " << e.what();
             EXPECT_TRUE(e.text().contains(c.textPart)) << c.what << ": " << e.what();
-            EXPECT_FALSE(e.details().contains(u"s3cr3t"_s)) << c.what;
-            EXPECT_FALSE(QString::fromUtf8(e.what()).contains(u"s3cr3t"_s)) << c.what;
+            EXPECT_FALSE(e.details().contains(u"s3cr3t"_s, Qt::CaseInsensitive)) << c.what;
+            EXPECT_FALSE(QString::fromUtf8(e.what()).contains(u"s3cr3t"_s, Qt::CaseInsensitive)) << c.what;
             EXPECT_EQ(e.operation(), u"Echo"_s);
         }
         EXPECT_LT(clock.elapsed(), 2500) << c.what;
@@ -125,4 +149,39 @@ TEST(SoapClient, TimeOutComesFromTheSettingUnlessSet)
     TSoapClient::setDefaultTimeout(0);
     Installation::setValue(QString::fromLatin1(kSoapTimeoutSetting), u"nonsense"_s);
     EXPECT_EQ(TSoapClient::defaultTimeout(), 30000);
+}
+
+// A 400 MB answer once took 3.4 GB and an endless one 2.5 GB before the time-out.
+TEST(SoapClient, AnAnswerPastTheLimitIsRefusedWithoutBeingHeld)
+{
+    constexpr qint64 kLimit = 4 << 20;
+    setMaxAnswerBytes(kLimit);
+    struct Case { const char* what; CannedAnswer answer; };
+    const Case cases[] = {
+        {"announced larger", {.body = "<soap:Envelope>", .streamBytes = 256 << 20}},
+        {"larger, no length", {.body = "<soap:Envelope>", .streamBytes = 256 << 20, .announceLength = false}},
+        {"without end", {.body = "<soap:Envelope>", .streamBytes = -1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LoopbackHttpServer server;
+        server.setAnswer(c.answer);
+        TSoapClient client;
+        client.setUrl(server.url(u"/echo.asmx"_s));
+        client.setTimeout(20000);
+        TRemotable in(echoService().operations[0].request);
+        QElapsedTimer clock;
+        clock.start();
+        HeapWatch heap;
+        try {
+            client.invoke(echoService(), u"Echo"_s, in);
+            ADD_FAILURE() << "no error";
+        } catch (const TServiceError& e) {
+            EXPECT_EQ(e.text(), MessageText(2660).arg(server.url(u"/echo.asmx"_s), u"Echo"_s, u"4"_s));
+        }
+        EXPECT_LT(heap.growth(), size_t(6 * kLimit));
+        EXPECT_LT(server.streamedBytes, 16 * kLimit);
+        EXPECT_LT(clock.elapsed(), 10000);
+    }
+    setMaxAnswerBytes(0);
 }

@@ -67,6 +67,12 @@ TEST(SoapEnvelope, WritesMembersByTheirRules)
              r.set(u"Big"_s, qint64(9000000000));
          },
          zeros + u"<Big>9000000000</Big><Ok>false</Ok><Ratio>2.5</Ratio><Price>12.75</Price><Serial>0</Serial>"_s},
+        {"a decimal given as a number, in plain notation",
+         [](TRemotable& r) { r.set(u"Price"_s, 1e-07); },
+         zeros + u"<Big>0</Big><Ok>false</Ok><Ratio>0</Ratio><Price>0.0000001</Price><Serial>0</Serial>"_s},
+        {"a large decimal given as a number",
+         [](TRemotable& r) { r.set(u"Price"_s, 1.5e20); },
+         zeros + u"<Big>0</Big><Ok>false</Ok><Ratio>0</Ratio><Price>150000000000000000000</Price><Serial>0</Serial>"_s},
         {"local date-time without offset",
          [](TRemotable& r) { r.set(u"When"_s, QDateTime(QDate(2024, 3, 5), QTime(7, 8, 9))); },
          zeros + u"<Big>0</Big><Ok>false</Ok><Ratio>0</Ratio><Price>0</Price><When>2024-03-05T07:08:09</When><Serial>0</Serial>"_s},
@@ -92,6 +98,38 @@ TEST(SoapEnvelope, WritesMembersByTheirRules)
         EXPECT_EQ(bodyOf(r).toStdString(), c.expected.toStdString()) << c.what;
     }
     QLocale::setDefault(QLocale::c());
+}
+
+TEST(SoapEnvelope, AValueXmlCannotCarryStopsTheRequestNamingItsMember)
+{
+    const QString loneSurrogate = u"ab"_s + QChar(0xD800) + u"c"_s;
+    struct Case {
+        const char* what;
+        std::function<void(TRemotable&)> fill;
+        QString member;
+    };
+    const QList<Case> cases{
+        {"a lone surrogate in a string", [&](TRemotable& r) { r.set(u"Name"_s, loneSurrogate); }, u"Name"_s},
+        {"a control character in a string", [](TRemotable& r) { r.set(u"Name"_s, u"a\u0001b"_s); }, u"Name"_s},
+        {"a lone surrogate in a string array",
+         [&](TRemotable& r) { r.set(u"Codes"_s, QStringList{u"a"_s, loneSurrogate}); }, u"Codes"_s},
+        {"a lone surrogate in a holder's attribute",
+         [&](TRemotable& r) { r.object(u"DT"_s).set(u"tableTypeName"_s, loneSurrogate); }, u"tableTypeName"_s},
+        {"a decimal that is no number", [](TRemotable& r) { r.set(u"Price"_s, qQNaN()); }, u"Price"_s},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TRemotable r(requestType());
+        c.fill(r);
+        try {
+            WriteSoapRequest(probeOperation(), r);
+            ADD_FAILURE() << "written";
+        } catch (const TServiceError& e) {
+            EXPECT_EQ(e.kind(), TServiceError::Request);
+            EXPECT_EQ(e.operation(), u"Probe"_s);
+            EXPECT_TRUE(e.text().contains(c.member)) << e.text().toStdString();
+        }
+    }
 }
 
 TEST(SoapEnvelope, ReadsAnswersAndRefusesWhatIsNotOne)

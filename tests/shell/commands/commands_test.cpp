@@ -13,6 +13,7 @@
 #include "services/soap/soapclient.h"
 #include "shell/commands/commands.h"
 #include "shell/commands/links.h"
+#include "shell/webreports/webreportcommands.h"
 #include "support/loopbackhttpserver.h"
 #include "support/soaptest.h"
 #include "support/tempsettings.h"
@@ -125,6 +126,22 @@ protected:
     TCommandTable* m_table = nullptr;
     QList<QPointer<TProbeFrm>> m_made;
 };
+
+TEST_F(CommandsTest, EveryWebReportIsAnActionOfTheListThatRunsIt)
+{
+    QStringList ran;
+    m_table->setWebReportRunner([&](const QString& action) { ran << action; });
+    const QStringList names = webReportCommandNames();
+    ASSERT_FALSE(names.isEmpty());
+    for (const QString& name : names) {
+        SCOPED_TRACE(name.toStdString());
+        QAction* action = m_frm.component(name);
+        ASSERT_TRUE(m_table->actionList()->actions().contains(action));
+        ran.clear();
+        action->trigger();
+        EXPECT_EQ(ran, QStringList{name});
+    }
+}
 
 TEST_F(CommandsTest, EachCommandOpensItsScreenAsItsPatternSays)
 {
@@ -367,6 +384,43 @@ TEST_F(CommandsTest, OutsideLinksHelpAndMail)
     EXPECT_EQ(opened.opened[2].toString(), u"https://help.example/v5/Help.pdf"_s);
     ASSERT_EQ(asked.asked.size(), 1);
     EXPECT_EQ(asked.asked[0].text, LangText(525));
+}
+
+TEST_F(CommandsTest, TheSeasonsMapOpensItsFileOnTheFilesHostAsOnePathSegment)
+{
+    Installation::setValue(QString::fromLatin1(kVornServicesVSHostSetting), u"https://files.example/"_s);
+    conn().Open();
+    db().exec(u"INSERT INTO Users (UserCode, UserId, PasswordHash) VALUES (7, 'grower', 'pbkdf2$1$00$00');"
+              "INSERT INTO Seasons (UserCode, Code, Name) VALUES (7, 2025, 'א'), (7, 2026, 'ב')"_s);
+    m_frm.UserCode = 7;
+    RecordingOpener opened;
+    struct Case {
+        const char* name;
+        int season;
+        QString file;
+        QString address;   // empty: nothing opens
+    };
+    const Case cases[] = {
+        {"a plain name", 2026, u"map2024.kmz"_s, u"https://files.example/UsersFiles/map2024.kmz"_s},
+        {"\"&\", \"#\" and spaces", 2026, u"מפה 1 & #2.kmz"_s,
+         u"https://files.example/UsersFiles/"_s + QString::fromLatin1(QUrl::toPercentEncoding(u"מפה 1 & #2.kmz"_s))},
+        {"a season without a map", 2026, u""_s, {}},
+        {"a season of none", 2031, u"map2024.kmz"_s, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        db().exec(u"UPDATE Seasons SET LocationFile = '%1' WHERE Code = 2026"_s.arg(c.file));
+        m_frm.AYear = c.season;
+        opened.opened.clear();
+        m_table->execute(u"KMZshowActExecute"_s);
+        ASSERT_EQ(opened.opened.size(), c.address.isEmpty() ? 0 : 1);
+        if (c.address.isEmpty())
+            continue;
+        const QUrl& url = opened.opened.first();
+        EXPECT_EQ(url.toEncoded().toStdString(), c.address.toStdString());
+        EXPECT_EQ(url.fileName(), c.file);   // the whole name, as one segment
+        EXPECT_TRUE(url.query().isEmpty() && url.fragment().isEmpty());
+    }
 }
 
 // Every item of the menu tree has its text, in Hebrew and, by its text number, in English;

@@ -37,6 +37,20 @@ INSERT INTO MarketerFiles (MarketerCode, Code, MasterSerial, Name, ADate, Writer
 INSERT INTO MarketerFilesRead (UserCode, MarketerCode, FileCode) VALUES (5, 104, 'N-2');
 )sql"_s);
         ReportsURL = u"https://reports.example/pages/reports/"_s;
+        // The data module's shared lists on this test's database, without its connect and login.
+        m_module = std::make_unique<TData>();
+        Data = m_module.get();
+        Data->Conn1->BeforeConnect = nullptr;
+        Data->Conn1->AfterConnect = nullptr;
+        Data->Conn1->BeforeDisconnect = nullptr;
+        Data->Conn1->ConnectionString = db().connectionString();
+    }
+    void TearDown() override
+    {
+        m_screen.reset();
+        Data = nullptr;
+        m_module.reset();
+        DatabaseTest::TearDown();
     }
     TFilesMessagesFrm& show(const QString& list)
     {
@@ -56,6 +70,7 @@ INSERT INTO MarketerFilesRead (UserCode, MarketerCode, FileCode) VALUES (5, 104,
 
     TempSettings m_settings;
     TestMainFrm m_frm;
+    std::unique_ptr<TData> m_module;
     std::unique_ptr<TFilesMessagesFrm> m_screen;
 };
 
@@ -74,6 +89,26 @@ TEST_F(FilesMessagesFrmTest, OpensOnTheDefaultMarketerWithItsTypes)
         EXPECT_EQ(tabs(), c.tabs);
         EXPECT_EQ(frm.DS1()->Active(), !c.tabs.isEmpty());
     }
+}
+
+TEST_F(FilesMessagesFrmTest, TheMarketersAreTheDataModulesListReopenedAtCreationAndRefresh)
+{
+    TFilesMessagesFrm& frm = show(u"100,104,7"_s);
+    const auto listed = [&] {
+        QStringList names;
+        for (int i = 0; i < frm.cmbMarketers()->count(); ++i)
+            names << frm.cmbMarketers()->itemText(i);
+        return names;
+    };
+    ASSERT_TRUE(Data->GrowerMarketersQry->Active());
+    EXPECT_EQ(listed().size(), Data->GrowerMarketersQry->RecordCount());
+    EXPECT_EQ(listed().size(), 3);
+    db().exec(u"INSERT INTO Marketers (Code, Name) VALUES (102, 'Zemer'); "
+              "UPDATE Users SET MarketersList = '100,104,7,102' WHERE UserCode = 5"_s);
+    frm.btnRetryClick();
+    EXPECT_TRUE(listed().contains(u"Zemer"_s));
+    EXPECT_EQ(Data->GrowerMarketersQry->RecordCount(), 4);
+    EXPECT_EQ(frm.cmbMarketers()->currentData().toInt(), 104);   // the choice stays
 }
 
 TEST_F(FilesMessagesFrmTest, TabsListTheirFilesReadOnly)

@@ -3,6 +3,7 @@
 #include "shell/notifications/notificationsfrm.h"
 
 #include "framework/settings/keyring.h"
+#include "support/tempsettings.h"
 #include "support/testdatabase.h"
 #include "support/testmainfrm.h"
 #include "support/testseams.h"
@@ -39,6 +40,7 @@ protected:
     void press(QWidget& frm, const char* button) { frm.findChild<QPushButton*>(QString::fromLatin1(button))->click(); }
     bool shown(QWidget& frm, const char* name) { return frm.findChild<QWidget*>(QString::fromLatin1(name))->isVisible(); }
 
+    TempSettings m_settings;   // the access code in a keyring of the test's own
     TestMainFrm m_frm;
     ScriptedQuestions m_questions;
 };

@@ -27,6 +27,7 @@
 #include <QSpinBox>
 #include <QTest>
 #include <QPointer>
+#include <QScopeGuard>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -155,6 +156,28 @@ TEST_F(OptionsFrmTest, SkinsAreTheMainWindowsAndTheChoiceIsStoredAndApplied)
         Q_EMIT combo.activated(combo.currentIndex());
         EXPECT_EQ(read(kVornKey, "Skin"), skin);
         EXPECT_EQ(CurrentSkin(), skin);
+    }
+}
+
+TEST_F(OptionsFrmTest, ThePasswordShowsStarsUnderEverySkinAndTheSkinIsFoundByItsExactName)
+{
+    const auto restore = qScopeGuard([] { ApplySkin(kNoSkin); });
+    // Two skins whose names differ only by case, each selected as stored.
+    for (const QString& skin : {u"notes leather (internal)"_s, u"Notes Leather (internal)"_s}) {
+        SCOPED_TRACE(skin.toStdString());
+        ASSERT_TRUE(SkinNames().contains(skin));
+        RegWriteString(RegRoot::CurrentUser, kVornKey, u"Skin"_s, skin);
+        ApplySkin(skin);   // the form is made under the skin, as the main window leaves it
+        m_options.reset();
+        options().show();
+        EXPECT_EQ(box<QComboBox>("SkinsCombo").currentText(), skin);
+        type("edtPass", u"pw-56"_s);
+        EXPECT_EQ(box("edtPass").displayText(), u"*****"_s);
+    }
+    for (const QString& skin : {SkinNames().first(), kNoSkin}) {
+        SCOPED_TRACE(skin.toStdString());
+        ApplySkin(skin);   // and after a switch while it is open
+        EXPECT_EQ(box("edtPass").displayText(), u"*****"_s);
     }
 }
 

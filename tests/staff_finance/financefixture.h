@@ -1,0 +1,47 @@
+// The clients, suppliers, subjects and clauses screens on the demo grower's real local database
+// (its clients, discounts and suppliers), opened through the screen registry as the main
+// window's commands open them.
+#pragma once
+
+#include "staff_finance/budget/budgetclausesperuserfrm.h"
+#include "staff_finance/budget/invoicesubjectsfrm.h"
+#include "staff_finance/clients/clientsfrm.h"
+#include "staff_finance/register.h"
+#include "staff_finance/suppliers/suppliersfrm.h"
+#include "support/growertest.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+
+using namespace Qt::StringLiterals;
+
+class FinanceTest : public GrowerTest {
+protected:
+    void SetUp() override
+    {
+        QApplication::setLayoutDirection(Qt::RightToLeft);
+        GrowerTest::SetUp();
+        registerStaffFinanceScreens(ScreenRegistry::instance());
+    }
+
+    void TearDown() override
+    {
+        for (QWidget* w : std::initializer_list<QWidget*>{ClientsFrm, SuppliersFrm, InvoiceSubjectsFrm,
+                                                          BudgetClausesPerUserFrm})
+            delete w;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        GrowerTest::TearDown();
+        QApplication::setLayoutDirection(Qt::RightToLeft);
+    }
+
+    // The screen of a class as its command opens it.
+    template <typename Screen>
+    Screen& screen(const QString& className)
+    {
+        auto* frm = qobject_cast<Screen*>(ScreenRegistry::instance().single(className, *data().Conn1));
+        if (!frm)
+            throw std::runtime_error("the screen is not registered");
+        frm->show();
+        return *frm;
+    }
+};
