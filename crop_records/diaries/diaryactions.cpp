@@ -10,8 +10,8 @@
 #include "framework/texts/langstrings.h"
 #include "framework/ui/gridutils.h"
 #include "framework/ui/questions.h"
+#include "framework/ui/waitfrm.h"
 
-#include <QApplication>
 #include <QDateEdit>
 #include <QHeaderView>
 #include <QTableView>
@@ -31,14 +31,6 @@ TDiaryWorkEditAddFrm& editor(TTvADOConnection& connection)
         throw TDbError(u"The activity editor is not available"_s);
     return *DiaryWorkEditAddFrm;
 }
-
-// The wait pointer while the activity loads, restored also when the load fails.
-struct BusyCursor {
-    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
-    BusyCursor(const BusyCursor&) = delete;
-    BusyCursor& operator=(const BusyCursor&) = delete;
-};
 } // namespace
 
 int ActivitySource(int opCode)
@@ -69,7 +61,7 @@ void ShowEditorForUpdate(TTvADOConnection& connection, int opCode, int source, i
     if (checkOpCode && opCode >= 7 && opCode <= 9)
         throw TDbError(LangText(966));
     try {
-        const BusyCursor busy;
+        const TBusyCursor busy;   // restored also when the load fails
         TDiaryWorkEditAddFrm& e = editor(connection);
         e.UpdateMode = 1;
         e.NewActivityBtn()->setText(LangText(967));

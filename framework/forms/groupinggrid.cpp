@@ -60,7 +60,8 @@ int compareValues(const QVariant& a, const QVariant& b)
         return x < y ? -1 : (x > y ? 1 : 0);
     }
     default:
-        return QString::localeAwareCompare(a.toString(), b.toString());
+        // By the letters, whatever their case: the locale's collation costs too much per row.
+        return QString::compare(a.toString(), b.toString(), Qt::CaseInsensitive);
     }
 }
 } // namespace
@@ -769,7 +770,11 @@ void TGroupingGridView::modelRebuilt()
     m_view->setIndentation(grouped ? 14 : 0);
     for (const QModelIndex& group : m_model->groupIndexes())
         m_view->setFirstColumnSpanned(group.row(), group.parent(), true);
-    m_view->expandAll();
+    // The groups open when their rows are few enough to go through; a long list shows its
+    // groups' rows with their sums, each opening on a click.
+    constexpr int kOpenGroupsUpTo = 2000;
+    if (grouped && m_model->rows().rowCount() <= kOpenGroupsUpTo)
+        m_view->expandAll();
     if (TDataSet* ds = dataSet(); ds && ds->Active())
         followDataSet(ds->currentIndex());
     // A grid once fitted stays so as its rows and groups change.

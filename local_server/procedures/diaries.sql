@@ -70,7 +70,7 @@ SELECT f.UserSerial, f.UserCode, f.FieldCode, a.ADate, f.BeginTime, f.EndTime, s
 -- From the open sprays (their own index): the sprays done are never read.
 FROM Activities a
 CROSS JOIN ActivityFields f ON f.UserCode = a.UserCode AND f.FK = a.FK
-JOIN ActivitySprayMetirials s ON s.UserCode = a.UserCode AND s.FK = a.FK
+CROSS JOIN ActivitySprayMetirials s ON s.UserCode = a.UserCode AND s.FK = a.FK
 JOIN SprayMetirials m ON m.Code = s.SprayMetirialCode
 JOIN Fields p ON p.Code = f.FieldCode
 LEFT JOIN FieldsOp o ON o.Code = a.FieldOpCode
@@ -113,6 +113,55 @@ ORDER BY d.ADate, CAST(p.FieldNo AS INTEGER), p.FieldNo, d.FK, d.Pos;
 -- area; the waiting days are the material's in the plot's protocol (for the pest chosen when the
 -- newer system holds one), and the first pick follows the spray by them, a part of a day counting
 -- as a day. The cost is the share at the price of the grower's product of that material.
+-- The rows are read from the season's plots in this order (the account's other seasons are never
+-- read), and each row's values are worked out once.
+WITH b AS MATERIALIZED (
+    SELECT a.ADate, p.FieldNo, CASE WHEN @PLang = 2 THEN coalesce(t.EngName, t.Name) ELSE t.Name END AS LuType,
+           p.PlantDate, m.Name AS LuSprayMetirial,
+           CASE WHEN @PLang = 2 THEN coalesce(m.EngName, m.Name) ELSE m.Name END AS SprayMetirial,
+           coalesce((SELECT x.WaitingDays FROM SprayMetirialsByProtocolNew x
+                     WHERE x.MasterSerial = p.MenagmentSystemCode AND x.SprayMetirialCode = s.SprayMetirialCode
+                       AND x.PestCode = (SELECT min(pp.PestCode) FROM ActivitySprayPests pp
+                                         WHERE pp.UserCode = s.UserCode AND pp.FK = s.FK
+                                           AND pp.SprayMetirialCode = s.SprayMetirialCode)),
+                    (SELECT max(x.WaitingDays) FROM SprayMetirialsByProtocolNew x
+                     WHERE x.MasterSerial = p.MenagmentSystemCode AND x.SprayMetirialCode = s.SprayMetirialCode),
+                    (SELECT o.WaitingDays FROM SprayMetirialsByProtocol o
+                     WHERE o.MenagmentSystemCode = p.MenagmentSystemCode AND o.SprayMetirialCode = s.SprayMetirialCode),
+                    tv.NullReal) AS WaitingDays,
+           coalesce((SELECT x.WaitingDaysLocal FROM SprayMetirialsByProtocolNew x
+                     WHERE x.MasterSerial = p.MenagmentSystemCode AND x.SprayMetirialCode = s.SprayMetirialCode
+                       AND x.PestCode = (SELECT min(pp.PestCode) FROM ActivitySprayPests pp
+                                         WHERE pp.UserCode = s.UserCode AND pp.FK = s.FK
+                                           AND pp.SprayMetirialCode = s.SprayMetirialCode)),
+                    (SELECT max(x.WaitingDaysLocal) FROM SprayMetirialsByProtocolNew x
+                     WHERE x.MasterSerial = p.MenagmentSystemCode AND x.SprayMetirialCode = s.SprayMetirialCode),
+                    tv.NullReal) AS WaitingDaysLocal,
+           p.Active, a.FK, s.Pos,
+           coalesce((SELECT group_concat(x.Name, ', ') FROM (
+                         SELECT CASE WHEN @PLang = 2 THEN coalesce(pe.EngName, pe.Name) ELSE pe.Name END AS Name
+                         FROM ActivitySprayPests ap JOIN Pests pe ON pe.Code = ap.PestCode
+                         WHERE ap.UserCode = a.UserCode AND ap.FK = a.FK AND ap.SprayMetirialCode = s.SprayMetirialCode
+                         ORDER BY ap.Pos) x), s.Aginst) AS Pest,
+           CASE WHEN a.TotDunams > 0 THEN s.Amount / a.TotDunams END AS AmountPerDunam,
+           CASE WHEN a.TotDunams > 0 THEN s.Amount * coalesce(p.Dunams, 0) / a.TotDunams
+                ELSE s.Amount / (SELECT count(*) FROM ActivityFields g WHERE g.UserCode = a.UserCode AND g.FK = a.FK)
+           END AS TotalAmount,
+           coalesce((SELECT pr.Price FROM Products pr
+                     WHERE pr.UserCode = a.UserCode AND pr.FK = s.SprayMetirialCode AND pr.DepartmentCode = 1 LIMIT 1),
+                    0) AS Price,
+           a.Remarks, CASE WHEN @PLang = 2 THEN coalesce(c.EngName, c.Name) ELSE c.Name END AS LuCategory,
+           p.Code AS FieldCode
+    FROM Fields p
+    CROSS JOIN ActivityFields f ON f.FieldCode = p.Code AND f.UserCode = p.UserCode
+    CROSS JOIN Activities a ON a.UserCode = f.UserCode AND a.FK = f.FK
+    CROSS JOIN ActivitySprayMetirials s ON s.UserCode = a.UserCode AND s.FK = a.FK
+    CROSS JOIN SprayMetirials m ON m.Code = s.SprayMetirialCode
+    CROSS JOIN TypedValues tv
+    LEFT JOIN Types t ON t.Code = p.TypeCode
+    LEFT JOIN Categories c ON c.UserCode = p.UserCode AND c.CategoryCode = 1 AND c.Code = p.Category1Code
+    WHERE p.UserCode = @PUser AND p.AYear = @PYear AND a.Source = 2 AND a.Closed = 1
+      AND (coalesce(@PActive, 0) <> 1 OR p.Active = 1))
 SELECT b.ADate AS Adate, b.FieldNo, b.LuType, b.PlantDate, b.LuSprayMetirial, b.SprayMetirial,
        datetime(date(b.ADate), '+' || (CAST(b.WaitingDays AS INTEGER) + (b.WaitingDays > CAST(b.WaitingDays AS INTEGER)))
                                || ' days') AS FirstPickDate,
@@ -122,52 +171,7 @@ SELECT b.ADate AS Adate, b.FieldNo, b.LuType, b.PlantDate, b.LuSprayMetirial, b.
                                        + (b.WaitingDaysLocal > CAST(b.WaitingDaysLocal AS INTEGER))) || ' days')
            AS FirstPickDateLocal,
        b.FieldCode
-FROM (SELECT a.ADate, p.FieldNo, CASE WHEN @PLang = 2 THEN coalesce(t.EngName, t.Name) ELSE t.Name END AS LuType,
-             p.PlantDate, m.Name AS LuSprayMetirial,
-             CASE WHEN @PLang = 2 THEN coalesce(m.EngName, m.Name) ELSE m.Name END AS SprayMetirial,
-             coalesce((SELECT x.WaitingDays FROM SprayMetirialsByProtocolNew x
-                       WHERE x.MasterSerial = p.MenagmentSystemCode AND x.SprayMetirialCode = s.SprayMetirialCode
-                         AND x.PestCode = (SELECT min(pp.PestCode) FROM ActivitySprayPests pp
-                                           WHERE pp.UserCode = s.UserCode AND pp.FK = s.FK
-                                             AND pp.SprayMetirialCode = s.SprayMetirialCode)),
-                      (SELECT max(x.WaitingDays) FROM SprayMetirialsByProtocolNew x
-                       WHERE x.MasterSerial = p.MenagmentSystemCode AND x.SprayMetirialCode = s.SprayMetirialCode),
-                      (SELECT o.WaitingDays FROM SprayMetirialsByProtocol o
-                       WHERE o.MenagmentSystemCode = p.MenagmentSystemCode AND o.SprayMetirialCode = s.SprayMetirialCode),
-                      tv.NullReal) AS WaitingDays,
-             coalesce((SELECT x.WaitingDaysLocal FROM SprayMetirialsByProtocolNew x
-                       WHERE x.MasterSerial = p.MenagmentSystemCode AND x.SprayMetirialCode = s.SprayMetirialCode
-                         AND x.PestCode = (SELECT min(pp.PestCode) FROM ActivitySprayPests pp
-                                           WHERE pp.UserCode = s.UserCode AND pp.FK = s.FK
-                                             AND pp.SprayMetirialCode = s.SprayMetirialCode)),
-                      (SELECT max(x.WaitingDaysLocal) FROM SprayMetirialsByProtocolNew x
-                       WHERE x.MasterSerial = p.MenagmentSystemCode AND x.SprayMetirialCode = s.SprayMetirialCode),
-                      tv.NullReal) AS WaitingDaysLocal,
-             p.Active, a.FK, s.Pos,
-             coalesce((SELECT group_concat(x.Name, ', ') FROM (
-                           SELECT CASE WHEN @PLang = 2 THEN coalesce(pe.EngName, pe.Name) ELSE pe.Name END AS Name
-                           FROM ActivitySprayPests ap JOIN Pests pe ON pe.Code = ap.PestCode
-                           WHERE ap.UserCode = a.UserCode AND ap.FK = a.FK AND ap.SprayMetirialCode = s.SprayMetirialCode
-                           ORDER BY ap.Pos) x), s.Aginst) AS Pest,
-             CASE WHEN a.TotDunams > 0 THEN s.Amount / a.TotDunams END AS AmountPerDunam,
-             CASE WHEN a.TotDunams > 0 THEN s.Amount * coalesce(p.Dunams, 0) / a.TotDunams
-                  ELSE s.Amount / (SELECT count(*) FROM ActivityFields g WHERE g.UserCode = a.UserCode AND g.FK = a.FK)
-             END AS TotalAmount,
-             coalesce((SELECT pr.Price FROM Products pr
-                       WHERE pr.UserCode = a.UserCode AND pr.FK = s.SprayMetirialCode AND pr.DepartmentCode = 1
-                       ORDER BY pr.UserSerial LIMIT 1), 0) AS Price,
-             a.Remarks, CASE WHEN @PLang = 2 THEN coalesce(c.EngName, c.Name) ELSE c.Name END AS LuCategory,
-             p.Code AS FieldCode
-      FROM Fields p
-      CROSS JOIN ActivityFields f ON f.FieldCode = p.Code AND f.UserCode = p.UserCode
-      JOIN Activities a ON a.UserCode = f.UserCode AND a.FK = f.FK
-      JOIN ActivitySprayMetirials s ON s.UserCode = a.UserCode AND s.FK = a.FK
-      JOIN SprayMetirials m ON m.Code = s.SprayMetirialCode
-      JOIN TypedValues tv
-      LEFT JOIN Types t ON t.Code = p.TypeCode
-      LEFT JOIN Categories c ON c.UserCode = p.UserCode AND c.CategoryCode = 1 AND c.Code = p.Category1Code
-      WHERE p.UserCode = @PUser AND p.AYear = @PYear AND a.Source = 2 AND a.Closed = 1
-        AND (coalesce(@PActive, 0) <> 1 OR p.Active = 1)) b
+FROM b
 ORDER BY b.ADate, CAST(b.FieldNo AS INTEGER), b.FieldNo, b.FK, b.Pos;
 
 -- Delete --------------------------------------------------------------------------------------
