@@ -19,6 +19,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <QTreeView>
 #include <QXmlStreamReader>
 
@@ -378,6 +379,16 @@ TEST_F(DiaryScreensTest, SeasonDiaryFiltersCategoriesSpaceAndExport)
     EXPECT_EQ(widths.size(), 1 + groups + rows.RecordCount());
     EXPECT_EQ(widths.count(1), groups);
     EXPECT_EQ(opener.opened.value(0), QUrl::fromLocalFile(file));
+
+    // The print button previews the grid.
+    QString previewed;
+    m_questions.dialogHandler = [&](QDialog& dialog) {
+        previewed = QString::fromLatin1(dialog.metaObject()->className());
+        return int(QDialog::Rejected);
+    };
+    frm.PrintBtn()->click();
+    m_questions.dialogHandler = nullptr;
+    EXPECT_EQ(previewed, u"QPrintPreviewDialog"_s);
 
     // An empty season: Space does nothing.
     m_frm.AYear = 2030;
