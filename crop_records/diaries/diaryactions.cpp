@@ -8,6 +8,7 @@
 #include "framework/session/globals.h"
 #include "framework/session/mainfrmbase.h"
 #include "framework/texts/langstrings.h"
+#include "framework/ui/dbnavigator.h"
 #include "framework/ui/gridutils.h"
 #include "framework/ui/questions.h"
 #include "framework/ui/waitfrm.h"
@@ -132,6 +133,28 @@ void DeleteDiaryRow(TTvADOConnection& connection, TDataSet& rows, int source, co
     }
     reload();
     Abort();
+}
+
+void PaintByInstruction(TDataSetModel& grid, TDataSet& rows, const TInstructionColours& colours)
+{
+    grid.setRowColor([&rows, &colours](int stored) {
+        const TField* fk = rows.FindField(u"FK"_s);
+        return fk ? colours.colourOf(fk->valueAtRow(stored)) : QColor();
+    });
+}
+
+void ReloadAfterEachSave(QWidget& diary, const std::function<void()>& reload)
+{
+    QObject::connect(&TActivitySaves::instance(), &TActivitySaves::saved, &diary, [&diary, reload] {
+        if (diary.isVisible())
+            runGuarded(reload);
+    });
+}
+
+void ShowDiaryNavigator(TDBNavigator& navigator)
+{
+    for (auto b : {TDBNavigator::nbEdit, TDBNavigator::nbPost, TDBNavigator::nbCancel, TDBNavigator::nbRefresh})
+        navigator.button(b)->hide();
 }
 
 void SetTwoLineTitles(QTableView& grid)

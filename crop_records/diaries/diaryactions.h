@@ -12,7 +12,11 @@
 #include <vector>
 
 class QTableView;
+class QWidget;
 class TDataSet;
+class TDataSetModel;
+class TDBNavigator;
+class TInstructionColours;
 class TTvADOConnection;
 
 // The source the editor's load and the delete take for an op code: 2 a spray, 3 a pick, 1 the rest.
@@ -34,6 +38,13 @@ void ShowEditorForUpdate(TTvADOConnection& connection, int opCode, int source, i
 // spray's materials), `reload` runs and the dataset's own delete is cancelled silently; a refusal
 // of a whole instruction is raised after the reload. Otherwise the dataset removes the row itself.
 void DeleteDiaryRow(TTvADOConnection& connection, TDataSet& rows, int source, const std::function<void()>& reload);
+
+// The rows of a diary's grid painted in their instructions' colours, the rows read from `rows`.
+void PaintByInstruction(TDataSetModel& grid, TDataSet& rows, const TInstructionColours& colours);
+// A diary on screen reads its rows again after each save of the activity editor.
+void ReloadAfterEachSave(QWidget& diary, const std::function<void()>& reload);
+// A diary's navigator: the moves, the new activity and the delete.
+void ShowDiaryNavigator(TDBNavigator& navigator);
 
 // A grid's long titles on two lines, the header two lines high; run again after the titles
 // are set anew.

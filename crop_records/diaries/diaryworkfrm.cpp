@@ -1,6 +1,5 @@
 #include "diaryworkfrm.h"
 
-#include "crop_records/activities/diaryworkeditaddfrm.h"
 #include "framework/data/dm.h"
 #include "framework/db/datasetmodel.h"
 #include "framework/db/dberror.h"
@@ -8,7 +7,6 @@
 #include "framework/forms/screenregistry.h"
 #include "framework/texts/langstrings.h"
 #include "framework/ui/dateedit.h"
-#include "framework/ui/dbnavigator.h"
 #include "framework/ui/questions.h"
 
 #include <QDateEdit>
@@ -81,13 +79,9 @@ TDiaryWorkFrm::TDiaryWorkFrm(TData& data, QWidget* parent)
     rows.AfterOpen = [this](TDataSet&) { Qry1AfterOpen(); };
     rows.BeforeInsert = [this](TDataSet&) { Qry1BeforeInsert(); };
     rows.BeforeEdit = [this](TDataSet&) { Qry1BeforeEdit(); };
-    gridModel()->setRowColor([this](int stored) {
-        const TField* fk = Qry1().FindField(u"FK"_s);
-        return fk ? m_colours.colourOf(fk->valueAtRow(stored)) : QColor();
-    });
+    PaintByInstruction(*gridModel(), rows, m_colours);
 
-    for (auto b : {TDBNavigator::nbEdit, TDBNavigator::nbPost, TDBNavigator::nbCancel, TDBNavigator::nbRefresh})
-        Nav1()->button(b)->hide();
+    ShowDiaryNavigator(*Nav1());
 
     auto* top = findChild<QWidget*>(u"Panel1"_s);
     m_label1 = new QLabel(top);
@@ -118,11 +112,7 @@ TDiaryWorkFrm::TDiaryWorkFrm(TData& data, QWidget* parent)
     connect(m_speedButton1, &QToolButton::clicked, this, guarded(&TDiaryWorkFrm::SpeedButton1Click));
     connect(m_speedButton2, &QToolButton::clicked, this, guarded(&TDiaryWorkFrm::SpeedButton2Click));
     connect(m_btnEdit, &QPushButton::clicked, this, guarded(&TDiaryWorkFrm::btnEditClick));
-    // The editor's saves show at once while the diary is on screen.
-    connect(&TActivitySaves::instance(), &TActivitySaves::saved, this, [this] {
-        if (isVisible())
-            runGuarded([this] { LoadDiary(); });
-    });
+    ReloadAfterEachSave(*this, [this] { LoadDiary(); });
 }
 
 TDiaryWorkFrm::~TDiaryWorkFrm()

@@ -1,12 +1,10 @@
 #include "fieldactivitysnapfrm.h"
 #include "diaryactions.h"
 
-#include "crop_records/activities/diaryworkeditaddfrm.h"
 #include "framework/data/dm.h"
 #include "framework/db/dberror.h"
 #include "framework/forms/formhelpers.h"
 #include "framework/texts/langstrings.h"
-#include "framework/ui/dbnavigator.h"
 #include "framework/ui/questions.h"
 
 #include <QHBoxLayout>
@@ -52,8 +50,7 @@ TFieldActivitySnapFrm::TFieldActivitySnapFrm(TData& data, QWidget* parent)
     TGridExtOptions options = extOptions();
     options.askDelete = false;
     setExtOptions(options);
-    for (auto b : {TDBNavigator::nbEdit, TDBNavigator::nbPost, TDBNavigator::nbCancel, TDBNavigator::nbRefresh})
-        Nav1()->button(b)->hide();
+    ShowDiaryNavigator(*Nav1());
 
     // The plot's season and name beside its number, in place of the bar's own labels.
     m_fieldAndSeasonLbl = new QLabel(Panel2());
@@ -74,10 +71,7 @@ TFieldActivitySnapFrm::TFieldActivitySnapFrm(TData& data, QWidget* parent)
         connect(DS2(), &TDataSet::currentChanged, this, &TFieldActivitySnapFrm::showPlot);
         connect(DS2(), &TDataSet::datasetReset, this, &TFieldActivitySnapFrm::showPlot);
     }
-    connect(&TActivitySaves::instance(), &TActivitySaves::saved, this, [this] {
-        if (isVisible())
-            runGuarded([this] { btnRetryClick(); });
-    });
+    ReloadAfterEachSave(*this, [this] { btnRetryClick(); });
 }
 
 TFieldActivitySnapFrm::~TFieldActivitySnapFrm()

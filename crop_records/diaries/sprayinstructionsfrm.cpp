@@ -1,12 +1,9 @@
 #include "sprayinstructionsfrm.h"
 
-#include "crop_records/activities/diaryworkeditaddfrm.h"
 #include "framework/data/dm.h"
-#include "framework/db/datasetmodel.h"
 #include "framework/db/dberror.h"
 #include "framework/forms/formhelpers.h"
 #include "framework/texts/langstrings.h"
-#include "framework/ui/dbnavigator.h"
 #include "framework/ui/questions.h"
 
 #include <QHBoxLayout>
@@ -68,23 +65,16 @@ TSprayInstructionsFrm::TSprayInstructionsFrm(TData& data, QWidget* parent)
     rows.AfterOpen = [this](TDataSet&) { Qry1AfterOpen(); };
     rows.BeforeInsert = [this](TDataSet&) { Qry1BeforeInsert(); };
     rows.BeforeEdit = [this](TDataSet&) { Qry1BeforeEdit(); };
-    gridModel()->setRowColor([this](int stored) {
-        const TField* fk = Qry1().FindField(u"FK"_s);
-        return fk ? m_colours.colourOf(fk->valueAtRow(stored)) : QColor();
-    });
+    PaintByInstruction(*gridModel(), rows, m_colours);
 
-    for (auto b : {TDBNavigator::nbEdit, TDBNavigator::nbPost, TDBNavigator::nbCancel, TDBNavigator::nbRefresh})
-        Nav1()->button(b)->hide();
+    ShowDiaryNavigator(*Nav1());
 
     auto* top = findChild<QWidget*>(u"Panel1"_s);
     m_btnEdit = new QPushButton(top);
     m_btnEdit->setObjectName(u"btnEdit"_s);
     static_cast<QHBoxLayout*>(top->layout())->insertWidget(2, m_btnEdit);
     connect(m_btnEdit, &QPushButton::clicked, this, [this] { runGuarded([this] { btnEditClick(); }); });
-    connect(&TActivitySaves::instance(), &TActivitySaves::saved, this, [this] {
-        if (isVisible())
-            runGuarded([this] { btnRetryClick(); });
-    });
+    ReloadAfterEachSave(*this, [this] { btnRetryClick(); });
 }
 
 TSprayInstructionsFrm::~TSprayInstructionsFrm()

@@ -361,16 +361,21 @@ QString TGroupingModel::groupCaption(const QModelIndex& index) const
     return text;
 }
 
-QString TGroupingModel::footerText(int column) const
+QString TGroupingModel::sumsUnder(int column, const std::vector<double>& totals, bool TGridSummary::*place) const
 {
     const TField* f = fieldAt(column);
     if (!f)
         return {};
     QStringList parts;
     for (size_t i = 0; i < m_summaries.size(); ++i)
-        if (m_summaries[i].footer && m_summaries[i].fieldName.compare(f->fieldName(), Qt::CaseInsensitive) == 0)
-            parts << summaryText(m_summaries[i], m_totals[i]);
+        if (m_summaries[i].*place && m_summaries[i].fieldName.compare(f->fieldName(), Qt::CaseInsensitive) == 0)
+            parts << summaryText(m_summaries[i], totals[i]);
     return parts.join(u"  "_s);
+}
+
+QString TGroupingModel::footerText(int column) const
+{
+    return sumsUnder(column, m_totals, &TGridSummary::footer);
 }
 
 double TGroupingModel::total(const QString& fieldName, TSummaryKind kind) const
@@ -436,38 +441,18 @@ QVariant TGroupingModel::data(const QModelIndex& index, int role) const
         const int viewRow = node ? node->viewRow : index.row();
         return m_rows->data(m_rows->index(viewRow, index.column()), role);
     }
-    if (node->kind == GroupRow) {
-        switch (role) {
-        case Qt::DisplayRole:
-        case Qt::ToolTipRole:
-            return groupCaption(index);
-        case Qt::BackgroundRole:
-            return kGroupBackground;
-        case Qt::FontRole: {
-            QFont font;
-            font.setBold(true);
-            return font;
-        }
-        default:
-            return {};
-        }
-    }
-    // A group's footer: its sums under their columns.
+    const bool group = node->kind == GroupRow;
     switch (role) {
-    case Qt::DisplayRole: {
-        const TField* f = fieldAt(index.column());
-        const Node& group = m_nodes[size_t(node->parent)];
-        QStringList parts;
-        for (size_t i = 0; f && i < m_summaries.size(); ++i)
-            if (m_summaries[i].groupFooter
-                && m_summaries[i].fieldName.compare(f->fieldName(), Qt::CaseInsensitive) == 0)
-                parts << summaryText(m_summaries[i], group.totals[i]);
-        return parts.join(u"  "_s);
-    }
+    case Qt::DisplayRole:
+        // A group's footer: its sums under their columns.
+        return group ? groupCaption(index)
+                     : sumsUnder(index.column(), m_nodes[size_t(node->parent)].totals, &TGridSummary::groupFooter);
+    case Qt::ToolTipRole:
+        return group ? groupCaption(index) : QVariant();
     case Qt::BackgroundRole:
-        return kGroupFooterBackground;
+        return group ? kGroupBackground : kGroupFooterBackground;
     case Qt::TextAlignmentRole:
-        return int(Qt::AlignTrailing | Qt::AlignVCenter);
+        return group ? QVariant() : QVariant(int(Qt::AlignTrailing | Qt::AlignVCenter));
     case Qt::FontRole: {
         QFont font;
         font.setBold(true);

@@ -92,6 +92,8 @@ private:
     void build(std::vector<int>& rows, int from, int to, int level, int parent, std::vector<int>& into);
     void addTotals(std::vector<double>& totals, int viewRow) const;
     QString summaryText(const TGridSummary& summary, double value) const;
+    // The sums of a column shown at `place` (the footer, a group's footer), from these totals.
+    QString sumsUnder(int column, const std::vector<double>& totals, bool TGridSummary::*place) const;
     bool grouped() const { return !m_groupFields.isEmpty(); }
     bool needsEveryRow() const { return grouped() || !m_summaries.empty(); }
     const Node* nodeOf(const QModelIndex& index) const;
