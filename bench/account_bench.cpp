@@ -1,25 +1,33 @@
 // A grower with a large account on the embedded database, through the real program: the
 // connect (login, version check, every shared list, the plots screen made hidden), the plots
-// screen shown and painted, and a plot number typed into its search box.
+// screen shown and painted, a plot number typed into its search box, the daily irrigation diary
+// over every plot, the work diary of a day, the season's diary and the spray diary (opened, grouped,
+// summed), and the delivery notes of a day and of a year's search among years of notes.
+#include "benchaccount.h"
 #include "shell/mainfrm.h"
 #include "shell/registerscreens.h"
 
 #include "crop_records/diaries/diaryviewfrm.h"
 #include "crop_records/diaries/diaryworkfrm.h"
 #include "crop_records/diaries/sprayviewfrm.h"
+#include "crop_records/irrigation/diarywaterdailyfrm.h"
 #include "crop_records/plots/fieldsfrm.h"
 #include "framework/forms/groupinggrid.h"
 #include "crop_records/register.h"
 #include "framework/data/dm.h"
 #include "framework/db/localprovider.h"
 #include "framework/forms/screenregistry.h"
+#include "framework/pickers/rangefrm.h"
 #include "framework/session/globals.h"
 #include "framework/session/settingskeys.h"
+#include "produce/delivery/sendfrm.h"
 #include "support/tempsettings.h"
 #include "support/testseams.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDateEdit>
+#include <QDialog>
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -40,9 +48,11 @@ constexpr int kUser = 5;
 constexpr int kSeason = 2026;
 // VORN_BENCH_PLOTS sets another size.
 const int kPlots = qEnvironmentVariableIntValue("VORN_BENCH_PLOTS") > 0 ? qEnvironmentVariableIntValue("VORN_BENCH_PLOTS") : 20000;
-const QString kLocal = u"Data Source=(local);Initial Catalog=Vorn"_s;
 // Instructions of the season's diary, four plots each.
 const int kInstructions = kPlots * 5 / 4;
+// Delivery notes of eight years, three lines each; VORN_BENCH_NOTES sets another number.
+const int kNotes = qEnvironmentVariableIntValue("VORN_BENCH_NOTES") > 0 ? qEnvironmentVariableIntValue("VORN_BENCH_NOTES") : 20000;
+constexpr int kNoteDays = 8 * 365;
 
 struct Account {
     TempSettings settings;
@@ -53,26 +63,6 @@ struct Account {
     std::unique_ptr<TMainFrm> frm;
 };
 Account* account = nullptr;
-
-void adminSql(const QString& sql)
-{
-    TTvADOConnection admin;
-    admin.ConnectionString = kLocal;
-    QList<DbParam> none;
-    admin.execute({cmdText, sql, 600}, none, nullptr);
-}
-
-void adminCall(const QString& procedure, const QList<std::pair<QString, QVariant>>& params)
-{
-    TTvADOConnection admin;
-    admin.ConnectionString = kLocal;
-    TTvADOStoredProc proc(admin, procedure);
-    for (const auto& [name, value] : params)
-        proc.addParam(name, value.typeId() == QMetaType::Int ? ftInteger : ftString, pdInput, value, 100);
-    proc.addParam(u"@PError"_s, ftString, pdInputOutput, u""_s, 100);
-    proc.ExecProc();
-    proc.raiseOnPError();
-}
 
 // A season's diary over the plots: an instruction on four plots a time, every third a spray of two
 // materials (some not done yet), the rest general work, about seventy instructions a day.
@@ -105,9 +95,7 @@ void generate()
 {
     account = new Account;
     LocalProvider::setDataFolder(account->folder.path());
-    adminCall(u"VornLocal_CreateAccount;1"_s,
-              {{u"@PUser"_s, kUser}, {u"@PId"_s, u"grower"_s}, {u"@PPass"_s, u"s3cret"_s}, {u"@PName"_s, u"משק גדעון"_s}});
-    adminCall(u"VornLocal_AddDemoData;1"_s, {{u"@PUser"_s, kUser}, {u"@PYear"_s, kSeason}});
+    createDemoAccount(kUser, kSeason);
     // The demo plots copied over and over, each with a plot number of its own.
     adminSql(uR"(WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1)
         INSERT INTO Fields (UserCode, AYear, FieldNo, FromLineNo, UntilLineNo, FieldDesc, FieldLocation,
@@ -122,6 +110,22 @@ void generate()
         FROM n JOIN Fields f ON f.UserCode = %2 AND f.AYear = %3 AND f.FieldNo NOT LIKE 'B%'
         LIMIT %4)"_s.arg(kPlots).arg(kUser).arg(kSeason).arg(kPlots));
     generateDiary();
+    // Notes to the demo's clients every day of eight years, one in ten to the marketer.
+    adminSql(uR"(WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1)
+        INSERT INTO SendH (UserCode, UserSerial, SendNo, ClientCode, ADate, AYear, CardType, BranchCode, Closed,
+            DriverName, TruckNo)
+        SELECT %2, i, i, 1 + i % 3, date('2019-01-01', '+' || (i % %3) || ' days') || ' 00:00:00',
+            CAST(strftime('%Y', '2019-01-01', '+' || (i % %3) || ' days') AS INTEGER),
+            CASE WHEN i % 10 = 0 THEN 3 ELSE 1 END, CASE WHEN i % 3 = 1 THEN 1 ELSE 0 END, i % 2,
+            'נהג ' || (i % 7), '12-' || (100 + i % 900) || '-34'
+        FROM n)"_s.arg(kNotes).arg(kUser).arg(kNoteDays));
+    adminSql(uR"(INSERT INTO SendHD (UserCode, UserSerial, MasterSerial, LineNumber, MarketerProductCode, Amount,
+            Weight, FieldCode, Sent, FieldNo, BoxCode, Price, Total)
+        SELECT h.UserCode, 3 * h.UserSerial + l.n, h.UserSerial, l.n, 1 + l.n, 10 + h.UserSerial % 50,
+            (10 + h.UserSerial % 50) * 4.5, f.Code, 1, f.FieldNo, 16, 6.5, (10 + h.UserSerial % 50) * 4.5 * 6.5
+        FROM SendH h JOIN (SELECT 0 AS n UNION ALL SELECT 1 UNION ALL SELECT 2) l
+        LEFT JOIN Fields f ON f.UserCode = h.UserCode AND f.FieldNo = CAST(3 + l.n AS TEXT) AND f.AYear = %2
+        WHERE h.UserCode = %1)"_s.arg(kUser).arg(kSeason));
     for (const auto& [name, value] : {std::pair{u"RemoteDB"_s, u"0"_s}, {u"UserCode"_s, QString::number(kUser)},
                                       {u"UserId"_s, u"grower"_s}, {u"AYear"_s, QString::number(kSeason)}})
         RegWriteString(RegRoot::CurrentUser, kVornKey, name, value);
@@ -191,6 +195,70 @@ void BM_PlotsSearch(benchmark::State& state)
         state.ResumeTiming();
     }
     FieldsFrm->hide();
+}
+
+// The daily irrigation diary opened on a day: every active plot of the season with its entry of
+// the day, in one select, and the grid painted.
+void BM_DailyWaterDiary(benchmark::State& state)
+{
+    connectAccount();
+    for (auto _ : state) {
+        QWidget* daily = ScreenRegistry::instance().single(u"TDiaryWaterDailyFrm"_s, *Data->Conn1);
+        daily->show();
+        benchmark::DoNotOptimize(daily->findChild<QTableView*>(u"dbGrid1"_s)->viewport()->grab());
+        state.PauseTiming();
+        delete daily;
+        state.ResumeTiming();
+    }
+}
+
+// A marketing-notes window, made once for the delivery-note benchmarks.
+QPointer<TSendFrm> sendFrm;
+
+TSendFrm& sendWindow()
+{
+    if (!sendFrm) {
+        sendFrm = TSendFrm::CreateForCardType(*Data, nullptr, 1, 0);
+        sendFrm->SetupMarketingColumns();
+        sendFrm->ADate()->setDate(QDate(2024, 6, 2));
+        sendFrm->show();
+    }
+    return *sendFrm;
+}
+
+// A day's notes listed, the first one's lines read, the lines painted.
+void BM_DeliveryNotesDay(benchmark::State& state)
+{
+    connectAccount();
+    TSendFrm& frm = sendWindow();
+    int i = 0;
+    for (auto _ : state) {
+        frm.ADate()->setDate(QDate(2024, 6, 3 + (++i % 20)));
+        benchmark::DoNotOptimize(frm.DGrid()->viewport()->grab());
+    }
+    state.counters["notes"] = frm.HQry().RecordCount();
+}
+
+// A year of the account's marketing notes searched for, listed and painted.
+void BM_DeliveryNotesYearSearch(benchmark::State& state)
+{
+    connectAccount();
+    TSendFrm& frm = sendWindow();
+    account->questions.dialogHandler = [](QDialog&) {
+        RangeFrm->FromDate()->setDate(QDate(2024, 1, 1));
+        RangeFrm->ToDate()->setDate(QDate(2024, 12, 31));
+        RangeFrm->ChbDateRange()->setChecked(true);
+        return int(mrOk);
+    };
+    for (auto _ : state) {
+        frm.BtnSearch()->click();
+        benchmark::DoNotOptimize(frm.DGrid()->viewport()->grab());
+        state.PauseTiming();
+        state.counters["notes"] = frm.HQry().RecordCount();
+        frm.BtnSearch()->click();   // back to the day
+        state.ResumeTiming();
+    }
+    account->questions.dialogHandler = nullptr;
 }
 
 // What the local provider runs at every connect before anything else: PRAGMA quick_check on
@@ -280,26 +348,19 @@ void BM_SprayDiaryOpenGroupSum(benchmark::State& state)
     state.counters["rows"] = rows;
 }
 
-class SummaryReporter final : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> ms;
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-            ms[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
 } // namespace
 
 BENCHMARK(BM_Connect)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_PlotsScreenFirstPaint)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlotsSearch)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DailyWaterDiary)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StructureCheck)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WorkDiaryDay)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SeasonDiaryOpen)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_SeasonDiaryGroup)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_SprayDiaryOpenGroupSum)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_DeliveryNotesDay)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DeliveryNotesYearSearch)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
@@ -308,22 +369,26 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setLayoutDirection(Qt::RightToLeft);
     benchmark::Initialize(&argc, argv);
-    std::printf("Generating an account of %d plots...\n", kPlots);
+    std::printf("Generating an account of %d plots and %d delivery notes...\n", kPlots, kNotes);
     generate();
     SummaryReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("\nSummary over an account of %d plots\n", kPlots);
+    std::printf("\nSummary over an account of %d plots and %d delivery notes\n", kPlots, kNotes);
     std::printf("  connect (login, shared lists)  %8.1f ms    (aim: under 1000)\n", reporter.ms["BM_Connect/iterations:5"]);
     std::printf("  plots screen shown and painted %8.1f ms    (aim: under 100)\n", reporter.ms["BM_PlotsScreenFirstPaint"]);
     std::printf("  plot number searched           %8.1f ms    (aim: under 50)\n", reporter.ms["BM_PlotsSearch"]);
+    std::printf("  daily irrigation diary shown   %8.1f ms    (aim: under 100)\n", reporter.ms["BM_DailyWaterDiary"]);
     std::printf("  structure check at connect     %8.1f ms    (part of the connect)\n", reporter.ms["BM_StructureCheck"]);
     std::printf("  work diary, the next day       %8.1f ms    (aim: under 100)\n", reporter.ms["BM_WorkDiaryDay"]);
     std::printf("  season diary opened            %8.1f ms    (aim: under 300)\n", reporter.ms["BM_SeasonDiaryOpen/iterations:5"]);
     std::printf("  season diary grouped by plot   %8.1f ms    (aim: under 1000)\n", reporter.ms["BM_SeasonDiaryGroup/iterations:5"]);
     std::printf("  spray diary opened and grouped %8.1f ms    (aim: under 1000)\n",
                 reporter.ms["BM_SprayDiaryOpenGroupSum/iterations:5"]);
+    std::printf("  a day's delivery notes         %8.1f ms    (aim: under 50)\n", reporter.ms["BM_DeliveryNotesDay"]);
+    std::printf("  a year's notes searched        %8.1f ms    (aim: under 100)\n", reporter.ms["BM_DeliveryNotesYearSearch"]);
     if (Data->Conn1->Connected())
         connectButton().click();
+    delete sendFrm.data();
     account->frm.reset();
     MainFrm = nullptr;
     delete FieldsFrm;

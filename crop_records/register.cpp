@@ -5,8 +5,19 @@
 #include "diaries/fieldactivitysnapfrm.h"
 #include "diaries/sprayinstructionsfrm.h"
 #include "diaries/sprayviewfrm.h"
+#include "irrigation/diarywaterdailyfrm.h"
 #include "irrigation/diarywaterfrm.h"
 #include "irrigation/diarywaterupdatefrm.h"
+#include "irrigation/waterplanr1frm.h"
+#include "logs/complaintsfrm.h"
+#include "logs/plasterdistfrm.h"
+#include "logs/rodentcontrolfrm.h"
+#include "logs/toolsdistfrm.h"
+#include "maintenance/diarymaintdetailsfrm.h"
+#include "maintenance/diarymaintfrm.h"
+#include "maintenance/postharvestfrm.h"
+#include "monitoring/diarygroundcheckfrm.h"
+#include "monitoring/diarypetsmonitorfrm.h"
 #include "plots/categoriesfrm.h"
 #include "plots/fieldsfrm.h"
 #include "plots/fieldwrites.h"
@@ -113,5 +124,46 @@ void registerCropRecordsScreens(ScreenRegistry& registry)
                                     });
     registry.registerScreen(u"TDiaryWaterUpdateFrm"_s, [](TTvADOConnection&, QWidget* parent) -> QWidget* {
         return DiaryWaterUpdateFrm ? DiaryWaterUpdateFrm : new TDiaryWaterUpdateFrm(*Data, parent);
+    });
+    registry.registerScreen(u"TDiaryPetsMonitorFrm"_s, [](TTvADOConnection&, QWidget* parent) -> QWidget* {
+        return DiaryPetsMonitorFrm ? DiaryPetsMonitorFrm : new TDiaryPetsMonitorFrm(*Data, parent);
+    });
+    registry.registerScreen(u"TDiaryGroundCheckFrm"_s, [](TTvADOConnection&, QWidget* parent) -> QWidget* {
+        return DiaryGroundCheckFrm ? DiaryGroundCheckFrm : new TDiaryGroundCheckFrm(*Data, parent);
+    });
+    registry.registerScreen(u"TComplaintsFrm"_s, [](TTvADOConnection&, QWidget* parent) -> QWidget* {
+        return ComplaintsFrm ? ComplaintsFrm : new TComplaintsFrm(*Data, parent);
+    });
+    registry.registerScreen(u"TToolsDistFrm"_s, [](TTvADOConnection&, QWidget* parent) -> QWidget* {
+        return ToolsDistFrm ? ToolsDistFrm : new TToolsDistFrm(*Data, parent);
+    });
+    registry.registerScreen(u"TPlasterDistFrm"_s, [](TTvADOConnection&, QWidget* parent) -> QWidget* {
+        return PlasterDistFrm ? PlasterDistFrm : new TPlasterDistFrm(*Data, parent);
+    });
+    registry.registerScreen(u"TRodentControlFrm"_s, [](TTvADOConnection&, QWidget* parent) -> QWidget* {
+        return RodentControlFrm ? RodentControlFrm : new TRodentControlFrm(*Data, parent);
+    });
+    // Made whole at once: the packhouse command sets its group after the making.
+    registry.registerScreen(u"TDiaryMaintFrm"_s, [](TTvADOConnection&, QWidget* parent) -> QWidget* {
+        if (DiaryMaintFrm)
+            return DiaryMaintFrm;
+        auto* diary = new TDiaryMaintFrm(*Data, parent);
+        diary->ensureCreated();
+        return diary;
+    });
+    registry.registerScreen(u"TDiaryMaintDetailsFrm"_s, [](TTvADOConnection&, QWidget* parent) -> QWidget* {
+        return DiaryMaintDetailsFrm ? DiaryMaintDetailsFrm : new TDiaryMaintDetailsFrm(*Data, parent);
+    });
+    registry.registerScreenWithArgs(u"TPostHarvestFrm"_s,
+                                    [](TTvADOConnection&, const QVariantMap& args, QWidget* parent) -> QWidget* {
+        if (!PostHarvestFrm)
+            PostHarvestFrm = TPostHarvestFrm::CreateForMachine(parent, args.value(u"MachineSerial"_s).toInt());
+        return PostHarvestFrm;
+    });
+    registry.registerScreen(u"TDiaryWaterDailyFrm"_s, [](TTvADOConnection&, QWidget* parent) -> QWidget* {
+        return DiaryWaterDailyFrm ? DiaryWaterDailyFrm : new TDiaryWaterDailyFrm(*Data, parent);
+    });
+    registry.registerScreen(u"TWaterPlanR1Frm"_s, [](TTvADOConnection&, QWidget* parent) -> QWidget* {
+        return WaterPlanR1Frm ? WaterPlanR1Frm : new TWaterPlanR1Frm(parent);
     });
 }

@@ -1,8 +1,23 @@
 #include "register.h"
+#include "delivery/sendfrm.h"
+#include "labels/growerstickerscreatefrm.h"
+
+#include "framework/data/dm.h"
 
 using namespace Qt::StringLiterals;
 
 void registerProduceScreens(ScreenRegistry& registry)
 {
-    (void)registry;
+    // Every opening is a new delivery-note window of its card type.
+    registry.registerScreenWithArgs(u"TSendFrm"_s, [](TTvADOConnection&, const QVariantMap& args, QWidget* parent) -> QWidget* {
+        return TSendFrm::CreateForCardType(*Data, parent, args.value(u"CardType"_s, 1).toInt(),
+                                           args.value(u"MarketerCode"_s).toInt());
+    });
+    // The label dialog works on the data module's shared lists, so it takes the module itself.
+    registry.registerScreenWithArgs(
+        u"TGrowerStickersCreateFrm"_s, [](TTvADOConnection&, const QVariantMap& args, QWidget* parent) -> QWidget* {
+            if (GrowerStickersCreateFrm)
+                return GrowerStickersCreateFrm;
+            return TGrowerStickersCreateFrm::CreateForMarketer(*Data, parent, args.value(u"MarketerCode"_s).toInt());
+        });
 }

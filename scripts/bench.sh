@@ -7,3 +7,4 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 export QT_QPA_PLATFORM=offscreen
 "$root/build/bin/dataset_bench" "$@"
 "$root/build/bin/account_bench" "$@"
+"$root/build/bin/workerspower_bench" "$@"

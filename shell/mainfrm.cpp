@@ -5,6 +5,7 @@
 #include "skins.h"
 #include "tvmsgfrm.h"
 #include "commands/commands.h"
+#include "pagereports/pagereportcommands.h"
 #include "webreports/noticeboard.h"
 #include "webreports/webreportcommands.h"
 
@@ -211,6 +212,10 @@ void TMainFrm::buildCommands()
     m_table->setWebReportRunner([](const QString& action) {
         if (!runWebReportCommand(action))
             throw TDbError(u"No web report %1"_s.arg(action));
+    });
+    m_table->setPageReportRunner([](const QString& handler, const QString& screen) {
+        if (!runPageReportCommand(handler, screen))
+            throw TDbError(u"No page report %1"_s.arg(handler));
     });
 
     // The table puts its buttons at the panel's end: they belong beside the connect button.

@@ -11,6 +11,7 @@
 #include "workers/workersclassesfrm.h"
 #include "workers/workersfrm.h"
 #include "workers/workersgroupsfrm.h"
+#include "workers/workerspowerfrm.h"
 
 #include "framework/data/dm.h"
 
@@ -70,5 +71,8 @@ void registerStaffFinanceScreens(ScreenRegistry& registry)
     registry.registerScreen(u"TWorkersPaymentsFrm"_s, [](TTvADOConnection&, QWidget* parent) -> QWidget* {
         TWorkersSeleryFrm& hub = salaryHub(parent);
         return WorkersPaymentsFrm ? WorkersPaymentsFrm : new TWorkersPaymentsFrm(*Data, hub, &hub);
+    });
+    registry.registerScreen(u"TWorkersPowerFrm"_s, [](TTvADOConnection& connection, QWidget* parent) -> QWidget* {
+        return WorkersPowerFrm ? WorkersPowerFrm : new TWorkersPowerFrm(connection, parent);
     });
 }

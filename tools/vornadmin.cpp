@@ -32,7 +32,8 @@ int usage()
                  "                                     an account of the local database; its password from standard input\n"
                  "       vorn-admin set-password LOGINID\n"
                  "                                     a new password of a local account, from standard input\n"
-                 "       vorn-admin create-demo        a demo grower with a season, plots, workers and a sprayer;\n"
+                 "       vorn-admin create-demo        a demo grower with a season, plots, workers, a sprayer and a\n"
+                 "                                     week of delivery notes;\n"
                  "                                     prints its login id, user code and password once\n"
                  "       vorn-admin create-demo --store-login   the same, and the program starts logged in to it\n"
                  "       vorn-admin has-login          exit 0 when a login is stored for this user\n");
@@ -172,6 +173,13 @@ int createDemoCommand(bool store)
         runAccountProcedure(connection, u"VornLocal_AddDemoDiary;1"_s, [&](TTvADOStoredProc& proc) {
             proc.addParam(u"@PUser"_s, ftInteger, pdInput, userCode);
             proc.addParam(u"@PYear"_s, ftInteger, pdInput, year);
+        });
+        runAccountProcedure(connection, u"VornLocal_AddDemoMonitoring;1"_s, [&](TTvADOStoredProc& proc) {
+            proc.addParam(u"@PUser"_s, ftInteger, pdInput, userCode);
+            proc.addParam(u"@PYear"_s, ftInteger, pdInput, year);
+        });
+        runAccountProcedure(connection, u"VornLocal_AddDemoDeliveryNotes;1"_s, [&](TTvADOStoredProc& proc) {
+            proc.addParam(u"@PUser"_s, ftInteger, pdInput, userCode);
         });
         transaction.commit();
     }

@@ -10,8 +10,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-const QDate kDayZero(1899, 12, 30);
-
 // Cuts the text one field at a time from the left; the last field takes what is left.
 class FieldCutter {
 public:
@@ -92,11 +90,6 @@ QDateTime timeParam(const QString& editText)
     return TimeOfDay(StrToTime(editText));
 }
 } // namespace
-
-QDateTime TimeOfDay(const QTime& time)
-{
-    return QDateTime(kDayZero, time);
-}
 
 double StrToFloat(const QString& text)
 {

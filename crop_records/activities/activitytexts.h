@@ -7,6 +7,8 @@
 // saved on one machine reads back on any other; an empty number field stands for no value.
 #pragma once
 
+#include "framework/utils/dateparts.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QTime>
@@ -15,8 +17,7 @@
 class TDataSet;
 class TTvADOConnection;
 
-// Time fields of the editor's rows hold the time on the date type's day zero (30/12/1899).
-QDateTime TimeOfDay(const QTime& time);
+// Time fields of the editor's rows hold the time on the date type's day zero (TimeOfDay).
 // A time edit's text ("06:00", " 6:00", "06:00:00"); "'%s' is not a valid time" otherwise,
 // also for a blank edit "  :  ".
 QTime StrToTime(const QString& text);

@@ -1,4 +1,5 @@
 #include "diarywaterfrm.h"
+#include "diarywaterrows.h"
 #include "diarywaterupdatefrm.h"
 #include "waterarithmetic.h"
 
@@ -29,23 +30,12 @@
 
 using namespace Qt::StringLiterals;
 using namespace FormHelpers;
+using namespace DiaryWaterRows;
 
 namespace {
 constexpr int kIrrigationOpCode = 7;
 
 int season() { return MainFrm ? MainFrm->AYear : -1; }
-
-// "2" and "3" name the second and third fertiliser's columns; the first has none.
-QString nth(int n)
-{
-    return n == 1 ? QString() : QString::number(n);
-}
-
-// The adviser's title: "גורם מקצועי" in Hebrew, the list's "Adviser" elsewhere.
-int adviserTitle()
-{
-    return language() == 1 ? 1995 : 1990;
-}
 
 struct Column {
     QString field;
@@ -95,22 +85,7 @@ std::vector<Column> gridColumns(bool plan)
 // Wide enough for the column's title in the language shown.
 int widthFor(const QFontMetrics& titles, const Column& column)
 {
-    return std::max(column.width, titles.horizontalAdvance(LangText(column.tag)) + 18);
-}
-
-// The names of the lookups both grids show, over the data module's shared lists.
-void addLookups(TDataSet& rows, TData& data)
-{
-    rows.addLookupField(u"LuStage"_s, ftWideString, 50, u"FieldStageCode"_s, data.FieldStageQry, u"Code"_s, u"Name"_s);
-    for (int n = 1; n <= 3; ++n) {
-        rows.addLookupField(u"LuFert"_s + nth(n), ftWideString, 100, u"FertTypeCode"_s + nth(n), data.FertTypesQry,
-                            u"FK"_s, u"Name"_s);
-        rows.addLookupField(u"LuFertMethod"_s + nth(n), ftWideString, 50, u"FertilizationMethodCode"_s + nth(n),
-                            data.FertilizationMethodsQry, u"Code"_s, u"Name"_s);
-    }
-    rows.addLookupField(u"LuWorker"_s, ftWideString, 50, u"WorkerCode"_s, data.WorkersQry, u"Code"_s, u"Name"_s);
-    rows.addLookupField(u"LuInstractor"_s, ftWideString, 50, u"InstractorCode"_s, data.InstractorsQry,
-                        u"UserSerial"_s, u"Name"_s);
+    return columnWidth(titles, LangText(column.tag), column.width);
 }
 
 // A blue underlined text that acts when clicked.
@@ -123,21 +98,6 @@ QLabel* linkLabel(const QString& name, int text, int hint, QWidget* parent)
     label->setCursor(Qt::PointingHandCursor);
     label->setStyleSheet(u"QLabel { color: navy; text-decoration: underline; }"_s);
     return label;
-}
-
-// The day zero of the date type: what an empty date column is sent as.
-QDateTime dateOrZero(const TField& field)
-{
-    return field.isNull() ? QDateTime(QDate(1899, 12, 30), QTime(0, 0)) : field.asDateTime();
-}
-
-// The totals are the screen's to compute: the user reads them and never types them.
-void setComputed(TField& field, const QVariant& value)
-{
-    const bool readOnly = field.readOnly();
-    field.setReadOnly(false);
-    auto restore = qScopeGuard([&] { field.setReadOnly(readOnly); });
-    field.setValue(value);
 }
 
 bool isDayZero(const QVariant& value)
@@ -331,15 +291,7 @@ void TDiaryWaterFrm::buildPanels()
 void TDiaryWaterFrm::FormCreate()
 {
     TTvBasicFieldFrm::FormCreate();
-    for (TTvADODataSet* list : {m_data.FertilizationMethodsQry, m_data.FieldStageQry, m_data.WorkersQry,
-                                m_data.InstractorsQry})
-        if (!list->Active())
-            list->Open();
-    TTvADODataSet& ferts = *m_data.FertTypesQry;
-    ferts.Close();
-    ferts.setConnection(&connection());
-    auto detach = qScopeGuard([&] { ferts.setConnection(nullptr); });
-    ferts.Open();
+    openLists(m_data, connection());
     if (Status == 2)
         for (int n = 1; n <= 3; ++n)
             dbGrid1()->setColumnHidden(gridModel()->columnOf(u"FertilizationMethod"_s + nth(n)), true);
@@ -494,13 +446,6 @@ void TDiaryWaterFrm::Qry1BeforeEdit()
 
 // --- posting ---------------------------------------------------------------------------
 
-[[noreturn]] void TDiaryWaterFrm::refuseAt(const QString& fieldName, int text)
-{
-    if (const int column = gridModel()->columnOf(fieldName); column >= 0)
-        dbGrid1()->setCurrentIndex(gridModel()->index(std::max(Qry1().currentIndex(), 0), column));
-    throw TDbError(LangText(text));
-}
-
 bool TDiaryWaterFrm::beforePost(TTvADODataSet& rows)
 {
     // Asked in every language: hand-made expense changes are lost in English too.
@@ -524,10 +469,10 @@ bool TDiaryWaterFrm::beforePost(TTvADODataSet& rows)
         if (fert.amount <= 0)
             continue;
         if (rows.FieldByName(u"FertTypeCode"_s + nth(n)).asInteger() == 0)
-            refuseAt(u"LuFert"_s + nth(n), 2199 + 2 * n);
+            refuseAt(*this, u"LuFert"_s + nth(n), 2199 + 2 * n);
         const bool byWater = fert.method == LitresPerCubicMetre || fert.method == PercentOfWater;
         if (fert.method == NoMethod || (n == 1 && byWater && inputs.waterPerDunamPerDay == 0))
-            refuseAt(u"LuFertMethod"_s + nth(n), 2200 + 2 * n);
+            refuseAt(*this, u"LuFertMethod"_s + nth(n), 2200 + 2 * n);
     }
     const int plot = rows.FieldByName(u"FieldCode"_s).asInteger();
     PeriodTotals totals;
@@ -555,68 +500,17 @@ void TDiaryWaterFrm::removeRow(TTvADODataSet& rows)
     DeleteDiaryRow(rows);
 }
 
-namespace {
-// The row's values as the write procedures take them: an empty column is its type's zero.
-struct RowValues {
-    TTvADODataSet& rows;
-    int i(const QString& name) const { return rows.FieldByName(name).asInteger(); }
-    double f(const QString& name) const { return rows.FieldByName(name).asFloat(); }
-    QString t(const QString& name) const { return rows.FieldByName(name).asString(); }
-    QDateTime d(const QString& name) const { return dateOrZero(rows.FieldByName(name)); }
-};
-
-// The period and fertiliser 1, as both writes send them after the row's key.
-void periodParams(TRowWriter& writer, const RowValues& v)
-{
-    writer.value(u"@PFieldStageCode"_s, ftInteger, v.i(u"FieldStageCode"_s))
-        .value(u"@PStageInfo"_s, ftString, v.t(u"StageInfo"_s), 50)
-        .value(u"@PFromDate"_s, ftDateTime, v.d(u"FromDate"_s))
-        .value(u"@PToDate"_s, ftDateTime, v.d(u"ToDate"_s))
-        .value(u"@PWaterPerDunamPerDay"_s, ftFloat, v.f(u"WaterPerDunamPerDay"_s))
-        .value(u"@PFertPerm3Water"_s, ftFloat, v.f(u"FertPerm3Water"_s))
-        .value(u"@PFertTypeCode"_s, ftInteger, v.i(u"FertTypeCode"_s))
-        .value(u"@PTotWaterPerDunamPerStage"_s, ftFloat, v.f(u"TotWaterPerDunamPerStage"_s))
-        .value(u"@PTotFertPerDunamPerStage"_s, ftFloat, v.f(u"TotFertPerDunamPerStage"_s));
-}
-
-// The irrigation's own columns before the batch number (the insert sends it among them).
-void irrigationParams(TRowWriter& writer, const RowValues& v)
-{
-    writer.value(u"@PFertilizationMethodCode"_s, ftInteger, v.i(u"FertilizationMethodCode"_s))
-        .value(u"@PIrrigationInterval"_s, ftString, v.t(u"IrrigationInterval"_s), 50)
-        .value(u"@PIrrigationMethodCode"_s, ftInteger, v.i(u"IrrigationMethodCode"_s))
-        .value(u"@PWorkerCode"_s, ftInteger, v.i(u"WorkerCode"_s));
-}
-
-// Fertilisers 2 and 3 and the three application texts, as both writes send them.
-void moreFertiliserParams(TRowWriter& writer, const RowValues& v)
-{
-    writer.value(u"@PFK1"_s, ftInteger, 0)
-        .value(u"@PFertPerm3Water2"_s, ftFloat, v.f(u"FertPerm3Water2"_s))
-        .value(u"@PFertPerm3Water3"_s, ftFloat, v.f(u"FertPerm3Water3"_s))
-        .value(u"@PFertTypeCode2"_s, ftInteger, v.i(u"FertTypeCode2"_s))
-        .value(u"@PFertTypeCode3"_s, ftInteger, v.i(u"FertTypeCode3"_s))
-        .value(u"@PTotFertPerDunamPerStage2"_s, ftFloat, v.f(u"TotFertPerDunamPerStage2"_s))
-        .value(u"@PTotFertPerDunamPerStage3"_s, ftFloat, v.f(u"TotFertPerDunamPerStage3"_s))
-        .value(u"@PFertilizationMethodCode2"_s, ftInteger, v.i(u"FertilizationMethodCode2"_s))
-        .value(u"@PFertilizationMethodCode3"_s, ftInteger, v.i(u"FertilizationMethodCode3"_s))
-        .value(u"@PFertilizationMethod"_s, ftString, v.t(u"FertilizationMethod"_s), 50)
-        .value(u"@PFertilizationMethod2"_s, ftString, v.t(u"FertilizationMethod2"_s), 50)
-        .value(u"@PFertilizationMethod3"_s, ftString, v.t(u"FertilizationMethod3"_s), 50);
-}
-} // namespace
-
 void TDiaryWaterFrm::InsertDiaryRow(TTvADODataSet& rows)
 {
-    const RowValues v{rows};
     TRowWriter writer(connection(), u"SP21iD_DiaryWater;1"_s, rows);
-    writer.value(u"@PFieldCode"_s, ftInteger, v.i(u"FieldCode"_s)).output(u"@PSerial"_s, u"UserSerial"_s, ftInteger);
-    periodParams(writer, v);
+    writer.value(u"@PFieldCode"_s, ftInteger, rows.FieldByName(u"FieldCode"_s).asInteger())
+        .output(u"@PSerial"_s, u"UserSerial"_s, ftInteger);
+    periodParams(writer, rows, dateOrZero(rows.FieldByName(u"FromDate"_s)), dateOrZero(rows.FieldByName(u"ToDate"_s)));
     writer.value(u"@PUserCode"_s, ftInteger, userCode()).value(u"@PAYear"_s, ftInteger, season());
-    irrigationParams(writer, v);
+    irrigationParams(writer, rows);
     writer.proc().addParam(u"@PFK"_s, ftInteger, pdInputOutput, BatchFK);
-    writer.value(u"@PInstractorCode"_s, ftInteger, v.i(u"InstractorCode"_s));
-    moreFertiliserParams(writer, v);
+    writer.value(u"@PInstractorCode"_s, ftInteger, rows.FieldByName(u"InstractorCode"_s).asInteger());
+    moreFertiliserParams(writer, rows, true);
     writer.value(u"@PStatusCode"_s, ftInteger, Status).value(u"@PUpDateExpenses"_s, ftBoolean, Status == 2);
     writer.exec();
     if (BatchFK == -1)
@@ -627,14 +521,14 @@ void TDiaryWaterFrm::InsertDiaryRow(TTvADODataSet& rows)
 
 void TDiaryWaterFrm::UpdateDiaryRow(TTvADODataSet& rows)
 {
-    const RowValues v{rows};
     TRowWriter writer(connection(), u"SP21uD_DiaryWater;1"_s, rows);
-    writer.value(u"@PFieldCode"_s, ftInteger, v.i(u"FieldCode"_s)).value(u"@PSerial"_s, ftInteger, v.i(u"UserSerial"_s));
-    periodParams(writer, v);
-    irrigationParams(writer, v);
-    writer.value(u"@PInstractorCode"_s, ftInteger, v.i(u"InstractorCode"_s));
-    moreFertiliserParams(writer, v);
-    writer.value(u"@PStatusCode"_s, ftInteger, v.i(u"StatusCode"_s))
+    writer.value(u"@PFieldCode"_s, ftInteger, rows.FieldByName(u"FieldCode"_s).asInteger())
+        .value(u"@PSerial"_s, ftInteger, rows.FieldByName(u"UserSerial"_s).asInteger());
+    periodParams(writer, rows, dateOrZero(rows.FieldByName(u"FromDate"_s)), dateOrZero(rows.FieldByName(u"ToDate"_s)));
+    irrigationParams(writer, rows);
+    writer.value(u"@PInstractorCode"_s, ftInteger, rows.FieldByName(u"InstractorCode"_s).asInteger());
+    moreFertiliserParams(writer, rows, true);
+    writer.value(u"@PStatusCode"_s, ftInteger, rows.FieldByName(u"StatusCode"_s).asInteger())
         .value(u"@PFK"_s, ftInteger, 0)
         .value(u"@PUpDateExpenses"_s, ftBoolean, Status == 2);
     writer.exec();
@@ -642,10 +536,7 @@ void TDiaryWaterFrm::UpdateDiaryRow(TTvADODataSet& rows)
 
 void TDiaryWaterFrm::DeleteDiaryRow(TTvADODataSet& rows)
 {
-    TRowWriter writer(connection(), u"SP21d_DiaryWater;1"_s, rows);
-    writer.value(u"@PFieldCode"_s, ftInteger, rows.FieldByName(u"FieldCode"_s).asInteger())
-        .value(u"@PSerial"_s, ftInteger, rows.FieldByName(u"UserSerial"_s).asInteger());
-    writer.exec();
+    deleteRecord(connection(), rows);
 }
 
 // --- pickers ---------------------------------------------------------------------------
@@ -668,20 +559,8 @@ void TDiaryWaterFrm::dbGrid1EditButtonClick()
     // A batch's row goes to the batch entry here, before any list opens.
     if (rows.State() == dsBrowse)
         rows.Edit();
-    // The list gives back the current value on cancel: nothing is written then.
     const auto pick = [&](TDataSet& list, int caption, const QString& listKey, const QString& rowKey, bool addAdvisers) {
-        TField& key = rows.FieldByName(rowKey);
-        const QVariant current = key.value();
-        int chosen = 0;
-        {
-            TList1Choice choice(connection(), list, caption);
-            if (addAdvisers)
-                choice->bindAddItems(&TList1Frm::AddInstractors);
-            chosen = listKey == u"Code"_s ? choice->ShowList(dbGrid1(), current, QString())
-                                          : choice->ShowList2(dbGrid1(), current, listKey, QString(), false);
-        }
-        if (chosen != current.toInt())
-            key.setValue(chosen);
+        pickKey(connection(), dbGrid1(), list, caption, listKey, rows.FieldByName(rowKey), addAdvisers);
     };
     if (name == u"LuStage"_s) {
         pick(*m_data.FieldStageQry, 1188, u"Code"_s, u"FieldStageCode"_s, false);

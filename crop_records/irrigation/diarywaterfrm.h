@@ -79,8 +79,6 @@ private:
     void showSums();
     void hideFertiliserColumns();
     bool isPickerColumn(int column) const;
-    // Ends the post with `text`, the grid's cursor on the column of `fieldName`.
-    [[noreturn]] void refuseAt(const QString& fieldName, int text);
     // The batch entry for this window, made when there is none.
     class TDiaryWaterUpdateFrm& batchEntry();
 

@@ -1,5 +1,6 @@
 #include "diarywaterupdatefrm.h"
 #include "diarywaterfrm.h"
+#include "diarywaterrows.h"
 #include "waterarithmetic.h"
 
 #include "framework/data/dm.h"
@@ -40,6 +41,7 @@
 
 using namespace Qt::StringLiterals;
 using namespace FormHelpers;
+using DiaryWaterRows::nth;
 
 TDiaryWaterUpdateFrm* DiaryWaterUpdateFrm = nullptr;
 
@@ -48,11 +50,6 @@ constexpr int kIrrigationDiaryType = 7;
 constexpr int kTypeWidth = 150;
 constexpr int kMethodWidth = 150;
 constexpr int kAmountWidth = 80;
-
-QString nth(int n)
-{
-    return n == 1 ? QString() : QString::number(n);
-}
 
 QLabel* label(const QString& name, int text, QWidget* parent)
 {

@@ -5,6 +5,7 @@
 #include "../session/globals.h"
 #include "../session/mainfrmbase.h"
 #include "../texts/langstrings.h"
+#include "../utils/datasetutils.h"
 
 #include <QScopeGuard>
 
@@ -202,25 +203,7 @@ void TData::setUpProtocols()
 }
 
 namespace {
-// A list's persistent fields, one word each: the name, ":", the type (I integer, A auto-number,
-// F float, B Boolean, D date-time, G picture, S and the size a text).
-void addFields(TDataSet& ds, const char* fields)
-{
-    for (const QString& word : QString::fromLatin1(fields).split(u' ', Qt::SkipEmptyParts)) {
-        const QString name = word.section(u':', 0, 0);
-        const QString type = word.section(u':', 1, 1);
-        switch (type.at(0).toLatin1()) {
-        case 'I': ds.addField(name, ftInteger); break;
-        case 'A': ds.addField(name, ftAutoInc); break;
-        case 'F': ds.addField(name, ftFloat); break;
-        case 'B': ds.addField(name, ftBoolean); break;
-        case 'D': ds.addField(name, ftDateTime); break;
-        case 'G': ds.addField(name, ftGraphic); break;
-        default: ds.addField(name, ftWideString, type.mid(1).toInt()); break;
-        }
-    }
-}
-
+// Field lists several lists share, in AddFields' words.
 constexpr const char* kSupplierFields = "UserCode:I UserSerial:I Name:S100 Address:S200 City:S50 Zip:S10 Fax:S30 "
                                         "Email:S100 Tel1:S30 Tel2:S30 ContactPerson:S50 Remarks:S200 Active:B";
 constexpr const char* kCodeAndName = "Code:I Name:S50";
@@ -284,7 +267,7 @@ void TData::setUpListFields()
         {WorkersDaysOffTypesQry, kCodeAndName},
     };
     for (const auto& [list, fields] : lists)
-        addFields(*list, fields);
+        AddFields(*list, fields);
     ClientsQry->addField(u"AkivutFormula"_s, ftWideString, 100);
     ClientsQry->addField(u"MarketerCode"_s, ftInteger);
     ProductsQry->addLookupField(u"LuDepartment"_s, ftWideString, 50, u"DepartmentCode"_s, DepartmentsQry, u"Code"_s,

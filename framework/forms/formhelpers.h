@@ -26,26 +26,28 @@ inline QToolButton* toolButton(QWidget* parent, const QString& name, const QStri
     button->setFixedSize(39, 39);
     return button;
 }
-// A printer, drawn: the fonts at hand have no printer sign.
+
+// A printer with a sheet coming out, drawn: the fonts at hand have no printer sign.
 inline QIcon printerIcon()
 {
-    QPixmap picture(24, 24);
-    picture.fill(Qt::transparent);
-    QPainter p(&picture);
+    QPixmap pixmap(32, 32);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(QColor(60, 60, 60), 1.2));
+    p.setPen(QPen(QColor(60, 60, 60), 1.5));
     p.setBrush(Qt::white);
-    p.drawRect(QRectF(7.5, 2.5, 9, 7));                 // the paper going in
+    p.drawRect(QRectF(9, 3, 14, 9));
     p.setBrush(QColor(120, 130, 145));
-    p.drawRoundedRect(QRectF(2.5, 9.5, 19, 8), 1.5, 1.5);   // the body
+    p.drawRoundedRect(QRectF(3, 11, 26, 12), 3, 3);
     p.setBrush(Qt::white);
-    p.drawRect(QRectF(6.5, 14.5, 11, 7));                // the page coming out
-    p.drawLine(QPointF(8.5, 17), QPointF(15.5, 17));
-    p.drawLine(QPointF(8.5, 19.5), QPointF(14, 19.5));
-    p.setBrush(QColor(90, 200, 90));
+    p.drawRect(QRectF(9, 19, 14, 10));
+    p.setPen(QPen(QColor(60, 60, 60), 1));
+    p.drawLine(QPointF(12, 23), QPointF(20, 23));
+    p.drawLine(QPointF(12, 26), QPointF(18, 26));
     p.setPen(Qt::NoPen);
-    p.drawEllipse(QPointF(18.5, 11.8), 1, 1);
-    return QIcon(picture);
+    p.setBrush(QColor(90, 200, 90));
+    p.drawEllipse(QPointF(25, 15), 1.5, 1.5);
+    return QIcon(pixmap);
 }
 
 // The print button of a list screen.

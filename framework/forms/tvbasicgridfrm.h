@@ -41,6 +41,8 @@ struct TGridExtOptions {
 
 // The edit mask of a date column: dd/mm/yyyy, left blank for no date.
 inline const QString kDateEditMask = QStringLiteral("00/00/0000;_");
+// The edit mask of a time column: hh:mm, left blank for no time.
+inline const QString kTimeEditMask = QStringLiteral("00:00;_");
 
 // How a column's title is drawn: navy and bold unless the column says otherwise.
 struct TTitleStyle {
@@ -57,15 +59,21 @@ public:
     TGridColumn& readOnly() { m_readOnly = true; return *this; }
     TGridColumn& width(int pixels) { m_width = pixels; return *this; }
     TGridColumn& titleStyle(const TTitleStyle& style) { m_titleStyle = style; return *this; }
+    // In the grid but not shown until the user shows it with the column chooser.
+    TGridColumn& hidden() { m_hidden = true; return *this; }
     // A column whose cell opens a picker (Enter, a double click): its title teal, bold and
     // underlined, the mark the status bar tells users of; a double click opens no cell editor.
     TGridColumn& picker();
     // The field's display format and edit mask (TField::setDisplayFormat, setEditMask).
     TGridColumn& displayMask(const QString& format) { m_displayMask = format; return *this; }
     TGridColumn& editMask(const QString& mask) { m_editMask = mask; return *this; }
+    // A time of day kept in a date-time field: shown and typed as hh:mm on day zero of the
+    // date-time scale; the date picker leaves it alone.
+    TGridColumn& time();
 
     const TTitleStyle& style() const { return m_titleStyle; }
     bool isPicker() const { return m_picker; }
+    bool isTime() const { return m_time; }
 
 private:
     friend class TTvBasicGridFrm;
@@ -74,6 +82,8 @@ private:
     bool m_required = false;
     bool m_readOnly = false;
     bool m_picker = false;
+    bool m_time = false;
+    bool m_hidden = false;
     int m_width = 0;
     TTitleStyle m_titleStyle;
     QString m_displayMask;
@@ -99,6 +109,8 @@ public:
     const QString& layoutKey() const { return m_layoutKey; }
     // The column a descendant declared for a field, or null.
     const TGridColumn* declaredColumn(const QString& fieldName) const;
+    // A time column: declared so, or a field of the time type.
+    bool isTimeColumn(const TField& field) const;
 
     bool multiSelect() const;
     void setMultiSelect(bool on);
@@ -139,9 +151,13 @@ protected:
     // The key passed to update and delete as "@P<key>" and read back from the insert.
     void setKeyField(const QString& fieldName);
     TGridColumn& addColumn(const QString& fieldName, int titleTag);
+    // Drops the declared columns, for a screen that lays its grid out anew.
+    void clearColumns() { m_columns.clear(); }
     // The declared columns' fields, the key among them left out.
     QStringList writtenFields() const;
     void setExtOptions(const TGridExtOptions& options) { m_extOptions = options; }
+    // A list read only once the user has said what to read: creation leaves it closed.
+    void setOpenAtCreate(bool on) { m_openAtCreate = on; }
     const TGridExtOptions& extOptions() const { return m_extOptions; }
     TTvADODataSet& Qry1() { return *m_qry1; }
 
@@ -174,6 +190,7 @@ private:
     void syncViewToDataSet(int row);
     TField* selectedField() const;
     bool gridReadOnly() const;
+    bool isDatePickerColumn(const TField& field) const;
 
     TTvADODataSet* m_dataSet = nullptr;
     std::unique_ptr<TTvADODataSet> m_qry1;
@@ -186,9 +203,13 @@ private:
     bool m_multiDelete = false;
     bool m_writesTaken = false;
     bool m_readOnlyUser = false;
+    bool m_openAtCreate = true;
     QString m_exportFileName;
     QByteArray m_headerState;
     int m_headerColumns = 0;
+    // The columns last laid out: their declared widths are set once, so the widths the user or
+    // the stored layout gave stay over a reopening.
+    QStringList m_laidOutColumns;
     bool m_headerOfOpenList = false;
 
     TGridModel* m_model = nullptr;

@@ -74,6 +74,7 @@ public:
         setWindowFlags(Qt::Widget);
     }
     using TTvBasicGridFrm::addColumn;
+    using TTvBasicGridFrm::clearColumns;
     using TTvBasicGridFrm::setDataSet;
     using TTvBasicGridFrm::setKeyField;
     using TTvBasicGridFrm::writtenFields;
@@ -81,8 +82,10 @@ public:
     // The document's handlers stand in for the grid's own.
     void dbGrid1EditButtonClick() override { m_owner.DGridEditButtonClick(); }
     void dbGrid1TitleClick(int column) override { m_owner.DGridTitleClick(column); }
+    void btnRetryClick() override { m_owner.btnRetryClick(); }
     void gridEditButtonClick() { TTvBasicGridFrm::dbGrid1EditButtonClick(); }
     void gridTitleClick(int column) { TTvBasicGridFrm::dbGrid1TitleClick(column); }
+    void gridRetryClick() { TTvBasicGridFrm::btnRetryClick(); }
 
 protected:
     bool FormKeyDown(QKeyEvent& event) override
@@ -253,9 +256,19 @@ TGridColumn& TTvBasicMasterDetailFrm::addLineColumn(const QString& fieldName, in
     return m_lines->addColumn(fieldName, titleTag);
 }
 
+void TTvBasicMasterDetailFrm::clearLineColumns()
+{
+    m_lines->clearColumns();
+}
+
 void TTvBasicMasterDetailFrm::reloadLines()
 {
-    m_lines->btnRetryClick();
+    m_lines->gridRetryClick();
+}
+
+void TTvBasicMasterDetailFrm::btnRetryClick()
+{
+    reloadLines();
 }
 
 // --- creation, activation and closing -------------------------------------------------

@@ -29,6 +29,7 @@ public:
     // Components, by the names descendants and tests use.
     TTvADODataSet& HQry() { return *m_hQry; }
     TTvADODataSet& DQry() { return *m_dQry; }
+    QWidget* TPanel() const { return m_tPanel; }
     QWidget* HPanel() const { return m_hPanel; }
     QWidget* BPanel() const { return m_bPanel; }
     QTableView* DGrid() const;
@@ -37,7 +38,7 @@ public:
     const QString& layoutKey() const;
 
     // Published handlers; a descendant's override calls its ancestor's first.
-    void NextCardActExecute();
+    virtual void NextCardActExecute();
     void SearchActExecute();
     virtual void BtnSearchClick();
     void HQryBeforeInsert();
@@ -53,7 +54,11 @@ public:
     // Enter, a double click or a cell button in the lines grid: the base picks dates.
     virtual void DGridEditButtonClick();
     virtual void DGridTitleClick(int column);
-    void DGridEnter();
+    // The toolbar's refresh: the base reads the lines of the current header again.
+    virtual void btnRetryClick();
+    // The lines grid takes the focus: a pending header is posted, the navigator serves the
+    // lines; a descendant's own checks follow its call of this.
+    virtual void DGridEnter();
     void DGridExit();
     void imgUpClick();
     void imgDownClick();
@@ -72,6 +77,7 @@ protected:
     // it, and every line write sends it as "@P<field>".
     void setLineHeaderField(const QString& fieldName) { m_lineHeaderField = fieldName; }
     TGridColumn& addLineColumn(const QString& fieldName, int titleTag);
+    void clearLineColumns();
     // Reopens the lines for the current header, keeping the declared columns.
     void reloadLines();
 

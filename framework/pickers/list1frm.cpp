@@ -1253,3 +1253,15 @@ TList1Choice::~TList1Choice()
     m_list.bindAddItems(nullptr);
     m_list.setDS1(nullptr);
 }
+
+void PickCode(TTvADOConnection& connection, QObject* sender, TDataSet& list, int captionText, TDataSet& rows,
+              const QString& codeField)
+{
+    TList1Choice choice(connection, list, captionText);
+    if (rows.State() == dsBrowse)
+        rows.Edit();
+    TField& code = rows.FieldByName(codeField);
+    const int chosen = choice->ShowList(sender, code.value(), QString());
+    if (code.isNull() ? chosen != 0 : chosen != code.asInteger())
+        code.setValue(chosen);
+}

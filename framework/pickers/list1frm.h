@@ -213,6 +213,11 @@ private:
     TList1Frm& m_list;
 };
 
+// The row's code chosen from `list` through the shared list, starting on the code it has; the
+// row is put in edit when browsing, and cancel leaves the code as it was.
+void PickCode(TTvADOConnection& connection, QObject* sender, TDataSet& list, int captionText, TDataSet& rows,
+              const QString& codeField);
+
 extern TList1Frm* List1Frm;
 // The purchase-orders screen's private instance while its choice lasts (named "ListFrmA").
 extern TList1Frm* ListFrmA;

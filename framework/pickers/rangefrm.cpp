@@ -30,6 +30,7 @@
 #include <QListWidget>
 #include <QPrinterInfo>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -99,7 +100,7 @@ TRangeFrm::TRangeFrm(TTvADOConnection& connection, int userCode, int ayear, int 
                      int extraCode, QWidget* parent)
     : TTVBasicFrm(connection, u"RangeFrm"_s, QSize(kPanelWidth, 400), parent), UserCode(userCode),
       UserCodeText(QString::number(userCode)), AYear(ayear), GrowerCode(growerCode), MarketerCode(marketerCode),
-      ExtraCode(extraCode)
+      ExtraCode(extraCode), Conn2(connection)
 {
     DestroyOnClose = false;
     SeasonCode = ayear;
@@ -390,6 +391,33 @@ TField& TRangeFrm::SeasonsQryCode() const
 TField& TRangeFrm::SeasonsQryName() const
 {
     return SeasonsQry.FieldByName(u"Name"_s);
+}
+
+int TRangeFrm::chosenSeason() const
+{
+    return SeasonsQry.Active() && !SeasonsQry.IsEmpty() ? SeasonsQryCode().asInteger() : SeasonCode;
+}
+
+QString TRangeFrm::chosenSeasonName() const
+{
+    return SeasonsQry.Active() && !SeasonsQry.IsEmpty() ? SeasonsQryName().asString() : QString();
+}
+
+QString TRangeFrm::conditionText() const
+{
+    // Only codes leave the dialog: whatever reads the condition can take it as a list.
+    static const QRegularExpression codeList(u"^([0-9]+(,[0-9]+)*)?$"_s);
+    if (!codeList.match(FieldsCodes).hasMatch())
+        throw TDbError(LangText(1987));
+    return FieldsCodes;
+}
+
+QString TRangeFrm::criteriaDescription(int lang) const
+{
+    const auto text = [lang](int number) { return LoadLangString(lang * 10000 + number); };
+    const QString season = chosenSeasonName();
+    return FieldsCodes.isEmpty() ? QStringList{text(536), season}.join(u' ')
+                                 : QStringList{text(553), m_edtFields->text(), text(537), season}.join(u' ');
 }
 
 // --- Showing and layout ---------------------------------------------------------------------
@@ -696,7 +724,7 @@ void TRangeFrm::edtFieldsExit()
     if (m_edtFields->text().isEmpty())
         return;
     // The numbers name plots of the season the dialog shows, the one the plots list offers.
-    const int season = SeasonsQry.Active() && !SeasonsQry.IsEmpty() ? SeasonsQryCode().asInteger() : SeasonCode;
+    const int season = chosenSeason();
     const QString codes = GetFieldsCodeFromFieldsNo(connection(), m_edtFields->text(), UserCode, season,
                                                     m_cmbOpType->currentIndex() == 1 ? 1 : 0,
                                                     FormHelpers::language());
@@ -725,7 +753,7 @@ std::unique_ptr<TTvADODataSet> TRangeFrm::openList(TRangeKind kind)
         extraInfo = QString::number(ExtraCode);
     else if (kind == TRangeKind::Branches)
         extraInfo = ClientsCodes;
-    const int season = SeasonsQry.Active() && !SeasonsQry.IsEmpty() ? SeasonsQryCode().asInteger() : SeasonCode;
+    const int season = chosenSeason();
     TTvADODataSet* profile = Data && Data->UserInfoQry && Data->UserInfoQry->Active() ? Data->UserInfoQry
                                                                                         : &UserInfoQry;
     const TField* status = profile->Active() ? profile->FindField(u"StatusCode"_s) : nullptr;

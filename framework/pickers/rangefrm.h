@@ -111,6 +111,8 @@ public:
     const int GrowerCode;     // the marketed varieties' extra information
     const int MarketerCode;
     const int ExtraCode;      // the holdings' extra information
+    // The page reports' connection: the dialog's own.
+    TTvADOConnection& Conn2;
 
     // The kinds of the current show (callers of SelectFromList set it themselves).
     TRangeKinds Kinds;
@@ -162,6 +164,17 @@ public:
     // The season combo's current season.
     TField& SeasonsQryCode() const;
     TField& SeasonsQryName() const;
+
+    // The season chosen in the combo; the one set last while the seasons are not read.
+    int chosenSeason() const;
+    // Its name; empty while the seasons are not read.
+    QString chosenSeasonName() const;
+    // The chosen criteria as the report procedures take them: the chosen plots' codes, "12,15,20",
+    // empty for every plot. Throws TDbError for anything but a list of codes.
+    QString conditionText() const;
+    // The chosen criteria in words, in language `lang`: the plots chosen (or all of them) and the
+    // season.
+    QString criteriaDescription(int lang) const;
 
     // The season of the dialog: the year edit, the seasons list and the combo follow it.
     void SetYear(int year);

@@ -4,6 +4,8 @@
 #include <QHeaderView>
 #include <QTableView>
 
+#include <algorithm>
+
 int GetGridColumnIndex(const QTableView& grid, const QString& fieldName)
 {
     const auto* model = qobject_cast<const TDataSetModel*>(grid.model());
@@ -43,4 +45,13 @@ QString TwoLineTitle(const QString& title, int longest)
     QString wrapped = title;
     wrapped[cut] = QLatin1Char('\n');
     return wrapped;
+}
+
+void FitColumnsToTitles(QTableView& grid)
+{
+    const QFontMetrics metrics = grid.horizontalHeader()->fontMetrics();
+    for (int column = 0; column < grid.model()->columnCount(); ++column) {
+        const QString title = grid.model()->headerData(column, Qt::Horizontal).toString();
+        grid.setColumnWidth(column, std::max(grid.columnWidth(column), metrics.horizontalAdvance(title) + 14));
+    }
 }

@@ -1,4 +1,5 @@
-// Finding a grid's columns by field, and the columns a spreadsheet export takes from a view.
+// Finding a grid's columns by field, the columns a spreadsheet export takes from a view, and
+// columns wide enough for their titles.
 #pragma once
 
 #include <QString>
@@ -20,3 +21,6 @@ void FillExportFieldsFromGridView(const QTableView& view, TSpreadsheetExport& ex
 // A title longer than `longest` characters broken onto two lines at the blank nearest its
 // middle; a shorter one, or one without a blank, as it is.
 QString TwoLineTitle(const QString& title, int longest = 14);
+
+// No title is cut: each column of the grid at least as wide as its title.
+void FitColumnsToTitles(QTableView& grid);

@@ -65,3 +65,20 @@ void SetBooleanFieldOnAllRecords(TDataSet& dataSet, const QString& fieldName, in
     }
     dataSet.EnableControls();
 }
+
+void AddFields(TDataSet& dataSet, const char* fields)
+{
+    for (const QString& word : QString::fromLatin1(fields).split(u' ', Qt::SkipEmptyParts)) {
+        const QString name = word.section(u':', 0, 0);
+        const QString type = word.section(u':', 1, 1);
+        switch (type.at(0).toLatin1()) {
+        case 'I': dataSet.addField(name, ftInteger); break;
+        case 'A': dataSet.addField(name, ftAutoInc); break;
+        case 'F': dataSet.addField(name, ftFloat); break;
+        case 'B': dataSet.addField(name, ftBoolean); break;
+        case 'D': dataSet.addField(name, ftDateTime); break;
+        case 'G': dataSet.addField(name, ftGraphic); break;
+        default: dataSet.addField(name, ftWideString, type.mid(1).toInt()); break;
+        }
+    }
+}

@@ -1,4 +1,5 @@
-// Routines over all the records of a dataset: column sums and setting a Boolean column.
+// Routines over all the records of a dataset: column sums and setting a Boolean column; and
+// declaring a dataset's fields in one text.
 #pragma once
 
 #include <QString>
@@ -14,3 +15,6 @@ int SumIntegerField(TDataSet& dataSet, const QString& fieldName);
 // controls enabled, also when an edit fails: that record's edit is cancelled and the error
 // passed on.
 void SetBooleanFieldOnAllRecords(TDataSet& dataSet, const QString& fieldName, int mode);
+// Declares persistent fields, one word each: the name, ":", the type (I integer, A auto-number,
+// F float, B Boolean, D date-time, G picture, S and the size a text), as in "Code:I Name:S50".
+void AddFields(TDataSet& dataSet, const char* fields);

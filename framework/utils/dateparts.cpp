@@ -28,3 +28,8 @@ int MonthOfDate(const QDate& date) { return date.month(); }
 int MonthOfDate(const QDateTime& dateTime) { return MonthOfDate(dateTime.date()); }
 int DayOfDate(const QDate& date) { return date.day(); }
 int DayOfDate(const QDateTime& dateTime) { return DayOfDate(dateTime.date()); }
+
+QDateTime TimeOfDay(const QTime& time)
+{
+    return QDateTime(QDate(1899, 12, 30), time);
+}

@@ -3,6 +3,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QTime>
 
 // The first and the last day of the month, at 00:00 for a date-time.
 QDate FirstDayOfMonth(const QDate& date);
@@ -17,3 +18,6 @@ int MonthOfDate(const QDate& date);
 int MonthOfDate(const QDateTime& dateTime);
 int DayOfDate(const QDate& date);
 int DayOfDate(const QDateTime& dateTime);
+
+// A time of day as a date-time field keeps it: on the date type's day zero, 30/12/1899.
+QDateTime TimeOfDay(const QTime& time);

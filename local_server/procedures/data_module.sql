@@ -116,6 +116,13 @@ VALUES (@PUser, trim(@PTable), coalesce(CASE lower(trim(@PTable))
         WHEN 'packtree' THEN (SELECT max(UserSerial) FROM PackTreeH WHERE UserCode = @PUser)
         WHEN 'marketersproducts' THEN (SELECT max(UserSerial) FROM MarketersProducts WHERE UserCode = @PUser)
         WHEN 'newfields' THEN (SELECT max(UserSerial) FROM NewFields WHERE UserCode = @PUser)
+        WHEN 'diarypetsmonitor' THEN (SELECT max(UserSerial) FROM DiaryPetsMonitor WHERE UserCode = @PUser)
+        WHEN 'diarygroundcheck' THEN (SELECT max(UserSerial) FROM DiaryGroundCheck WHERE UserCode = @PUser)
+        WHEN 'complaints' THEN (SELECT max(UserSerial) FROM Complaints WHERE UserCode = @PUser)
+        WHEN 'toolsdist' THEN (SELECT max(UserSerial) FROM ToolsDist WHERE UserCode = @PUser)
+        WHEN 'plastersdist' THEN (SELECT max(UserSerial) FROM PlastersDist WHERE UserCode = @PUser)
+        WHEN 'rodentcontrol' THEN (SELECT max(UserSerial) FROM RodentControl WHERE UserCode = @PUser)
+        WHEN 'postharvesttreatments' THEN (SELECT max(UserSerial) FROM PostHarvestTreatments WHERE UserCode = @PUser)
     END, 0) + 1)
 ON CONFLICT (UserCode, TableName) DO UPDATE SET LastKey = max(LastKey + 1, excluded.LastKey)
 RETURNING LastKey AS "@PKey1";
@@ -234,7 +241,11 @@ WITH Refs (Pos, Hebrew, English, Records) AS (
     SELECT 4, 'שורות תעודות משלוח', 'delivery note lines', (SELECT count(*) FROM SendHD WHERE FieldCode = @PCode)
     UNION ALL
     SELECT 5, 'רשומות השקייה ודישון', 'irrigation and fertilisation records',
-           (SELECT count(*) FROM DiaryWater WHERE FieldCode = @PCode))
+           (SELECT count(*) FROM DiaryWater WHERE FieldCode = @PCode)
+    UNION ALL
+    SELECT 6, 'בדיקות פיקוח מזיקים', 'pest checks', (SELECT count(*) FROM DiaryPetsMonitor WHERE FieldCode = @PCode)
+    UNION ALL
+    SELECT 7, 'בדיקות קרקע ומים', 'soil and water tests', (SELECT count(*) FROM DiaryGroundCheck WHERE FieldCode = @PCode))
 SELECT CASE WHEN session_lang() = 2
             THEN 'Plot ' || (SELECT FieldNo FROM Fields WHERE Code = @PCode) || ' cannot be deleted, it still has: '
                  || group_concat(English || ' (' || Records || ')', ', ')
@@ -703,9 +714,10 @@ FROM (SELECT coalesce((
         LIMIT 1), 0.0) AS Percent);
 
 -- procedure SP1035s_GetLastInstractorPerActivityType;1
--- NULL when none was recorded.
+-- NULL when none was recorded. Type -1 asks for the adviser used last in any type.
 SELECT (SELECT InstractorCode FROM InstractorsPerActivityType
-        WHERE UserCode = @PUserCode AND ActivityType = @PActivityType) AS "@PInstractorCode";
+        WHERE UserCode = @PUserCode AND (ActivityType = @PActivityType OR @PActivityType = -1)
+        ORDER BY LastUsed DESC LIMIT 1) AS "@PInstractorCode";
 
 -- procedure SP1060_CheckFirstPickDate;1
 -- Warns of a date before the plot's planned first pick when no pick was recorded by then.
@@ -872,7 +884,8 @@ WHERE UserId = @PId;
 
 -- procedure VornLocal_AddDemoData;1
 -- A season of plots with their categories and a new-plot assessment, two work teams with the
--- season's trainings, an adviser, a sprayer, clients and suppliers for trying the program out.
+-- season's trainings and four weeks of their card readings, an adviser, a sprayer, clients and
+-- suppliers for trying the program out.
 SELECT 'No account has the user code ' || coalesce(@PUser, '') AS "@PError"
 WHERE NOT EXISTS (SELECT 1 FROM Users WHERE UserCode = @PUser);
 SELECT 'The account already has season ' || @PYear AS "@PError"
@@ -883,10 +896,12 @@ VALUES (@PUser, @PYear, 'עונת ' || @PYear, @PYear || '-01-01 00:00:00', @PYe
 -- use DemoPayroll
 -- use TimeSheetTotals
 DROP TABLE temp.TimeSheetTouched;
+-- use DemoWorkersPower
 INSERT INTO Instractors (UserCode, UserSerial, Name, EngName, ID, SpecAreaCode, Remarks)
 VALUES (@PUser, 1, 'מדריך הגנת הצומח', 'Plant protection adviser', NULL, 1, NULL);
 INSERT INTO DiaryMaintH (UserCode, UserSerial, Name, MaintGroupCode, PlateNo, ADate, AYear, Volume, Remarks)
 VALUES (@PUser, 1, 'מרסס מפוח 2000 ליטר', 6, '1234', NULL, 2018, 2000, NULL);
+-- use DemoMaintenance
 INSERT INTO CategoriesNames (UserCode, CategoryCode, LocalName, EngName)
 VALUES (@PUser, 1, 'אזור', 'Area'), (@PUser, 2, 'יעד שיווק', 'Market');
 INSERT INTO Categories (UserCode, CategoryCode, Code, Name, EngName, Remarks)
@@ -929,3 +944,4 @@ VALUES (@PUser, 1, @PYear, 'גוש 17520 חלקה 10', '10', 'שטח פתוח מ
     'זבוב פירות מהמטע השכן, מלכודות ניטור', NULL);
 -- use IrrigationDemo
 -- use demo_clients_suppliers
+-- use demo_labels

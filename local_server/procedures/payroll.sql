@@ -50,20 +50,10 @@ SELECT CASE WHEN session_lang() = 2 THEN 'Worker ' || coalesce(@PFromWorker, '')
             ELSE 'עובד ' || coalesce(@PFromWorker, '') || ' לא נמצא' END AS "@PError"
 WHERE NOT EXISTS (SELECT 1 FROM Workers WHERE UserCode = @PUser AND Code = @PFromWorker);
 CREATE TEMP TABLE ListedWorkers AS
-WITH RECURSIVE Items (Pos, Item, Rest) AS (
-    SELECT 0, NULL, coalesce(@PToWorkers, '') || ','
-    UNION ALL
-    SELECT Pos + 1, trim(substr(Rest, 1, instr(Rest, ',') - 1)), substr(Rest, instr(Rest, ',') + 1)
-    FROM Items WHERE Rest <> '')
-SELECT DISTINCT Item FROM Items WHERE Pos > 0 AND Item <> '';
+SELECT DISTINCT trim(Item) AS Item FROM comma_items(@PToWorkers) WHERE trim(Item) <> '';
 -- use ListedWorkersKnown
 CREATE TEMP TABLE CopyDays AS
-WITH RECURSIVE Items (Pos, Item, Rest) AS (
-    SELECT 0, NULL, coalesce(@PDays, '') || ','
-    UNION ALL
-    SELECT Pos + 1, trim(substr(Rest, 1, instr(Rest, ',') - 1)), substr(Rest, instr(Rest, ',') + 1)
-    FROM Items WHERE Rest <> '')
-SELECT DISTINCT Item FROM Items WHERE Pos > 0 AND Item <> '';
+SELECT DISTINCT trim(Item) AS Item FROM comma_items(@PDays) WHERE trim(Item) <> '';
 SELECT CASE WHEN session_lang() = 2 THEN 'Day ' || d.Item || ' is not a day of the month'
             ELSE 'היום ' || d.Item || ' אינו יום בחודש' END AS "@PError"
 FROM temp.CopyDays d
@@ -180,12 +170,7 @@ SELECT CASE WHEN session_lang() = 2 THEN 'The dates of the rounding are missing'
        AS "@PError"
 WHERE @PFromDate IS NULL OR @PToDate IS NULL;
 CREATE TEMP TABLE ListedWorkers AS
-WITH RECURSIVE Items (Pos, Item, Rest) AS (
-    SELECT 0, NULL, coalesce(@PWorkers, '') || ','
-    UNION ALL
-    SELECT Pos + 1, trim(substr(Rest, 1, instr(Rest, ',') - 1)), substr(Rest, instr(Rest, ',') + 1)
-    FROM Items WHERE Rest <> '')
-SELECT DISTINCT Item FROM Items WHERE Pos > 0 AND Item <> '';
+SELECT DISTINCT trim(Item) AS Item FROM comma_items(@PWorkers) WHERE trim(Item) <> '';
 -- use ListedWorkersKnown
 CREATE TEMP TABLE TimeSheetTouched (RowKey INTEGER PRIMARY KEY);
 INSERT INTO TimeSheetTouched (RowKey)

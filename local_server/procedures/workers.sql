@@ -92,6 +92,25 @@ SELECT CASE WHEN session_lang() = 2
             ELSE 'לעובד רשומות ' || count(*) || ' מקדמות, ולכן אי אפשר למחוק אותו' END AS "@PError"
 FROM WorkersPayments WHERE UserCode = @PUser AND WorkerCode = @PWorker
 HAVING count(*) > 0;
+SELECT CASE WHEN session_lang() = 2
+            THEN 'The worker has ' || count(*) || ' card readings of crates and cannot be deleted'
+            ELSE 'לעובד ' || count(*) || ' קריאות כרטיס של ארגזים, ולכן אי אפשר למחוק אותו' END AS "@PError"
+FROM WorkersPower WHERE UserCode = @PUser AND WorkerCode = @PWorker
+HAVING count(*) > 0;
+SELECT CASE WHEN session_lang() = 2
+            THEN 'The worker is named in ' || (t.Tools + t.Plasters + t.Rodents)
+                 || ' rows of the tools, first-aid and rodent control logs and cannot be deleted'
+            ELSE 'העובד רשום ב-' || (t.Tools + t.Plasters + t.Rodents)
+                 || ' שורות של יומני חלוקת הכלים, הפלסטרים ובקרת המכרסמים, ולכן אי אפשר למחוק אותו' END AS "@PError"
+FROM (SELECT (SELECT count(*) FROM ToolsDist WHERE UserCode = @PUser AND WorkerCode = @PWorker) AS Tools,
+             (SELECT count(*) FROM PlastersDist WHERE UserCode = @PUser AND WorkerCode = @PWorker) AS Plasters,
+             (SELECT count(*) FROM RodentControl WHERE UserCode = @PUser AND WorkerCode = @PWorker) AS Rodents) t
+WHERE t.Tools + t.Plasters + t.Rodents > 0;
+SELECT CASE WHEN session_lang() = 2
+            THEN 'The worker performed ' || count(*) || ' post-harvest treatments and cannot be deleted'
+            ELSE 'העובד ביצע ' || count(*) || ' טיפולים אחרי קטיף, ולכן אי אפשר למחוק אותו' END AS "@PError"
+FROM PostHarvestTreatments WHERE UserCode = @PUser AND WorkerCode = @PWorker
+HAVING count(*) > 0;
 DELETE FROM Workers WHERE UserCode = @PUser AND Code = @PWorker;
 
 -- Worker groups --------------------------------------------------------------------------------
@@ -208,12 +227,7 @@ DELETE FROM WorkersClasses WHERE UserCode = @PUser AND UserSerial = @PSerial;
 -- empty. A listed code that is not a worker of the account refuses the whole call. The keys
 -- continue the key generator's, which then goes on after them.
 CREATE TEMP TABLE ClassListCodes AS
-WITH RECURSIVE Items (Pos, Item, Rest) AS (
-    SELECT 0, NULL, coalesce(@PWorkerList, '') || ','
-    UNION ALL
-    SELECT Pos + 1, trim(substr(Rest, 1, instr(Rest, ',') - 1)), substr(Rest, instr(Rest, ',') + 1)
-    FROM Items WHERE Rest <> '')
-SELECT DISTINCT Item AS Code FROM Items WHERE Pos > 0 AND Item <> '';
+SELECT DISTINCT trim(Item) AS Code FROM comma_items(@PWorkerList) WHERE trim(Item) <> '';
 SELECT CASE WHEN session_lang() = 2 THEN 'Worker ' || c.Code || ' was not found' ELSE 'עובד ' || c.Code || ' לא נמצא' END
        AS "@PError"
 FROM temp.ClassListCodes c

@@ -223,7 +223,10 @@ std::vector<CommandRow> buildRows()
     add(sep(m, u"N145"_s, 148));
     add({.parent = m, .item = u"MnuDiaryWater"_s, .tag = 160, .caption = u"יומן השקייה ודישון"_s, .kind = K::NewWindow,
          .handler = u"DiaryWaterActExecute"_s, .screen = u"TDiaryWaterFrm"_s, .args = {{u"Status"_s, num(2)}}});
-    add(own(m, u"N147"_s, 1979, u"יומן השקייה ודישון יומי"_s, {}, K::Inert, StartsHidden));
+    add(single(m, u"N147"_s, 1979, u"יומן השקייה ודישון יומי"_s, u"DiaryWaterDailyActExecute"_s,
+               u"TDiaryWaterDailyFrm"_s, {}, StartsHidden));
+    add(pageReport(m, u"WaterPlanRptAct1"_s, 1986, u"גרף צריכת מים יומי"_s, u"WaterPlanRptActExecute"_s,
+                   u"TWaterPlanR1Frm"_s));
     add(sep(m, u"N146"_s, 148));
     add(single(m, u"MnuDiarySpray"_s, 161, u"הוראות ריסוס פתוחות"_s, u"DiarySprayActExecute"_s,
                u"TSprayInstructionsFrm"_s));
@@ -293,7 +296,7 @@ std::vector<CommandRow> buildRows()
     {
         CommandRow stickers = single(m, u"N108"_s, 204, u"הפקת מדבקות"_s, u"GrowersStickersGeneralActExecute"_s,
                                      u"TGrowerStickersCreateFrm"_s,
-                                     {{P::Field, {}, u"MarketerMode"_s, num(0)},
+                                     {{P::Field, {}, u"MarketerCode"_s, num(0)},
                                       {P::Control, u"ADate"_s, u"date"_s, from(ValueFrom::Today)},
                                       {P::Items, u"cmbStickerType"_s, {}, num(575)},
                                       {P::Control, u"cmbStickerType"_s, u"currentIndex"_s, num(0)},
@@ -395,7 +398,7 @@ std::vector<CommandRow> buildRows()
                                   u"TGrowerStickersCreateFrm"_s,
                                   {{P::Control, u"cmbStickerType"_s, u"visible"_s, num(0)},
                                    {P::Control, u"cmbSelectSticker"_s, u"visible"_s, num(1)},
-                                   {P::Field, {}, u"MarketerMode"_s, num(104)},
+                                   {P::Field, {}, u"MarketerCode"_s, num(104)},
                                    {P::Control, u"edtClient"_s, u"visible"_s, num(0)},
                                    {P::Control, u"lblClient"_s, u"visible"_s, num(0)},
                                    {P::Reopen, u"StickersNamesQry"_s, {}},

@@ -86,20 +86,8 @@ struct Run {
     QString fieldsCodes() const { return range ? range->FieldsCodes : QString(); }
     bool plotsChosen() const { return !fieldsCodes().isEmpty(); }
     QString plotsText() const { return range ? range->edtFields()->text() : QString(); }
-    int season() const
-    {
-        if (!range)
-            return 0;
-        if (range->SeasonsQry.Active() && !range->SeasonsQry.IsEmpty())
-            return range->SeasonsQryCode().asInteger();
-        return range->SeasonCode;
-    }
-    QString seasonName() const
-    {
-        if (range && range->SeasonsQry.Active() && !range->SeasonsQry.IsEmpty())
-            return range->SeasonsQryName().asString();
-        return {};
-    }
+    int season() const { return range ? range->chosenSeason() : 0; }
+    QString seasonName() const { return range ? range->chosenSeasonName() : QString(); }
     int department() const { return range ? range->cmbDepartment()->currentData().toInt() : 0; }
     QString departmentText() const { return range ? range->cmbDepartment()->currentText() : QString(); }
     QString departmentEnglishName() const

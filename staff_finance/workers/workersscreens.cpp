@@ -6,6 +6,7 @@
 #include "framework/forms/tvbasicgridfrm.h"
 #include "framework/session/globals.h"
 #include "framework/texts/langstrings.h"
+#include "framework/ui/gridutils.h"
 #include "framework/ui/questions.h"
 
 #include <QHeaderView>
@@ -68,15 +69,7 @@ void EditRow(TDataSet& rows)
 
 void PickCode(TTvBasicGridFrm& screen, TDataSet& rows, TDataSet& list, int title, const QString& codeField)
 {
-    TList1Frm& picker = TList1Frm::instance(screen.connection());
-    picker.setWindowTitle(LangText(title));
-    picker.setDS1(&list);
-    auto clear = qScopeGuard([&] { picker.setDS1(nullptr); });
-    EditRow(rows);
-    TField& code = rows.FieldByName(codeField);
-    const int chosen = picker.ShowList(screen.dbGrid1(), code.value(), QString(), false);
-    if (code.isNull() ? chosen != 0 : chosen != code.asInteger())
-        code.setValue(chosen);
+    PickCode(screen.connection(), screen.dbGrid1(), list, title, rows, codeField);
 }
 
 namespace {
@@ -125,12 +118,7 @@ void ChooseWorkers(TTvADODataSet& workers, const QString& allText, QString& work
 
 void FitColumnsToTitles(TTvBasicGridFrm& screen)
 {
-    QTableView& grid = *screen.dbGrid1();
-    const QFontMetrics metrics = grid.horizontalHeader()->fontMetrics();
-    for (int column = 0; column < screen.gridModel()->columnCount(); ++column) {
-        const QString title = screen.gridModel()->headerData(column, Qt::Horizontal).toString();
-        grid.setColumnWidth(column, std::max(grid.columnWidth(column), metrics.horizontalAdvance(title) + 14));
-    }
+    FitColumnsToTitles(*screen.dbGrid1());
 }
 
 void OpenDetached(TTvADODataSet& list, TTvADOConnection& connection)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "crop_records/activities/diaryworkeditaddfrm.h"
+#include "crop_records/plots/fieldsfrm.h"
 #include "crop_records/register.h"
 #include "framework/data/dm.h"
 #include "framework/db/localprovider.h"
@@ -51,11 +52,13 @@ protected:
     void TearDown() override
     {
         m_frm.reset();
-        for (QWidget* w : std::initializer_list<QWidget*>{DiaryWorkEditAddFrm, RangeFrm, List1Frm})
+        // The login made the hidden plots screen too; none of it may outlive this data module.
+        for (QWidget* w : std::initializer_list<QWidget*>{DiaryWorkEditAddFrm, FieldsFrm, RangeFrm, List1Frm})
             delete w;
         delete DesktopAlert.data();
         Data = nullptr;
         m_data.reset();
+        cropRecordsHooks() = {};
         LocalProvider::setDataFolder({});
     }
 

@@ -14,14 +14,6 @@
 namespace {
 QDate may(int day) { return QDate(2026, 5, day); }
 QDate june(int day) { return QDate(2026, 6, day); }
-
-QStringList paramNames(const DbCallRecord& call)
-{
-    QStringList names;
-    for (const DbParam& p : call.params)
-        names << p.name;
-    return names;
-}
 } // namespace
 
 class DiaryWaterTest : public IrrigationTest {};

@@ -111,6 +111,13 @@ protected:
                 out << call;
         return out;
     }
+    static QStringList paramNames(const DbCallRecord& call)
+    {
+        QStringList names;
+        for (const DbParam& p : call.params)
+            names << p.name;
+        return names;
+    }
     int writes() const
     {
         int n = 0;

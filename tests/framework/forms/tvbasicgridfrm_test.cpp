@@ -78,6 +78,20 @@ public:
     QLineEdit* search = nullptr;
 };
 
+// A screen whose date-time column holds a time of day.
+class TTimeRowsFrm final : public TTvBasicGridFrm {
+public:
+    explicit TTimeRowsFrm(TTvADOConnection& conn) : TTvBasicGridFrm(conn, u"TimeRowsFrm"_s)
+    {
+        setListProcedure(u"SPT_GridRows_s;1"_s);
+        setWriteProcedures({.insert = {}, .update = u"SPT_GridRows_u;1"_s, .remove = {}});
+        Qry1().addParam(u"@PUser"_s, ftInteger, pdInput, 7);
+        setKeyField(u"Code"_s);
+        addColumn(u"Name"_s, 0);
+        addColumn(u"WorkDate"_s, 0).time();
+    }
+};
+
 // A list with a calculated column: a closed list still shows that one.
 class TCalcRowsFrm final : public TTvBasicGridFrm {
 public:
@@ -95,6 +109,19 @@ public:
     }
 };
 
+// A time of day in a date-time column beside a date column.
+class TTimeAndDateRowsFrm final : public TTvBasicGridFrm {
+public:
+    explicit TTimeAndDateRowsFrm(TTvADOConnection& conn) : TTvBasicGridFrm(conn, u"TimeAndDateRowsFrm"_s)
+    {
+        setListProcedure(u"SPT_TimeRows_s;1"_s);
+        setWriteProcedures({.insert = {}, .update = u"SPT_TimeRows_u;1"_s, .remove = {}});
+        setKeyField(u"Code"_s);
+        addColumn(u"WorkDate"_s, 0).editMask(kDateEditMask);
+        addColumn(u"StartTime"_s, 0).time();
+    }
+};
+
 class TvBasicGridFrmTest : public DatabaseTest {
 protected:
     QString extraSchema() const override
@@ -105,6 +132,8 @@ CREATE TABLE TestGridRows (Code INTEGER PRIMARY KEY, UserCode INTEGER, Name NVAR
 INSERT INTO TestGridRows VALUES (1, 7, 'Alon', 30, 1.5, '2026-01-05 00:00:00', 1),
     (2, 7, 'Brosh', 10, 2.25, NULL, 0), (3, 7, 'Dekel', 40, 3.0, NULL, 1),
     (4, 7, 'Ela', 20, 4.0, '2026-02-01 00:00:00', 0);
+CREATE TABLE TestTimeRows (Code INTEGER PRIMARY KEY, WorkDate DATETIME, StartTime DATETIME);
+INSERT INTO TestTimeRows VALUES (1, '2026-03-01 00:00:00', '1899-12-30 07:45:00');
 )sql"_s;
     }
     QString extraProcedures() const override
@@ -123,6 +152,12 @@ UPDATE TestGridRows SET Name = @PName, Amount = @PAmount, Price = @PPrice, WorkD
 
 -- procedure SPT_GridRows_d;1
 DELETE FROM TestGridRows WHERE Code = @PCode;
+
+-- procedure SPT_TimeRows_s;1
+SELECT Code, WorkDate, StartTime FROM TestTimeRows ORDER BY Code;
+
+-- procedure SPT_TimeRows_u;1
+UPDATE TestTimeRows SET WorkDate = @PWorkDate, StartTime = @PStartTime WHERE Code = @PCode;
 )sql"_s;
     }
     void SetUp() override
@@ -616,6 +651,49 @@ TEST_F(TvBasicGridFrmTest, DeclaredFieldsBeyondTheColumnsShowOnlyTheColumnsAndIt
     EXPECT_EQ(m_questions.errors, QList<QString>());
 }
 
+TEST_F(TvBasicGridFrmTest, ATimeColumnIsTypedAsHoursAndMinutesAndNeverOpensTheDatePicker)
+{
+    db().exec(u"UPDATE TestGridRows SET WorkDate = '1899-12-30 06:15:00' WHERE Code = 1"_s);
+    TTimeRowsFrm frm(conn());
+    frm.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&frm));
+    EXPECT_EQ(column(frm, u"WorkDate"_s).first(), u"06:15"_s);
+
+    int pickers = 0;
+    m_questions.dialogHandler = [&](QDialog&) {
+        ++pickers;
+        return int(mrCancel);
+    };
+    clickCell(frm, 0, u"WorkDate"_s);
+    QTest::keyClick(&grid(frm), Qt::Key_Return);
+    const QRect cell = grid(frm).visualRect(model(frm).index(0, model(frm).columnOf(u"WorkDate"_s)));
+    QTest::mouseDClick(grid(frm).viewport(), Qt::LeftButton, {}, cell.center());
+    EXPECT_EQ(pickers, 0);
+
+    // The double click opened the cell editor: the time is typed through its mask.
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(editor->inputMask(), u"00:00;_"_s);
+    EXPECT_EQ(editor->text(), u"06:15"_s);
+    struct Case { const char* name; QString typed; QVariant stored; };
+    const Case cases[] = {{"a time", u"0745"_s, QDateTime(QDate(1899, 12, 30), QTime(7, 45))},
+                          {"blank", QString(), QVariant()}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        clickCell(frm, 0, u"WorkDate"_s);
+        grid(frm).edit(grid(frm).currentIndex());
+        editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_TRUE(editor);
+        editor->selectAll();
+        QTest::keyClick(editor, Qt::Key_Backspace);
+        QTest::keyClicks(editor, c.typed);
+        QTest::keyClick(editor, Qt::Key_Tab);
+        EXPECT_EQ(frm.DS1()->FieldByName(u"WorkDate"_s).valueAtRow(frm.DS1()->storeRowAt(0)), c.stored);
+    }
+    EXPECT_EQ(pickers, 0);
+    EXPECT_TRUE(m_questions.errors.isEmpty()) << qPrintable(m_questions.errors.value(0));
+}
+
 TEST_F(TvBasicGridFrmTest, ListOpenedBeforeCreationShowsOnlyItsColumns)
 {
     TTestRowsFrm frm(conn());
@@ -637,4 +715,63 @@ TEST_F(TvBasicGridFrmTest, ARefreshKeepsTheHeaderOfAListWithCalculatedColumns)
     EXPECT_TRUE(grid(frm).isColumnHidden(model(frm).columnOf(u"Price"_s)));
     EXPECT_EQ(grid(frm).columnWidth(model(frm).columnOf(u"Name"_s)), 133);
     EXPECT_EQ(column(frm, u"Total"_s).first(), u"45"_s);
+}
+
+TEST_F(TvBasicGridFrmTest, TimeColumnShowsAndTakesHoursAndMinutesAndOpensNoDatePicker)
+{
+    TTimeAndDateRowsFrm frm(conn());
+    frm.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&frm));
+    EXPECT_EQ(column(frm, u"StartTime"_s), QStringList{u"07:45"_s});
+    int pickers = 0;
+    m_questions.dialogHandler = [&](QDialog&) {
+        ++pickers;
+        return int(mrCancel);
+    };
+    // Enter and a double click pick a date on the date column only.
+    clickCell(frm, 0, u"StartTime"_s);
+    QTest::keyClick(&grid(frm), Qt::Key_Return);
+    EXPECT_EQ(pickers, 0);
+    EXPECT_EQ(frm.DS1()->State(), dsBrowse);
+    clickCell(frm, 0, u"WorkDate"_s);
+    QTest::keyClick(&grid(frm), Qt::Key_Return);
+    EXPECT_EQ(pickers, 1);
+    frm.DS1()->Cancel();
+
+    struct Case { const char* name; QString typed; QVariant stored; };
+    const Case cases[] = {{"a time", u"0830"_s, QDateTime(QDate(1899, 12, 30), QTime(8, 30))},
+                          {"blank", QString(), QVariant()}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        clickCell(frm, 0, u"StartTime"_s);
+        QTest::mouseDClick(grid(frm).viewport(), Qt::LeftButton, {},
+                           grid(frm).visualRect(grid(frm).currentIndex()).center());
+        EXPECT_EQ(pickers, 1);
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_TRUE(editor);
+        EXPECT_EQ(editor->inputMask(), u"00:00;_"_s);
+        editor->selectAll();
+        QTest::keyClick(editor, Qt::Key_Backspace);
+        QTest::keyClicks(editor, c.typed);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::processEvents();   // the view commits an editor's Enter on the event loop
+        frm.DS1()->Post();
+        EXPECT_EQ(frm.DS1()->FieldByName(u"StartTime"_s).value().toDateTime(), c.stored.toDateTime());
+        EXPECT_EQ(db().scalar(u"SELECT coalesce(StartTime, '-') FROM TestTimeRows"_s).toString().toStdString(),
+                  c.stored.isNull() ? "-" : "1899-12-30 08:30:00");
+        // The day of the row stays as it was.
+        EXPECT_EQ(db().scalar(u"SELECT WorkDate FROM TestTimeRows"_s).toString(), u"2026-03-01 00:00:00"_s);
+    }
+}
+
+TEST_F(TvBasicGridFrmTest, CancelledNewRowIsGoneWithoutAPost)
+{
+    auto frm = open();
+    TTvADODataSet& rows = *frm->DS1();
+    clickCell(*frm, 1, u"Name"_s);
+    rows.Append();
+    rows.Cancel();
+    EXPECT_TRUE(m_questions.errors.isEmpty()) << qPrintable(m_questions.errors.join(u'\n'));
+    EXPECT_EQ(rows.State(), dsBrowse);
+    EXPECT_EQ(rows.RecordCount(), 4);
 }

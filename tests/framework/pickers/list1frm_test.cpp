@@ -6,6 +6,7 @@
 #include "framework/db/datasetmodel.h"
 #include "framework/pickers/list1frm.h"
 #include "framework/session/globals.h"
+#include "support/typetext.h"
 #include "support/testdatabase.h"
 #include "support/testmainfrm.h"
 #include "support/testseams.h"
@@ -40,17 +41,6 @@ std::unique_ptr<TDataSet> listRows(const QStringList& names)
     }
     rows->First();
     return rows;
-}
-
-// Typed key by key, Hebrew letters too (QTest's own typing knows only ASCII).
-void typeText(QWidget* widget, const QString& text)
-{
-    for (const QChar c : text) {
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
-        QCoreApplication::sendEvent(widget, &press);
-        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
-        QCoreApplication::sendEvent(widget, &release);
-    }
 }
 
 QStringList shown(const TDataSet& rows, const QString& field = u"Name"_s)

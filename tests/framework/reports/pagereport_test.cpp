@@ -4,6 +4,7 @@
 #include "framework/db/dataset.h"
 #include "framework/reports/pagereport.h"
 #include "framework/reports/tvbasicrptfrm.h"
+#include "support/pdftext.h"
 #include "support/testseams.h"
 
 #include <QDate>
@@ -11,7 +12,6 @@
 #include <QPrinter>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -19,28 +19,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-// pdftotext's output split into pages.
-QStringList pdfPages(const QString& path, const QStringList& options = {u"-layout"_s})
-{
-    QProcess process;
-    process.start(u"pdftotext"_s, options + QStringList{path, u"-"_s});
-    EXPECT_TRUE(process.waitForFinished(30000));
-    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
-    QStringList pages = QString::fromUtf8(process.readAllStandardOutput()).split(u'\f');
-    if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
-        pages.removeLast();
-    return pages;
-}
-
-// Without blanks and direction marks: pdftotext moves both around numbers in right-to-left
-// lines. It also orders the words of a Hebrew line around numbers either way, so what the tests
-// read in order (page numbers) is in English.
-QString compact(const QString& text)
-{
-    static const QRegularExpression noise(u"[\\s\\x{200E}\\x{200F}\\x{202A}-\\x{202E}\\x{2066}-\\x{2069}]"_s);
-    return QString(text).remove(noise);
-}
-
 // The first amount ("1,234.5") in a line.
 QString amountIn(const QString& line)
 {

@@ -268,8 +268,9 @@ TEST_F(PayrollProceduresTest, DaysOffAndAdvancesAreWrittenForTheirAccountOnly)
 
 TEST_F(PayrollProceduresTest, WorkerThatThePayrollNamesIsNotDeleted)
 {
-    // Worker 12 has no records of the demo; each payroll record alone refuses the delete.
+    // Worker 12's demo trainings and card readings go first; each payroll record alone refuses the delete.
     sql(u"DELETE FROM WorkersClasses WHERE UserCode = 5 AND WorkerCode = 12"_s);
+    sql(u"DELETE FROM WorkersPower WHERE UserCode = 5 AND WorkerCode = 12"_s);
     ASSERT_EQ(count(u"WorkersTimeSheet WHERE UserCode = 5 AND WorkerCode = 12"_s), 0);
     struct Case {
         const char* name;

@@ -1,0 +1,15 @@
+// The rounding of delivery-note quantities: a half goes to the even neighbour (2.5 to 2, 3.5 to 4).
+#pragma once
+
+#include <cmath>
+
+inline double RoundHalfEven(double value)
+{
+    const double whole = std::floor(value);
+    const double rest = value - whole;
+    if (rest > 0.5)
+        return whole + 1;
+    if (rest < 0.5)
+        return whole;
+    return std::fmod(whole, 2.0) == 0 ? whole : whole + 1;
+}
