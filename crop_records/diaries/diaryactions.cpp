@@ -43,6 +43,11 @@ int ActivitySource(int opCode)
     }
 }
 
+bool KeptByOwnScreen(int opCode)
+{
+    return opCode >= 7 && opCode <= 9;
+}
+
 void ShowEditorForNew(TTvADOConnection& connection, const std::optional<QDate>& date)
 {
     TDiaryWorkEditAddFrm& e = editor(connection);
@@ -59,7 +64,7 @@ void ShowEditorForNew(TTvADOConnection& connection, const std::optional<QDate>& 
 void ShowEditorForUpdate(TTvADOConnection& connection, int opCode, int source, int fk, int serial,
                          const std::function<void()>& afterLoad, bool checkOpCode)
 {
-    if (checkOpCode && opCode >= 7 && opCode <= 9)
+    if (checkOpCode && KeptByOwnScreen(opCode))
         throw TDbError(LangText(966));
     try {
         const TBusyCursor busy;   // restored also when the load fails
@@ -87,6 +92,9 @@ void ShowEditorForUpdate(TTvADOConnection& connection, int opCode, int source, i
 
 void DeleteDiaryRow(TTvADOConnection& connection, TDataSet& rows, int source, const std::function<void()>& reload)
 {
+    // Deleted in their own screens, which keep what goes with a row (an irrigation's expenses).
+    if (const TField* opCode = rows.FindField(u"FieldOpCode"_s); opCode && KeptByOwnScreen(opCode->asInteger()))
+        throw TDbError(LangText(2688));
     const TField& serialField = rows.FieldByName(u"UserSerial"_s);
     const TField& fkField = rows.FieldByName(u"FK"_s);
     const int serial = serialField.asInteger();

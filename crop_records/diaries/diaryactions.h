@@ -21,6 +21,9 @@ class TTvADOConnection;
 
 // The source the editor's load and the delete take for an op code: 2 a spray, 3 a pick, 1 the rest.
 int ActivitySource(int opCode);
+// Irrigation, pest monitoring and tests (op codes 7, 8 and 9): rows the diaries list that their
+// own screens write, revise and delete.
+bool KeptByOwnScreen(int opCode);
 
 // Opens the editor on a new activity, dated `date` when one is given. A read-only user's diary
 // never calls it.
@@ -32,7 +35,8 @@ void ShowEditorForNew(TTvADOConnection& connection, const std::optional<QDate>& 
 void ShowEditorForUpdate(TTvADOConnection& connection, int opCode, int source, int fk, int serial,
                          const std::function<void()>& afterLoad = {}, bool checkOpCode = true);
 
-// The grid's delete of the current row of `rows` (its UserSerial and FK): asks text 965 when its
+// The grid's delete of the current row of `rows` (its UserSerial and FK): a row kept by its own
+// screen is refused with text 2688, nothing asked or deleted; else asks text 965 when its
 // instruction has more rows, Cancel ending it silently; deletes the row or, on Yes, the whole
 // instruction. After a whole instruction, and after a row whose serial other rows still show (a
 // spray's materials), `reload` runs and the dataset's own delete is cancelled silently; a refusal

@@ -7,8 +7,9 @@
 -- Reads ---------------------------------------------------------------------------------------
 
 -- procedure SP35sl_FieldsDiary;1
--- Every diary row of the user on the day of @PDate, by the time it began and the plot.
--- WorkersByName: the number of workers typed in, else the workers' names.
+-- Every diary row of the user on the day of @PDate, by the time it began and the plot; an
+-- irrigation on every day of its period. WorkersByName: the number of workers typed in, else the
+-- workers' names; the other diaries' rows name who did them as typed there.
 SELECT d.UserSerial, d.UserCode, d.FieldCode, d.FieldOpCode, d.FieldOpDesc, d.ADate, d.BeginTime, d.EndTime, d.FK,
        d.Workers, d.FieldSubOpCode, d.Product1Code, d.AmountPerDunam AS Product1Amount, d.ManagerWorkerCode,
        CASE WHEN @PLang = 2 THEN d.EngProductName ELSE d.ProductName END AS LuProduct1,
@@ -17,6 +18,7 @@ SELECT d.UserSerial, d.UserCode, d.FieldCode, d.FieldOpCode, d.FieldOpDesc, d.AD
        CASE WHEN @PLang = 2 THEN coalesce(m.EngName, m.Name) ELSE m.Name END AS LuManager,
        p.FieldNo, d.Remarks, d.InstractorCode,
        CASE WHEN d.UseWorkersByAmount THEN d.WorkersByAmount
+            WHEN d.Source >= 7 THEN d.Workers
             ELSE coalesce((SELECT group_concat(x.Name, ', ') FROM (
                                SELECT CASE WHEN @PLang = 2 THEN coalesce(w.EngName, w.Name) ELSE w.Name END AS Name
                                FROM ActivityWorkers aw JOIN Workers w ON w.UserCode = aw.UserCode AND w.Code = aw.WorkerCode
@@ -27,9 +29,8 @@ JOIN Fields p ON p.Code = d.FieldCode
 LEFT JOIN FieldsOp o ON o.Code = d.FieldOpCode
 LEFT JOIN FieldsOpD s ON s.UserCode = d.UserCode AND s.UserSerial = d.FieldSubOpCode
 LEFT JOIN Workers m ON m.UserCode = d.UserCode AND m.Code = d.ManagerWorkerCode
-WHERE d.UserCode = @PUser
-  -- The day's activities by their date first, not every row of the account.
-  AND d.FK IN (SELECT FK FROM Activities WHERE UserCode = @PUser AND ADate >= date(@PDate) AND ADate < date(@PDate, '+1 day'))
+-- Each part of the diary read by its account and dates alone, not every row of the account.
+WHERE d.UserCode = @PUser AND d.ADate < date(@PDate, '+1 day') AND d.ToDate >= date(@PDate)
 ORDER BY d.BeginTime, d.EndTime, CAST(p.FieldNo AS INTEGER), p.FieldNo, d.FK, d.Pos;
 
 -- procedure SP35sl_FieldActivitySnap;1
@@ -83,6 +84,26 @@ ORDER BY a.ADate, f.BeginTime, a.FK, f.Pos, s.Pos;
 -- procedure SP1025s_GetFieldsDiary;1
 -- The season's diary rows on the plots of season @PYear: on every plot when @PActiveFields is 1,
 -- else on the active plots only. The Hebrew and the English names both, for either layout.
+-- The activities and irrigations are read from the season's plots, so the account's other
+-- seasons are never read; the checks and tests by the account's own.
+WITH r AS (
+    SELECT d.UserCode, d.FieldCode, d.Source, d.FieldOpCode, d.FieldSubOpCode, d.ADate, d.ProductName,
+           d.EngProductName, d.UserSerial, d.FK, d.Pos
+    FROM Fields p
+    CROSS JOIN DiaryActivityRows d ON d.FieldCode = p.Code AND d.UserCode = p.UserCode
+    WHERE p.UserCode = @PUser AND p.AYear = @PYear AND (coalesce(@PActiveFields, 0) = 1 OR p.Active = 1)
+    UNION ALL
+    SELECT d.UserCode, d.FieldCode, d.Source, d.FieldOpCode, d.FieldSubOpCode, d.ADate, d.ProductName,
+           d.EngProductName, d.UserSerial, d.FK, d.Pos
+    FROM Fields p
+    CROSS JOIN DiaryIrrigationRows d ON d.FieldCode = p.Code AND d.UserCode = p.UserCode
+    WHERE p.UserCode = @PUser AND p.AYear = @PYear AND (coalesce(@PActiveFields, 0) = 1 OR p.Active = 1)
+    UNION ALL
+    SELECT d.UserCode, d.FieldCode, d.Source, d.FieldOpCode, d.FieldSubOpCode, d.ADate, d.ProductName,
+           d.EngProductName, d.UserSerial, d.FK, d.Pos
+    FROM MonitoringDiaryRows d
+    CROSS JOIN Fields p ON p.Code = d.FieldCode
+    WHERE d.UserCode = @PUser AND p.AYear = @PYear AND (coalesce(@PActiveFields, 0) = 1 OR p.Active = 1))
 SELECT CASE WHEN @PLang = 2 THEN coalesce(o.EngName, o.Name) ELSE o.Name END AS LuOpCode,
        coalesce(o.EngName, o.Name) AS EngLuOpCode,
        CASE WHEN @PLang = 2 THEN coalesce(s.EngName, s.Name) ELSE s.Name END AS LuSubOpCode,
@@ -95,17 +116,15 @@ SELECT CASE WHEN @PLang = 2 THEN coalesce(o.EngName, o.Name) ELSE o.Name END AS 
        CASE WHEN @PLang = 2 THEN coalesce(c2.EngName, c2.Name) ELSE c2.Name END AS LuCategory2,
        CASE WHEN @PLang = 2 THEN coalesce(c3.EngName, c3.Name) ELSE c3.Name END AS LuCategory3,
        d.FieldOpCode, d.UserSerial, d.FK
--- From the season's plots: the account's other seasons are never read.
-FROM Fields p
-CROSS JOIN DiaryRows d ON d.FieldCode = p.Code AND d.UserCode = p.UserCode
+FROM r d
+CROSS JOIN Fields p ON p.Code = d.FieldCode
 LEFT JOIN FieldsOp o ON o.Code = d.FieldOpCode
 LEFT JOIN FieldsOpD s ON s.UserCode = d.UserCode AND s.UserSerial = d.FieldSubOpCode
 LEFT JOIN Types t ON t.Code = p.TypeCode
 LEFT JOIN Categories c1 ON c1.UserCode = p.UserCode AND c1.CategoryCode = 1 AND c1.Code = p.Category1Code
 LEFT JOIN Categories c2 ON c2.UserCode = p.UserCode AND c2.CategoryCode = 2 AND c2.Code = p.Category2Code
 LEFT JOIN Categories c3 ON c3.UserCode = p.UserCode AND c3.CategoryCode = 3 AND c3.Code = p.Category3Code
-WHERE p.UserCode = @PUser AND p.AYear = @PYear AND (coalesce(@PActiveFields, 0) = 1 OR p.Active = 1)
-ORDER BY d.ADate, CAST(p.FieldNo AS INTEGER), p.FieldNo, d.FK, d.Pos;
+ORDER BY d.ADate, CAST(p.FieldNo AS INTEGER), p.FieldNo, d.FK, d.Pos, d.Source, d.UserSerial;
 
 -- procedure SP18s_DiarySprayAllFields
 -- The season's sprays that were done, on the plots of season @PYear (the active ones only when

@@ -1,7 +1,7 @@
 // The diaries' procedures on the local database, over activities written by the editor's own
 // procedures: the delete of a row and of a whole instruction, the day's diary, a plot's summary,
 // the open spray instructions, the season's diary and its sprays with their shares and waiting
-// days, and the demo diary.
+// days, the rows the irrigation, pest monitoring and test diaries add, and the demo diary.
 #include "../activities/activitiesfixture.h"
 #include "diaryrecords.h"
 #include "framework/db/dberror.h"
@@ -22,6 +22,9 @@ protected:
         auto login = open(u"SP3A_Sec;1"_s, {{u"@PId"_s, ftString, u"grower"_s, 50}, {u"@PPass"_s, ftString, u"s3cret"_s, 50},
                                              {u"@PLang"_s, ftInteger, 1, 0, pdInputOutput}});
         ASSERT_EQ(login->RecordCount(), 1);
+        // The demo's irrigations stand in the diaries too: each case writes the rows it reads.
+        db().exec(u"DELETE FROM DiaryWaterExpenses WHERE UserCode = 5"_s);
+        db().exec(u"DELETE FROM DiaryWater WHERE UserCode = 5"_s);
     }
     std::unique_ptr<TTvADOStoredProc> read(const QString& procedure, const std::vector<P>& params)
     {
@@ -270,6 +273,105 @@ TEST_F(DiaryProcsTest, SprayDiarySharesEachMaterialByAreaWithWaitingDaysAndCost)
         EXPECT_EQ(rows->FieldByName(u"Pest"_s).asString(), QString());   // no pest chosen, nothing against
         EXPECT_DOUBLE_EQ(rows->FieldByName(u"TotMoney"_s).asFloat(), 0);   // no product of that material
     }
+}
+
+TEST_F(DiaryProcsTest, TheOtherDiariesRowsStandInTheDiariesOfTheirDayAndPlot)
+{
+    // Written by the diaries' own procedures: an irrigation done on plot 1 from 10 to 14 May with
+    // its first fertiliser, one only planned on plot 2, a pest check on plot 4 on the 12th and a
+    // soil test there on the 13th; and an activity on plot 4 on the 12th.
+    const auto irrigation = [&](int plot, int status) {
+        return exec(u"SP21iD_DiaryWater;1"_s,
+                    {{u"@PFieldCode"_s, ftInteger, plot}, {u"@PSerial"_s, ftInteger, {}, 0, pdOutput},
+                     {u"@PFieldStageCode"_s, ftInteger, 3}, {u"@PStageInfo"_s, ftString, u"טפטוף"_s, 50},
+                     {u"@PFromDate"_s, ftDateTime, QDateTime(kDay.addDays(-2), QTime(0, 0))},
+                     {u"@PToDate"_s, ftDateTime, QDateTime(kDay.addDays(2), QTime(0, 0))},
+                     {u"@PWaterPerDunamPerDay"_s, ftFloat, 2.0}, {u"@PFertPerm3Water"_s, ftFloat, 0.5},
+                     {u"@PFertTypeCode"_s, ftInteger, 3}, {u"@PTotWaterPerDunamPerStage"_s, ftFloat, 10.0},
+                     {u"@PTotFertPerDunamPerStage"_s, ftFloat, 5.0}, {u"@PUserCode"_s, ftInteger, kUser},
+                     {u"@PAYear"_s, ftInteger, kSeason}, {u"@PFertilizationMethodCode"_s, ftInteger, 1},
+                     {u"@PIrrigationInterval"_s, ftString, u""_s, 50}, {u"@PIrrigationMethodCode"_s, ftInteger, 0},
+                     {u"@PWorkerCode"_s, ftInteger, 1}, {u"@PFK"_s, ftInteger, -1, 0, pdInputOutput},
+                     {u"@PInstractorCode"_s, ftInteger, 0}, {u"@PStatusCode"_s, ftInteger, status},
+                     {u"@PUpDateExpenses"_s, ftBoolean, status == 2}})
+            ->ParamByName(u"@PSerial"_s)
+            .asInteger();
+    };
+    const int watered = irrigation(plotCode(u"1"_s), 2);
+    irrigation(plotCode(u"2"_s), 1);
+    exec(u"SP19i_DiaryPetsMonitor;1"_s,
+         {{u"@PUser"_s, ftInteger, kUser}, {u"@PSerial"_s, ftInteger, 41},
+          {u"@PADate"_s, ftDateTime, QDateTime(kDay, QTime(0, 0))},
+          {u"@PATime"_s, ftDateTime, QDateTime(QDate(1899, 12, 30), QTime(7, 30))}, {u"@PFieldOpCode"_s, ftInteger, 8},
+          {u"@PFieldCode"_s, ftInteger, plotCode(u"4"_s)}, {u"@PFieldUnit"_s, ftString, u"שורה 3"_s, 50},
+          {u"@PPreformerName"_s, ftString, u"יוסי"_s, 100}, {u"@POpType"_s, ftInteger, 1},
+          {u"@PName"_s, ftString, u"כנימות"_s, 50}, {u"@PSpreadCode"_s, ftInteger, 2},
+          {u"@PTreatment"_s, ftString, u"ריסוס"_s, 50}, {u"@PRemarks"_s, ftString, u""_s, 100}});
+    exec(u"SP20iA_DiaryGroundCheck;1"_s,
+         {{u"@PUser"_s, ftInteger, kUser}, {u"@PSerial"_s, ftInteger, 42},
+          {u"@PADate"_s, ftDateTime, QDateTime(kDay.addDays(1), QTime(0, 0))},
+          {u"@PATime"_s, ftDateTime, QDateTime(QDate(1899, 12, 30), QTime(9, 0))}, {u"@PFieldOpCode"_s, ftInteger, 9},
+          {u"@PFieldCode"_s, ftInteger, plotCode(u"4"_s)}, {u"@PFieldUnit"_s, ftString, u"שורה 5"_s, 50},
+          {u"@PDepth"_s, ftInteger, 30}, {u"@PEC"_s, ftFloat, 1.5}, {u"@PRemarks"_s, ftString, u""_s, 50}});
+    const int fk = work(conn(), kDay, 2, {u"4"_s}, u"08:00:00"_s, u"09:00:00"_s, u"גיזום"_s);
+
+    struct Day { const char* name; QDate date; QString plots; QString opCodes; };
+    const Day days[] = {
+        {"the day before the period", kDay.addDays(-3), {}, {}},
+        {"the period's first day", kDay.addDays(-2), u"1"_s, u"7"_s},
+        {"the check's day", kDay, u"1|4|4"_s, u"7|8|2"_s},   // by the time each began: none, 07:30, 08:00
+        {"the test's day", kDay.addDays(1), u"1|4"_s, u"7|9"_s},
+        {"the period's last day", kDay.addDays(2), u"1"_s, u"7"_s},
+        {"the day after it", kDay.addDays(3), {}, {}},
+    };
+    for (const Day& d : days) {
+        SCOPED_TRACE(d.name);
+        auto rows = workDiary(d.date);
+        EXPECT_EQ(column(*rows, u"FieldNo"_s), d.plots);
+        EXPECT_EQ(column(*rows, u"FieldOpCode"_s), d.opCodes);
+    }
+    auto day = workDiary(kDay);
+    day->First();
+    EXPECT_EQ(day->FieldByName(u"UserSerial"_s).asInteger(), watered);
+    EXPECT_EQ(day->FieldByName(u"FK"_s).asInteger(), 0);   // no activity's instruction
+    EXPECT_EQ(day->FieldByName(u"LuFieldOp"_s).asString(), u"השקיה ודישון"_s);
+    EXPECT_EQ(day->FieldByName(u"FieldOpDesc"_s).asString(), u"טפטוף"_s);
+    EXPECT_EQ(day->FieldByName(u"LuProduct1"_s).asString(), u"אשלגן חנקתי (13-0-46)"_s);
+    EXPECT_DOUBLE_EQ(day->FieldByName(u"Product1Amount"_s).asFloat(), 5.0);
+    EXPECT_EQ(day->FieldByName(u"LuManager"_s).asString(), u"דני לוי"_s);
+    day->Next();
+    EXPECT_EQ(day->FieldByName(u"LuFieldOp"_s).asString(), u"ניטור מזיקים"_s);
+    EXPECT_EQ(day->FieldByName(u"FieldOpDesc"_s).asString(), u"כנימות - ריסוס"_s);
+    EXPECT_EQ(day->FieldByName(u"WorkersByName"_s).asString(), u"יוסי"_s);
+    EXPECT_EQ(day->FieldByName(u"BeginTime"_s).asDateTime().time(), QTime(7, 30));
+
+    // A plot's summary has each record once, in date order; the plan is in no diary.
+    struct Plot { QString fieldNo; QString opCodes; QString details; };
+    for (const Plot& p : {Plot{u"1"_s, u"7"_s, u"אשלגן חנקתי (13-0-46) - טפטוף"_s},
+                          Plot{u"2"_s, {}, {}},
+                          Plot{u"4"_s, u"8|2|9"_s, u"כנימות - ריסוס|גיזום|שורה 5"_s}}) {
+        SCOPED_TRACE(qPrintable(p.fieldNo));
+        auto rows = read(u"SP35sl_FieldActivitySnap;1"_s,
+                         {{u"@PField"_s, ftInteger, plotCode(p.fieldNo)}, {u"@PLang"_s, ftInteger, 1}});
+        EXPECT_EQ(column(*rows, u"FieldOpCode"_s), p.opCodes);
+        EXPECT_EQ(column(*rows, u"FieldOpDesc"_s), p.details);
+    }
+    auto season = read(u"SP1025s_GetFieldsDiary;1"_s, {{u"@PLang"_s, ftInteger, 2}, {u"@PUser"_s, ftInteger, kUser},
+                                                        {u"@PActiveFields"_s, ftInteger, 1}, {u"@PYear"_s, ftInteger, kSeason}});
+    EXPECT_EQ(column(*season, u"FieldNo"_s), u"1|4|4|4"_s);
+    EXPECT_EQ(column(*season, u"LuOpCode"_s),
+              u"Irrigation and fertilisation|Pest monitoring|Pruning and thinning|Soil, water and leaf tests"_s);
+    season->First();
+    EXPECT_EQ(season->FieldByName(u"LuProduct1"_s).asString(), u"Potassium nitrate (13-0-46)"_s);
+
+    // The activities' delete reaches none of them.
+    for (const auto& [name, serial] : {std::pair{"the irrigation", watered}, {"the check", 41}}) {
+        SCOPED_TRACE(name);
+        EXPECT_THROW(remove(serial, 0, false, 1), TDbError);
+        EXPECT_THROW(remove(serial, 0, true, 1), TDbError);
+    }
+    EXPECT_EQ(workDiary(kDay)->RecordCount(), 3);
+    EXPECT_EQ(rowsOf(u"Activities"_s, fk), 1);
 }
 
 TEST_F(DiaryProcsTest, DemoDiaryGivesEachDiarySomethingToShow)

@@ -23,6 +23,8 @@
 #include <QTreeView>
 #include <QXmlStreamReader>
 
+#include <functional>
+
 namespace {
 const QDate kToday = QDate::currentDate();
 
@@ -154,22 +156,47 @@ TEST_F(DiaryScreensTest, ARefusedWholeDeleteShowsTheDiaryAgainThenItsText)
     EXPECT_EQ(column(rows, u"FieldNo"_s), u"2|3|6|7"_s);   // the day as it stands
 }
 
-TEST_F(DiaryScreensTest, RecordsOfOtherScreensAreNotOpenedInTheEditor)
+TEST_F(DiaryScreensTest, RecordsOfOtherScreensAreNeitherRevisedNorDeletedHere)
 {
-    // A pest monitoring row (op code 8) among the day's rows.
-    sql(u"INSERT INTO Activities (UserCode, FK, Source, FieldOpCode, ADate) VALUES (5, 99, 1, 8, '%1 00:00:00')"_s.arg(
-        kToday.toString(u"yyyy-MM-dd"_s)));
-    sql(u"INSERT INTO ActivityFields (UserCode, UserSerial, FK, Pos, FieldCode, BeginTime, EndTime) "
-        "SELECT 5, 999, 99, 1, Code, '1899-12-30 05:00:00', '1899-12-30 05:30:00' FROM Fields WHERE UserCode = 5 AND FieldNo = '8'"_s);
+    // A pest check (op code 8) among the day's rows, as its own screen writes it.
+    m_calls.clear();
+    TTvADOStoredProc check(conn(), u"SP19i_DiaryPetsMonitor;1"_s);
+    check.addParam(u"@PUser"_s, ftInteger, pdInput, kUser);
+    check.addParam(u"@PSerial"_s, ftInteger, pdInput, 77);
+    check.addParam(u"@PADate"_s, ftDateTime, pdInput, QDateTime(kToday, QTime(0, 0)));
+    check.addParam(u"@PATime"_s, ftDateTime, pdInput, QDateTime(QDate(1899, 12, 30), QTime(5, 0)));
+    check.addParam(u"@PFieldOpCode"_s, ftInteger, pdInput, 8);
+    check.addParam(u"@PFieldCode"_s, ftInteger, pdInput, DiaryRecords::plotCode(conn(), u"8"_s));
+    check.addParam(u"@PName"_s, ftString, pdInput, u"כנימות"_s, 50);
+    check.ExecProc();
     TDiaryWorkFrm& frm = workDiary();
     standOn(*frm.DS1(), u"8"_s);
-    m_calls.clear();
-    frm.btnEdit()->click();
-    EXPECT_EQ(m_questions.errors, QList<QString>{LangText(966)});
-    EXPECT_EQ(calls(u"SP34sB_FieldsDiary;1"_s), 0);
-    EXPECT_EQ(calls(u"SP35sl_FieldsDiary;1"_s), 0);   // nothing else happens
-    EXPECT_EQ(editor().UpdateMode, 0);
-    EXPECT_EQ(frm.DS1()->State(), dsBrowse);
+    ASSERT_EQ(frm.DS1()->FieldByName(u"FieldOpCode"_s).asInteger(), 8);
+    const int rows = frm.DS1()->RecordCount();
+    struct Case { const char* name; std::function<void()> act; int text; };
+    const Case cases[] = {
+        {"revised", [&] { frm.btnEdit()->click(); }, 966},
+        {"deleted", [&] {
+             m_questions.answer(mrYes);   // the grid's own question before a delete
+             frm.Nav1()->button(TDBNavigator::nbDelete)->click();
+         }, 2688},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_calls.clear();
+        m_questions.errors.clear();
+        m_questions.asked.clear();
+        c.act();
+        EXPECT_EQ(m_questions.errors, QList<QString>{LangText(c.text)});
+        EXPECT_EQ(askedText(965), 0);
+        for (const QString& call : {u"SP34sB_FieldsDiary;1"_s, u"SP34dB_FieldsDiary;1"_s, u"SP35sl_FieldsDiary;1"_s})
+            EXPECT_EQ(calls(call), 0) << qPrintable(call);   // nothing else happens
+        EXPECT_EQ(editor().UpdateMode, 0);
+        EXPECT_EQ(frm.DS1()->State(), dsBrowse);
+        EXPECT_EQ(frm.DS1()->RecordCount(), rows);
+        EXPECT_EQ(frm.DS1()->FieldByName(u"FieldOpCode"_s).asInteger(), 8);
+    }
+    EXPECT_EQ(scalar(u"SELECT count(*) FROM DiaryPetsMonitor WHERE UserCode = 5 AND UserSerial = 77"_s).toInt(), 1);
 }
 
 TEST_F(DiaryScreensTest, InterleavedInstructionsAlternateTheirColoursByNumber)
@@ -305,7 +332,7 @@ TEST_F(DiaryScreensTest, PlotSummaryAsksItsOwnQuestionBeforeADelete)
     plotsQry().Locate(u"FieldNo"_s, u"1"_s);
     auto& frm = open<TFieldActivitySnapFrm>(u"TFieldActivitySnapFrm"_s);
     TDataSet& rows = *frm.DS1();
-    EXPECT_EQ(rows.RecordCount(), 3);
+    EXPECT_EQ(rows.RecordCount(), 5);   // three activities and the demo's two irrigations done
     EXPECT_EQ(frm.FieldAndSeasonLbl()->text(),
               plotsQry().FieldByName(u"LuSeason"_s).asString() + u" : "_s + plotsQry().FieldByName(u"Name"_s).asString());
     ASSERT_TRUE(rows.Locate(u"FieldOpCode"_s, 6));   // yesterday's pick, its instruction's one row
@@ -318,7 +345,7 @@ TEST_F(DiaryScreensTest, PlotSummaryAsksItsOwnQuestionBeforeADelete)
         ASSERT_EQ(m_questions.asked.size(), 1);   // text 974 only, not the grid's
         EXPECT_EQ(m_questions.asked[0].text, LangText(974));
         EXPECT_EQ(calls(u"SP34dB_FieldsDiary;1"_s), answer == mrYes ? 1 : 0);
-        EXPECT_EQ(rows.RecordCount(), answer == mrYes ? 2 : 3);
+        EXPECT_EQ(rows.RecordCount(), answer == mrYes ? 4 : 5);
     }
     EXPECT_EQ(paramValue(lastCall(u"SP34dB_FieldsDiary;1"_s), u"@PSource"_s).toInt(), 3);
     EXPECT_EQ(m_questions.errors, QList<QString>());
