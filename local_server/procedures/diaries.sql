@@ -85,7 +85,8 @@ ORDER BY a.ADate, f.BeginTime, a.FK, f.Pos, s.Pos;
 -- The season's diary rows on the plots of season @PYear: on every plot when @PActiveFields is 1,
 -- else on the active plots only. The Hebrew and the English names both, for either layout.
 -- The activities and irrigations are read from the season's plots, so the account's other
--- seasons are never read; the checks and tests by the account's own.
+-- seasons are never read; the checks and tests from the account's (their union, joined to the
+-- plots, is read whole).
 WITH r AS (
     SELECT d.UserCode, d.FieldCode, d.Source, d.FieldOpCode, d.FieldSubOpCode, d.ADate, d.ProductName,
            d.EngProductName, d.UserSerial, d.FK, d.Pos
