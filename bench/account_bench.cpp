@@ -2,7 +2,8 @@
 // connect (login, version check, every shared list, the plots screen made hidden), the plots
 // screen shown and painted, a plot number typed into its search box, the daily irrigation diary
 // over every plot, the work diary of a day, the season's diary and the spray diary (opened, grouped,
-// summed), and the delivery notes of a day and of a year's search among years of notes.
+// summed), the delivery notes of a day and of a year's search among years of notes, and the
+// purchase orders of inputs among years of orders.
 #include "benchaccount.h"
 #include "shell/mainfrm.h"
 #include "shell/registerscreens.h"
@@ -21,11 +22,14 @@
 #include "framework/session/globals.h"
 #include "framework/session/settingskeys.h"
 #include "produce/delivery/sendfrm.h"
+#include "produce/inputs/productsordersfrm.h"
+#include "produce/register.h"
 #include "support/tempsettings.h"
 #include "support/testseams.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDateEdit>
 #include <QDialog>
 #include <QDir>
@@ -53,6 +57,9 @@ const int kInstructions = kPlots * 5 / 4;
 // Delivery notes of eight years, three lines each; VORN_BENCH_NOTES sets another number.
 const int kNotes = qEnvironmentVariableIntValue("VORN_BENCH_NOTES") > 0 ? qEnvironmentVariableIntValue("VORN_BENCH_NOTES") : 20000;
 constexpr int kNoteDays = 8 * 365;
+// Purchase orders of inputs over the same years, four lines each, the last hundred still open;
+// VORN_BENCH_ORDERS sets another number.
+const int kOrders = qEnvironmentVariableIntValue("VORN_BENCH_ORDERS") > 0 ? qEnvironmentVariableIntValue("VORN_BENCH_ORDERS") : 10000;
 
 struct Account {
     TempSettings settings;
@@ -126,6 +133,19 @@ void generate()
         FROM SendH h JOIN (SELECT 0 AS n UNION ALL SELECT 1 UNION ALL SELECT 2) l
         LEFT JOIN Fields f ON f.UserCode = h.UserCode AND f.FieldNo = CAST(3 + l.n AS TEXT) AND f.AYear = %2
         WHERE h.UserCode = %1)"_s.arg(kUser).arg(kSeason));
+    adminSql(uR"(WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1)
+        INSERT INTO ProductsOrdersH (UserCode, UserSerial, ADate, SupplierCode, Closed, Remarks)
+        SELECT %2, 100 + i, date('2019-01-01', '+' || (i * %3 / %1) || ' days') || ' 00:00:00', 1 + i % 3,
+            CASE WHEN i > %1 - 100 THEN 0 ELSE 1 END, CASE WHEN i % 4 = 0 THEN 'אספקה למחסן המשק' END
+        FROM n)"_s.arg(kOrders).arg(kUser).arg(kNoteDays));
+    adminSql(uR"(INSERT INTO ProductsOrdersD (UserCode, UserSerial, MasterSerial, ProductCode, OrderDesc, OrderSize,
+            OrderAmount, OrderDate, Price, SupplyDate, SupplyAmount, SendNo, OK, PackClean, PackOK, ExamOK)
+        SELECT h.UserCode, 100 + 4 * h.UserSerial + l.n, h.UserSerial, 1 + (h.UserSerial + 7 * l.n) % 26,
+            'פריט ' || l.n, '20 ק"ג', 10 + h.UserSerial % 90, h.ADate, 3.5 + l.n,
+            CASE WHEN h.Closed = 1 THEN h.ADate END, CASE WHEN h.Closed = 1 THEN 10 + h.UserSerial % 90 END,
+            CASE WHEN h.Closed = 1 THEN CAST(40000 + h.UserSerial AS TEXT) END, h.Closed, h.Closed, h.Closed, h.Closed
+        FROM ProductsOrdersH h JOIN (SELECT 0 AS n UNION ALL SELECT 1 UNION ALL SELECT 2 UNION ALL SELECT 3) l
+        WHERE h.UserCode = %1 AND h.UserSerial > 100)"_s.arg(kUser));
     for (const auto& [name, value] : {std::pair{u"RemoteDB"_s, u"0"_s}, {u"UserCode"_s, QString::number(kUser)},
                                       {u"UserId"_s, u"grower"_s}, {u"AYear"_s, QString::number(kSeason)}})
         RegWriteString(RegRoot::CurrentUser, kVornKey, name, value);
@@ -135,6 +155,7 @@ void generate()
     registerCropRecordsHooks(*Data);
     registerShellScreens(ScreenRegistry::instance());
     registerCropRecordsScreens(ScreenRegistry::instance());
+    registerProduceScreens(ScreenRegistry::instance());
     account->frm = std::make_unique<TMainFrm>();
     account->frm->UserPassword = u"s3cret"_s;
     MainFrm = account->frm.get();
@@ -261,6 +282,38 @@ void BM_DeliveryNotesYearSearch(benchmark::State& state)
     account->questions.dialogHandler = nullptr;
 }
 
+// The orders diary opened on all its orders, years of them: the list, the current order's lines
+// and their grid painted.
+void BM_OrdersDiaryAll(benchmark::State& state)
+{
+    connectAccount();
+    for (auto _ : state) {
+        auto* frm = qobject_cast<TProductsOrdersFrm*>(ScreenRegistry::instance().single(u"TProductsOrdersFrm"_s, *Data->Conn1));
+        frm->show();
+        frm->cmbFilter()->setCurrentIndex(1);
+        benchmark::DoNotOptimize(frm->DGrid()->viewport()->grab());
+        state.PauseTiming();
+        state.counters["orders"] = frm->HQry().RecordCount();
+        delete frm;
+        state.ResumeTiming();
+    }
+}
+
+// Moving from order to order in the diary: each move reads that order's lines.
+void BM_OrdersDiaryMove(benchmark::State& state)
+{
+    connectAccount();
+    auto* frm = qobject_cast<TProductsOrdersFrm*>(ScreenRegistry::instance().single(u"TProductsOrdersFrm"_s, *Data->Conn1));
+    frm->show();
+    frm->cmbFilter()->setCurrentIndex(1);
+    int i = 0;
+    for (auto _ : state) {
+        frm->HQry().Locate(u"UserSerial"_s, 100 + (++i * 37) % kOrders + 1);
+        benchmark::DoNotOptimize(frm->DGrid()->viewport()->grab());
+    }
+    delete frm;
+}
+
 // What the local provider runs at every connect before anything else: PRAGMA quick_check on
 // the account's file, on a connection of its own as at connect.
 void BM_StructureCheck(benchmark::State& state)
@@ -361,6 +414,8 @@ BENCHMARK(BM_SeasonDiaryGroup)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_SprayDiaryOpenGroupSum)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_DeliveryNotesDay)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DeliveryNotesYearSearch)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OrdersDiaryAll)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OrdersDiaryMove)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
@@ -369,7 +424,8 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setLayoutDirection(Qt::RightToLeft);
     benchmark::Initialize(&argc, argv);
-    std::printf("Generating an account of %d plots and %d delivery notes...\n", kPlots, kNotes);
+    std::printf("Generating an account of %d plots, %d delivery notes and %d purchase orders...\n", kPlots, kNotes,
+                kOrders);
     generate();
     SummaryReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -386,6 +442,8 @@ int main(int argc, char** argv)
                 reporter.ms["BM_SprayDiaryOpenGroupSum/iterations:5"]);
     std::printf("  a day's delivery notes         %8.1f ms    (aim: under 50)\n", reporter.ms["BM_DeliveryNotesDay"]);
     std::printf("  a year's notes searched        %8.1f ms    (aim: under 100)\n", reporter.ms["BM_DeliveryNotesYearSearch"]);
+    std::printf("  all purchase orders shown      %8.1f ms    (aim: under 100)\n", reporter.ms["BM_OrdersDiaryAll"]);
+    std::printf("  moving to another order        %8.1f ms    (aim: under 20)\n", reporter.ms["BM_OrdersDiaryMove"]);
     if (Data->Conn1->Connected())
         connectButton().click();
     delete sendFrm.data();

@@ -1,6 +1,8 @@
 #include "register.h"
 #include "delivery/sendfrm.h"
 #include "labels/growerstickerscreatefrm.h"
+#include "inputs/productsfrm.h"
+#include "inputs/productsordersfrm.h"
 
 #include "framework/data/dm.h"
 
@@ -20,4 +22,11 @@ void registerProduceScreens(ScreenRegistry& registry)
                 return GrowerStickersCreateFrm;
             return TGrowerStickersCreateFrm::CreateForMarketer(*Data, parent, args.value(u"MarketerCode"_s).toInt());
         });
+    // The screens work on the data module's shared lists, so they take the module itself.
+    registry.registerScreen(u"TProductsFrm"_s, [](TTvADOConnection&, QWidget* parent) -> QWidget* {
+        return ProductsFrm ? ProductsFrm : new TProductsFrm(*Data, parent);
+    });
+    registry.registerScreen(u"TProductsOrdersFrm"_s, [](TTvADOConnection&, QWidget* parent) -> QWidget* {
+        return ProductsOrdersFrm ? ProductsOrdersFrm : new TProductsOrdersFrm(*Data, parent);
+    });
 }

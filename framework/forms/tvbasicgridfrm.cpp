@@ -161,13 +161,16 @@ public:
 
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override
     {
-        if (orientation != Qt::Horizontal || (role != Qt::FontRole && role != Qt::ForegroundRole))
+        if (orientation != Qt::Horizontal
+            || (role != Qt::FontRole && role != Qt::ForegroundRole && role != Qt::BackgroundRole))
             return TDataSetModel::headerData(section, orientation, role);
         const TField* f = fieldAt(section);
         const TGridColumn* column = f ? m_owner.declaredColumn(f->fieldName()) : nullptr;
         const TTitleStyle style = column ? column->style() : TTitleStyle{};
         if (role == Qt::ForegroundRole)
             return QBrush(style.color);
+        if (role == Qt::BackgroundRole)
+            return style.background.isValid() ? QVariant(QBrush(style.background)) : QVariant();
         QFont font = m_titleFont;
         font.setBold(style.bold);
         font.setUnderline(style.underline);
@@ -181,8 +184,13 @@ private:
 
 TGridColumn& TGridColumn::picker()
 {
-    m_picker = true;
-    m_titleStyle = {QColor(0, 128, 128), true, true};
+    return picker(true);
+}
+
+TGridColumn& TGridColumn::picker(bool on)
+{
+    m_picker = on;
+    m_titleStyle = on ? TTitleStyle{QColor(0, 128, 128), true, true, {}} : TTitleStyle{};
     return *this;
 }
 
@@ -485,6 +493,11 @@ TGridColumn& TTvBasicGridFrm::addColumn(const QString& fieldName, int titleTag)
 {
     m_columns.emplace_back(fieldName, titleTag);
     return m_columns.back();
+}
+
+TGridColumn* TTvBasicGridFrm::column(const QString& fieldName)
+{
+    return const_cast<TGridColumn*>(declaredColumn(fieldName));
 }
 
 // --- hooks ------------------------------------------------------------------------------

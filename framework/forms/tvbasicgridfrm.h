@@ -49,6 +49,7 @@ struct TTitleStyle {
     QColor color = QColor(0, 0, 128);
     bool bold = true;
     bool underline = false;
+    QColor background;   // the header's own when invalid
 };
 
 // One column of the grid as a descendant declares it; applied to its field on every open.
@@ -64,6 +65,8 @@ public:
     // A column whose cell opens a picker (Enter, a double click): its title teal, bold and
     // underlined, the mark the status bar tells users of; a double click opens no cell editor.
     TGridColumn& picker();
+    // A column that picks only sometimes (by the rows shown): off, it is typed into again.
+    TGridColumn& picker(bool on);
     // The field's display format and edit mask (TField::setDisplayFormat, setEditMask).
     TGridColumn& displayMask(const QString& format) { m_displayMask = format; return *this; }
     TGridColumn& editMask(const QString& mask) { m_editMask = mask; return *this; }
@@ -151,6 +154,8 @@ protected:
     // The key passed to update and delete as "@P<key>" and read back from the insert.
     void setKeyField(const QString& fieldName);
     TGridColumn& addColumn(const QString& fieldName, int titleTag);
+    // A declared column, to change it once all are declared; null when none.
+    TGridColumn* column(const QString& fieldName);
     // Drops the declared columns, for a screen that lays its grid out anew.
     void clearColumns() { m_columns.clear(); }
     // The declared columns' fields, the key among them left out.

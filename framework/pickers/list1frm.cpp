@@ -1222,9 +1222,27 @@ void TList1Frm::AddProducts()
         showAddItemsScreen(kProductsScreen);
     }
     if (QWidget* orders = ScreenRegistry::instance().existing(kProductsOrdersScreen))
-        if (auto* products = orders->findChild<TTvADODataSet*>(u"ProductsQry"_s))
+        if (auto* products = orders->findChild<TTvADODataSet*>(u"ProductsQry"_s)) {
             reopenDetached(*products, connection());
+            showRowsOf(*products);
+        }
     m_dbGrid1->setFocus();
+}
+
+void TList1Frm::showRowsOf(TDataSet& source)
+{
+    if (!m_caller || !m_workingCopy)
+        return;
+    // The orders' list hands over a copy of its inputs: made again from the rows read now.
+    if (m_caller != &source) {
+        const QString filter = m_caller->Filter();
+        const bool filtered = m_caller->Filtered();
+        m_caller->Clone(source);
+        m_caller->setFilter(filter);
+        m_caller->setFiltered(filtered);
+    }
+    PrepareWorkingCopy();
+    ApplyFilter();
 }
 
 void TList1Frm::AddInstractors()
@@ -1255,13 +1273,14 @@ TList1Choice::~TList1Choice()
 }
 
 void PickCode(TTvADOConnection& connection, QObject* sender, TDataSet& list, int captionText, TDataSet& rows,
-              const QString& codeField)
+              const QString& codeField, const QString& listKey)
 {
     TList1Choice choice(connection, list, captionText);
     if (rows.State() == dsBrowse)
         rows.Edit();
     TField& code = rows.FieldByName(codeField);
-    const int chosen = choice->ShowList(sender, code.value(), QString());
+    const int chosen = listKey == u"Code"_s ? choice->ShowList(sender, code.value(), QString())
+                                            : choice->ShowList2(sender, code.value(), listKey, QString(), false);
     if (code.isNull() ? chosen != 0 : chosen != code.asInteger())
         code.setValue(chosen);
 }

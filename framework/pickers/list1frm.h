@@ -155,6 +155,8 @@ private:
     void multiSelect(bool ShowCode);
     void showTypesCombo();
     void showAddItemsScreen(const QString& className);
+    // Shows the rows of `source`, just read again, in the open list.
+    void showRowsOf(TDataSet& source);
 
     QPointer<TTvADOConnection> m_connection;
     QPointer<TDataSet> m_ds1;
@@ -214,9 +216,10 @@ private:
 };
 
 // The row's code chosen from `list` through the shared list, starting on the code it has; the
-// row is put in edit when browsing, and cancel leaves the code as it was.
+// row is put in edit when browsing, and cancel leaves the code as it was. The list's key is its
+// `Code` unless `listKey` names another integer field.
 void PickCode(TTvADOConnection& connection, QObject* sender, TDataSet& list, int captionText, TDataSet& rows,
-              const QString& codeField);
+              const QString& codeField, const QString& listKey = QStringLiteral("Code"));
 
 extern TList1Frm* List1Frm;
 // The purchase-orders screen's private instance while its choice lasts (named "ListFrmA").

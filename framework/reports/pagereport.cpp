@@ -1,8 +1,11 @@
 #include "pagereport.h"
 
 #include "../db/dataset.h"
+#include "../db/dberror.h"
+#include "../texts/langstrings.h"
 #include "../ui/questions.h"
 
+#include <QFileDialog>
 #include <QImage>
 #include <QPainter>
 #include <QPdfWriter>
@@ -10,10 +13,14 @@
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QStyle>
+#include <QToolBar>
 
 using namespace Qt::StringLiterals;
 
 namespace {
+constexpr int kSavePdfText = 841;
+
 // Text is measured at the resolution of the PDF writer, whatever the output.
 constexpr int LayoutDpi = 1200;
 
@@ -449,6 +456,26 @@ int TPageReport::preview(QWidget* parent)
     });
     if (auto* view = dialog.findChild<QPrintPreviewWidget*>())
         view->setZoomMode(QPrintPreviewWidget::FitToWidth);
+    // The report is kept as it is shown: a PDF file.
+    if (auto* tools = dialog.findChild<QToolBar*>()) {
+        QAction* save = tools->addAction(dialog.style()->standardIcon(QStyle::SP_DialogSaveButton), MessageText(kSavePdfText));
+        save->setObjectName(u"SavePdfAct"_s);
+        QObject::connect(save, &QAction::triggered, &dialog, [this, &dialog] {
+            QFileDialog files(&dialog, MessageText(kSavePdfText));
+            files.setAcceptMode(QFileDialog::AcceptSave);
+            files.setOption(QFileDialog::DontUseNativeDialog);   // answerable through the seam
+            files.setNameFilter(u"PDF (*.pdf)"_s);
+            files.setDefaultSuffix(u"pdf"_s);
+            if (!title.isEmpty())
+                files.selectFile(title + u".pdf"_s);
+            if (questions().execDialog(files) != QDialog::Accepted || files.selectedFiles().isEmpty())
+                return;
+            runGuarded([&] {
+                if (!exportPdf(files.selectedFiles().constFirst()))
+                    throw TDbError(MessageText(kSavePdfText) + u": "_s + files.selectedFiles().constFirst());
+            });
+        });
+    }
     dialog.setWindowState(Qt::WindowMaximized);
     const int result = questions().execDialog(dialog);
     if (AfterPreview)

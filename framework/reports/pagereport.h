@@ -73,6 +73,13 @@ public:
     TReportShape& addShape(const QRectF& rect, TReportShape::Shape shape);
     TReportImage& addImage(const QRectF& rect, const QImage& image = {});
     TReportPaint& addPaint(const QRectF& rect, TReportPaint::Painter paint);
+    // An element of a kind of the caller's own (a barcode).
+    template <class T> T& addElement(std::unique_ptr<T> element)
+    {
+        T& result = *element;
+        m_elements.push_back(std::move(element));
+        return result;
+    }
 
     const std::vector<std::unique_ptr<TReportElement>>& elements() const { return m_elements; }
 
@@ -98,7 +105,7 @@ public:
     QPageSize pageSize{QPageSize::A4};
     QPageLayout::Orientation orientation = QPageLayout::Portrait;
     QMarginsF margins{10, 10, 10, 10};   // millimetres
-    Qt::LayoutDirection direction = Qt::RightToLeft;
+    Qt::LayoutDirection direction = Qt::RightToLeft;   // Auto: each text in its own
     QFont font;                          // David CLM 10 pt, DejaVu Sans where it lacks; set before adding elements
     QString title;                       // [REPORTTITLE], the PDF's title and the print job's name
     bool firstPageHeader = true;
@@ -139,6 +146,7 @@ public:
     // the user cancelled or there was nothing to print.
     bool printChoosingPrinter(QWidget* parent = nullptr);
     // The print preview, maximised at page width, through the dialog seam; then AfterPreview.
+    // Its tool bar also saves the report as a PDF file.
     int preview(QWidget* parent = nullptr);
 
 private:

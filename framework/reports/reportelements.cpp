@@ -75,11 +75,15 @@ TextLook lookOf(const TReportText& text)
     return {text.font, text.alignment, text.color, text.wordWrap, text.rotation};
 }
 
-void paintText(QPainter& painter, Qt::LayoutDirection direction, const TextLook& look, QRectF rect,
+void paintText(QPainter& painter, Qt::LayoutDirection reportDirection, const TextLook& look, QRectF rect,
                const QString& text)
 {
     if (text.isEmpty())
         return;
+    // A report of no direction of its own writes each text in the direction of its first letter.
+    const Qt::LayoutDirection direction = reportDirection != Qt::LayoutDirectionAuto ? reportDirection
+                                          : text.isRightToLeft()                    ? Qt::RightToLeft
+                                                                                    : Qt::LeftToRight;
     painter.save();
     painter.setFont(look.font);
     painter.setPen(look.color);

@@ -71,4 +71,11 @@ SELECT raise_error(CASE WHEN session_lang() = 2 THEN 'System budget clauses can 
 WHERE coalesce(@PSerial, 0) <= 100;
 SELECT raise_error(CASE WHEN session_lang() = 2 THEN 'The clause was not found' ELSE 'הסעיף לא נמצא' END)
 WHERE NOT EXISTS (SELECT 1 FROM BudgetClauses WHERE UserCode = @PUser AND UserSerial = @PSerial);
+SELECT raise_error(CASE WHEN session_lang() = 2
+                        THEN 'The clause ' || (SELECT Name FROM BudgetClauses WHERE UserCode = @PUser AND UserSerial = @PSerial)
+                             || ' cannot be deleted, it still has: inputs (' || count(*) || ')'
+                        ELSE 'לא ניתן למחוק את הסעיף ' || (SELECT Name FROM BudgetClauses WHERE UserCode = @PUser AND UserSerial = @PSerial)
+                             || ', עדיין רשומות בו: תשומות (' || count(*) || ')' END)
+FROM Products WHERE UserCode = @PUser AND BudgetClauseCode = @PSerial
+HAVING count(*) > 0;
 DELETE FROM BudgetClauses WHERE UserCode = @PUser AND UserSerial = @PSerial;

@@ -245,7 +245,9 @@ WITH Refs (Pos, Hebrew, English, Records) AS (
     UNION ALL
     SELECT 6, 'בדיקות פיקוח מזיקים', 'pest checks', (SELECT count(*) FROM DiaryPetsMonitor WHERE FieldCode = @PCode)
     UNION ALL
-    SELECT 7, 'בדיקות קרקע ומים', 'soil and water tests', (SELECT count(*) FROM DiaryGroundCheck WHERE FieldCode = @PCode))
+    SELECT 7, 'בדיקות קרקע ומים', 'soil and water tests', (SELECT count(*) FROM DiaryGroundCheck WHERE FieldCode = @PCode)
+    UNION ALL
+    SELECT 8, 'שורות הזמנות רכש', 'purchase order lines', (SELECT count(*) FROM ProductsOrdersD WHERE FieldCode = @PCode))
 SELECT CASE WHEN session_lang() = 2
             THEN 'Plot ' || (SELECT FieldNo FROM Fields WHERE Code = @PCode) || ' cannot be deleted, it still has: '
                  || group_concat(English || ' (' || Records || ')', ', ')
@@ -500,7 +502,7 @@ FROM Products WHERE UserCode = @PUser ORDER BY Name;
 -- procedure SP27s_ProductsByDepartment;1
 -- Every department when none is given.
 SELECT UserCode, UserSerial, Name, EngName, N, K, P, Weight, Price, DepartmentCode, ProductId, Units,
-       StockAmount, Remarks, FK, UnitsCode, ItemTypeCode, Active
+       StockAmount, Remarks, FK, UnitsCode, ItemTypeCode, Active, Mg, BudgetClauseCode
 FROM Products
 WHERE UserCode = @PUser AND (coalesce(@PDepartment, 0) = 0 OR DepartmentCode = @PDepartment)
 ORDER BY Name;
@@ -884,8 +886,8 @@ WHERE UserId = @PId;
 
 -- procedure VornLocal_AddDemoData;1
 -- A season of plots with their categories and a new-plot assessment, two work teams with the
--- season's trainings and four weeks of their card readings, an adviser, a sprayer, clients and
--- suppliers for trying the program out.
+-- season's trainings and four weeks of their card readings, an adviser, a sprayer, clients,
+-- suppliers, inputs and purchase orders for trying the program out.
 SELECT 'No account has the user code ' || coalesce(@PUser, '') AS "@PError"
 WHERE NOT EXISTS (SELECT 1 FROM Users WHERE UserCode = @PUser);
 SELECT 'The account already has season ' || @PYear AS "@PError"
@@ -945,3 +947,4 @@ VALUES (@PUser, 1, @PYear, 'גוש 17520 חלקה 10', '10', 'שטח פתוח מ
 -- use IrrigationDemo
 -- use demo_clients_suppliers
 -- use demo_labels
+-- use demo_purchase_orders

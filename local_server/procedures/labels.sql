@@ -22,17 +22,19 @@ SELECT StickerCode, StickerName FROM StickersNames WHERE MarketerCode = @PMarket
 -- product or plot their fields are empty.
 --   GrowerNo   the account's grower number, its user code where the marketer gave it none
 --   LuCode     the day's code: the year's last digit and the day of the year ("6065")
---   EanNo      EAN-13: 729, the grower number (4 digits), the product (5 digits), check digit
+--   EanNo      the product's own barcode number in the marketer's catalogue, else EAN-13: 729, the
+--              grower number (4 digits), the product (5 digits), check digit
 --   LuWeight1  the pack's weight, or for the Edeka layout (1199) the EAN number it prints
 --   EdekaTrace the day's code and the plot number
 -- @PPalletNo and @PClientCode choose nothing here.
 WITH u AS (SELECT coalesce(nullif(GrowerCode, 0), UserCode) AS GrowerNo, Name, EngName, IdNumber, GrowerGGN
            FROM Users WHERE UserCode = @PUser),
-     p AS (SELECT Name, coalesce(nullif(EngName, ''), Name) AS ShortName, FullWeight AS Weight, LuSize
+     p AS (SELECT Name, coalesce(nullif(EngName, ''), Name) AS ShortName, FullWeight AS Weight, LuSize,
+                  nullif(EanNo, '') AS EanNo
            FROM ExtMarketerProducts
            WHERE coalesce(@PMarketer, 0) <> 0 AND MarketerCode = @PMarketer AND Code = @PExtProduct
            UNION ALL
-           SELECT Name, coalesce(nullif(NameToPrint, ''), Name), Weight, NULL
+           SELECT Name, coalesce(nullif(NameToPrint, ''), Name), Weight, NULL, NULL
            FROM MarketersProducts
            WHERE coalesce(@PMarketer, 0) = 0 AND UserCode = @PUser AND UserSerial = @PExtProduct),
      f AS (SELECT FieldNo FROM Fields WHERE Code = @PFieldCode AND UserCode = @PUser),
@@ -59,9 +61,9 @@ SELECT u.GrowerNo,
        CASE WHEN coalesce(@PMarketer, 0) = 0 THEN u.Name ELSE coalesce(nullif(u.EngName, ''), u.Name) END,
        coalesce(d.DayCode, ''), coalesce(p.Name, ''), coalesce(p.ShortName, ''),
        CASE WHEN p.Weight IS NULL THEN '' ELSE printf('%g KG', p.Weight) END,
-       CASE WHEN @PStickerCode = 1199 THEN ean.EanNo
+       CASE WHEN @PStickerCode = 1199 THEN coalesce(p.EanNo, ean.EanNo)
             WHEN p.Weight IS NULL THEN '' ELSE printf('%.2f kg', p.Weight) END,
-       coalesce(p.LuSize, ''), ean.EanNo, 'PPIS ' || coalesce(nullif(u.IdNumber, ''), u.GrowerNo),
+       coalesce(p.LuSize, ''), coalesce(p.EanNo, ean.EanNo), 'PPIS ' || coalesce(nullif(u.IdNumber, ''), u.GrowerNo),
        coalesce(u.GrowerGGN, ''), coalesce(m.PackHouseGLN, ''), coalesce(m.PackHouseName, ''),
        coalesce(m.PackHouseAddress, ''), 'JQX' || printf('%05d', u.GrowerNo % 100000), coalesce(m.Name, ''),
        coalesce(m.Name1, ''), coalesce(m.Address, ''), coalesce(m.GLN, ''),
@@ -93,6 +95,14 @@ WITH c (Marketer, Code, Name, EngName, Weight, Boxes, Size, Sticker, Dest, TypeC
 INSERT OR IGNORE INTO ExtMarketerProducts (MarketerCode, Code, Name, EngName, FullWeight, BoxesInPallet, LuSize,
     StickerCode, ExportDestCode, TypeCode)
 SELECT Marketer, Code, Name, EngName, Weight, Boxes, Size, Sticker, Dest, TypeCode FROM c;
+-- Products with a barcode number of their marketer's: Edeka's cluster tomatoes and Zelun's
+-- red grapes, whose number is GS1 data.
+UPDATE ExtMarketerProducts SET EanNo = '4311502112754'
+WHERE MarketerCode = 111 AND Code = 1103 AND coalesce(EanNo, '') = '';
+INSERT OR IGNORE INTO ExtMarketerProducts (MarketerCode, Code, Name, EngName, FullWeight, BoxesInPallet, LuSize,
+    StickerCode, ExportDestCode, TypeCode, EanNo)
+VALUES (102, 203, 'ענבים אדומים 4.5 ק"ג', 'Red grapes 4.5kg', 4.5, 180, 'L', 0, '1', 19, '(01)07290005002038');
 UPDATE Users SET GrowerGGN = coalesce(nullif(GrowerGGN, ''), '4063061234568'),
-    IdNumber = coalesce(nullif(IdNumber, ''), '024681357')
+    IdNumber = coalesce(nullif(IdNumber, ''), '024681357'),
+    EngAddress = coalesce(nullif(EngAddress, ''), 'Moshav Gidona, Israel')
 WHERE UserCode = @PUser;

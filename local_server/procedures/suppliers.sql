@@ -29,4 +29,11 @@ WHERE UserCode = @PUser AND UserSerial = @PSerial;
 -- Records that name the supplier keep it: each table of them adds its refusal here.
 SELECT CASE WHEN @PLang = 2 THEN 'The supplier was not found' ELSE 'הספק לא נמצא' END AS "@PError"
 WHERE NOT EXISTS (SELECT 1 FROM Suppliers WHERE UserCode = @PUser AND UserSerial = @PSerial);
+SELECT CASE WHEN @PLang = 2
+            THEN 'The supplier ' || (SELECT Name FROM Suppliers WHERE UserCode = @PUser AND UserSerial = @PSerial)
+                 || ' cannot be deleted, it still has: purchase orders (' || count(*) || ')'
+            ELSE 'לא ניתן למחוק את הספק ' || (SELECT Name FROM Suppliers WHERE UserCode = @PUser AND UserSerial = @PSerial)
+                 || ', עדיין רשומות לו: הזמנות רכש (' || count(*) || ')' END AS "@PError"
+FROM ProductsOrdersH WHERE UserCode = @PUser AND SupplierCode = @PSerial
+HAVING count(*) > 0;
 DELETE FROM Suppliers WHERE UserCode = @PUser AND UserSerial = @PSerial;

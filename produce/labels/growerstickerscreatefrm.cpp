@@ -1,4 +1,5 @@
 #include "growerstickerscreatefrm.h"
+#include "labelprinter.h"
 #include "stickerprinting.h"
 #include "stickerprograms.h"
 
@@ -17,6 +18,7 @@
 #include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDateEdit>
 #include <QFrame>
 #include <QGridLayout>
@@ -25,6 +27,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPrinter>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QShowEvent>
@@ -712,7 +715,142 @@ bool TGrowerStickersCreateFrm::SendStickerEpl(int marketerCode, int stickerTypeI
                          StickerEplProgram(code, rows, deviation, marketerCode == 112 && code == 11, amount, *m_qry1));
 }
 
+TPageLabelSource TGrowerStickersCreateFrm::pageLabelSource()
+{
+    TPageLabelSource source;
+    source.data = m_qry1;
+    source.plotNo = m_edtField->text();
+    // The dialog's own plot: the shared list may stand on another.
+    TTvADODataSet& plots = *m_data.FieldsQry;
+    if (!plots.Active())
+        plots.Open();
+    source.plotText = plots.Lookup(u"Code"_s, FieldCode, u"TypeInfo"_s).toString() + u'/' + source.plotNo;
+    source.organic = plots.Lookup(u"Code"_s, FieldCode, u"Organic"_s).toBool();
+    source.dailyCode = m_edtDailyCode->text();
+    source.growerName = m_edtGrowerName->text();
+    source.date = m_aDate->date();
+    if (MarketerCode != 0) {
+        TTvADODataSet& products = externalProducts();
+        const int product = m_edtProduct->text().toInt();
+        source.exportDestCode = products.Lookup(u"Serial"_s, product, u"ExportDestCode"_s).toString();
+        source.typeCode = products.Lookup(u"Serial"_s, product, u"TypeCode"_s).toString();
+    }
+    TTvADODataSet& user = *m_data.UserInfoQry;
+    if (!user.Active())
+        user.Open();
+    if (!user.IsEmpty()) {
+        source.userId = user.FieldByName(u"id"_s).asString();
+        source.userEngAddress = user.FieldByName(u"EngAddress"_s).asString();
+    }
+    return source;
+}
+
+TPageStickersLayout TGrowerStickersCreateFrm::PageStickersLayout()
+{
+    const int sticker = SelectedSticker();
+    const int type = stickerTypeIndex();
+    TPageStickersLayout layout;
+    const auto sticker1 = [&](TPageReport TSticker1RFrm::*report) {
+        auto form = std::make_unique<TSticker1RFrm>();
+        TSticker1RFrm& f = *form;
+        layout.report = &(f.*report);
+        layout.form = std::move(form);
+        return &f;
+    };
+    const auto sticker2 = [&](const QString& brand) {
+        auto form = std::make_unique<TSticker2RFrm>();
+        form->Fill(pageLabelSource(), brand);
+        layout.report = &form->QR1;
+        layout.form = std::move(form);
+    };
+    const auto jqx = [&] {
+        auto form = std::make_unique<TJQXStickersFrm>();
+        form->Fill(pageLabelSource(), MarketerCode, sticker);
+        layout.report = &form->QR1;
+        layout.defaultPrinter = MarketerCode == 104;
+        layout.form = std::move(form);
+    };
+    switch (MarketerCode) {
+    case 0:
+        sticker1(&TSticker1RFrm::QR3)->FillOwnLabel(pageLabelSource());
+        break;
+    case 102:
+        if (type == 1)
+            sticker1(&TSticker1RFrm::QR1)->FillTraceability(pageLabelSource(), u"Zelun Growers"_s);
+        else
+            sticker2(u"Zelun"_s);
+        break;
+    case 104:
+        if (sticker == 1040) {
+            sticker1(&TSticker1RFrm::QR1)->FillKvr(pageLabelSource());
+            layout.defaultPrinter = true;
+        } else if (sticker >= 1041 && sticker <= 1050) {
+            jqx();
+        }
+        break;
+    case 111:
+        if (sticker == 1110) {
+            sticker1(&TSticker1RFrm::QR2)->FillQR2(pageLabelSource(), true);
+        } else if (sticker >= 1111 && sticker <= 1119) {
+            jqx();
+        } else if (sticker == 1199) {
+            TPageLabelSource source = pageLabelSource();
+            source.shift = checkedDeviation();
+            auto form = std::make_unique<TEdekaStickersFrm>();
+            form->Fill(source);
+            layout.report = &form->QR1;
+            layout.form = std::move(form);
+        }
+        break;
+    case 112:
+        if (type == 0)
+            sticker2({});
+        else if (type == 1)
+            sticker1(&TSticker1RFrm::QR1)->FillTraceability(pageLabelSource(), {});
+        break;
+    case 125:
+        if (sticker == 125)
+            sticker1(&TSticker1RFrm::QR2)->FillQR2(pageLabelSource(), false);
+        break;
+    default:
+        break;
+    }
+    if (layout.report)
+        layout.report->title = LangText(1882).trimmed() + u' ' + QString::number(MarketerCode);
+    return layout;
+}
+
+void TGrowerStickersCreateFrm::printPageLabel(TPageReport& report, const QString& printerName, int copies)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setCopyCount(copies);
+    labelPrinter().direct(printer, printerName);
+    // A printer that makes no copies of its own gets each copy as a page.
+    report.itemCount = printer.supportsMultipleCopies() ? 1 : copies;
+    if (!report.print(printer) || printer.printerState() == QPrinter::Error)
+        throw TDbError(LangText(1915).arg(printerName.isEmpty() ? printer.printerName() : printerName));
+}
+
 void TGrowerStickersCreateFrm::PrintPageStickers()
 {
-    throw TDbError(LangText(1905));
+    const int amount = checkedAmount();
+    TPageStickersLayout layout = PageStickersLayout();
+    if (!layout.report)
+        return;
+    TPageReport& report = *layout.report;
+    if (m_ckbPreview->isChecked()) {
+        report.preview(this);
+        return;
+    }
+    // The label printer the dialog shows (the stored one), unless the layout keeps the default.
+    const QString printer = layout.defaultPrinter ? QString() : chosenPrinter();
+    if (!m_cbSend1->isChecked()) {
+        printPageLabel(report, printer, amount);
+        return;
+    }
+    // One job a label, each of one copy, until Cancel clears Busy.
+    for (int label = 1; label <= amount && Busy; ++label) {
+        printPageLabel(report, printer, 1);
+        QCoreApplication::processEvents();
+    }
 }

@@ -3,8 +3,11 @@
 // label drawn on the printer, or a marketer's page layout.
 #pragma once
 
+#include "pagelabellayouts.h"
+
 #include "framework/forms/tvbasicfrm.h"
 
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -17,6 +20,14 @@ class QPushButton;
 class QToolButton;
 class TData;
 class TTvADODataSet;
+
+// The page layout the dialog prints: the form that holds it, its report, and whether it keeps
+// the default printer rather than the label printer.
+struct TPageStickersLayout {
+    std::unique_ptr<TPageLabelFrm> form;
+    TPageReport* report = nullptr;   // nullptr: no layout for this marketer and sticker
+    bool defaultPrinter = false;
+};
 
 class TGrowerStickersCreateFrm final : public TTVBasicFrm {
     Q_OBJECT
@@ -78,6 +89,8 @@ public:
     bool SendStickerZpl(int marketerCode, int stickerTypeIndex, int stickerOverride);
     bool SendStickerEpl(int marketerCode, int stickerTypeIndex);
     void PrintPageStickers();
+    // The layout for the marketer and the sticker choice, filled from the label data.
+    TPageStickersLayout PageStickersLayout();
 
     // Handlers.
     void ADateChange();
@@ -111,6 +124,8 @@ private:
     int checkedAmount() const;
     int checkedDeviation();
     QString chosenPrinter() const;
+    TPageLabelSource pageLabelSource();
+    void printPageLabel(TPageReport& report, const QString& printerName, int copies);
 
     TData& m_data;
     TTvADODataSet* m_qry1;

@@ -357,10 +357,12 @@ TEST_F(LocalServerTest, KeyGeneratorCountsPerUserAndTable)
         EXPECT_EQ(sp->ParamByName(u"@RETURN_VALUE"_s).asInteger(), 0);
         return sp->ParamByName(u"@PKey1"_s).asInteger();
     };
-    // Products starts after the 20 inputs the account was created with; the table name's case
-    // does not matter.
-    EXPECT_EQ(next(u"Products"_s), 21);
-    EXPECT_EQ(next(u"products"_s), 22);
+    // Products starts after the inputs the account was created with and the demo's; the table
+    // name's case does not matter.
+    const int inputs = db().scalar(u"SELECT max(UserSerial) FROM Products WHERE UserCode = %1"_s.arg(kUser)).toInt();
+    ASSERT_GE(inputs, 20);
+    EXPECT_EQ(next(u"Products"_s), inputs + 1);
+    EXPECT_EQ(next(u"products"_s), inputs + 2);
     EXPECT_EQ(next(u"Complaints"_s), 1);
     EXPECT_EQ(next(u"Complaints"_s), 2);
     EXPECT_EQ(next(u"Complaints"_s, 8), 1);

@@ -7,7 +7,10 @@
 #include "support/pdftext.h"
 #include "support/testseams.h"
 
+#include <QAction>
 #include <QDate>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrintPreviewDialog>
@@ -412,4 +415,41 @@ TEST(TvBasicRptFrm, ClosingThePreviewClosesTheHolder)
     holder.Preview();
     EXPECT_EQ(previewPages, 3);   // 10.6 mm + 60 × 10 mm over 277 mm pages
     EXPECT_FALSE(holder.isVisible());
+}
+
+TEST(PageReport, ThePreviewSavesTheReportAsAPdfFile)
+{
+    QTemporaryDir folder;
+    ScriptedQuestions questions;
+    TPageReport report;
+    report.title = u"הזמנה"_s;
+    report.addBand(TReportBandKind::Title, 20).addLabel({0, 0, 120, 10}, u"Saved as shown"_s);
+    struct Case {
+        const char* name;
+        bool chosen;   // a file is chosen, not cancelled
+    };
+    for (const Case c : {Case{"cancelled", false}, Case{"chosen", true}}) {
+        SCOPED_TRACE(c.name);
+        const QString path = folder.filePath(u"%1.pdf"_s.arg(QString::fromLatin1(c.name)));
+        QString offered;
+        questions.dialogHandler = [&](QDialog& dialog) {
+            if (auto* files = qobject_cast<QFileDialog*>(&dialog)) {
+                offered = files->selectedFiles().value(0);
+                files->selectFile(path);
+                return int(c.chosen ? QDialog::Accepted : QDialog::Rejected);
+            }
+            QAction* save = dialog.findChild<QAction*>(u"SavePdfAct"_s);
+            EXPECT_NE(save, nullptr);
+            if (save)
+                save->trigger();
+            return int(QDialog::Rejected);
+        };
+        report.preview();
+        EXPECT_TRUE(offered.endsWith(u"הזמנה.pdf"_s)) << qPrintable(offered);
+        EXPECT_EQ(QFileInfo::exists(path), c.chosen);
+        if (c.chosen) {
+            EXPECT_TRUE(compact(pdfPages(path).join(QString())).contains(u"Savedasshown"_s));
+        }
+    }
+    EXPECT_TRUE(questions.errors.isEmpty()) << qPrintable(questions.errors.join(u'\n'));
 }

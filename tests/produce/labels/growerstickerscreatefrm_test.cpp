@@ -287,7 +287,6 @@ TEST_F(GrowerStickersPrintTest, BadRowsAndShiftsStopWithAMessageAndNoJob)
              selfDefined(u"Width=300;Height=100;BarCodeType=8;ShowLabels=True;Angle=0;"_s, 4);
              f.cbSelfD()->setChecked(true);
          }, LangText(1906).arg(8).arg(u"ABC Codabar"_s)},
-        {"a page layout", 104, 5102, [](TGrowerStickersCreateFrm&) {}, LangText(1905)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -21,6 +21,8 @@
 #include <QPrinter>
 #include <QTemporaryDir>
 
+#include <functional>
+
 using namespace Qt::StringLiterals;
 
 // Labels for the page printer go to PDF files, one per label job.
@@ -32,9 +34,12 @@ public:
     QStringList printers;   // the queue each job was meant for
     QStringList files;
     QList<int> copies;
+    std::function<void()> onJob;   // runs as each job starts, as a user's click would come in
 
     void direct(QPrinter& printer, const QString& printerName) override
     {
+        if (onJob)
+            onJob();
         printers << printerName;
         files << m_dir.filePath(QString::number(files.size() + 1) + u".pdf"_s);
         printer.setOutputFormat(QPrinter::PdfFormat);
