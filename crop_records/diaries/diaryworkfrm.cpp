@@ -65,7 +65,7 @@ TDiaryWorkFrm::TDiaryWorkFrm(TData& data, QWidget* parent)
     addColumn(u"BeginTime"_s, 864).readOnly().displayMask(u"HH:mm"_s).width(55);
     addColumn(u"EndTime"_s, 865).readOnly().displayMask(u"HH:mm"_s).width(55);
     addColumn(u"FieldNo"_s, 819).readOnly().width(55);
-    addColumn(u"LuFieldOp"_s, 862).readOnly().titleStyle({QColor(0, 128, 128), true, true}).width(150);
+    addColumn(u"LuFieldOp"_s, 862).readOnly().titleStyle({QColor(0, 128, 128), true, true, {}}).width(150);
     addColumn(u"LuSubOp"_s, 863).readOnly().width(130);
     addColumn(u"LuProduct1"_s, 971).readOnly().width(250);
     addColumn(u"Product1Amount"_s, 869).readOnly().displayMask(u"###,###,###.00"_s).width(70);
