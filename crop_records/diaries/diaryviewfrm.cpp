@@ -96,10 +96,10 @@ TDiaryViewFrm::TDiaryViewFrm(TData& data, QWidget* parent)
     m_cmbFilter->setMinimumWidth(170);
     m_btnEdit = new QPushButton(panel);
     m_btnEdit->setObjectName(u"btnEdit"_s);
-    m_printBtn = printButton(panel, u"הדפסה"_s);
-    m_btnExcel = toolButton(panel, u"btnExcel"_s, u"יצוא נתונים"_s, u"XLS"_s);
-    m_btnRetry = toolButton(panel, u"btnRetry"_s, u"רענון נתונים"_s, u"\u21BB"_s);
-    m_btnClose = toolButton(panel, u"BtnClose"_s, u"סגירת המסך"_s, u"\u2715"_s);
+    m_printBtn = toolButton(panel, u"PrintBtn"_s, u"הדפסה"_s, VornIcon::Print);
+    m_btnExcel = toolButton(panel, u"btnExcel"_s, u"יצוא נתונים"_s, VornIcon::Export);
+    m_btnRetry = toolButton(panel, u"btnRetry"_s, u"רענון נתונים"_s, VornIcon::Refresh);
+    m_btnClose = toolButton(panel, u"BtnClose"_s, u"סגירת המסך"_s, VornIcon::Close);
     top->addWidget(m_cmbFilter);
     top->addSpacing(20);
     top->addWidget(m_btnEdit);

@@ -123,7 +123,6 @@ void TSprayViewFrm::FormCreate()
     else
         rightToLeftColumns();
     DGrid()->setTwoLineTitles(true);
-    DGrid()->fitColumns();
 }
 
 void TSprayViewFrm::rightToLeftColumns()

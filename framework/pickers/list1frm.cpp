@@ -1,4 +1,5 @@
 #include "list1frm.h"
+#include "../ui/textdirection.h"
 
 #include "../data/dm.h"
 #include "../db/adodataset.h"
@@ -199,6 +200,7 @@ TList1Frm::TList1Frm(TTvADOConnection& connection, QWidget* parent)
     m_panel2->setFixedHeight(kPanelHeight);
 
     m_dbGrid1->setModel(m_model);
+    m_dbGrid1->setItemDelegate(new TDataItemDelegate(m_dbGrid1));
     // A data set handed over resets the grid's columns: the widths asked for come back.
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
         for (int c = 0; c < m_model->columnCount(); ++c)

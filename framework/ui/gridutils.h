@@ -6,9 +6,20 @@
 #include <QStringList>
 
 class QTableView;
+class TDataSet;
+class TField;
 
 // The index of the first column of the grid bound to FieldName; -1 when none.
 int GetGridColumnIndex(const QTableView& grid, const QString& fieldName);
+
+// A column with no title of its own (its field's name is none): a lookup shows its key's title,
+// a helper column is not shown.
+void TitleOrHideGridColumn(QTableView& grid, int column);
+// The same for a column's field of `rows`, in any view: false for a helper column.
+bool TitleGridField(TField& field, const TDataSet* rows);
+// Widens a column to its title and to the values of its first rows, measured as the cells draw
+// them, never below `designWidth`. False while the first rows are not all in to measure.
+bool FitGridColumn(QTableView& grid, int column, int designWidth);
 
 // What a spreadsheet export writes: its fields, and "field=caption" for each.
 struct TSpreadsheetExport {

@@ -66,6 +66,29 @@ bool isEnter(const QEvent* event)
     return key == Qt::Key_Return || key == Qt::Key_Enter;
 }
 
+// A printer with a sheet coming out, drawn so it stays sharp at any size.
+QIcon printerIcon()
+{
+    QPixmap pixmap(32, 32);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(60, 60, 60), 1.5));
+    p.setBrush(Qt::white);
+    p.drawRect(QRectF(9, 3, 14, 9));
+    p.setBrush(QColor(120, 130, 145));
+    p.drawRoundedRect(QRectF(3, 11, 26, 12), 3, 3);
+    p.setBrush(Qt::white);
+    p.drawRect(QRectF(9, 19, 14, 10));
+    p.setPen(QPen(QColor(60, 60, 60), 1));
+    p.drawLine(QPointF(12, 23), QPointF(20, 23));
+    p.drawLine(QPointF(12, 26), QPointF(18, 26));
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(90, 200, 90));
+    p.drawEllipse(QPointF(25, 15), 1.5, 1.5);
+    return QIcon(pixmap);
+}
+
 QLabel* newLabel(QWidget* parent, const QString& name, int text)
 {
     auto* label = new QLabel(LangText(text).trimmed(), parent);
