@@ -663,6 +663,9 @@ void TDiaryWorkEditAddFrm::connectHandlers()
     connect(m_btnRollBack, &QPushButton::clicked, this, guarded(&TDiaryWorkEditAddFrm::btnRollBackClick));
     connect(m_btnAddDNtoSort, &QPushButton::clicked, this, guarded(&TDiaryWorkEditAddFrm::btnAddDNtoSortClick));
     connect(m_btnRemarks, &QPushButton::clicked, this, guarded(&TDiaryWorkEditAddFrm::btnRemarksClick));
+    connect(PrintBtn(), &QToolButton::clicked, this, guarded(&TDiaryWorkEditAddFrm::PrintBtnClick));
+    connect(m_sprayCmdPropertiesbtn, &QToolButton::clicked, this,
+            guarded(&TDiaryWorkEditAddFrm::SprayCmdPropertiesbtnClick));
     connect(m_jvXPButton1, &QPushButton::clicked, this, guarded(&TDiaryWorkEditAddFrm::JvXPButton1Click));
     connect(m_jvXPButton2, &QPushButton::clicked, this, guarded(&TDiaryWorkEditAddFrm::JvXPButton2Click));
     connect(m_jvXPButton3, &QPushButton::clicked, this, guarded(&TDiaryWorkEditAddFrm::JvXPButton3Click));
