@@ -86,16 +86,12 @@ TDiaryWorkFrm::TDiaryWorkFrm(TData& data, QWidget* parent)
     auto* top = findChild<QWidget*>(u"Panel1"_s);
     m_label1 = new QLabel(top);
     m_label1->setObjectName(u"Label1"_s);
-    m_speedButton2 = new QToolButton(top);
-    m_speedButton2->setObjectName(u"SpeedButton2"_s);
-    m_speedButton2->setIcon(style()->standardIcon(QStyle::SP_ArrowBack));
+    m_speedButton2 = dayButton(top, u"SpeedButton2"_s, QStyle::SP_ArrowBack, LangText(969));
     m_cmbDate = new QDateEdit(top);
     m_cmbDate->setObjectName(u"cmbDate"_s);
     m_cmbDate->setCalendarPopup(true);
     SetDateFormat(*m_cmbDate);
-    m_speedButton1 = new QToolButton(top);
-    m_speedButton1->setObjectName(u"SpeedButton1"_s);
-    m_speedButton1->setIcon(style()->standardIcon(QStyle::SP_ArrowForward));
+    m_speedButton1 = dayButton(top, u"SpeedButton1"_s, QStyle::SP_ArrowForward, LangText(970));
     m_btnEdit = new QPushButton(top);
     m_btnEdit->setObjectName(u"btnEdit"_s);
     auto* panel = static_cast<QHBoxLayout*>(top->layout());
@@ -147,8 +143,6 @@ void TDiaryWorkFrm::translate()
     if (language() != 1)
         setWindowTitle(LangText(156));
     m_label1->setText(LangText(825));
-    m_speedButton1->setToolTip(LangText(970));
-    m_speedButton2->setToolTip(LangText(969));
     m_btnEdit->setToolTip(LangText(1507));
     m_btnEdit->setText(LangText(967));
 }
