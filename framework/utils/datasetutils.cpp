@@ -2,6 +2,8 @@
 
 #include "framework/db/dataset.h"
 
+#include <QDateTime>
+
 namespace {
 template <typename T, typename Read>
 T sumOverClone(TDataSet& dataSet, const QString& fieldName, Read read)
@@ -19,6 +21,18 @@ T sumOverClone(TDataSet& dataSet, const QString& fieldName, Read read)
 double SumFloatField(TDataSet& dataSet, const QString& fieldName)
 {
     return sumOverClone<double>(dataSet, fieldName, [](const TField& f) { return f.asFloat(); });
+}
+
+double SumDurationField(TDataSet& dataSet, const QString& fieldName)
+{
+    // By the date and the time apart: the local clock's offset in 1899 is not today's.
+    const QDate dayZero(1899, 12, 30);
+    return sumOverClone<double>(dataSet, fieldName, [&](const TField& f) {
+        if (f.isNull())
+            return 0.0;
+        const QDateTime at = f.asDateTime();
+        return double(dayZero.daysTo(at.date())) + at.time().msecsSinceStartOfDay() / 86400000.0;
+    });
 }
 
 int SumIntegerField(TDataSet& dataSet, const QString& fieldName)
