@@ -313,7 +313,15 @@ TEST_F(PayrollProceduresTest, DemoAccountHasLastMonthsPayroll)
     const QDate last = QDate::currentDate().addMonths(-1);
     const QString month = u"WHERE UserCode = 5 AND AYear = %1 AND AMonth = %2"_s.arg(last.year()).arg(last.month());
     EXPECT_EQ(scalar(u"SELECT count(DISTINCT WorkerCode) FROM WorkersTimeSheet "_s + month).toInt(), 8);
-    EXPECT_EQ(count(u"WorkersTimeSheet "_s + month + u" AND strftime('%w', ADate) = '6'"_s), 0);
+    // Saturdays are off, but for one worker's holiday: all of its four hours second extra.
+    EXPECT_EQ(scalar(u"SELECT group_concat(WorkerCode || ':' || Holiday || ':' || round(TotExtra2 * 24, 2)) "
+                     "FROM WorkersTimeSheet "_s + month + u" AND strftime('%w', ADate) = '6'"_s).toString(),
+              u"2:1:4.0"_s);
+    // That worker's first Tuesday has a second row, paid by a neighbouring holding.
+    EXPECT_EQ(scalar(u"SELECT count(DISTINCT VornPayingNo) FROM WorkersTimeSheet "_s + month
+                     + u" AND WorkerCode = 2 AND ADate = date(ADate, 'start of month', 'weekday 2') || ' 00:00:00'"_s)
+                  .toInt(),
+              2);
     // Worker 1 works 06:00 to 15:00 on a weekday: 8 regular hours and one extra.
     EXPECT_EQ(scalar(u"SELECT round(TotRegular * 24, 2) || '/' || round(TotExtra * 24, 2) FROM WorkersTimeSheet "_s + month
                      + u" AND WorkerCode = 1 AND strftime('%w', ADate) = '1'"_s).toString(),
