@@ -77,6 +77,7 @@ void registerStaffFinanceScreens(ScreenRegistry& registry)
     });
     registry.registerScreen(u"TWorkersTimeSheetFrm"_s, [](TTvADOConnection&, QWidget* parent) -> QWidget* {
         TWorkersSeleryFrm& hub = salaryHub(parent);
+        hub.ensureCreated();   // the sheet is of the hub's current worker
         return WorkersTimeSheetFrm ? WorkersTimeSheetFrm : new TWorkersTimeSheetFrm(*Data, hub, &hub);
     });
     registry.registerScreen(u"TBankAccountFrm"_s, [](TTvADOConnection&, QWidget* parent) -> QWidget* {

@@ -101,6 +101,7 @@ TWorkersTimeSheetFrm::TWorkersTimeSheetFrm(TData& data, TWorkersSeleryFrm& hub, 
     setWindowTitle(text(kCaption));
     buildFields();
     buildControls();
+    resize(1260, 620);   // every column of a day in sight
 }
 
 TWorkersTimeSheetFrm::~TWorkersTimeSheetFrm()
