@@ -160,11 +160,27 @@ private:
 };
 } // namespace
 
-// The grid's model: each title in its column's style.
+// The grid's model: each title in its column's style, and link columns' cells as links.
 class TGridModel final : public TDataSetModel {
 public:
     TGridModel(TTvBasicGridFrm& owner, const QFont& titleFont) : TDataSetModel(nullptr, &owner),
         m_owner(owner), m_titleFont(titleFont) {}
+
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (role != Qt::FontRole && role != Qt::ForegroundRole)
+            return TDataSetModel::data(index, role);
+        const TField* f = fieldAt(index.column());
+        const TGridColumn* column = f ? m_owner.declaredColumn(f->fieldName()) : nullptr;
+        if (!column || !column->isLink())
+            return TDataSetModel::data(index, role);
+        if (role == Qt::ForegroundRole)
+            return QBrush(Qt::blue);
+        QFont font = m_owner.dbGrid1()->font();
+        font.setBold(true);
+        font.setUnderline(true);
+        return font;
+    }
 
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override
     {

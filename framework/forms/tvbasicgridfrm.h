@@ -72,10 +72,13 @@ public:
     // A time of day kept in a date-time field: shown and typed as hh:mm on day zero of the
     // date-time scale; the date picker leaves it alone.
     TGridColumn& time();
+    // Cells drawn as a link (blue, bold, underlined): the column opens what its row names.
+    TGridColumn& link() { m_link = true; return *this; }
 
     const TTitleStyle& style() const { return m_titleStyle; }
     bool isPicker() const { return m_picker; }
     bool isTime() const { return m_time; }
+    bool isLink() const { return m_link; }
 
 private:
     friend class TTvBasicGridFrm;
@@ -85,6 +88,7 @@ private:
     bool m_readOnly = false;
     bool m_picker = false;
     bool m_time = false;
+    bool m_link = false;
     bool m_hidden = false;
     int m_width = 0;
     TTitleStyle m_titleStyle;
