@@ -739,9 +739,10 @@ bool TTvBasicGridFrm::eventFilter(QObject* watched, QEvent* event)
             return false;
         m_dbGrid1->setCurrentIndex(at);
         runGuarded([this] { dbGrid1EditButtonClick(); });
-        // A date or picker column opens its picker instead of the inline editor; a time is typed.
+        // A date or picker column opens its picker, and a link what it names, instead of the
+        // inline editor; a time is typed.
         const TGridColumn* column = declaredColumn(f->fieldName());
-        return isDatePickerColumn(*f) || (column && column->isPicker());
+        return isDatePickerColumn(*f) || (column && (column->isPicker() || column->isLink()));
     }
     if (watched == m_dbGrid1 && event->type() == QEvent::KeyPress) {
         auto& key = *static_cast<QKeyEvent*>(event);

@@ -72,7 +72,8 @@ public:
     // A time of day kept in a date-time field: shown and typed as hh:mm on day zero of the
     // date-time scale; the date picker leaves it alone.
     TGridColumn& time();
-    // Cells drawn as a link (blue, bold, underlined): the column opens what its row names.
+    // Cells drawn as a link (blue, bold, underlined): a double click opens what the row names
+    // (the screen's edit-button handler), not the cell's editor.
     TGridColumn& link() { m_link = true; return *this; }
 
     const TTitleStyle& style() const { return m_titleStyle; }
