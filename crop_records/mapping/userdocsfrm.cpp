@@ -34,13 +34,32 @@ const QString kDocumentsFilter =
     "img files (*.JPG)|*.jpg|Rich text format files (*.RTF)|*.rtf|Office snapshot viewer (*.SNP)|*.snp|"
     "Execl Workbook(*.xls)|*.xls|word documents (*.docx)|*.docx|Execl Workbook(*.xlsx)|*.xlsx"_s;
 
-// The list's tag while the screen itself adds rows: the load and the upload, which the grid's
-// own insert may not do.
-struct TOwnRows {
-    explicit TOwnRows(TDataSet& rows) : m_rows(rows), m_saved(rows.Tag) { rows.Tag = -1; }
-    ~TOwnRows() { m_rows.Tag = m_saved; }
+// While the screen itself adds rows (the load and the upload, which the grid's own insert may
+// not do): the list's tag says so, and the columns the user may not type into take values.
+class TOwnRows {
+public:
+    explicit TOwnRows(TDataSet& rows) : m_rows(rows), m_savedTag(rows.Tag)
+    {
+        rows.Tag = -1;
+        for (int i = 0; i < rows.fieldCount(); ++i)
+            if (TField& f = rows.field(i); f.readOnly()) {
+                f.setReadOnly(false);
+                m_locked << &f;
+            }
+    }
+    ~TOwnRows()
+    {
+        for (TField* f : m_locked)
+            f->setReadOnly(true);
+        m_rows.Tag = m_savedTag;
+    }
+    TOwnRows(const TOwnRows&) = delete;
+    TOwnRows& operator=(const TOwnRows&) = delete;
+
+private:
     TDataSet& m_rows;
-    int m_saved;
+    int m_savedTag;
+    QList<TField*> m_locked;
 };
 
 QLabel* label(const QString& name, int text, QWidget* parent)
