@@ -45,7 +45,7 @@ TLocationMapFrm::TLocationMapFrm(TTvADOConnection& connection, QWidget* parent)
     m_sEdit1->setObjectName(u"sEdit1"_s);
     m_sEdit1->setLayoutDirection(Qt::LeftToRight);   // an address reads from the left
     m_speedButton1->setObjectName(u"SpeedButton1"_s);
-    m_speedButton1->setText(LangText(716));
+    m_speedButton1->setText(MessageText(716));
     m_speedButton1->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     m_speedButton1->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
 

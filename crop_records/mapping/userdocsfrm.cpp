@@ -84,11 +84,11 @@ TUserDocsFrm::TUserDocsFrm(TData& data, QWidget* parent)
     rows.addField(u"UserCode"_s, ftInteger);
     rows.addField(u"UserSerial"_s, ftInteger);
     rows.addField(u"FileName"_s, ftWideString, 100);
-    rows.addField(u"Subject"_s, ftWideString, 100).setRequired();
-    rows.addField(u"ADate"_s, ftDateTime);
-    rows.addField(u"Remarks"_s, ftWideString, 200);
-    rows.addField(u"Publish"_s, ftBoolean);
-    rows.addField(u"FileSize"_s, ftInteger);
+    rows.addField(u"Subject"_s, ftWideString, 100).setRequired().setDisplayLabel(u"נושא"_s);
+    rows.addField(u"ADate"_s, ftDateTime).setDisplayLabel(u"תאריך"_s);
+    rows.addField(u"Remarks"_s, ftWideString, 200).setDisplayLabel(u"הערות"_s);
+    rows.addField(u"Publish"_s, ftBoolean).setDisplayLabel(u"ציבורי"_s);
+    rows.addField(u"FileSize"_s, ftInteger).setDisplayLabel(u"גודל קובץ בKB"_s);
     addColumn(u"ADate"_s, 1492).readOnly().width(89);
     addColumn(u"Subject"_s, 1618).link().width(238);
     addColumn(u"Remarks"_s, 619).width(172);

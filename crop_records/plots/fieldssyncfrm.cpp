@@ -30,7 +30,7 @@ TFieldsSyncFrm* TFieldsSyncFrm::CreateForCompany(QWidget* AOwner, int CompanyCod
 }
 
 TFieldsSyncFrm::TFieldsSyncFrm(TData& data, int companyCode, QWidget* parent)
-    : TTvBasicGridFrm(*data.Conn1, u"FieldsSyncFrm"_s, parent), CompanyCode(companyCode), m_data(data),
+    : TTvBasicGridFrm(*data.Conn1, u"FieldsSyncFrm"_s, parent, QSize(1090, 579)), CompanyCode(companyCode), m_data(data),
       m_fieldsQry(std::make_unique<TTvADODataSet>(this))
 {
     DestroyOnClose = true;
@@ -53,15 +53,16 @@ TFieldsSyncFrm::TFieldsSyncFrm(TData& data, int companyCode, QWidget* parent)
     rows.addParam(u"@Season"_s, ftInteger, pdInput, 0);
     rows.addParam(u"@Marketer"_s, ftInteger, pdInput, CompanyCode);
     rows.addField(u"Code"_s, ftInteger).setRequired().setVisible(false);
-    rows.addField(u"FieldNo"_s, ftWideString, 10).setRequired();
-    rows.addField(u"Dunams"_s, ftFloat).setRequired();
-    rows.addField(u"PlantDate"_s, ftDateTime);
-    rows.addField(u"LuType"_s, ftWideString, 50);
-    rows.addField(u"TypeInfo"_s, ftWideString, 50);
-    rows.addField(u"FieldDesc"_s, ftWideString, 50).setRequired();
-    rows.addField(u"FieldLocation"_s, ftWideString, 50).setRequired();
+    rows.addField(u"FieldNo"_s, ftWideString, 10).setRequired().setDisplayLabel(u"מס' חלקה"_s);
+    rows.addField(u"Dunams"_s, ftFloat).setRequired().setDisplayLabel(u"דונמים"_s);
+    rows.addField(u"PlantDate"_s, ftDateTime).setDisplayLabel(u"ת.שתילה/נטיעה"_s);
+    rows.addField(u"LuType"_s, ftWideString, 50).setDisplayLabel(u"זן"_s);
+    rows.addField(u"TypeInfo"_s, ftWideString, 50).setDisplayLabel(u"פרטי זן"_s);
+    rows.addField(u"FieldDesc"_s, ftWideString, 50).setRequired().setDisplayLabel(u"תאור חלקה"_s);
+    rows.addField(u"FieldLocation"_s, ftWideString, 50).setRequired().setDisplayLabel(u"מיקום חלקה"_s);
     rows.addField(u"Plat"_s, ftInteger).setVisible(false);
-    rows.addLookupField(u"LuPlat"_s, ftWideString, 50, u"Plat"_s, &plats, u"PLAT"_s, u"Name"_s);
+    rows.addLookupField(u"LuPlat"_s, ftWideString, 50, u"Plat"_s, &plats, u"PLAT"_s, u"Name"_s)
+        .setDisplayLabel(u"חלקה בקוורביין"_s);
     // Only the mapping is stored: a value typed into another column would never be written.
     addColumn(u"FieldNo"_s, 2762).readOnly();
     addColumn(u"Dunams"_s, 2763).readOnly().width(50);

@@ -225,8 +225,9 @@ TGridColumn& TGridColumn::time()
     return *this;
 }
 
-TTvBasicGridFrm::TTvBasicGridFrm(TTvADOConnection& connection, const QString& componentName, QWidget* parent)
-    : TTVBasicFrm(connection, componentName, QSize(899, 579), parent),
+TTvBasicGridFrm::TTvBasicGridFrm(TTvADOConnection& connection, const QString& componentName, QWidget* parent,
+                                 QSize designSize)
+    : TTVBasicFrm(connection, componentName, designSize, parent),
       m_qry1(std::make_unique<TTvADODataSet>(this)),
       m_screensQry(std::make_unique<TTvADODataSet>())
 {

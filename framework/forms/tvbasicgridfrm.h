@@ -100,7 +100,9 @@ private:
 class TTvBasicGridFrm : public TTVBasicFrm {
     Q_OBJECT
 public:
-    TTvBasicGridFrm(TTvADOConnection& connection, const QString& componentName, QWidget* parent = nullptr);
+    // `designSize`: the client size kept when no layout is stored.
+    TTvBasicGridFrm(TTvADOConnection& connection, const QString& componentName, QWidget* parent = nullptr,
+                    QSize designSize = QSize(899, 579));
     ~TTvBasicGridFrm() override;
 
     // Components, by the names descendants and tests use.

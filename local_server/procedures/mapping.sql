@@ -26,8 +26,8 @@ SELECT @UserCode, @Marketer, @FieldCode, @Plat WHERE @Plat IS NOT NULL
 ON CONFLICT (UserCode, Marketer, FieldCode) DO UPDATE SET Plat = excluded.Plat;
 
 -- procedure VornLocal_AddDemoQuorvanePlots;1
--- The Quorvane plots of the demo's three marketers, and two plots of season @PYear mapped at
--- Dunvar (103). Runs after the demo data.
+-- The Quorvane plots of the demo's three marketers, and plots of season @PYear mapped at Dunvar
+-- (103) and KVR (104). Runs after the demo data.
 SELECT 'No account has the user code ' || coalesce(@PUser, '') AS "@PError"
 WHERE NOT EXISTS (SELECT 1 FROM Users WHERE UserCode = @PUser);
 SELECT 'The account has Quorvane plots already' AS "@PError"
@@ -42,6 +42,8 @@ INSERT INTO QuorvaneFieldsBuffer (UserCode, COMPANY, PLAT, Name) VALUES
     (@PUser, 104, 4203, 'ענבים ללא חרצנים - כרם צפוני'),
     (@PUser, 116, 7310, 'פרדס ולנסיה - ליד הבאר'),
     (@PUser, 116, 7311, 'פרדס שמוטי - ליד הבאר');
+WITH m (Marketer, FieldNo, Plat) AS (
+    VALUES (103, '1', 31001), (103, '4', 31002), (104, '2', 4201), (104, '6', 4202), (104, '7', 4203))
 INSERT INTO QuorvaneFieldsSync (UserCode, Marketer, FieldCode, Plat)
-SELECT @PUser, 103, f.Code, CASE f.FieldNo WHEN '1' THEN 31001 ELSE 31002 END
-FROM Fields f WHERE f.UserCode = @PUser AND f.AYear = @PYear AND f.FieldNo IN ('1', '4');
+SELECT @PUser, m.Marketer, f.Code, m.Plat
+FROM m JOIN Fields f ON f.UserCode = @PUser AND f.AYear = @PYear AND f.FieldNo = m.FieldNo;
