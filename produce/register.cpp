@@ -3,6 +3,8 @@
 #include "labels/growerstickerscreatefrm.h"
 #include "inputs/productsfrm.h"
 #include "inputs/productsordersfrm.h"
+#include "packing/packtreefrm.h"
+#include "packing/packtreesfrm.h"
 
 #include "framework/data/dm.h"
 
@@ -28,5 +30,12 @@ void registerProduceScreens(ScreenRegistry& registry)
     });
     registry.registerScreen(u"TProductsOrdersFrm"_s, [](TTvADOConnection&, QWidget* parent) -> QWidget* {
         return ProductsOrdersFrm ? ProductsOrdersFrm : new TProductsOrdersFrm(*Data, parent);
+    });
+    registry.registerScreen(u"TPackTreesFrm"_s, [](TTvADOConnection&, QWidget* parent) -> QWidget* {
+        return PackTreesFrm ? PackTreesFrm : new TPackTreesFrm(*Data, parent);
+    });
+    // A delivery-note line's packing items: the note window shows it for its line (ShowForLine).
+    registry.registerScreen(u"TPackTreeFrm"_s, [](TTvADOConnection&, QWidget* parent) -> QWidget* {
+        return PackTreeFrm ? PackTreeFrm : new TPackTreeFrm(*Data, parent);
     });
 }
