@@ -103,8 +103,8 @@ DELETE FROM PackTree WHERE UserCode = @PUser AND UserSerial = @PSerial;
 
 -- fragment demo_pack_trees
 -- Once per account: a pack tree for each of the demo's marketed products, which are packed by
--- it: a pallet, a box and how many make a full pallet, punnets in the tomatoes' box, the pallet
--- hat and corners or straps. Runs after the demo's inputs and marketed products.
+-- it: a pallet, a crate and how many make a full pallet, punnets in the tomatoes' crate, the
+-- pallet hat and corners. Runs after the demo's inputs and marketed products.
 WITH t (Serial, Product, Remarks) AS (VALUES
     (1, 1, 'סלסלות 250 גרם בארגז'), (2, 2, NULL), (3, 3, 'ליצוא'), (4, 4, NULL))
 INSERT INTO PackTreeH (UserCode, UserSerial, Name, Remarks)
@@ -112,10 +112,10 @@ SELECT @PUser, t.Serial, m.Name, t.Remarks
 FROM t JOIN MarketersProducts m ON m.UserCode = @PUser AND m.UserSerial = t.Product
 WHERE NOT EXISTS (SELECT 1 FROM PackTreeH WHERE UserCode = @PUser);
 WITH r (Serial, Tree, Item, PerBox, PerPallet) AS (VALUES
-    (1, 1, 18, 0, 1), (2, 1, 16, 0, 48), (3, 1, 19, 20, 0), (4, 1, 24, 0, 1), (5, 1, 25, 0, 4),
-    (6, 2, 18, 0, 1), (7, 2, 16, 0, 80), (8, 2, 24, 0, 1), (9, 2, 26, 0, 2),
+    (1, 1, 18, 0, 1), (2, 1, 17, 0, 48), (3, 1, 19, 20, 0), (4, 1, 24, 0, 1), (5, 1, 25, 0, 4),
+    (6, 2, 18, 0, 1), (7, 2, 17, 0, 80), (8, 2, 24, 0, 1), (9, 2, 25, 0, 4),
     (10, 3, 18, 0, 1), (11, 3, 17, 0, 120), (12, 3, 25, 0, 4),
-    (13, 4, 18, 0, 1), (14, 4, 16, 0, 100), (15, 4, 24, 0, 1), (16, 4, 26, 0, 3))
+    (13, 4, 18, 0, 1), (14, 4, 17, 0, 100), (15, 4, 24, 0, 1))
 INSERT INTO PackTree (UserCode, UserSerial, MasterSerial, TreeSource, BoxCode, AmountPerBox, AmountPerPallet)
 SELECT @PUser, r.Serial, r.Tree, 1, r.Item, r.PerBox, r.PerPallet
 FROM r

@@ -1,6 +1,6 @@
 // The pack trees screen, the wizard and a note line's packing items on the demo grower's real
 // local database: its packing inputs (pallet 18, boxes 16, 17 and 20, punnet 19, hat 24, corners
-// 25, strap 26) and a pack tree for each of its four marketed products, tree 1 named by product 1.
+// 25, strap 26) and a pack tree for each of its four marketed products, each named by its product.
 #pragma once
 
 #include "produce/inputs/productsfrm.h"

@@ -38,14 +38,14 @@ TEST_F(PackingProceduresTest, TheDemoPacksEachProductByATreeAndTheRowsKeyFollows
                      .arg(rows.FieldByName(u"LuItemType"_s).asInteger())
                      .arg(rows.FieldByName(u"AmountPerBox"_s).asInteger())
                      .arg(rows.FieldByName(u"AmountPerPallet"_s).asInteger());
-    // Pallet, box with 48 a pallet, punnets in the box, hat, corners.
-    EXPECT_EQ(items, QStringList({u"18 type 1: 0/1"_s, u"16 type 3: 0/48"_s, u"19 type 4: 20/0"_s, u"24 type 2: 0/1"_s,
+    // Pallet, crate with 48 a pallet, punnets in the crate, hat, corners.
+    EXPECT_EQ(items, QStringList({u"18 type 1: 0/1"_s, u"17 type 3: 0/48"_s, u"19 type 4: 20/0"_s, u"24 type 2: 0/1"_s,
                                   u"25 type 5: 0/4"_s}));
     EXPECT_EQ(scalar(u"SELECT group_concat(PackTreeCode) FROM (SELECT PackTreeCode FROM MarketersProducts "
                      "WHERE UserCode = 5 AND MarketerCode = 104 ORDER BY UserSerial)"_s),
               QVariant(u"1,2,3,4"_s));
     // The rows' keys start after the highest row, not after the trees.
-    EXPECT_EQ(data().NextUserSerial(u"PackTree"_s), 17);
+    EXPECT_EQ(data().NextUserSerial(u"PackTree"_s), 16);
     sql(u"INSERT INTO PackTree (UserCode, UserSerial, MasterSerial, TreeSource, BoxCode) VALUES (5, 40, 2, 1, 20)"_s);
     EXPECT_EQ(data().NextUserSerial(u"PackTree"_s), 41);
 }

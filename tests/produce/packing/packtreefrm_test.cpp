@@ -68,7 +68,7 @@ TEST_F(PackTreeFrmTest, ALineWithoutRowsTakesOneOfItsOwnAndThenNoMore)
     for (const auto& [name, value] : {std::pair{u"@PMasterSerial"_s, line}, {u"@PBoxCode"_s, 19},
                                       {u"@PAmountPerBox"_s, 20}, {u"@PItemTypeCode"_s, 0}, {u"@PTreeSource"_s, 2}})
         EXPECT_EQ(paramValue(insert, name), QVariant(value)) << qPrintable(name);
-    EXPECT_GT(paramValue(insert, u"@PSerial"_s).toInt(), 16);   // after the demo trees' rows
+    EXPECT_GT(paramValue(insert, u"@PSerial"_s).toInt(), 15);   // after the demo trees' rows
     EXPECT_EQ(paramValue(lastCall(u"SP53u_PackTree;1"_s), u"@PAmountPerBox"_s), QVariant(24));
     EXPECT_EQ(scalar(u"SELECT count(*) FROM PackTree WHERE UserCode = 5 AND TreeSource = 2"_s).toInt(), 0);
     EXPECT_TRUE(m_questions.errors.isEmpty()) << qPrintable(m_questions.errors.join(u'\n'));

@@ -12,8 +12,8 @@ class WizardTest : public PackingTest {};
 
 TEST_F(WizardTest, FinishWritesWhatChangedAndNothingElse)
 {
-    // Tree 2: pallet 18, box 16 with 80 a pallet, hat 24, strap 26; tree 3: pallet, box 17 with
-    // 120 a pallet, corners; tree 4: pallet, box 16 with 100 a pallet, hat, strap.
+    // Tree 2: pallet 18, crate 17 with 80 a pallet, hat 24, corners 25; tree 3: pallet, crate
+    // with 120 a pallet, corners; tree 4: pallet, crate with 100 a pallet, hat.
     struct Case {
         const char* name;
         int tree;
@@ -22,11 +22,11 @@ TEST_F(WizardTest, FinishWritesWhatChangedAndNothingElse)
         QString rows;
     };
     const Case cases[] = {
-        {"unchanged", 2, [](TwzdAddPackTreeFrm&) {}, {}, u"18:0/1 16:0/80 24:0/1 26:0/2"_s},
+        {"unchanged", 2, [](TwzdAddPackTreeFrm&) {}, {}, u"18:0/1 17:0/80 24:0/1 25:0/4"_s},
         {"boxes on a pallet", 3, [](TwzdAddPackTreeFrm& w) { edit(w, "edtAmount").setText(u"150"_s); },
          {u"SP53u_PackTree;1"_s}, u"18:0/1 17:0/150 25:0/4"_s},
-        {"another box", 4, [](TwzdAddPackTreeFrm& w) { choose(list(w, 2), u"ארגז פלסטיק"_s); },
-         {u"SP53d_PackTree;1"_s, u"SP53i_PackTree;1"_s}, u"18:0/1 24:0/1 26:0/3 17:0/100"_s},
+        {"another box", 4, [](TwzdAddPackTreeFrm& w) { choose(list(w, 2), u"ארגז קרטון 10 ק\"ג"_s); },
+         {u"SP53d_PackTree;1"_s, u"SP53i_PackTree;1"_s}, u"18:0/1 24:0/1 16:0/100"_s},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -60,7 +60,7 @@ TEST_F(WizardTest, ANewSubPackIsAnInputOfTheCatalogueBeforeItsRow)
     EXPECT_EQ(scalar(u"SELECT DepartmentCode || ',' || ItemTypeCode || ',' || UnitsCode || ',' || BudgetClauseCode "
                      "|| ',' || Active FROM Products WHERE UserCode = 5 AND UserSerial = %1"_s.arg(input.toInt())),
               QVariant(u"2,4,5,9,1"_s));
-    EXPECT_EQ(rowsOf(2), u"18:0/1 16:0/80 24:0/1 26:0/2 %1:12/0"_s.arg(input.toInt()));
+    EXPECT_EQ(rowsOf(2), u"18:0/1 17:0/80 24:0/1 25:0/4 %1:12/0"_s.arg(input.toInt()));
     // The rows screen shows the new input's name.
     ASSERT_TRUE(frm.DQry().Locate(u"BoxCode"_s, input));
     EXPECT_EQ(frm.DQry().FieldByName(u"LuBox"_s).asString(), u"Tray A"_s);
@@ -145,7 +145,7 @@ TEST_F(WizardTest, ADeclinedDeletionLeavesTheTreeAndTheCatalogueAsTheyWere)
     runWizard(frm, [&](TwzdAddPackTreeFrm& w) {
         chooseNew(list(w, 1));
         edit(w, "edtNewPallet").setText(u"משטח יורו"_s);
-        choose(list(w, 2), u"ארגז פלסטיק"_s);
+        choose(list(w, 2), u"ארגז קרטון 10 ק\"ג"_s);
         finish(w);
         stillOpen = page(w) == 6 && !w.isHidden();
     });
