@@ -23,16 +23,16 @@ TPackTreeFrm::TPackTreeFrm(TData& data, QWidget* parent)
     PackTreeFrm = this;
     DestroyOnClose = true;
     setWindowTitle(MessageText(4301));
-    resize(560, 420);
+    resize(780, 440);   // room for the status bar's hints
     setListProcedure(u"SP53s_PackTree;1"_s);
     TTvADODataSet& rows = Qry1();
     PackTreeRows::declareFields(rows, data, true);
     rows.addParam(u"@PUser"_s, ftInteger, pdInput, userCode());
     rows.addParam(u"@PSerial"_s, ftInteger, pdInput);
     rows.addParam(u"@PSource"_s, ftInteger, pdInput);
-    addColumn(u"LuBox"_s, 1604).width(240).picker();
-    addColumn(u"AmountPerBox"_s, 1605).width(110);
-    addColumn(u"AmountPerPallet"_s, 1606).width(110);
+    addColumn(u"LuBox"_s, 1604).width(300).picker();
+    addColumn(u"AmountPerBox"_s, 1605).width(130);
+    addColumn(u"AmountPerPallet"_s, 1606).width(130);
 
     rows.BeforeInsert = [this](TDataSet&) { Qry1BeforeInsert(); };
     rows.OnNewRecord = [this](TDataSet& d) { Qry1NewRecord(d); };

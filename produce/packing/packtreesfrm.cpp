@@ -14,6 +14,7 @@
 #include "framework/ui/questions.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -169,22 +170,21 @@ void TPackTreesFrm::buildHeader()
     row->addLayout(side);
     panel->setFocusProxy(m_hGrid);
 
-    // Its captions stay the Hebrew ones in every language.
+    // The grid menu's own captions.
     m_gridMenuH = new QMenu(m_hGrid);
     m_gridMenuH->setObjectName(u"GridMenuH"_s);
-    m_gridMenuH->setLayoutDirection(Qt::RightToLeft);
-    const auto item = [this](const QString& name, const QString& caption, void (TPackTreesFrm::*handler)()) {
-        auto* action = m_gridMenuH->addAction(caption);
+    m_gridMenuH->setLayoutDirection(QApplication::layoutDirection());
+    const auto item = [this](const QString& name, int caption, void (TPackTreesFrm::*handler)()) {
+        QAction* action = m_gridMenuH->addAction(MessageText(caption));
         action->setObjectName(name);
         connect(action, &QAction::triggered, this, [this, handler] { runGuarded([&] { (this->*handler)(); }); });
-        return action;
     };
-    item(u"MenuItem1"_s, u"מחק ערך"_s, &TPackTreesFrm::MenuItem1Click);
-    item(u"MenuItem2"_s, u"שורה חדשה"_s, &TPackTreesFrm::MenuItem2Click);
-    item(u"MenuItem3"_s, u"מחק שורה"_s, &TPackTreesFrm::MenuItem3Click);
-    item(u"MenuItem4"_s, u"בחר הכל"_s, &TPackTreesFrm::MenuItem4Click);
-    item(u"MenuItem5"_s, u"בטל בחירה"_s, &TPackTreesFrm::MenuItem5Click);
-    QAction* copy = m_gridMenuH->addAction(u"העתק ערך"_s);
+    item(u"MenuItem1"_s, 2320, &TPackTreesFrm::MenuItem1Click);
+    item(u"MenuItem2"_s, 2321, &TPackTreesFrm::MenuItem2Click);
+    item(u"MenuItem3"_s, 2322, &TPackTreesFrm::MenuItem3Click);
+    item(u"MenuItem4"_s, 2323, &TPackTreesFrm::MenuItem4Click);
+    item(u"MenuItem5"_s, 2324, &TPackTreesFrm::MenuItem5Click);
+    QAction* copy = m_gridMenuH->addAction(MessageText(2326));
     copy->setObjectName(u"MenuItem6"_s);
     copy->setShortcut(QKeySequence(Qt::Key_F10));
     copy->setShortcutContext(Qt::WidgetShortcut);
