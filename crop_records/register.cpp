@@ -18,6 +18,8 @@
 #include "plots/fieldwrites.h"
 #include "plots/newfieldfrm.h"
 #include "protocols/protocolwrites.h"
+#include "sprayorders/spraycmd1rfrm.h"
+#include "sprayorders/spraycmdrfrm.h"
 
 #include "framework/data/dm.h"
 #include "framework/session/globals.h"
@@ -145,5 +147,17 @@ void registerCropRecordsScreens(ScreenRegistry& registry)
     });
     registry.registerScreen(u"TWaterPlanR1Frm"_s, [](TTvADOConnection&, QWidget* parent) -> QWidget* {
         return WaterPlanR1Frm ? WaterPlanR1Frm : new TWaterPlanR1Frm(parent);
+    });
+    // The spray orders print the activity editor's spray.
+    const auto editor = [](TTvADOConnection& connection) -> TDiaryWorkEditAddFrm& {
+        return DiaryWorkEditAddFrm ? *DiaryWorkEditAddFrm
+                                   : *static_cast<TDiaryWorkEditAddFrm*>(
+                                         ScreenRegistry::instance().single(u"TDiaryWorkEditAddFrm"_s, connection));
+    };
+    registry.registerScreen(u"TSprayCmdRFrm"_s, [editor](TTvADOConnection& connection, QWidget* parent) -> QWidget* {
+        return SprayCmdRFrm ? SprayCmdRFrm : new TSprayCmdRFrm(*Data, editor(connection), parent);
+    });
+    registry.registerScreen(u"TSprayCmd1RFrm"_s, [editor](TTvADOConnection& connection, QWidget* parent) -> QWidget* {
+        return SprayCmd1RFrm ? SprayCmd1RFrm : new TSprayCmd1RFrm(*Data, editor(connection), parent);
     });
 }

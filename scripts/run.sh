@@ -4,7 +4,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup.sh"
-"$root/scripts/build.sh"
+"$root/scripts/build.sh" vorn vorn-admin   # the tests and benchmarks are scripts/test.sh's
 if ! "$root/build/bin/vorn-admin" has-login; then
     "$root/build/bin/vorn-admin" create-demo --store-login
 fi

@@ -1,11 +1,8 @@
 // The program's entry: the data module first, the main window second, then the event loop.
 #include "application.h"
 #include "mainfrm.h"
-#include "registerscreens.h"
+#include "program.h"
 
-#include "crop_records/register.h"
-#include "produce/register.h"
-#include "staff_finance/register.h"
 #include "framework/data/dm.h"
 #include "framework/forms/screenregistry.h"
 #include "services/registrations.h"
@@ -22,11 +19,7 @@ int main(int argc, char* argv[])
     // The web-service interfaces and types register before the data module exists.
     RegisterWebServiceClients();
     Data = new TData(&app);
-    registerCropRecordsHooks(*Data);
-    registerShellScreens(ScreenRegistry::instance());
-    registerCropRecordsScreens(ScreenRegistry::instance());
-    registerProduceScreens(ScreenRegistry::instance());
-    registerStaffFinanceScreens(ScreenRegistry::instance());
+    registerSubsystems(*Data, ScreenRegistry::instance());
     TMainFrm mainFrm;
     MainFrm = &mainFrm;
     // Closing the main window ends the program, whatever other windows are open.

@@ -22,6 +22,7 @@
 #include "framework/settings/storedpassword.h"
 #include "framework/texts/langstrings.h"
 #include "framework/ui/questions.h"
+#include "framework/ui/textdirection.h"
 
 #include <QAction>
 #include <QApplication>
@@ -205,7 +206,18 @@ void TMainFrm::buildCommands()
     own(u"N22Click"_s, &TMainFrm::N22Click);
     own(u"OptionsActExecute"_s, &TMainFrm::OptionsActExecute);
     own(u"ExitActExecute"_s, &TMainFrm::ExitActExecute);
-    own(u"ViewBoardActExecute"_s, &TMainFrm::ViewBoardActExecute);
+    // From the menu, an account without a board hears so; at connect nothing is said.
+    m_table->setHandler(u"ViewBoardActExecute"_s, [this] {
+        if (RegReadString(RegRoot::CurrentUser, kVornKey, u"NewsURL"_s).trimmed().isEmpty()) {
+            Question q;
+            q.type = mtInformation;
+            q.text = LangText(8620);
+            q.buttons = mbOK;
+            questions().ask(q);
+            return;
+        }
+        ViewBoardActExecute();
+    });
     own(u"UseOLEDBprovider1Click"_s, &TMainFrm::UseOLEDBprovider1Click);
     own(u"UseSQLNativeclient1Click"_s, &TMainFrm::UseSQLNativeclient1Click);
     own(u"btnConnectClick"_s, &TMainFrm::btnConnectClick);
@@ -235,24 +247,50 @@ void TMainFrm::buildToolbarMenu()
     QMenu* toolbar = component(u"MenuItem1"_s)->menu();
     if (!toolbar)
         return;
-    QAction* shortcuts = toolbar->addAction(u"קיצורים"_s);
-    shortcuts->setObjectName(u"mnuShortcutsCheck"_s);
+    // Hebrew captions here; TranslateMenus gives the others by the items' text numbers.
+    const auto item = [toolbar](const QString& name, int tag) {
+        QAction* action = toolbar->addAction(LoadLangString(10000 + tag));
+        action->setObjectName(name);
+        action->setProperty("Tag", tag);
+        return action;
+    };
+    QAction* shortcuts = item(u"mnuShortcutsCheck"_s, 8614);
     shortcuts->setCheckable(true);
     shortcuts->setChecked(true);
-    QAction* clock = toolbar->addAction(u"שעון"_s);
-    clock->setObjectName(u"mnuClockCheck"_s);
+    QAction* clock = item(u"mnuClockCheck"_s, 8615);
     clock->setCheckable(true);
-    QAction* status = toolbar->addAction(u"סרגל סטטוס"_s);
-    status->setObjectName(u"mnuStatusBarCheck"_s);
+    QAction* status = item(u"mnuStatusBarCheck"_s, 8616);
     status->setCheckable(true);
     status->setChecked(true);
     connect(status, &QAction::toggled, this, [this](bool on) { statusBar()->setVisible(on); });
-    QAction* defaults = toolbar->addAction(u"שחזר ברירות מחדל"_s);
-    defaults->setObjectName(u"mnuRestoreDefaults"_s);
+    QAction* defaults = item(u"mnuRestoreDefaults"_s, 8617);
     connect(defaults, &QAction::triggered, this, [this] {
-        const QRect screen = this->screen() ? this->screen()->availableGeometry() : QRect(0, 0, 1024, 768);
-        setGeometry(screen.left(), screen.top(), screen.width(), height());
+        placeAtTop(height());
     });
+}
+
+void TMainFrm::placeAtTop(int height)
+{
+    // The frame's corner, not the client's: the title bar stays on the screen.
+    const QRect desk = screen() ? screen()->availableGeometry() : QRect(0, 0, 1024, 768);
+    const int frameWidth = frameGeometry().width() - geometry().width();
+    resize(desk.width() - frameWidth, height);
+    move(desk.topLeft());
+}
+
+void TMainFrm::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    // The frame's size is known once the window shows: the whole of it fits the desktop.
+    if (!m_framed) {
+        m_framed = true;
+        placeAtTop(height());
+    }
+}
+
+QRect TMainFrm::barGeometry() const
+{
+    return frameGeometry();
 }
 
 void TMainFrm::FormCreate()
@@ -280,8 +318,7 @@ void TMainFrm::FormCreate()
     LoginProfile = 1;
     AYear = -1;
     ScreenNameSuffix.clear();
-    const QRect desk = screen() ? screen()->availableGeometry() : QRect(0, 0, 1024, 768);
-    setGeometry(desk.left(), desk.top(), desk.width(), sizeHint().height());
+    placeAtTop(sizeHint().height());
 
     // 5.-6. Language and direction.
     InitLanguage();
@@ -289,9 +326,9 @@ void TMainFrm::FormCreate()
     QApplication::setLayoutDirection(direction);
     setLayoutDirection(direction);
     menuBar()->setLayoutDirection(direction);
-    // The panel keeps its places in every language, the connect button at the right edge and
-    // the exit button at the left; what it shows reads in the language's direction.
-    m_panel->setLayoutDirection(Qt::RightToLeft);
+    // The panel mirrors with the language: the connect button at the leading edge, the exit
+    // button at the trailing one.
+    m_panel->setLayoutDirection(direction);
     m_lblYear->setLayoutDirection(direction);
     m_usersCombo->setLayoutDirection(direction);
 
@@ -301,7 +338,9 @@ void TMainFrm::FormCreate()
     setMenuAttached(true);
 
     // 8.-10. Title, status texts (loaded with the language) and hints.
-    QApplication::setApplicationDisplayName(LangText(kTitleText));
+    // The title is the message boxes' (text 9998). It is not Qt's display name, which Qt would
+    // add to every window's caption a second time.
+    m_table->refreshAvailability();   // the disabled commands' hints in this language
     m_btnConnect->setToolTip(LangText(509));
     m_btnExit->setToolTip(LangText(589));
     for (const Shortcut& s : kShortcuts)
@@ -359,16 +398,20 @@ void TMainFrm::TranslateMenus()
     if (Lang <= 1)
         return;
     const std::function<void(QAction*, int)> translate = [&](QAction* item, int level) {
-        if (tagOf(item) != 0)
-            item->setText(LoadLangString(Lang * 10000 + tagOf(item)));
-        else
+        if (tagOf(item) == 0)
             item->setVisible(false);
+        else if (!item->isSeparator())   // a separator's text "-" is no caption
+            item->setText(LoadLangString(Lang * 10000 + tagOf(item)));
         if (level < 3 && item->menu())
             for (QAction* child : item->menu()->actions())
                 translate(child, level + 1);
     };
     for (QAction* top : topLevelMenus())
         translate(top, 1);
+    // The pop-up menu speaks the user's language too.
+    if (QMenu* popup = m_table ? m_table->popupMenu() : nullptr)
+        for (QAction* item : popup->actions())
+            translate(item, 2);
 }
 
 void TMainFrm::AskForLoginSetup()
@@ -447,8 +490,8 @@ void TMainFrm::btnConnectClick()
             || UserPassword.isEmpty()) {
             QInputDialog box(this);
             box.setObjectName(u"PasswordBox"_s);
-            box.setWindowTitle(u"Password"_s);
-            box.setLabelText(u"Password:"_s);
+            box.setWindowTitle(LangText(8618));
+            box.setLabelText(LangText(8619));
             box.setTextEchoMode(QLineEdit::Password);
             box.setTextValue(QString());
             if (questions().execDialog(box) != QDialog::Accepted)
@@ -460,6 +503,7 @@ void TMainFrm::btnConnectClick()
         if (!conn.Connected())
             return;
         m_btnConnect->setToolTip(LangText(502));
+        m_table->refreshAvailability();   // what the login stored (the board, the profile)
         greet();
         m_btnConnect->setEnabled(true);
         setBusyAnimation(false);
@@ -495,7 +539,7 @@ void TMainFrm::greet()
         look.centred = true;
         look.durationMs = 1400;
         try {
-            alert->showAlert(look, LangText(508) + u"     "_s + LangText(501) + u' ' + AYearName);
+            alert->showAlert(look, LangText(508) + u"     "_s + LangText(501) + u' ' + Isolated(AYearName));
         } catch (...) {
             // A greeting that cannot show is no reason to stop the connect.
         }

@@ -45,6 +45,7 @@ public:
     void setBusyCursor(bool busy) override;
     bool ShowNewVersionPrompt(bool mandatory) override;
     void TerminateApplication() override;
+    QRect barGeometry() const override;
     QString statusText(int index) const;
 
     // The menus, actions, shortcut buttons and pop-up menu, and the openers other screens call.
@@ -76,6 +77,7 @@ Q_SIGNALS:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void FormCreate();
@@ -84,6 +86,8 @@ private:
     void buildPanel();
     void buildCommands();
     void buildToolbarMenu();
+    // Top left of the desktop, its whole width.
+    void placeAtTop(int height);
     void greet();
     void checkSeason();
     void createFirstSeason();
@@ -105,4 +109,5 @@ private:
     TDataSet* m_currentUser = nullptr;         // CurrentUserQry
     QHash<QString, QAction*> m_components;
     int m_superUserCode = -1;                  // whose account list the combo shows
+    bool m_framed = false;                     // placed again once its frame was known
 };

@@ -2,6 +2,7 @@
 // from the command line, so they do not land in the shell's history or the process list.
 #include "framework/db/adodataset.h"
 #include "framework/db/dberror.h"
+#include "framework/db/demoaccount.h"
 #include "framework/db/localpasswords.h"
 #include "framework/db/localprovider.h"
 #include "framework/settings/installation.h"
@@ -33,7 +34,7 @@ int usage()
                  "       vorn-admin set-password LOGINID\n"
                  "                                     a new password of a local account, from standard input\n"
                  "       vorn-admin create-demo        a demo grower with a season, plots, workers, a sprayer and a\n"
-                 "                                     week of delivery notes;\n"
+                 "                                     week of delivery notes and of packhouse intake;\n"
                  "                                     prints its login id, user code and password once\n"
                  "       vorn-admin create-demo --store-login   the same, and the program starts logged in to it\n"
                  "       vorn-admin has-login          exit 0 when a login is stored for this user\n");
@@ -166,17 +167,7 @@ int createDemoCommand(bool store)
     {
         TTvTransaction transaction(connection);
         createAccount(connection, userCode, loginId, password, u"מגדל לדוגמה"_s);
-        runAccountProcedure(connection, u"VornLocal_AddDemoData;1"_s, [&](TTvADOStoredProc& proc) {
-            proc.addParam(u"@PUser"_s, ftInteger, pdInput, userCode);
-            proc.addParam(u"@PYear"_s, ftInteger, pdInput, year);
-        });
-        runAccountProcedure(connection, u"VornLocal_AddDemoMonitoring;1"_s, [&](TTvADOStoredProc& proc) {
-            proc.addParam(u"@PUser"_s, ftInteger, pdInput, userCode);
-            proc.addParam(u"@PYear"_s, ftInteger, pdInput, year);
-        });
-        runAccountProcedure(connection, u"VornLocal_AddDemoDeliveryNotes;1"_s, [&](TTvADOStoredProc& proc) {
-            proc.addParam(u"@PUser"_s, ftInteger, pdInput, userCode);
-        });
+        addDemoRecords(connection, userCode, year);
         transaction.commit();
     }
     std::printf("demo account created in %s\n  login id:  %s\n  user code: %d\n  password:  %s\n"

@@ -78,7 +78,15 @@ void TDiaryWorkEditAddFrm::AddActivityActExecute(QObject*)
         && ExpensesCheckIfManualUpdate(*m_data.Conn1, userCode(), OpCode, ActivitySerial, ActivityFK)
         && dialog(mtConfirmation, 2264, mbYes | mbNo) != mrYes)
         Abort();   // silent, and the delivery-note button opens no note for an unsaved entry
+    const bool isNew = UpdateMode == 0;
     SaveActivity();
+    // The spray just saved prints as it stands, without a second save; its pest pairs go
+    // only after its order, which names its pests.
+    if (OpCode == 5) {
+        if (dialog(mtConfirmation, 912, mbYes | mbNo) == mrYes)
+            printSprayOrder();
+        clearPestPairsAfterSave(isNew);
+    }
     // The saved entry gives way to a cleared one for the next activity, on the same date.
     NewActivityActExecute(nullptr);
     m_edtState->setText(LangText(876));
@@ -296,9 +304,6 @@ void TDiaryWorkEditAddFrm::saveSpray(bool isNew)
         ActivityFK = call.param(u"@PNewFK"_s).asInteger();
         ActivitySerial = call.param(u"@PSerial"_s).asInteger();
     }
-    // The pest pairs stay with a new spray that is entered again.
-    if (!isNew || !m_cbDontClean->isChecked())
-        clearPestPairs();
 }
 
 void TDiaryWorkEditAddFrm::savePick(bool isNew)

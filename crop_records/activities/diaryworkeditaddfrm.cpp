@@ -151,6 +151,9 @@ TDiaryWorkEditAddFrm::TDiaryWorkEditAddFrm(TData& data, QWidget* parent)
     SetWorkersMode(1);
     if (Lang != 1)
         translate();
+    // Its design width, wider only when a language's labels need it: the spray grid beside it
+    // keeps the rest.
+    m_groupBox1->setFixedWidth(std::max(280, m_groupBox1->minimumSizeHint().width()));
     layOut();
     m_edtDate->setDate(QDate::currentDate());
 
@@ -373,7 +376,7 @@ QWidget* TDiaryWorkEditAddFrm::buildGeneralBox()
     m_lblDate = makeLabel(u"lblDate"_s, u"תאריך"_s, box);
     m_edtDate = new QDateEdit(box);
     m_edtDate->setObjectName(u"edtDate"_s);
-    SetDateFormat(*m_edtDate, u"dd/MM/yy"_s);
+    SetDateFormat(*m_edtDate);
     m_edtDate->setCalendarPopup(true);
     QTextCharFormat weekend;
     weekend.setForeground(Qt::red);
@@ -660,6 +663,9 @@ void TDiaryWorkEditAddFrm::connectHandlers()
     connect(m_btnRollBack, &QPushButton::clicked, this, guarded(&TDiaryWorkEditAddFrm::btnRollBackClick));
     connect(m_btnAddDNtoSort, &QPushButton::clicked, this, guarded(&TDiaryWorkEditAddFrm::btnAddDNtoSortClick));
     connect(m_btnRemarks, &QPushButton::clicked, this, guarded(&TDiaryWorkEditAddFrm::btnRemarksClick));
+    connect(PrintBtn(), &QToolButton::clicked, this, guarded(&TDiaryWorkEditAddFrm::PrintBtnClick));
+    connect(m_sprayCmdPropertiesbtn, &QToolButton::clicked, this,
+            guarded(&TDiaryWorkEditAddFrm::SprayCmdPropertiesbtnClick));
     connect(m_jvXPButton1, &QPushButton::clicked, this, guarded(&TDiaryWorkEditAddFrm::JvXPButton1Click));
     connect(m_jvXPButton2, &QPushButton::clicked, this, guarded(&TDiaryWorkEditAddFrm::JvXPButton2Click));
     connect(m_jvXPButton3, &QPushButton::clicked, this, guarded(&TDiaryWorkEditAddFrm::JvXPButton3Click));

@@ -6,6 +6,7 @@
 #include "framework/db/adodataset.h"
 #include "framework/forms/tvonefrm.h"
 
+#include <QDateTime>
 #include <QPointer>
 
 class QAction;
@@ -83,6 +84,14 @@ public:
     QPlainTextEdit* edtRemarks() const { return m_edtRemarks; }
     QPushButton* btnCommit() const { return m_btnCommit; }
     QAction* AddActivityAct() const { return m_addActivityAct; }
+    // What the spray orders print of the entry.
+    QLineEdit* edtBeginTime() const { return m_edtBeginTime; }
+    QLineEdit* edtEndTime() const { return m_edtEndTime; }
+    QLineEdit* edtSprayMethod() const { return m_edtSprayMethod; }
+    QLineEdit* edtInstractor() const { return m_edtInstractor; }
+    QLineEdit* Edit9() const { return m_edit9; }
+    QLineEdit* Edit10() const { return m_edit10; }
+    QToolButton* SprayCmdPropertiesbtn() const { return m_sprayCmdPropertiesbtn; }
 
     // --- operations ---
     // Arms an entry when NewActivityBtn is down, disarms and clears it when up. A Sender dates
@@ -113,6 +122,16 @@ public:
     // Names of up to three workers, joined by ","; four or more stay codes.
     QString WorkerNamesFromCodes(const QString& codes) const;
     void RecalcSprayWater();
+
+    // --- the spray order (sprayorderprint.cpp) ---
+    // Saves the spray (asking first when it is new) and prints its order.
+    void PrintBtnClick();
+    // The order's layout and language, stored for the user.
+    void SprayCmdPropertiesbtnClick();
+    // Each spray row's pests in English, from the pest pairs.
+    void FillEnglishPestNames();
+    // The entry's date and end time after the longest waiting days of its materials.
+    QDateTime FirstHarvestDate() const;
 
     // --- handlers ---
     void edtOpCodeChange();
@@ -219,6 +238,10 @@ private:
     void loadGeneral(int FK, int Serial);
     void loadSpray(int FK, int Serial);
     void loadPick(int FK, int Serial);
+    // The order of the spray the entry stands for, as it was saved.
+    void printSprayOrder();
+    // After a spray's save and print: a new spray entered again keeps its pest pairs.
+    void clearPestPairsAfterSave(bool wasNew);
     // Saving (activitysave.cpp).
     void saveGeneral(bool isNew);
     void saveGeneralWithPlotUpdates(bool isNew);

@@ -99,7 +99,7 @@ void TDiaryWaterUpdateFrm::buildControls()
     root->setContentsMargins(8, 4, 8, 8);
 
     auto* top = new QHBoxLayout;
-    m_btnClose = toolButton(this, u"BtnClose"_s, LangText(705), u"\u2715"_s);
+    m_btnClose = toolButton(this, u"BtnClose"_s, LangText(705), VornIcon::Close);
     top->addWidget(m_btnClose);
     top->addStretch();
     root->addLayout(top);

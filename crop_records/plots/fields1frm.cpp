@@ -1,4 +1,5 @@
 #include "fields1frm.h"
+#include "framework/ui/icons.h"
 #include "newfieldfrm.h"
 #include "plotpickers.h"
 
@@ -89,10 +90,10 @@ TFields1Frm::TFields1Frm(TData& data, QWidget* parent)
     m_nav1->button(TDBNavigator::nbEdit)->hide();
     m_nav1->button(TDBNavigator::nbRefresh)->hide();
     m_btnClose->setObjectName(u"BtnClose"_s);
-    m_btnClose->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
+    m_btnClose->setIcon(vornIcon(VornIcon::Close));
     m_btnClose->setToolTip(u"סגירת המסך"_s);
     m_bitBtn1->setObjectName(u"BitBtn1"_s);
-    m_bitBtn1->setText(u"\u26A0"_s);
+    m_bitBtn1->setIcon(vornIcon(VornIcon::Warning));
     m_bitBtn1->setToolTip(u"הצג סיכונים"_s);
     auto* top = new QHBoxLayout;
     top->addWidget(m_btnClose);

@@ -134,7 +134,9 @@ TFieldsFrm::TFieldsFrm(TData& data, QWidget* parent)
     m_edtSearch->setClearButtonEnabled(true);
     m_cmbFilter->setObjectName(u"cmbFilter"_s);
     m_cmbFilter->addItems({u"כל החלקות בעונה"_s, u"חלקות פעילות בלבד"_s});
-    m_cmbFilter->setMinimumWidth(150);
+    m_cmbFilter->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);   // its texts whole
+    m_cmbFilter->setSizeAdjustPolicy(QComboBox::AdjustToContents);          // in the language's words too
+    fitFilterWidth();
     if (auto* top = qobject_cast<QHBoxLayout*>(findChild<QWidget*>(u"Panel1"_s)->layout())) {
         top->insertSpacing(2, 12);
         top->insertWidget(3, m_label1);
@@ -206,7 +208,9 @@ void TFieldsFrm::DeleteFieldRow()
 void TFieldsFrm::FormCreate()
 {
     TTvBasicGridFrm::FormCreate();
-    m_data.FieldsQry->FieldByName(u"Pic"_s).setDisplayLabel(u" "_s);
+    // The family's picture: a column with a title like every other.
+    m_data.FieldsQry->FieldByName(u"Pic"_s).setDisplayLabel(LoadLangString(language() * 10000 + 8622));
+    m_data.FieldsQry->FieldByName(u"GIS"_s).setDisplayLabel(u"GIS"_s);   // the card's caption, in every language
     showCategoryColumns();
     if (language() > 1)
         translateHeader();
@@ -255,10 +259,17 @@ void TFieldsFrm::showCategoryColumns()
     gridModel()->headerDataChanged(Qt::Horizontal, 0, gridModel()->columnCount() - 1);
 }
 
+void TFieldsFrm::fitFilterWidth()
+{
+    // A narrower window squeezes a control down to its minimum: the minimum holds the texts.
+    m_cmbFilter->setMinimumWidth(std::max(150, m_cmbFilter->sizeHint().width()));
+}
+
 void TFieldsFrm::translateHeader()
 {
     m_cmbFilter->setItemText(0, LangText(1532));
     m_cmbFilter->setItemText(1, LangText(1533));
+    fitFilterWidth();
     setWindowTitle(LangText(595));
     m_label1->setText(LangText(595));
     m_bitBtn1->setText(LangText(598));

@@ -54,6 +54,7 @@ protected:
 private:
     void showCategoryColumns();
     void translateHeader();
+    void fitFilterWidth();
     void reopenPlots();
     void updateTotal();
 

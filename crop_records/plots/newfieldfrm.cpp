@@ -70,7 +70,7 @@ bool LocateRecordOfField(TDataSet& records, const QString& fieldNo)
 
 TNewFieldFrm::TNewFieldFrm(TData& data, QWidget* parent)
     : TTvOneFrm(*data.Conn1, u"NewFieldFrm"_s, QSize(720, 520), parent), m_data(data),
-      m_qry1(std::make_unique<TTvADODataSet>()), m_nav1(new TDBNavigator(this)), m_edtFields(nullptr),
+      m_qry1(std::make_unique<TTvADODataSet>(this)), m_nav1(new TDBNavigator(this)), m_edtFields(nullptr),
       m_btnCommit(new QPushButton(this)), m_btnRollBack(new QPushButton(this))
 {
     NewFieldFrm = this;

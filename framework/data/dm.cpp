@@ -16,6 +16,7 @@ using namespace Qt::StringLiterals;
 
 TData* Data = nullptr;
 QString ReportRequestURL;
+QString ReportRequestSetting;
 QString ActionQuerysURL;
 QString KestrumPagesURL;
 QString ReportsURL;
@@ -156,22 +157,26 @@ void TData::SetWebBaseAddresses()
 {
     const QString profile = remoteDb();
     QString request, pages;
+    const char* requestSetting = Installation::kLocalWebServer;
     if (profile == u"0"_s) {
         QString local = webBase(Installation::kLocalWebServer, u"http"_s);
         if (local.isEmpty())
             local = u"http://localhost"_s;
         request = pages = local + u"/pages/"_s;
     } else if (profile == u"745"_s) {
+        requestSetting = Installation::kHostedReportServer;
         request = webBase(Installation::kHostedReportServer, u"https"_s, u"the hosted report server"_s)
             + u"/tavrenil/pages/"_s;
         pages = webBase(Installation::kHostedWebServer, u"http"_s, u"the hosted web server"_s) + u"/pages/"_s;
     } else if (profile == u"746"_s || profile == u"747"_s) {
+        requestSetting = Installation::kProductWebServer;
         request = pages = webBase(Installation::kProductWebServer, u"http"_s, u"the product's web server"_s)
             + u"/pages/"_s;
     } else {
         return;   // any other profile, 748 too, keeps the addresses as they were
     }
     ReportRequestURL = request + u"GetInst.asp"_s;
+    ReportRequestSetting = QString::fromLatin1(requestSetting);
     ActionQuerysURL = request + u"ActionQuerys"_s;
     KestrumPagesURL = pages + u"kestrum/"_s;
     ReportsURL = pages + u"reports/"_s;

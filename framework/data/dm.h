@@ -167,12 +167,19 @@ struct CropRecordsHooks {
 };
 CropRecordsHooks& cropRecordsHooks();
 
+// A plot's name as a caption shows it: number, variety, the grower's own words and the place,
+// each typed part kept in its own direction among the others (a Hebrew description in an
+// English screen reads as typed). A list without those parts gives its name as it is.
+QString PlotCaption(const TDataSet& plots);
+
 // The one instance, created by the program entry before the main window.
 extern TData* Data;
 
 // The web base addresses, chosen anew at every connect; they keep their values while
 // disconnected.
 extern QString ReportRequestURL;
+// The installation setting that names ReportRequestURL's host, for the message when it fails.
+extern QString ReportRequestSetting;
 extern QString ActionQuerysURL;
 extern QString KestrumPagesURL;
 extern QString ReportsURL;

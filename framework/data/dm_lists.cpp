@@ -5,6 +5,7 @@
 #include "../session/globals.h"
 #include "../session/mainfrmbase.h"
 #include "../texts/langstrings.h"
+#include "../ui/textdirection.h"
 #include "../utils/datasetutils.h"
 
 #include <QScopeGuard>
@@ -26,7 +27,27 @@ void withListCheckSuppressed(bool& flag, F&& write)
     }
     flag = saved;
 }
+
+// The plot's name: number, variety, description, "in", location.
+QString plotName(const TDataSet& d, bool isolated)
+{
+    QStringList parts{d.FieldByName(u"FieldNo"_s).asString()};
+    for (const QString& typed : {d.FieldByName(u"LuType"_s).asString(), d.FieldByName(u"TypeInfo"_s).asString(),
+                                 d.FieldByName(u"FieldDesc"_s).asString()})
+        parts << (isolated && !typed.isEmpty() ? Isolated(typed) : typed);
+    const QString location = d.FieldByName(u"FieldLocation"_s).asString();
+    parts << LangText(410) << (isolated && !location.isEmpty() ? Isolated(location) : location);
+    return parts.join(u' ');
+}
 } // namespace
+
+QString PlotCaption(const TDataSet& plots)
+{
+    for (const char16_t* part : {u"FieldNo", u"LuType", u"TypeInfo", u"FieldDesc", u"FieldLocation"})
+        if (!plots.FindField(QString::fromUtf16(part)))
+            return plots.FieldByName(u"Name"_s).asString();
+    return plotName(plots, true);
+}
 
 void TData::setUpPlots()
 {
@@ -110,12 +131,7 @@ void TData::setUpPlots()
         d.FieldByName(u"FieldLocation"_s).setValue(QString());
     };
     ds.OnCalcFields = [](TDataSet& d) {
-        QStringList parts;
-        for (const QString& value : {d.FieldByName(u"FieldNo"_s).asString(), d.FieldByName(u"LuType"_s).asString(),
-                                     d.FieldByName(u"TypeInfo"_s).asString(), d.FieldByName(u"FieldDesc"_s).asString(),
-                                     LangText(410), d.FieldByName(u"FieldLocation"_s).asString()})
-            parts << value;
-        const QString name = parts.join(u' ');
+        const QString name = plotName(d, false);
         d.FieldByName(u"Name"_s).setValue(name);
         d.FieldByName(u"LuName"_s).setValue(name);
     };

@@ -1,6 +1,7 @@
 // Connecting and disconnecting: the login, the notice-board address, the version check, the
 // profile and the lookups, the menus after login, and the silent reconnect.
 #include "dm.h"
+#include "../ui/textdirection.h"
 
 #include "../pickers/list1frm.h"
 #include "../session/globals.h"
@@ -106,9 +107,10 @@ void TData::Conn1AfterConnect(TTvADOConnection& connection)
         throw;
     }
     MainFrm->setBusyCursor(false);
+    // The grower's name and the season's, as typed, keep their own direction in the captions.
     MainFrm->setCaption(LangText(500) + u' ' + u"5.1.5"_s + u"    "_s
-                        + UserInfoQry->FieldByName(u"Name"_s).asString());
-    MainFrm->setSeasonLabel(LangText(501) + u":  "_s + MainFrm->AYearName);
+                        + Isolated(UserInfoQry->FieldByName(u"Name"_s).asString()));
+    MainFrm->setSeasonLabel(LangText(501) + u":  "_s + Isolated(MainFrm->AYearName));
     SetMenusAfterLogin();
     MainFrm->SetStatusText(2, QString());
     MainFrm->SetStatusText(0, StatusText(583));

@@ -29,6 +29,8 @@ public:
     TField& setVisible(bool on) { m_visible = on; return *this; }
     // The caption of the field; its name when none was given.
     QString displayLabel() const { return m_displayLabel.isEmpty() ? m_name : m_displayLabel; }
+    // A title of its own, not the field's name standing in for one.
+    bool hasDisplayLabel() const { return !m_displayLabel.trimmed().isEmpty(); }
     TField& setDisplayLabel(const QString& label) { m_displayLabel = label; return *this; }
     QString displayName() const { return displayLabel(); }
     // The number of the field's title text in the string table (0: no translation).

@@ -1,4 +1,7 @@
 #include "bidimessagedlg.h"
+#include "tvdialogfrm.h"
+#include "../session/globals.h"
+#include "../texts/langstrings.h"
 #include "../ui/opener.h"
 
 #include <QApplication>
@@ -55,8 +58,18 @@ TMsgDlgBtn cancelMember(TMsgDlgButtons buttons)
     return firstPresent(buttons, {mbCancel, mbNo, mbOK});
 }
 
+// Another language than Hebrew reads the box in the standard dialog's words.
+bool hebrew()
+{
+    return Lang <= 1;
+}
+
 QString titleOf(TMsgDlgType type)
 {
+    if (type == mtCustom)   // the program's title
+        return LoadLangString((hebrew() ? 1 : Lang) * 10000 + kTitleText);
+    if (!hebrew())
+        return TTvDialogFrm::title(type, Lang);
     switch (type) {
     case mtWarning: return u"אזהרה"_s;
     case mtError: return u"שגיאה"_s;
@@ -64,7 +77,16 @@ QString titleOf(TMsgDlgType type)
     case mtConfirmation: return u"אשר"_s;
     case mtCustom: break;
     }
-    return QGuiApplication::applicationDisplayName();
+    return {};
+}
+
+QString captionOf(const ButtonRow& row)
+{
+    if (hebrew())
+        return QString::fromUtf16(row.caption);
+    if (row.member == mbHelp)
+        return u"&Help"_s;
+    return TTvDialogFrm::buttonCaption(row.member, Lang);
 }
 
 // The system's multiply-divide: the nearest integer, halves away from zero.
@@ -76,9 +98,11 @@ int mulDiv(int a, int b, int c)
 
 int captionWidth(std::size_t kind, const QFontMetrics& metrics)
 {
-    static std::array<int, kButtonKinds> widths{};   // measured once per run
+    // Measured once per run for each of the two sets of captions.
+    static std::array<std::array<int, kButtonKinds>, 2> measured{};
+    auto& widths = measured[hebrew() ? 0 : 1];
     if (widths[kind] == 0) {
-        QString shown = QString::fromUtf16(kButtonRows[kind].caption);
+        QString shown = captionOf(kButtonRows[kind]);
         shown.remove(u'&');
         widths[kind] = metrics.horizontalAdvance(shown) + 8;
     }
@@ -195,7 +219,7 @@ std::unique_ptr<TMessageForm> CreateBiDiMessageDialog(const QString& msg, TMsgDl
     for (const ButtonRow& row : kButtonRows) {
         if (!(buttons & row.member))
             continue;
-        auto* button = new QPushButton(QString::fromUtf16(row.caption), box);
+        auto* button = new QPushButton(captionOf(row), box);
         button->setObjectName(QString::fromUtf16(row.name));
         button->setGeometry(x, top, buttonWidth, buttonHeight);
         x += buttonWidth + buttonSpacing;

@@ -29,6 +29,13 @@ bool ScreenRegistry::has(const QString& className) const
     return m_factories.contains(className);
 }
 
+QStringList ScreenRegistry::classNames() const
+{
+    QStringList names = m_factories.keys();
+    names.sort();
+    return names;
+}
+
 QWidget* ScreenRegistry::create(const QString& className, TTvADOConnection& connection, QWidget* parent) const
 {
     return create(className, connection, {}, parent);

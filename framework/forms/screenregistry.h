@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QVariantMap>
 #include <QWidget>
 #include <functional>
@@ -26,6 +27,8 @@ public:
     void registerScreen(const QString& className, Factory factory);
     void registerScreenWithArgs(const QString& className, ArgsFactory factory);
     bool has(const QString& className) const;
+    // Every registered class, sorted: the screen tour opens each.
+    QStringList classNames() const;
     // A new window each time.
     QWidget* create(const QString& className, TTvADOConnection& connection, QWidget* parent = nullptr) const;
     QWidget* create(const QString& className, TTvADOConnection& connection, const QVariantMap& args,

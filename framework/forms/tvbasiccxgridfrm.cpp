@@ -1,5 +1,7 @@
 #include "tvbasiccxgridfrm.h"
 #include "formhelpers.h"
+#include "../ui/gridutils.h"
+#include "../ui/textdirection.h"
 #include "gridexport.h"
 
 #include "../db/adodataset.h"
@@ -60,7 +62,7 @@ void TTvBasicCXGridFrm::buildComponents()
     m_panel1 = new QWidget(this);
     m_panel1->setObjectName(u"Panel1"_s);
     m_panel1->setFixedHeight(50);
-    m_btnClose = toolButton(m_panel1, u"BtnClose"_s, u"סגירת המסך"_s, u"\u2715"_s);
+    m_btnClose = toolButton(m_panel1, u"BtnClose"_s, u"סגירת המסך"_s, VornIcon::Close);
     m_btnClose->move(4, 5);
     m_nav1 = new TDBNavigator(m_panel1);
     m_nav1->setObjectName(u"Nav1"_s);
@@ -73,10 +75,10 @@ void TTvBasicCXGridFrm::buildComponents()
     auto* tools = new QHBoxLayout(m_toolBar1);
     tools->setContentsMargins(0, 0, 0, 0);
     tools->setSpacing(0);
-    m_designBtn = toolButton(m_toolBar1, u"DesignBtn"_s, u"עיצוב גריד"_s, u"\u2630"_s);
-    m_btnExcel = toolButton(m_toolBar1, u"btnExcel"_s, u"יצוא נתונים"_s, u"XLS"_s);
-    m_printBtn = toolButton(m_toolBar1, u"PrintBtn"_s, u"הדפסה"_s, u"\u2399"_s);
-    m_btnRetry = toolButton(m_toolBar1, u"btnRetry"_s, u"רענון נתונים"_s, u"\u21BB"_s);
+    m_designBtn = toolButton(m_toolBar1, u"DesignBtn"_s, u"עיצוב גריד"_s, VornIcon::Columns);
+    m_btnExcel = toolButton(m_toolBar1, u"btnExcel"_s, u"יצוא נתונים"_s, VornIcon::Export);
+    m_printBtn = toolButton(m_toolBar1, u"PrintBtn"_s, u"הדפסה"_s, VornIcon::Print);
+    m_btnRetry = toolButton(m_toolBar1, u"btnRetry"_s, u"רענון נתונים"_s, VornIcon::Refresh);
     for (QToolButton* b : {m_designBtn, m_btnExcel, m_printBtn, m_btnRetry})
         tools->addWidget(b);
     m_printBtn->hide();
@@ -90,6 +92,7 @@ void TTvBasicCXGridFrm::buildComponents()
     m_page1->setObjectName(u"Page1"_s);
     m_pages->addTab(m_page1, QString());
     m_pages->tabBar()->setFixedHeight(1);
+    m_pages->setTabBarAutoHide(true);   // a lone page shows no stub of a tab
     auto* pageLayout = new QVBoxLayout(m_page1);
     pageLayout->setContentsMargins(0, 0, 0, 0);
     auto* grid = new QWidget(m_page1);
@@ -100,6 +103,7 @@ void TTvBasicCXGridFrm::buildComponents()
     m_view->setObjectName(u"DGridDBTableView1"_s);
     m_model = new TDataSetModel(nullptr, this);
     m_view->setModel(m_model);
+    m_view->setItemDelegate(new TDataItemDelegate(m_view));
     m_view->horizontalHeader()->setSectionsMovable(true);
     m_view->verticalHeader()->setDefaultSectionSize(20);
     gridLayout->addWidget(m_view);
@@ -150,6 +154,25 @@ void TTvBasicCXGridFrm::setDataSet(TDataSet& dataSet, const QStringList& columns
 void TTvBasicCXGridFrm::createScreen()
 {
     FormCreate();
+    // The view's columns as the grid base's: titled, and wide enough for their titles and
+    // values (a stored layout follows at activation); a list read later is measured then.
+    fitColumns(true);
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] { fitColumns(false); });
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, [this] {
+        if (m_model->dataSet() && m_model->dataSet()->State() != dsInsert)
+            fitColumns(false);
+    });
+}
+
+void TTvBasicCXGridFrm::fitColumns(bool titles)
+{
+    for (int column = 0; column < m_model->columnCount(); ++column) {
+        if (titles)
+            TitleOrHideGridColumn(*m_view, column);
+        const QString field = m_model->fieldAt(column)->fieldName();
+        if (!m_fittedColumns.contains(field) && FitGridColumn(*m_view, column, 0))
+            m_fittedColumns.insert(field);
+    }
 }
 
 void TTvBasicCXGridFrm::FormCreate()

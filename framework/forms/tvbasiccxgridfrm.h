@@ -6,6 +6,7 @@
 #include "tvbasicfrm.h"
 
 #include <QStringList>
+#include <QSet>
 #include <memory>
 
 class QFileDialog;
@@ -67,6 +68,7 @@ protected:
 private:
     void buildComponents();
     void openScreensQry();
+    void fitColumns(bool titles);
     // The columns the chooser lists, in view order.
     QList<int> chooserColumns() const;
 
@@ -74,6 +76,7 @@ private:
     std::unique_ptr<TTvADODataSet> m_screensQry;
     QString m_layoutKey;
     QString m_exportFileName;
+    QSet<QString> m_fittedColumns;   // sized to their titles and values already
 
     QWidget* m_panel1 = nullptr;
     QWidget* m_panel3 = nullptr;

@@ -83,7 +83,7 @@ void TTvBasicFieldFrm::showPlotLabels()
 {
     const bool onPlot = m_plots && m_plots->Active() && !m_plots->IsEmpty();
     m_dbText1->setText(onPlot ? m_plots->FieldByName(u"AYear"_s).asString() : QString());
-    m_dbText2->setText(onPlot ? m_plots->FieldByName(u"Name"_s).asString() : QString());
+    m_dbText2->setText(onPlot ? PlotCaption(*m_plots) : QString());
 }
 
 // --- creation and closing ---------------------------------------------------------------

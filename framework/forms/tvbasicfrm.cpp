@@ -5,11 +5,14 @@
 #include "../layouts/screenlayout.h"
 #include "../session/globals.h"
 #include "../session/mainfrmbase.h"
+#include "../ui/dateedit.h"
+#include "../ui/placement.h"
 #include "../ui/questions.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDateTimeEdit>
 #include <QKeyEvent>
 #include <QPushButton>
 
@@ -55,6 +58,12 @@ void TTVBasicFrm::setVisible(bool visible)
 {
     if (visible && !runGuarded([this] { ensureCreated(); }))
         return;
+    if (visible) {
+        // One date format in every date edit of every screen: day, month, four-digit year.
+        for (QDateTimeEdit* edit : findChildren<QDateTimeEdit*>())
+            if (!(edit->displayedSections() & QDateTimeEdit::TimeSections_Mask) && edit->displayFormat() != kDateFormat)
+                SetDateFormat(*edit);
+    }
     QWidget::setVisible(visible);
 }
 
@@ -145,6 +154,8 @@ void TTVBasicFrm::FormCreate()
 {
     setLayoutDirection(QApplication::layoutDirection());
     ScreenName = MakeScreenName(objectName(), MainFrm ? MainFrm->ScreenNameSuffix : QString());
+    // The design place is the middle of the desktop, below the main window's menus.
+    move(CentredBelowBar(size()));
     // Opening the program's connection logs in: a screen shown while logged out (the settings
     // form) does not connect for its place.
     if (loggedOut())
@@ -163,8 +174,11 @@ void TTVBasicFrm::FormCreate()
     if (sizes.Locate(u"FieldName"_s, u"General"_s)) {
         const int height = sizes.FieldByName(u"ScrHeight"_s).asInteger();
         const int width = sizes.FieldByName(u"ScrWidth"_s).asInteger();
-        move(sizes.FieldByName(u"ScrLeft"_s).asInteger(), sizes.FieldByName(u"ScrTop"_s).asInteger());
         resize(width >= 200 ? width : 400, height >= 200 ? height : 400);
+        // A place off every screen (another monitor, a smaller desktop) or over the main
+        // window's bar is not taken: the window would open where the user cannot reach it.
+        const QPoint stored(sizes.FieldByName(u"ScrLeft"_s).asInteger(), sizes.FieldByName(u"ScrTop"_s).asInteger());
+        move(WindowPlaceUsable(QRect(stored, size())) ? stored : CentredBelowBar(size()));
         if (const int fontSize = sizes.FieldByName(u"ScrFontSize"_s).asInteger(); fontSize != 0) {
             QFont f = font();
             f.setPointSize(fontSize);
@@ -193,10 +207,33 @@ void TTVBasicFrm::FormClose(TCloseAction& action)
     action = DestroyOnClose ? caFree : caHide;
     if (loggedOut())
         return;
-    const int w = width() < 200 ? 300 : width();
-    const int h = height() < 200 ? 300 : height();
+    const QRect place = placeToStore();
+    const int w = place.width() < 200 ? 300 : place.width();
+    const int h = place.height() < 200 ? 300 : place.height();
     SaveScreenLayout(*m_connection, MainFrm ? MainFrm->UserCode : -1, ScreenName, u"General"_s, 0, 0, true,
-                     true, y(), h, w, x(), -1);
+                     true, place.top(), h, w, place.left(), -1);
+}
+
+QRect TTVBasicFrm::placeToStore() const
+{
+    // The window's frame corner: a modal screen's is its dialog's.
+    const QWidget* frame = window();
+    if (frame->isMinimized()) {
+        const QRect normal = frame->normalGeometry();
+        if (normal.isValid())
+            return {normal.topLeft() - (frame->geometry().topLeft() - frame->pos()), size()};
+    }
+    // A hidden window keeps where the user last saw it, not where the system parked it.
+    if (!frame->isVisible() && m_shownPlace.isValid())
+        return m_shownPlace;
+    return {frame->pos(), size()};
+}
+
+void TTVBasicFrm::hideEvent(QHideEvent* event)
+{
+    if (!window()->isMinimized())
+        m_shownPlace = QRect(window()->pos(), size());
+    QWidget::hideEvent(event);
 }
 
 void TTVBasicFrm::FormDestroy()

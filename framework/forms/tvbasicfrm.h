@@ -61,11 +61,14 @@ protected:
     void setDefaultButton(QAbstractButton* button);
     void setCancelButton(QAbstractButton* button);
     void keyPressEvent(QKeyEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     friend class TKeyPreview;
     void FormCreate();
     bool loggedOut() const;
+    // The frame's corner and the client size that the close stores.
+    QRect placeToStore() const;
     bool previewKeyPress(QObject* watched, QEvent* event);
 
     QPointer<TTvADOConnection> m_connection;
@@ -78,4 +81,5 @@ private:
     int m_previewedCode = 0;
     QPointer<QAbstractButton> m_defaultButton;
     QPointer<QAbstractButton> m_cancelButton;
+    QRect m_shownPlace;   // where the window stood when it was last hidden
 };

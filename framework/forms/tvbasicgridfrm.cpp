@@ -1,4 +1,5 @@
 #include "tvbasicgridfrm.h"
+#include "../ui/dateedit.h"
 #include "formhelpers.h"
 #include "recordkeys.h"
 #include "gridexport.h"
@@ -17,6 +18,7 @@
 #include "../ui/dbnavigator.h"
 #include "../ui/gridutils.h"
 #include "../ui/opener.h"
+#include "../ui/textdirection.h"
 #include "../ui/questions.h"
 #include "../utils/datasetutils.h"
 #include "../utils/dateparts.h"
@@ -57,6 +59,12 @@ QAction* makeAction(QObject* parent, const QString& name, const QString& caption
     return action;
 }
 
+// A status panel shows its whole text: the window grows rather than cut it.
+void fitToText(QLabel& panel)
+{
+    panel.setMinimumWidth(std::max(panel.property("DesignWidth").toInt(), panel.sizeHint().width()));
+}
+
 bool isDateField(const TField& field)
 {
     return field.dataType() == ftDate || field.dataType() == ftDateTime;
@@ -68,7 +76,6 @@ struct ClearOnExit {
     ~ClearOnExit() { flag = false; }
 };
 
-const QString kDateFormat = u"dd/MM/yyyy"_s;
 const QString kTimeFormat = u"HH:mm"_s;
 // A time of day is kept on day zero of the date-time scale.
 const QDate kDayZero(1899, 12, 30);
@@ -81,10 +88,10 @@ bool noDigits(const QString& text)
 
 // Cell editors: a text takes no more than its field holds, and a field with an edit mask is
 // typed through it (a date as dd/mm/yyyy, a time as hh:mm, blank for none).
-class TGridDelegate final : public QStyledItemDelegate {
+class TGridDelegate final : public TDataItemDelegate {
 public:
     TGridDelegate(TTvBasicGridFrm& owner, TDataSetModel& model, QObject* parent)
-        : QStyledItemDelegate(parent), m_owner(owner), m_model(model) {}
+        : TDataItemDelegate(parent), m_owner(owner), m_model(model) {}
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
@@ -204,7 +211,7 @@ TGridColumn& TGridColumn::time()
 
 TTvBasicGridFrm::TTvBasicGridFrm(TTvADOConnection& connection, const QString& componentName, QWidget* parent)
     : TTVBasicFrm(connection, componentName, QSize(899, 579), parent),
-      m_qry1(std::make_unique<TTvADODataSet>()),
+      m_qry1(std::make_unique<TTvADODataSet>(this)),
       m_screensQry(std::make_unique<TTvADODataSet>())
 {
     // The key takes the suffix the opener left for this screen only.
@@ -233,7 +240,7 @@ void TTvBasicGridFrm::buildComponents()
     m_panel1->setFixedHeight(47);
     auto* top = new QHBoxLayout(m_panel1);
     top->setContentsMargins(4, 4, 4, 4);
-    m_btnClose = toolButton(m_panel1, u"BtnClose"_s, u"סגירת המסך"_s, u"\u2715"_s);
+    m_btnClose = toolButton(m_panel1, u"BtnClose"_s, u"סגירת המסך"_s, VornIcon::Close);
     m_nav1 = new TDBNavigator(m_panel1);
     m_nav1->setObjectName(u"Nav1"_s);
     m_toolBar1 = new QWidget(m_panel1);
@@ -241,11 +248,11 @@ void TTvBasicGridFrm::buildComponents()
     auto* tools = new QHBoxLayout(m_toolBar1);
     tools->setContentsMargins(0, 0, 0, 0);
     tools->setSpacing(0);
-    m_designBtn = toolButton(m_toolBar1, u"DesignBtn"_s, u"עיצוב גריד"_s, u"\u2630"_s);
-    m_btnExcel = toolButton(m_toolBar1, u"btnExcel"_s, u"יצוא נתונים"_s, u"XLS"_s);
-    m_printBtn = toolButton(m_toolBar1, u"PrintBtn"_s, u"הדפסה"_s, u"\u2399"_s);
+    m_designBtn = toolButton(m_toolBar1, u"DesignBtn"_s, u"עיצוב גריד"_s, VornIcon::Columns);
+    m_btnExcel = toolButton(m_toolBar1, u"btnExcel"_s, u"יצוא נתונים"_s, VornIcon::Export);
+    m_printBtn = toolButton(m_toolBar1, u"PrintBtn"_s, u"הדפסה"_s, VornIcon::Print);
     m_printBtn->setLayoutDirection(Qt::LeftToRight);
-    m_btnRetry = toolButton(m_toolBar1, u"btnRetry"_s, u"רענון נתונים"_s, u"\u21BB"_s);
+    m_btnRetry = toolButton(m_toolBar1, u"btnRetry"_s, u"רענון נתונים"_s, VornIcon::Refresh);
     for (QToolButton* b : {m_designBtn, m_btnExcel, m_printBtn, m_btnRetry})
         tools->addWidget(b);
     m_printBtn->hide();   // a printing descendant shows it
@@ -262,6 +269,7 @@ void TTvBasicGridFrm::buildComponents()
     m_pages->addTab(m_page1, QString());
     m_pages->tabBar()->setObjectName(u"PagesTab"_s);
     m_pages->tabBar()->setFixedHeight(1);
+    m_pages->setTabBarAutoHide(true);   // a lone page shows no stub of a tab
     auto* pageLayout = new QVBoxLayout(m_page1);
     pageLayout->setContentsMargins(0, 0, 0, 0);
     m_dbGrid1 = new QTableView(m_page1);
@@ -304,7 +312,7 @@ void TTvBasicGridFrm::buildComponents()
 
     m_statusBar1 = new QStatusBar(this);
     m_statusBar1->setObjectName(u"StatusBar1"_s);
-    m_statusBar1->setLayoutDirection(Qt::RightToLeft);
+    // Its panels run in the screen's direction, as every panel of it does.
     m_statusBar1->setSizeGripEnabled(false);
     const QString panels[] = {QString(), u"למחיקת שורה - Ctrl + Delete"_s,
                               u"עמודות עם כותרת מודגשת - לחץ Enter על מנת לבחור מתוך רשימה"_s};
@@ -312,7 +320,8 @@ void TTvBasicGridFrm::buildComponents()
     for (int i = 0; i < 3; ++i) {
         auto* label = new QLabel(panels[i], m_statusBar1);
         label->setObjectName(u"StatusPanel%1"_s.arg(i));
-        label->setMinimumWidth(panelWidths[i]);
+        label->setProperty("DesignWidth", panelWidths[i]);
+        fitToText(*label);
         m_statusBar1->addWidget(label);
         m_statusPanels.push_back(label);
     }
@@ -374,20 +383,30 @@ void TTvBasicGridFrm::buildComponents()
     });
 
     // The header keeps its order, widths and hidden columns over a resort or a reopening; a
-    // new set of columns keeps nothing of the old one's header. A closed list shows only its
-    // calculated and lookup columns: the header kept is the one of the list open.
+    // state of other columns would leave sections without a field, and without a title. A
+    // closed list shows only its calculated and lookup columns: the header kept is the one of
+    // the list open.
     connect(m_model, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
-        if (!m_headerOfOpenList)
-            return;
-        m_headerState = m_dbGrid1->horizontalHeader()->saveState();
-        m_headerColumns = m_model->columnCount();
+        if (m_headerOfOpenList)
+            m_headerState = m_dbGrid1->horizontalHeader()->saveState();
     });
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
         m_headerOfOpenList = m_dataSet && m_dataSet->Active();
-        if (m_headerOfOpenList && !m_headerState.isEmpty() && m_headerColumns == m_model->columnCount())
-            m_dbGrid1->horizontalHeader()->restoreState(m_headerState);
+        if (m_headerOfOpenList) {
+            const QStringList columns = shownFieldNames();
+            if (!m_headerState.isEmpty() && m_headerColumns == columns)
+                m_dbGrid1->horizontalHeader()->restoreState(m_headerState);
+            m_headerColumns = columns;
+        }
+        if (m_columnsFitted)
+            fitColumns(false);   // the columns that had no values to measure yet
         if (m_dataSet)
             syncViewToDataSet(m_dataSet->currentIndex());
+    });
+    // A long list's first rows come after the open; a new row the user adds has no values yet.
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, [this] {
+        if (m_columnsFitted && m_dataSet && m_dataSet->State() != dsInsert)
+            fitColumns(false);
     });
     connect(m_model, &TDataSetModel::currentRowChanged, this, &TTvBasicGridFrm::syncViewToDataSet);
     connect(m_dbGrid1->selectionModel(), &QItemSelectionModel::currentChanged, this,
@@ -414,6 +433,14 @@ void TTvBasicGridFrm::buildComponents()
 TDataSetModel* TTvBasicGridFrm::gridModel() const
 {
     return m_model;
+}
+
+QStringList TTvBasicGridFrm::shownFieldNames() const
+{
+    QStringList names;
+    for (int column = 0; column < m_model->columnCount(); ++column)
+        names << m_model->fieldAt(column)->fieldName();
+    return names;
 }
 
 const TGridColumn* TTvBasicGridFrm::declaredColumn(const QString& fieldName) const
@@ -541,6 +568,10 @@ void TTvBasicGridFrm::removeRow(TTvADODataSet& rows)
 void TTvBasicGridFrm::createScreen()
 {
     FormCreate();
+    // Once the descendant has given its titles; before a stored layout's widths.
+    fitColumns();
+    if (layoutsKept())
+        ApplyGridLayout(*m_screensQry, m_layoutKey, *m_dbGrid1);
 }
 
 bool TTvBasicGridFrm::layoutsKept() const
@@ -582,20 +613,37 @@ void TTvBasicGridFrm::applyColumns()
     if (m_model->dataSet() != m_dataSet)
         m_model->setDataSet(m_dataSet);
     m_model->setColumns(names);
+    // Declared hidden once per set of columns: the user's column chooser or the stored layout
+    // may show them later.
     if (names != m_laidOutColumns) {
         m_laidOutColumns = names;
-        QHeaderView* titles = m_dbGrid1->horizontalHeader();
-        for (const TGridColumn& declared : m_columns) {
-            const int column = m_model->columnOf(declared.m_fieldName);
-            if (column < 0)
-                continue;
-            // Never narrower than its title in the language shown.
-            const int width = declared.m_width > 0 ? declared.m_width : m_dbGrid1->columnWidth(column);
-            m_dbGrid1->setColumnWidth(column, std::max(width, titles->sectionSizeHint(column)));
-            m_dbGrid1->setColumnHidden(column, declared.m_hidden);
-        }
+        for (const TGridColumn& declared : m_columns)
+            if (const int column = m_model->columnOf(declared.m_fieldName); column >= 0)
+                m_dbGrid1->setColumnHidden(column, declared.m_hidden);
     }
+    if (m_columnsFitted)
+        fitColumns();
     syncViewToDataSet(m_dataSet->currentIndex());
+}
+
+void TTvBasicGridFrm::fitColumns(bool titles)
+{
+    m_columnsFitted = true;
+    for (const TGridColumn& declared : m_columns)
+        if (const int column = m_model->columnOf(declared.m_fieldName); column >= 0)
+            fitColumn(column, declared, titles);
+}
+
+void TTvBasicGridFrm::fitColumn(int column, const TGridColumn& declared, bool titles)
+{
+    // Titles only once the columns have theirs: a reopening makes the fields anew, before they
+    // are given them. Widths once a column has values: later a stored layout or the user's own
+    // widths rule.
+    if (titles)
+        TitleOrHideGridColumn(*m_dbGrid1, column);
+    const QString field = m_model->fieldAt(column)->fieldName();
+    if (!m_fittedColumns.contains(field) && FitGridColumn(*m_dbGrid1, column, declared.m_width))
+        m_fittedColumns.insert(field);
 }
 
 void TTvBasicGridFrm::FormCreate()
@@ -613,10 +661,9 @@ void TTvBasicGridFrm::FormCreate()
         translate();
     m_designBtn->setVisible(language() == 1);   // the chooser serves Hebrew only
     m_pages->setCurrentWidget(m_page1);
-    if (layoutsKept()) {
+    if (layoutsKept())
         PrepareScreensQry(*m_screensQry, connection(), userCode());
-        ApplyGridLayout(*m_screensQry, m_layoutKey, *m_dbGrid1);
-    }
+    // The stored layout follows in createScreen, once the columns are fitted.
 }
 
 void TTvBasicGridFrm::translate()
@@ -631,6 +678,8 @@ void TTvBasicGridFrm::translate()
         m_statusPanels[1]->setText(LangText(719));
     if (m_statusPanels.size() > 2)
         m_statusPanels[2]->setText(LangText(720));
+    for (QLabel* panel : m_statusPanels)
+        fitToText(*panel);
     m_btnCommit->setText(LangText(716));
     m_btnRollBack->setText(LangText(717));
     if (QApplication::layoutDirection() == Qt::LeftToRight)

@@ -8,6 +8,7 @@
 
 #include <QColor>
 #include <QPointer>
+#include <QSet>
 #include <memory>
 #include <vector>
 
@@ -187,6 +188,9 @@ private:
     void bindDataSet(TTvADODataSet& dataSet, bool takeWrites = true);
     void openDataSet();
     void applyColumns();
+    void fitColumns(bool titles = true);
+    void fitColumn(int column, const TGridColumn& declared, bool titles);
+    QStringList shownFieldNames() const;
     void translate();
     bool layoutsKept() const;
     void deleteWithQuestion();
@@ -209,11 +213,13 @@ private:
     bool m_openAtCreate = true;
     QString m_exportFileName;
     QByteArray m_headerState;
-    int m_headerColumns = 0;
-    // The columns last laid out: their declared widths are set once, so the widths the user or
-    // the stored layout gave stay over a reopening.
+    QStringList m_headerColumns;     // the fields the open list's header showed at its last reset
+    // The columns last laid out: their declared hidden columns are hidden once, so what the
+    // user or the stored layout showed stays over a reopening.
     QStringList m_laidOutColumns;
     bool m_headerOfOpenList = false;
+    QSet<QString> m_fittedColumns;   // sized to their titles and values already
+    bool m_columnsFitted = false;    // the screen is made: columns are fitted as they come
 
     TGridModel* m_model = nullptr;
     QStatusBar* m_statusBar1 = nullptr;

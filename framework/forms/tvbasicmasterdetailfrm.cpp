@@ -1,4 +1,5 @@
 #include "tvbasicmasterdetailfrm.h"
+#include "../ui/icons.h"
 #include "formhelpers.h"
 #include "recordkeys.h"
 
@@ -103,8 +104,8 @@ private:
 TTvBasicMasterDetailFrm::TTvBasicMasterDetailFrm(TTvADOConnection& connection, const QString& componentName,
                                                  QWidget* parent)
     : TTVBasicFrm(connection, componentName, QSize(781, 466), parent),
-      m_hQry(std::make_unique<TTvADODataSet>()),
-      m_dQry(std::make_unique<TTvADODataSet>())
+      m_hQry(std::make_unique<TTvADODataSet>(this)),
+      m_dQry(std::make_unique<TTvADODataSet>(this))
 {
     DestroyOnClose = true;   // a document screen is never kept hidden
     m_hQry->setObjectName(u"HQry"_s);
@@ -153,7 +154,8 @@ void TTvBasicMasterDetailFrm::buildComponents()
     m_btnClose = new QToolButton(m_tPanel);
     m_btnClose->setObjectName(u"BtnClose"_s);
     m_btnClose->setToolTip(u"סגירת המסך"_s);
-    m_btnClose->setText(u"\u2715"_s);
+    m_btnClose->setIcon(vornIcon(VornIcon::Close));
+    m_btnClose->setIconSize(QSize(24, 24));
     m_btnClose->setFixedSize(39, 39);
     m_dbNavigator1 = new TDBNavigator(m_tPanel);
     m_dbNavigator1->setObjectName(u"DBNavigator1"_s);
@@ -189,7 +191,8 @@ void TTvBasicMasterDetailFrm::buildComponents()
     m_btnSearch = new QToolButton(toolBar1);
     m_btnSearch->setObjectName(u"BtnSearch"_s);
     m_btnSearch->setToolTip(u"חיפוש (F3)"_s);
-    m_btnSearch->setText(u"\u2315"_s);
+    m_btnSearch->setIcon(vornIcon(VornIcon::Search));
+    m_btnSearch->setIconSize(QSize(24, 24));
     m_btnSearch->setFixedSize(39, 39);
     m_btnSearch->setCheckable(true);
     m_btnSearch->hide();   // a descendant that offers search mode shows it

@@ -1,4 +1,5 @@
 #include "tvonefrm.h"
+#include "../ui/icons.h"
 
 #include "../db/dataset.h"
 #include "../db/dberror.h"
@@ -23,7 +24,7 @@ TTvOneFrm::TTvOneFrm(TTvADOConnection& connection, const QString& componentName,
     m_panel1->setFixedHeight(49);
     auto* panelLayout = new QHBoxLayout(m_panel1);
     m_btnClose->setObjectName(u"BtnClose"_s);
-    m_btnClose->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
+    m_btnClose->setIcon(vornIcon(VornIcon::Close));
     m_btnClose->setToolTip(u"סגירת המסך"_s);
     if (Lang > 1)
         m_btnClose->setToolTip(LangText(705));

@@ -1,4 +1,5 @@
 #include "list1frm.h"
+#include "../ui/textdirection.h"
 
 #include "../data/dm.h"
 #include "../db/adodataset.h"
@@ -199,6 +200,7 @@ TList1Frm::TList1Frm(TTvADOConnection& connection, QWidget* parent)
     m_panel2->setFixedHeight(kPanelHeight);
 
     m_dbGrid1->setModel(m_model);
+    m_dbGrid1->setItemDelegate(new TDataItemDelegate(m_dbGrid1));
     // A data set handed over resets the grid's columns: the widths asked for come back.
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
         for (int c = 0; c < m_model->columnCount(); ++c)
@@ -1151,11 +1153,18 @@ void TList1Frm::StoreSelectedWorkers(TDataSet& Amounts)
 
 void TList1Frm::ShowAllClick(QObject*)
 {
+    const QString filter = m_showAll->isChecked() ? u"Active = 1"_s : u"ForSorting = 1 AND Active = 1"_s;
+    // While the list is shown the filter is its base: the words typed stay on it.
+    if (m_workingCopy && m_ds1 == m_workingCopy.get()) {
+        m_baseFilter = filter;
+        ApplyFilter();
+        return;
+    }
     TDataSet* shown = m_ds1 ? m_ds1.data() : m_caller.data();
     if (!shown)
         return;
     shown->setFiltered(false);
-    shown->setFilter(m_showAll->isChecked() ? u"Active = 1"_s : u"ForSorting = 1 AND Active = 1"_s);
+    shown->setFilter(filter);
     shown->setFiltered(true);
 }
 

@@ -1,4 +1,5 @@
 #include "typeselectfrm.h"
+#include "../ui/icons.h"
 
 #include "../data/dm.h"
 #include "../db/adodataset.h"
@@ -91,7 +92,7 @@ TTypeSelectFrm::TTypeSelectFrm(TTvADOConnection& connection, QWidget* parent)
     m_lblProtocol->setText(u"פרוטוקול"_s);
     m_lblTypeSub->setText(u"בחירת תת זן (הקלדה חופשית)"_s);
     m_btnRetry->setToolTip(u"רענון נתונים"_s);
-    m_btnRetry->setText(u"\u21BB"_s);
+    m_btnRetry->setIcon(vornIcon(VornIcon::Refresh));
     m_btnCommit->setText(u"בחר"_s);
     m_btnCommit->setDefault(true);
     m_btnRollBack->setText(u"ביטול"_s);

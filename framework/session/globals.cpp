@@ -3,6 +3,11 @@
 #include "../texts/langstrings.h"
 #include "settingskeys.h"
 
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
+
 using namespace Qt::StringLiterals;
 
 int Lang = 0;
@@ -35,6 +40,25 @@ void InitLanguage()
     StatusTexts.clear();
     for (int n = kFirstStatusText; n <= kLastStatusText; ++n)
         StatusTexts << LoadLangString(Lang * 10000 + n);
+    // Qt's own words (the buttons of its dialogs, an edit's menu) in the user's language too.
+    static QPointer<QTranslator> qtTexts;
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        return;   // no windows, no words of theirs
+    // The direction is the language's own (text 9999), set by the main window: Qt would take
+    // the translation's.
+    const Qt::LayoutDirection direction = QGuiApplication::layoutDirection();
+    delete qtTexts.data();
+    if (Lang != 2) {
+        auto* translator = new QTranslator(QCoreApplication::instance());
+        if (translator->load(Lang == 3 ? u"qtbase_ar"_s : u"qtbase_he"_s,
+                             QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+            QCoreApplication::installTranslator(translator);
+            qtTexts = translator;
+        } else {
+            delete translator;
+        }
+    }
+    QGuiApplication::setLayoutDirection(direction);
 }
 
 QString InstallPath()

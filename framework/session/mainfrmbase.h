@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QList>
+#include <QRect>
 #include <QString>
 
 class QAction;
@@ -58,4 +59,7 @@ public:
     virtual bool ShowNewVersionPrompt(bool mandatory) = 0;
     // Ends the program once the event loop regains control.
     virtual void TerminateApplication() = 0;
+    // Where the window's menus and panel stand on the desktop (its frame); other windows are
+    // placed below it. Empty: no bar to keep clear of.
+    virtual QRect barGeometry() const { return {}; }
 };

@@ -8,6 +8,7 @@ class QDateTimeEdit;
 
 // Lays the edit out left to right, then sets the format: an edit that is right to left when its
 // format is set shows the sections the other way round (year first).
-void SetDateFormat(QDateTimeEdit& edit, const QString& format = QStringLiteral("dd/MM/yyyy"));
+inline const QString kDateFormat = QStringLiteral("dd/MM/yyyy");
+void SetDateFormat(QDateTimeEdit& edit, const QString& format = kDateFormat);
 // The calendar of a popup date edit shows Friday and Saturday, the weekend, in red.
 void MarkWeekend(QDateEdit& edit);

@@ -1,10 +1,11 @@
 #include "dbnavigator.h"
+#include "icons.h"
 #include "questions.h"
 #include "../db/dataset.h"
 #include "../texts/langstrings.h"
 
 #include <QHBoxLayout>
-#include <QStyle>
+#include <QEvent>
 
 using namespace Qt::StringLiterals;
 
@@ -13,23 +14,34 @@ TDBNavigator::TDBNavigator(QWidget* parent) : QWidget(parent)
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(1);
-    const QStyle::StandardPixmap icons[kButtonCount] = {
-        QStyle::SP_MediaSkipBackward, QStyle::SP_MediaSeekBackward, QStyle::SP_MediaSeekForward,
-        QStyle::SP_MediaSkipForward, QStyle::SP_FileDialogNewFolder, QStyle::SP_TrashIcon,
-        QStyle::SP_FileDialogDetailedView, QStyle::SP_DialogApplyButton, QStyle::SP_DialogCancelButton,
-        QStyle::SP_BrowserReload};
     const char16_t* names[kButtonCount] = {u"nbFirst", u"nbPrior", u"nbNext", u"nbLast", u"nbInsert",
                                            u"nbDelete", u"nbEdit", u"nbPost", u"nbCancel", u"nbRefresh"};
     for (int i = 0; i < kButtonCount; ++i) {
         auto* b = new QToolButton(this);
         b->setObjectName(QString::fromUtf16(names[i]));
-        b->setIcon(style()->standardIcon(icons[i]));
         b->setAutoRaise(true);
         layout->addWidget(b);
         connect(b, &QToolButton::clicked, this, [this, i] { act(Button(i)); });
         m_buttons[size_t(i)] = b;
     }
+    setIcons();
     updateButtons();
+}
+
+void TDBNavigator::setIcons()
+{
+    static constexpr VornIcon icons[kButtonCount] = {
+        VornIcon::First, VornIcon::Prior, VornIcon::Next, VornIcon::Last, VornIcon::Insert,
+        VornIcon::Delete, VornIcon::Edit, VornIcon::Post, VornIcon::Cancel, VornIcon::Refresh};
+    for (int i = 0; i < kButtonCount; ++i)
+        m_buttons[size_t(i)]->setIcon(vornIcon(icons[i], layoutDirection()));
+}
+
+void TDBNavigator::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LayoutDirectionChange)
+        setIcons();   // the arrows turn with the screen
+    QWidget::changeEvent(event);
 }
 
 void TDBNavigator::setDataSet(TDataSet* dataSet)

@@ -27,7 +27,11 @@ Q_SIGNALS:
     // Before the dataset acts on a click; the delete button asks its question here.
     void aboutToAct(Button which, bool& allowed);
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
+    void setIcons();
     void act(Button which);
     void updateButtons();
 

@@ -1,4 +1,6 @@
 #include "fieldlink.h"
+#include "dateedit.h"
+#include "textdirection.h"
 
 #include "questions.h"
 #include "../db/dataset.h"
@@ -15,7 +17,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 bool isDate(TFieldType type) { return type == ftDate || type == ftDateTime; }
-const auto kDateFormat = u"dd/MM/yyyy"_s;
 } // namespace
 
 TFieldLink::TFieldLink(QWidget& control, TDataSet& dataSet, const QString& fieldName)
@@ -32,12 +33,14 @@ TFieldLink::TFieldLink(QWidget& control, TDataSet& dataSet, const QString& field
             edit->setValidator(new QDoubleValidator(edit));
         else if (f && f->size() > 0)
             edit->setMaxLength(f->size());
+        FollowTextDirection(*edit);
         // A date is whole only when the edit is left.
         if (isDate(type))
             connect(edit, &QLineEdit::editingFinished, this, &TFieldLink::write);
         else
             connect(edit, &QLineEdit::textEdited, this, &TFieldLink::write);
     } else if (auto* memo = qobject_cast<QPlainTextEdit*>(&control)) {
+        FollowTextDirection(*memo);
         connect(memo, &QPlainTextEdit::textChanged, this, [this] {
             if (!m_loading)
                 write();

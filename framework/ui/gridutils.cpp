@@ -1,7 +1,9 @@
 #include "gridutils.h"
 #include "../db/datasetmodel.h"
 
+#include <QAbstractItemDelegate>
 #include <QHeaderView>
+#include <QStyleOptionViewItem>
 #include <QTableView>
 
 #include <algorithm>
@@ -10,6 +12,41 @@ int GetGridColumnIndex(const QTableView& grid, const QString& fieldName)
 {
     const auto* model = qobject_cast<const TDataSetModel*>(grid.model());
     return model ? model->columnOf(fieldName) : -1;
+}
+
+void TitleOrHideGridColumn(QTableView& grid, int column)
+{
+    const auto* model = qobject_cast<const TDataSetModel*>(grid.model());
+    TField* f = model ? model->fieldAt(column) : nullptr;
+    if (!f || f->hasDisplayLabel())
+        return;
+    const TField* key = f->fieldKind() == fkLookup && model->dataSet() ? model->dataSet()->FindField(f->keyFields())
+                                                                       : nullptr;
+    if (key && key->hasDisplayLabel())
+        f->setDisplayLabel(key->displayLabel());
+    else
+        grid.setColumnHidden(column, true);
+}
+
+bool FitGridColumn(QTableView& grid, int column, int designWidth)
+{
+    constexpr int kMaxValueWidth = 320;
+    constexpr int kSampledRows = 100;   // enough to see the values; a long list stays instant
+    const QAbstractItemModel& model = *grid.model();
+    QStyleOptionViewItem option;
+    option.initFrom(&grid);
+    int values = 0;
+    const int rows = std::min(model.rowCount(), kSampledRows);
+    for (int row = 0; row < rows; ++row) {
+        const QModelIndex cell = model.index(row, column);
+        values = std::max(values, grid.itemDelegateForIndex(cell)->sizeHint(option, cell).width() + 8);
+    }
+    grid.setColumnWidth(column, std::max({designWidth, grid.horizontalHeader()->sectionSizeHint(column),
+                                          std::min(values, kMaxValueWidth)}));
+    // A long list's first rows may still be coming: the sample is whole once they are in.
+    const auto* rowsModel = qobject_cast<const TDataSetModel*>(&model);
+    const bool coming = rowsModel && rowsModel->dataSet() && rowsModel->dataSet()->isFetching();
+    return rows == kSampledRows || (rows > 0 && !coming);
 }
 
 void FillExportFieldsFromGridView(const QTableView& view, TSpreadsheetExport& exporter)

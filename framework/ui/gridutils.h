@@ -10,6 +10,13 @@ class QTableView;
 // The index of the first column of the grid bound to FieldName; -1 when none.
 int GetGridColumnIndex(const QTableView& grid, const QString& fieldName);
 
+// A column with no title of its own (its field's name is none): a lookup shows its key's title,
+// a helper column is not shown.
+void TitleOrHideGridColumn(QTableView& grid, int column);
+// Widens a column to its title and to the values of its first rows, measured as the cells draw
+// them, never below `designWidth`. False while the first rows are not all in to measure.
+bool FitGridColumn(QTableView& grid, int column, int designWidth);
+
 // What a spreadsheet export writes: its fields, and "field=caption" for each.
 struct TSpreadsheetExport {
     QStringList exportedFields;

@@ -2,10 +2,13 @@
 #include "../db/dberror.h"
 #include "../dialogs/bidimessagedlg.h"
 #include "../dialogs/tvdialogfrm.h"
+#include "../session/globals.h"
+#include "../texts/langstrings.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QMessageBox>
+#include <QPushButton>
 
 using namespace Qt::StringLiterals;
 
@@ -29,7 +32,11 @@ struct ScreenQuestions final : QuestionSeam {
 
     void showError(const QString& text, const QString& details) override
     {
-        QMessageBox box(QMessageBox::Critical, QApplication::applicationName(), text, QMessageBox::Ok);
+        // The program's own title and the user's language, in the language's direction.
+        const int lang = Lang < 1 ? 1 : Lang;
+        QMessageBox box(QMessageBox::Critical, LoadLangString(lang * 10000 + kTitleText), text, QMessageBox::Ok);
+        box.setLayoutDirection(QApplication::layoutDirection());
+        box.button(QMessageBox::Ok)->setText(TTvDialogFrm::buttonCaption(mbOK, lang));
         if (!details.isEmpty() && details != text)
             box.setDetailedText(details);
         box.exec();

@@ -268,10 +268,12 @@ SET Pos = excluded.Pos, BeginTime = excluded.BeginTime, EndTime = excluded.EndTi
     BeginTime2 = excluded.BeginTime2, EndTime2 = excluded.EndTime2;
 
 -- fragment PickRowsWrite
+-- A pick is the packhouse's own intake too: it carries the account's grower number and the plot's.
 INSERT INTO DiaryPick (UserCode, UserSerial, FieldCode, ADate, Amount, Remarks, FK, Weight, Quality, FromLineNo,
-                       UntilLineNo)
+                       UntilLineNo, VornNo, FieldNo)
 SELECT @PUser, r.UserSerial, r.FieldCode, datetime(@PADate), r.Amount, r.Remarks, k.FK, r.Weight, r.Quality,
-       r.FromLineNo, r.UntilLineNo
+       r.FromLineNo, r.UntilLineNo, (SELECT GrowerCode FROM Users WHERE UserCode = @PUser),
+       (SELECT FieldNo FROM Fields WHERE Code = r.FieldCode)
 FROM ActRowsIn r JOIN ActKey k;
 
 -- fragment ActWorkersWrite
@@ -547,34 +549,12 @@ SELECT a.UserCode, a.FK, coalesce(t.FieldsAndTimes, '') AS FieldsAndTimes, s.Met
            AS LuInstractor, a.Remarks, a.SprayMethodCode, a.TotWater, a.TotSprayers,
        a.WindSpeedCode, a.TempCode, s.MetirialsAndPestsList, a.Closed, coalesce(n.FieldsList, '') AS FieldsList,
        a.TotDunams, a.SprayerCode, a.SprayerVolume, a.Gear, a.PTO, a.PSI, a.Kmh, m.SprayMetirialCode,
-       coalesce((SELECT x.WaitingDays FROM SprayMetirialsByProtocolNew x
-                 WHERE x.MasterSerial = pr.Protocol AND x.SprayMetirialCode = m.SprayMetirialCode
-                   AND x.PestCode = m.PestCode),
-                (SELECT max(x.WaitingDays) FROM SprayMetirialsByProtocolNew x
-                 WHERE x.MasterSerial = pr.Protocol AND x.SprayMetirialCode = m.SprayMetirialCode),
-                (SELECT o.WaitingDays FROM SprayMetirialsByProtocol o
-                 WHERE o.MenagmentSystemCode = pr.Protocol AND o.SprayMetirialCode = m.SprayMetirialCode),
-                tv.NullReal) AS WaitingDays,
-       coalesce((SELECT x.WaitingDaysLocal FROM SprayMetirialsByProtocolNew x
-                 WHERE x.MasterSerial = pr.Protocol AND x.SprayMetirialCode = m.SprayMetirialCode
-                   AND x.PestCode = m.PestCode),
-                (SELECT max(x.WaitingDaysLocal) FROM SprayMetirialsByProtocolNew x
-                 WHERE x.MasterSerial = pr.Protocol AND x.SprayMetirialCode = m.SprayMetirialCode),
-                tv.NullReal) AS WaitingDaysLocal
+       m.WaitingDays, m.WaitingDaysLocal
 FROM Activities a
 JOIN ActivitySprayTexts s ON s.UserCode = a.UserCode AND s.FK = a.FK
-JOIN TypedValues tv
 LEFT JOIN ActivityFieldsTexts t ON t.UserCode = a.UserCode AND t.FK = a.FK
 LEFT JOIN ActivityFieldNumbers n ON n.UserCode = a.UserCode AND n.FK = a.FK
-LEFT JOIN (SELECT f.UserCode, f.FK, p.MenagmentSystemCode AS Protocol FROM ActivityFields f
-           JOIN Fields p ON p.Code = f.FieldCode
-           WHERE f.Pos = (SELECT min(g.Pos) FROM ActivityFields g WHERE g.UserCode = f.UserCode AND g.FK = f.FK)) pr
-       ON pr.UserCode = a.UserCode AND pr.FK = a.FK
-LEFT JOIN (SELECT sm.UserCode, sm.FK, sm.Pos, sm.SprayMetirialCode,
-                  (SELECT min(pp.PestCode) FROM ActivitySprayPests pp
-                   WHERE pp.UserCode = sm.UserCode AND pp.FK = sm.FK AND pp.SprayMetirialCode = sm.SprayMetirialCode)
-                      AS PestCode
-           FROM ActivitySprayMetirials sm) m ON m.UserCode = a.UserCode AND m.FK = a.FK
+LEFT JOIN ActivitySprayMetirialDays m ON m.UserCode = a.UserCode AND m.FK = a.FK
 WHERE a.UserCode = @PUser AND a.FK = @PFK AND a.Source = coalesce(@PSource, 2)
 ORDER BY m.Pos;
 

@@ -885,22 +885,40 @@ UPDATE Users SET PasswordHash = password_hash(@PPass), LoginToken = NULL, LoginT
 WHERE UserId = @PId;
 
 -- procedure VornLocal_AddDemoData;1
--- A season of plots with their categories and a new-plot assessment, two work teams with the
--- season's trainings and four weeks of their card readings, an adviser, a sprayer, clients,
--- suppliers, inputs, purchase orders and pack trees for trying the program out.
+-- A season of plots with their categories and a new-plot assessment, the season before it, two
+-- work teams with the season's trainings and four weeks of their card readings, advisers, a
+-- sprayer, two marketers with the files they publish, clients, suppliers, inputs, purchase
+-- orders and pack trees for trying the program out: every screen a newcomer opens has rows to show.
 SELECT 'No account has the user code ' || coalesce(@PUser, '') AS "@PError"
 WHERE NOT EXISTS (SELECT 1 FROM Users WHERE UserCode = @PUser);
 SELECT 'The account already has season ' || @PYear AS "@PError"
-WHERE EXISTS (SELECT 1 FROM Seasons WHERE UserCode = @PUser AND Code = @PYear);
+WHERE EXISTS (SELECT 1 FROM Seasons WHERE UserCode = @PUser AND Code IN (@PYear, @PYear - 1));
 INSERT INTO Seasons (UserCode, Code, Name, BeginDate, EndDate)
-VALUES (@PUser, @PYear, 'עונת ' || @PYear, @PYear || '-01-01 00:00:00', @PYear || '-12-31 00:00:00');
+VALUES (@PUser, @PYear, 'עונת ' || @PYear, @PYear || '-01-01 00:00:00', @PYear || '-12-31 00:00:00'),
+       (@PUser, @PYear - 1, 'עונת ' || (@PYear - 1), (@PYear - 1) || '-01-01 00:00:00',
+        (@PYear - 1) || '-12-31 00:00:00');
+-- The marketers are the catalogue's; a database that has them already keeps its own rows.
+INSERT OR IGNORE INTO Marketers (Code, Name, EngName)
+VALUES (103, 'דונבר', 'Dunvar'), (116, 'טרפול הדרים', 'Tarpol Citrus');
+-- The account markets through KVR (104, with the clients) and publishes through these two.
+UPDATE Users SET MarketersList = '103,104,116' WHERE UserCode = @PUser AND trim(MarketersList) = '';
+INSERT OR IGNORE INTO FilesMessagesTypes (MarketerCode, Code, Name, EngName, SortOrder)
+VALUES (103, 1, 'חוזרים למגדלים', 'Circulars to growers', 1), (103, 2, 'מחירונים', 'Price lists', 2),
+       (104, 1, 'הודעות למגדלים', 'Notices to growers', 1), (116, 1, 'הנחיות קטיף', 'Picking instructions', 1);
+INSERT OR IGNORE INTO MarketerFiles (MarketerCode, Code, MasterSerial, Name, ADate, WriterName, FileName)
+VALUES (103, 'D-101', 1, 'פתיחת עונת השיווק', @PYear || '-01-10 00:00:00', 'מחלקת מגדלים', 'season-opening.pdf'),
+       (103, 'D-102', 1, 'לוח משלוחים לחגים', @PYear || '-03-02 00:00:00', 'מחלקת מגדלים', 'holiday-deliveries.pdf'),
+       (103, 'D-201', 2, 'מחירון ירקות שבועי', @PYear || '-03-15 00:00:00', 'מחלקת שיווק', 'vegetable-prices.pdf'),
+       (104, 'K-1', 1, 'הנחיות אריזה ליצוא', @PYear || '-02-05 00:00:00', 'מחלקת יצוא', 'export-packing.pdf'),
+       (116, 'T-11', 1, 'מועדי קטיף הדרים', @PYear || '-01-20 00:00:00', 'שירות שדה', 'citrus-picking.pdf');
 -- use DemoWorkers
 -- use DemoPayroll
 -- use TimeSheetTotals
 DROP TABLE temp.TimeSheetTouched;
 -- use DemoWorkersPower
 INSERT INTO Instractors (UserCode, UserSerial, Name, EngName, ID, SpecAreaCode, Remarks)
-VALUES (@PUser, 1, 'מדריך הגנת הצומח', 'Plant protection adviser', NULL, 1, NULL);
+VALUES (@PUser, 1, 'מדריך הגנת הצומח', 'Plant protection adviser', NULL, 1, NULL),
+       (@PUser, 2, 'יועץ השקיה', 'Irrigation adviser', NULL, 2, 'ביקור חודשי');
 INSERT INTO DiaryMaintH (UserCode, UserSerial, Name, MaintGroupCode, PlateNo, ADate, AYear, Volume, Remarks)
 VALUES (@PUser, 1, 'מרסס מפוח 2000 ליטר', 6, '1234', NULL, 2018, 2000, NULL);
 -- use DemoMaintenance

@@ -144,6 +144,7 @@ TSendFrm::TSendFrm(TData& data, int cardType, int marketerCode, QWidget* parent)
     buildNoteMenu();
     bindEvents();
     BtnSearch()->show();
+    setCommand(*m_printAct, [this] { PrintBtnClick(); });
 
     bool number = false;
     const int stored = RegReadString(RegRoot::CurrentUser, userKey(userCode()),

@@ -84,6 +84,9 @@ public:
     void edtBranchDblClick();
     void ToWarhsDblClick();
     void PopupMenu1Popup();
+    // The note's original once, straight to the chosen printer with its copies; every other
+    // print a preview.
+    void PrintBtnClick();
     void NextCardActExecute() override;
     void HQryAfterOpen();
     void HQryAfterScroll() override;

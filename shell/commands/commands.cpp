@@ -120,6 +120,8 @@ void TCommandTable::build()
     m_window.setContextMenuPolicy(Qt::CustomContextMenu);
     connect(&m_window, &QWidget::customContextMenuRequested, m_popup,
             [this](const QPoint& at) { m_popup->popup(m_window.mapToGlobal(at)); });
+    // The installer may set up a hosted server while the program runs.
+    connect(m_popup, &QMenu::aboutToShow, this, &TCommandTable::refreshAvailability);
 
     QToolBar* panel = m_window.findChild<QToolBar*>(u"sPanel1"_s);
     if (!panel) {
@@ -207,9 +209,11 @@ QAction* TCommandTable::makeItem(const CommandRow& row)
     QString caption = row.caption;
     if (caption.isEmpty() && row.tag != 0)
         caption = LoadLangString(10000 + row.tag);   // the Hebrew text of its number
-    item->setText(caption);
+    // A separator's "-" is its caption in the table only: a menu would draw it as a heading.
     if (row.kind == CommandKind::Separator)
         item->setSeparator(true);
+    else
+        item->setText(caption);
     if (!row.shortcut.isEmpty())
         item->setShortcut(QKeySequence(row.shortcut));
     if (!row.hint.isEmpty()) {
@@ -228,9 +232,18 @@ QAction* TCommandTable::makeItem(const CommandRow& row)
 
 QString TCommandTable::reasonFor(const CommandRow& row) const
 {
-    const auto missing = [&](const QString& screen) {
-        return m_registry.has(screen) ? QString() : u"Not available yet: the screen %1 is not part of this program"_s.arg(screen);
+    // Shown as the disabled command's hint: in the user's language, naming no class. Never
+    // empty, which would read as available: a language without the text takes English.
+    const auto text = [](int number) {
+        const QString own = LoadLangString((Lang < 1 ? 1 : Lang) * 10000 + number);
+        return own.isEmpty() ? LoadLangString(20000 + number) : own;
     };
+    const QString notBuilt = text(8601);
+    const auto notSetUp = [&](const QString& name) { return text(8602).arg(name); };
+    const auto missing = [&](const QString& screen) { return m_registry.has(screen) ? QString() : notBuilt; };
+    for (const char* need : row.needs)
+        if (setting(QString::fromLatin1(need)).isEmpty())
+            return notSetUp(QString::fromLatin1(need));
     switch (row.kind) {
     case CommandKind::Single:
     case CommandKind::NewWindow:
@@ -239,17 +252,17 @@ QString TCommandTable::reasonFor(const CommandRow& row) const
     case CommandKind::Send:
         return missing(u"TSendFrm"_s);
     case CommandKind::WebReport:
-        return m_webReports ? QString() : u"Not available yet: the web report %1 is not part of this program"_s.arg(row.screen);
+        return m_webReports ? QString() : notBuilt;
     case CommandKind::PageReport:
         if (!m_registry.has(row.screen))
             return missing(row.screen);
-        return m_pageReports ? QString() : u"Not available yet: the page report %1 is not part of this program"_s.arg(row.screen);
+        return m_pageReports ? QString() : notBuilt;
     case CommandKind::External:
         if (!m_handlers.contains(row.handler))
-            return u"Not available yet: %1 is not part of this program"_s.arg(row.handler);
+            return notBuilt;
         return row.screen.isEmpty() ? QString() : missing(row.screen);
     case CommandKind::Link:
-        return setting(row.screen).isEmpty() ? u"Not set up on this computer: %1"_s.arg(row.screen) : QString();
+        return setting(row.screen).isEmpty() ? notSetUp(row.screen) : QString();
     default:
         return {};
     }
@@ -639,11 +652,12 @@ void TCommandTable::ownCommand(const QString& handler)
         seasons.setConnection(&connection());
         seasons.Open();
         seasons.setConnection(nullptr);
-        if (!seasons.Locate(u"Code"_s, m_frm.AYear))
+        const QString file = seasons.Locate(u"Code"_s, m_frm.AYear)
+            ? seasons.FieldByName(u"LocationFile"_s).asString().trimmed() : QString();
+        if (file.isEmpty()) {
+            inform(LangText(8621));   // a click that shows nothing would look broken
             return;
-        const QString file = seasons.FieldByName(u"LocationFile"_s).asString().trimmed();
-        if (file.isEmpty())
-            return;
+        }
         // The file where the seasons screen's map finds it, its name one path segment.
         const QUrl url = TSeasonsFrm::LocationFileAddress(file);
         if (safeToOpen(url))

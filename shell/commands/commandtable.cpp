@@ -1,6 +1,8 @@
 #include "commandtable.h"
 #include "links.h"
 
+#include "framework/settings/installation.h"
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -196,6 +198,7 @@ std::vector<CommandRow> buildRows()
     add(single(ph, u"N36"_s, 153, u"חלוקת כלי עבודה"_s, u"ToolsDistActExecute"_s, u"TToolsDistFrm"_s));
     add(single(ph, u"mnuDiaryMaintPH"_s, 154, u"יומן אחזקה ונקיון"_s, u"DiaryMaintPHactExecute"_s, u"TDiaryMaintFrm"_s,
                {{P::Control, u"cmbMaintGroups"_s, u"keyValue"_s, num(8)}}));
+    add(single(ph, u"DiaryPackHouseAct1"_s, 145, u"בית אריזה"_s, u"DiaryPackHouseActExecute"_s, u"TPackHouseFrm"_s));
     add(sep(m, u"N18"_s, 146));
     add(single(m, u"MnuWorkersTimeSheet"_s, 147, u"שכר"_s, u"WorkersSeleryActExecute"_s, u"TWorkersSeleryFrm"_s));
     add(sep(m, u"N26"_s, 148));
@@ -409,6 +412,8 @@ std::vector<CommandRow> buildRows()
     }
     add(sep(m, u"N85"_s));
     add(pallets(m, u"N86"_s, u"N86Click"_s, 104));
+    add(single(m, u"KVRPalletsToGrowersAct1"_s, 0, u"יבוא ת.כניסה מ KVR"_s, u"KVRPalletsToGrowersActExecute"_s,
+               u"TMarketerPalletsImportFrm"_s, {{P::Field, {}, u"MarketerCode"_s, num(104)}}));
     add(mapping(m, u"N96"_s, u"N96Click"_s, 104));
 
     m = u"MnuDunvar"_s;
@@ -540,11 +545,20 @@ std::vector<CommandRow> buildRows()
     add(menu({}, m, 19, u"עזרה"_s, 0));
     add(link(m, u"MnuZembraSite"_s, 0, u"לאתר טברניל"_s, u"MnuZembraSiteClick"_s, Links::kMakerSite));
     add(own(m, u"MnuShowBoard"_s, 210, u"הצג לוח מודעות"_s, u"ViewBoardActExecute"_s, K::External, StartsHidden));
-    add(withHint(own(m, u"MnuEmailTavrenil"_s, 211, u"בקשה לסיוע טכני מטברניל"_s, u"MailToTavrenilActExecute"_s),
-                 u"משלוח שאלות, הצעות ובעיות לטברניל\nדואר ישלח בהצלחה רק כאשר חיבור ה VPN מנותק"_s));
+    {
+        CommandRow mail = withHint(own(m, u"MnuEmailTavrenil"_s, 211, u"בקשה לסיוע טכני מטברניל"_s,
+                                       u"MailToTavrenilActExecute"_s),
+                                   u"משלוח שאלות, הצעות ובעיות לטברניל\nדואר ישלח בהצלחה רק כאשר חיבור ה VPN מנותק"_s);
+        mail.needs = {Links::kSupportMailbox};
+        add(mail);
+    }
     add(sep(m, u"N57"_s, 212));
     add(own(m, u"MnuHelpOnLine"_s, 0, u"חוברת הדרכה"_s, u"HelpActExecute"_s));
-    add(own(m, u"N136"_s, 0, u"מה חדש בוורן"_s, u"WhatsNewActExecute"_s));
+    {
+        CommandRow whatsNew = own(m, u"N136"_s, 0, u"מה חדש בוורן"_s, u"WhatsNewActExecute"_s);
+        whatsNew.needs = {Links::kMakerDownloads};
+        add(whatsNew);
+    }
     add(link(m, u"N153"_s, 218, u"עזרה מקוונת"_s, u"N153Click"_s, Links::kQuorvaneSite, u"/files/teamviewerqs.exe"_s));
     add(sep(m, u"N63"_s));
 
@@ -573,11 +587,19 @@ std::vector<CommandRow> buildRows()
 
     // The right-click menu of the main window.
     m = u"ToolBarPopupMenu"_s;
-    add(menu(m, u"MenuItem1"_s, 0, u"סרגלי כלים"_s, StartsHidden | Popup));
-    add(own(m, u"N74"_s, 0, u"רענון חיבור לבסיס הנתונים"_s, u"N74Click"_s, K::Own, Popup));
-    add(own(m, u"UseOLEDBprovider1"_s, 0, u"Use OLEDB provider"_s, u"UseOLEDBprovider1Click"_s, K::External, Popup));
-    add(own(m, u"UseSQLNativeclient1"_s, 0, u"Use SQL Native client"_s, u"UseSQLNativeclient1Click"_s, K::External,
-            Popup));
+    add(menu(m, u"MenuItem1"_s, 8610, u"סרגלי כלים"_s, StartsHidden | Popup));
+    add(own(m, u"N74"_s, 8611, u"רענון חיבור לבסיס הנתונים"_s, u"N74Click"_s, K::Own, Popup));
+    // A profile whose hosted server this computer lacks would lock the user out of the local
+    // database at the next connect: the items wait until the installation names that server.
+    {
+        CommandRow oledb = own(m, u"UseOLEDBprovider1"_s, 8612, {}, u"UseOLEDBprovider1Click"_s, K::External, Popup);
+        oledb.needs = {Installation::kServer746, Installation::kSqlLogin};
+        add(oledb);
+        CommandRow native = own(m, u"UseSQLNativeclient1"_s, 8613, {}, u"UseSQLNativeclient1Click"_s, K::External,
+                                Popup);
+        native.needs = {Installation::kConnectionString747};
+        add(native);
+    }
     return r;
 }
 } // namespace

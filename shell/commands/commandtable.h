@@ -84,6 +84,8 @@ struct CommandRow {
     QString hint = {};
     int messageFirst = 0;      // a text shown in a message box before the screen
     QString shortcut = {};
+    // Installation settings the command needs; without one it is disabled, saying which.
+    std::vector<const char*> needs = {};
 };
 
 // Every row in menu order: a menu comes before its items.

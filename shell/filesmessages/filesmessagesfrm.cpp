@@ -1,4 +1,5 @@
 #include "filesmessagesfrm.h"
+#include "framework/ui/textdirection.h"
 
 #include "framework/data/dm.h"
 #include "framework/db/dberror.h"
@@ -31,14 +32,14 @@ void refuseSilently(TDataSet&)
 }
 
 // Rows the user has not read yet stand out: silver, bold and blue.
-class UnreadRowsDelegate final : public QStyledItemDelegate {
+class UnreadRowsDelegate final : public TDataItemDelegate {
 public:
-    UnreadRowsDelegate(TDataSetModel& model, QObject* parent) : QStyledItemDelegate(parent), m_model(model) {}
+    UnreadRowsDelegate(TDataSetModel& model, QObject* parent) : TDataItemDelegate(parent), m_model(model) {}
 
 protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
     {
-        QStyledItemDelegate::initStyleOption(option, index);
+        TDataItemDelegate::initStyleOption(option, index);
         const int column = index.column();
         if (m_model.fieldAt(column) && m_model.fieldAt(column)->fieldName() == u"Name"_s) {
             option->font.setUnderline(true);

@@ -218,7 +218,7 @@ void TOptionsFrm::buildLoginPage()
     m_skinsCombo = new QComboBox(m_tabSheet1);
     m_skinsCombo->setObjectName(u"SkinsCombo"_s);
     m_skinsCombo->setLayoutDirection(Qt::LeftToRight);
-    m_button1 = new QPushButton(u"Refresh"_s, m_tabSheet1);
+    m_button1 = new QPushButton(LoadLangString(language() * 10000 + 8626), m_tabSheet1);   // in the user's words
     m_button1->setObjectName(u"Button1"_s);
     auto* skins = new QHBoxLayout;
     skins->addWidget(m_skinsCombo, 1);

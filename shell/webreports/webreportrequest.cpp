@@ -4,6 +4,7 @@
 #include "framework/db/dberror.h"
 #include "framework/session/globals.h"
 #include "framework/session/mainfrmbase.h"
+#include "framework/settings/installation.h"
 #include "framework/texts/langstrings.h"
 #include "framework/ui/opener.h"
 #include "framework/utils/web.h"
@@ -111,11 +112,22 @@ void setReportPostTimeout(int msecs)
     postTimeoutMsecs = msecs;
 }
 
+namespace {
+// The report server's failures name the host, and the installation setting that names it, so
+// that whoever set up the computer knows what to change.
+QString hostOf(const QUrl& url)
+{
+    return url.port() > 0 ? u"%1:%2"_s.arg(url.host()).arg(url.port()) : url.host();
+}
+} // namespace
+
 void PostReportRequest(QNetworkAccessManager& http, const QString& url, const QByteArray& body)
 {
     const QUrl target(url);
+    const QString setting = ReportRequestSetting.isEmpty() ? QString::fromLatin1(Installation::kLocalWebServer)
+                                                           : ReportRequestSetting;
     if (url.isEmpty() || !target.isValid() || target.isRelative())
-        throw TDbError(u"The report server's address is not set up (\"%1\")"_s.arg(url));
+        throw TDbError(MessageText(8605).arg(setting));
 
     QNetworkRequest request(target);
     request.setHeader(QNetworkRequest::ContentTypeHeader, u"text/xml; charset=utf-8"_s);
@@ -129,20 +141,20 @@ void PostReportRequest(QNetworkAccessManager& http, const QString& url, const QB
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     const QString reason = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
     const QNetworkReply::NetworkError error = reply->error();
-    const QString errorText = reply->errorString();
     reply->deleteLater();
 
+    const QString host = hostOf(target);
     if (end == ReplyEnd::TooLarge)
         throw TDbError(MessageText(kAnswerTooLargeText)
                            .arg(target.adjusted(QUrl::RemoveUserInfo | QUrl::RemoveQuery).toDisplayString(),
                                 megabytesText(limit)));
     if (timedOut || error == QNetworkReply::OperationCanceledError)
-        throw TDbError(u"The report server did not answer within %1 seconds"_s.arg(postTimeoutMsecs / 1000.0, 0, 'g', 3));
+        throw TDbError(MessageText(8606).arg(host, setting).arg(postTimeoutMsecs / 1000.0, 0, 'g', 3));
     // The page reads what the request page stored: after a refusal it would show nothing.
     if (status != 0 && (status < 200 || status >= 300))
-        throw TDbError(u"The report server refused the request: HTTP status %1 %2"_s.arg(status).arg(reason).trimmed());
+        throw TDbError(MessageText(8604).arg(host, u"HTTP %1 %2"_s.arg(status).arg(reason).trimmed()));
     if (error != QNetworkReply::NoError)
-        throw TDbError(u"The report request could not be sent: %1"_s.arg(errorText));
+        throw TDbError(MessageText(8603).arg(host, setting));
 }
 
 QString ReportPageAddress(const QString& folder, const QString& page, const QString& guid)

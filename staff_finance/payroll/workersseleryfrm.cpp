@@ -159,8 +159,7 @@ void TWorkersSeleryFrm::buildControls()
     m_speedButton4 = toolButton(u"SpeedButton4"_s, 5233, 5234, payrollIcon(PayrollIcon::Round));
     m_btnDeleteAll = toolButton(u"btnDeleteAll"_s, 5235, 0, payrollIcon(PayrollIcon::Delete));
     m_sSpeedButton1 = toolButton(u"sSpeedButton1"_s, 5237, 5238, payrollIcon(PayrollIcon::Calculator));
-    m_btnClose = FormHelpers::toolButton(this, u"BtnClose"_s, LangText(5239), QString());
-    m_btnClose->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
+    m_btnClose = FormHelpers::toolButton(this, u"BtnClose"_s, LangText(5239), VornIcon::Close);
     m_btnClose->setIconSize(QSize(24, 24));
     m_btnClose->setAutoRaise(true);
 

@@ -58,7 +58,7 @@ QStringList splitCodeList(const QString& codes, int limit)
 TAddClassFrm::TAddClassFrm(TData& data, QWidget* parent)
     : TTVBasicFrm(*data.Conn1, u"AddClassFrm"_s, QSize(470, 380), parent), m_data(data),
       m_readyListNameQry(std::make_unique<TTvADODataSet>()), m_detailsQry(std::make_unique<TTvADODataSet>()),
-      m_btnClose(toolButton(this, u"BtnClose"_s, LangText(1401), QString())),
+      m_btnClose(toolButton(this, u"BtnClose"_s, LangText(1401), VornIcon::Close)),
       m_radioGroup1(new QGroupBox(LangText(1389), this)), m_types(new QButtonGroup(this)),
       m_items{new QRadioButton(LangText(1390), m_radioGroup1), new QRadioButton(LangText(1391), m_radioGroup1)},
       m_groupBox1(new QGroupBox(LangText(1392), this)), m_dateEdit1(new QDateEdit(m_groupBox1)),
@@ -83,7 +83,6 @@ TAddClassFrm::TAddClassFrm(TData& data, QWidget* parent)
     details.addParam(u"@PUser"_s, ftInteger, pdInput, userCode());
     details.addParam(u"@PName"_s, ftString, pdInput, QString(), 50);
 
-    m_btnClose->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
     m_radioGroup1->setObjectName(u"RadioGroup1"_s);
     auto* typeRow = new QHBoxLayout(m_radioGroup1);
     for (int i = 0; i < 2; ++i) {
@@ -114,7 +113,9 @@ TAddClassFrm::TAddClassFrm(TData& data, QWidget* parent)
     fields->setHorizontalSpacing(5);
     fields->setColumnMinimumWidth(0, 120);
     fields->addWidget(label(u"Label1"_s, 1393), 0, 0);
-    fields->addWidget(m_dateEdit1, 0, 1, Qt::AlignLeading);
+    // The date edit runs left to right in every language, and a leading alignment would follow
+    // it: the side is the screen's.
+    fields->addWidget(m_dateEdit1, 0, 1, QStyle::visualAlignment(layoutDirection(), Qt::AlignLeading) | Qt::AlignAbsolute);
     fields->addWidget(label(u"Label2"_s, 1394), 1, 0);
     fields->addWidget(m_edit1, 1, 1);
     fields->addWidget(label(u"Label3"_s, 1395), 2, 0);

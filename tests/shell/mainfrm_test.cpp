@@ -2,7 +2,9 @@
 // connect button and the password, the greeting, the season, closing screens, the keep-alive
 // timer, the super user's accounts and the event loop's error boundary.
 #include "shell/application.h"
+#include "framework/ui/textdirection.h"
 #include "shell/desktopalert.h"
+#include "shell/commands/commands.h"
 #include "shell/mainfrm.h"
 #include "shell/skins.h"
 
@@ -12,6 +14,8 @@
 #include "framework/pickers/yearselectfrm.h"
 #include "framework/session/globals.h"
 #include "framework/session/settingskeys.h"
+#include "framework/settings/installation.h"
+#include "framework/forms/tvbasicfrm.h"
 #include "framework/texts/langstrings.h"
 #include "support/tempsettings.h"
 #include "support/testseams.h"
@@ -26,6 +30,8 @@
 #include <QImage>
 #include <QInputDialog>
 #include <QLineEdit>
+#include <QMenu>
+#include <QScreen>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QStatusBar>
@@ -254,13 +260,13 @@ TEST_F(MainFrmTest, MenusAndHintsFollowTheLanguage)
         EXPECT_EQ(QApplication::layoutDirection(), c.dir);
         EXPECT_EQ(frm().findChild<QToolButton*>(u"btnExit"_s)->toolTip(), LangText(589));
         EXPECT_EQ(frm().windowTitle(), LangText(500) + u" 5.1.5"_s);
-        // Connect at the panel's right edge, exit at its left, in every language.
+        // The panel mirrors with the language: connect at its leading edge, exit at the other.
         frm().show();
         QCoreApplication::processEvents();
         const auto left = [&](const char* name) {
             return frm().findChild<QToolButton*>(QString::fromLatin1(name))->mapTo(&frm(), QPoint()).x();
         };
-        EXPECT_GT(left("btnConnect"), left("btnExit"));
+        EXPECT_EQ(left("btnConnect") > left("btnExit"), c.dir == Qt::RightToLeft);
         // Logged out: the system and help menus only.
         EXPECT_TRUE(visible("MnuSystem"));
         EXPECT_TRUE(visible("MnuHelp"));
@@ -316,7 +322,7 @@ TEST_F(MainFrmTest, PasswordIsAskedWhenNotStoredAndCancellingConnectsNothing)
     // The welcome greets with the season; the button disconnects again.
     auto* alert = qobject_cast<TDesktopAlert*>(DesktopAlert.data());
     ASSERT_TRUE(alert);
-    EXPECT_EQ(alert->message(), LangText(508) + u"     "_s + LangText(501) + u" 2026"_s);
+    EXPECT_EQ(alert->message(), LangText(508) + u"     "_s + LangText(501) + u' ' + Isolated(u"2026"_s));
     EXPECT_EQ(alert->durationMs(), 1400);
     EXPECT_EQ(connectButton()->toolTip(), LangText(502));
     connectButton()->click();
@@ -497,13 +503,44 @@ TEST_F(MainFrmTest, SuperUserSwitchesAccountsAgainAndAgain)
     EXPECT_EQ(count(u"SP3A_Sec;1"_s), logins);
 }
 
-TEST_F(MainFrmTest, ProfileItemsStoreTheConnectionProfile)
+TEST_F(MainFrmTest, ProfileItemsWaitForTheirHostedServerThenStoreTheProfile)
 {
-    for (const auto& [item, value] : {std::pair{"UseOLEDBprovider1", "746"}, {"UseSQLNativeclient1", "747"}}) {
-        frm().component(QString::fromLatin1(item))->trigger();
-        EXPECT_EQ(RegReadString(RegRoot::CurrentUser, kVornKey, u"RemoteDB"_s), QString::fromLatin1(value));
+    struct Case { const char* item; const char* value; QStringList settings; };
+    const Case cases[] = {
+        {"UseOLEDBprovider1", "746", {QString::fromLatin1(Installation::kServer746), QString::fromLatin1(Installation::kSqlLogin)}},
+        {"UseSQLNativeclient1", "747", {QString::fromLatin1(Installation::kConnectionString747)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.item);
+        QAction* item = frm().component(QString::fromLatin1(c.item));
+        // This computer has no hosted server: one click must not lock the user out of the
+        // local database.
+        EXPECT_FALSE(item->isEnabled());
+        EXPECT_TRUE(item->toolTip().contains(c.settings.first())) << item->toolTip().toStdString();
+        item->trigger();
+        EXPECT_EQ(RegReadString(RegRoot::CurrentUser, kVornKey, u"RemoteDB"_s), u"0"_s);
+        for (const QString& name : c.settings)
+            Installation::setValue(name, u"db.example.org"_s);
+        frm().commandTable().popupMenu()->aboutToShow();   // the menu looks again as it opens
+        ASSERT_TRUE(item->isEnabled());
+        item->trigger();
+        EXPECT_EQ(RegReadString(RegRoot::CurrentUser, kVornKey, u"RemoteDB"_s), QString::fromLatin1(c.value));
         EXPECT_FALSE(Data->Conn1->Connected());
+        store({{u"RemoteDB"_s, u"0"_s}});
     }
+}
+
+TEST_F(MainFrmTest, TheMainWindowsTitleBarIsOnTheScreenAndScreensOpenBelowIt)
+{
+    frm().show();
+    QCoreApplication::processEvents();
+    const QRect desk = frm().screen()->availableGeometry();
+    EXPECT_EQ(frm().frameGeometry().topLeft(), desk.topLeft());
+    EXPECT_LE(frm().frameGeometry().width(), desk.width());
+    // The window's caption is its own, with no application name added.
+    EXPECT_EQ(QGuiApplication::applicationDisplayName(), QCoreApplication::applicationName());
+    TTVBasicFrm screen(*Data->Conn1, u"SomeFrm"_s);
+    EXPECT_GT(screen.pos().y(), frm().frameGeometry().bottom());
 }
 
 TEST(EventBoundary, ShowsErrorsAndStaysSilentOnAbort)

@@ -79,6 +79,8 @@ public:
         return acceptUpdate;
     }
     void TerminateApplication() override { terminated = true; }
+    QRect bar;   // the menus and panel, when a test places windows below them
+    QRect barGeometry() const override { return bar; }
 
 private:
     std::unordered_map<QString, std::unique_ptr<QAction>> m_components;

@@ -356,7 +356,7 @@ TEST_F(ActivityEditorTest, TextsAndTheAreaLabelFollowTheLanguage)
         EXPECT_EQ(editor().btnCommit()->text(), QString::fromUtf16(c.commit));
         EXPECT_EQ(control<QLabel>(u"lblWorkers"_s)->text(), LangText(930));
         editor().edtDate()->setDate(QDate(2026, 12, 21));
-        EXPECT_EQ(editor().edtDate()->text(), u"21/12/26"_s);   // day first in both languages
+        EXPECT_EQ(editor().edtDate()->text(), u"21/12/2026"_s);   // day first in both languages
         auto* dunams = control<QLabel>(u"lblDunams"_s);
         EXPECT_EQ(dunams->text(), LangText(881));
         EXPECT_EQ(dunams->x(), c.direction == Qt::RightToLeft ? editor().width() - dunams->width() - 100 : 8);

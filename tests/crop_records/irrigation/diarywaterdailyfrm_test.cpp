@@ -232,7 +232,7 @@ TEST_F(DiaryWaterDailyTest, TheDefaultAdviserIsTheLastOneUsedAndARowWhoseWaterIs
 {
     sql(u"DELETE FROM InstractorsPerActivityType"_s);
     sql(u"INSERT INTO Instractors (UserCode, UserSerial, Name, EngName, SpecAreaCode) "
-        "VALUES (5, 2, 'אגרונום השדה', 'Field agronomist', 1)"_s);
+        "VALUES (5, 3, 'אגרונום השדה', 'Field agronomist', 1)"_s);
     const int first = addPlot(u"64"_s, 2), second = addPlot(u"65"_s, 2), third = addPlot(u"66"_s, 2);
     TDiaryWaterDailyFrm& frm = openDaily();
     EXPECT_EQ(frm.defaultAdviser(), 0);
@@ -243,25 +243,25 @@ TEST_F(DiaryWaterDailyTest, TheDefaultAdviserIsTheLastOneUsedAndARowWhoseWaterIs
     EXPECT_EQ(scalar(u"SELECT InstractorCode FROM DiaryWater WHERE FieldCode = %1"_s.arg(first)).toInt(), 0);
 
     Entry advised = done;
-    advised.adviser = 2;
+    advised.adviser = 3;
     ASSERT_TRUE(post(frm, second, advised));
-    EXPECT_EQ(frm.defaultAdviser(), 2);
+    EXPECT_EQ(frm.defaultAdviser(), 3);
     EXPECT_EQ(frm.cmbDefInstractor()->currentText(), u"אגרונום השדה"_s);
     // The advisers read again, as after one was added from a row's list: the default stays.
     data().InstractorsQry->Close();
     data().InstractorsQry->Open();
-    EXPECT_EQ(frm.defaultAdviser(), 2);
+    EXPECT_EQ(frm.defaultAdviser(), 3);
     EXPECT_EQ(frm.cmbDefInstractor()->currentText(), u"אגרונום השדה"_s);
 
     TTvADODataSet& rows = edit(frm, third);
     rows.FieldByName(u"WaterPerDunamPerDay"_s).setValue(4.0);
-    EXPECT_EQ(rows.FieldByName(u"InstractorCode"_s).asInteger(), 2);
+    EXPECT_EQ(rows.FieldByName(u"InstractorCode"_s).asInteger(), 3);
     rows.Cancel();
 
     // A new window starts with the adviser last used in any activity.
     delete DiaryWaterDailyFrm;
     sql(u"INSERT INTO InstractorsPerActivityType (UserCode, ActivityType, InstractorCode, LastUsed) "
-        "VALUES (5, 5, 2, '2026-05-01 10:00:00'), (5, 1, 1, '2026-05-02 10:00:00')"_s);
+        "VALUES (5, 5, 3, '2026-05-01 10:00:00'), (5, 1, 1, '2026-05-02 10:00:00')"_s);
     EXPECT_EQ(openDaily().defaultAdviser(), 1);
 }
 

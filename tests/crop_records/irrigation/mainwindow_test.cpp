@@ -150,8 +150,7 @@ protected:
 
 TEST_F(WaterChartFromTheMainWindow, TheChosenPlotsOfTheDialogsSeasonAreStagedFirstThenTheirDaysArePreviewed)
 {
-    // Last season's plot 1, watered on three days of May.
-    sql(u"INSERT INTO Seasons (UserCode, Code, Name, BeginDate) VALUES (5, 2025, 'עונת 2025', '2025-01-01 00:00:00')"_s);
+    // Plot 1 of the demo's season before, watered on three days of May.
     sql(u"INSERT INTO Fields (UserCode, AYear, FieldNo, Dunams, Active) VALUES (5, 2025, '1', 2, 1)"_s);
     sql(u"INSERT INTO DiaryWater (UserCode, UserSerial, AYear, FieldCode, StatusCode, FieldStageCode, FromDate, ToDate, "
         "WaterPerDunamPerDay) SELECT 5, 900, 2025, Code, 2, 3, '2025-05-01 00:00:00', '2025-05-03 00:00:00', 3 "

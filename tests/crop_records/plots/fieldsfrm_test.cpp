@@ -13,6 +13,8 @@
 #include "framework/db/datasetmodel.h"
 #include <QListWidget>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
@@ -168,11 +170,11 @@ TEST_F(PlotsTest, ImportIsRefusedWhenTheSeasonHasPlotsEvenHiddenOnes)
 TEST_F(PlotsTest, SeasonMoveSendsTheChosenPlotsAndBothSeasons)
 {
     ScriptedQuestions questions;
-    addSeason(2025, u"2025-01-01 00:00:00"_s);
+    addSeason(2024, u"2024-01-01 00:00:00"_s);
     sql(u"INSERT INTO Fields (UserCode, AYear, FieldNo, TypeCode, Dunams, MenagmentSystemCode, FieldTypeCode, "
-        "FieldDesc, FieldLocation, Active) VALUES (5, 2025, '71', 1, 2, 1, 1, 'בזיליקום', 'מזרח', 1), "
-        "(5, 2025, '72', 1, 3, 1, 1, 'נענע', 'מזרח', 1)"_s);
-    const int moved = scalar(u"SELECT Code FROM Fields WHERE AYear = 2025 AND FieldNo = '72'"_s).toInt();
+        "FieldDesc, FieldLocation, Active) VALUES (5, 2024, '71', 1, 2, 1, 1, 'בזיליקום', 'מזרח', 1), "
+        "(5, 2024, '72', 1, 3, 1, 1, 'נענע', 'מזרח', 1)"_s);
+    const int moved = scalar(u"SELECT Code FROM Fields WHERE AYear = 2024 AND FieldNo = '72'"_s).toInt();
     addSeason(2027, u"2027-01-01 00:00:00"_s);
     switchSeason(2027);
     TFieldsFrm& frm = *FieldsFrm;
@@ -183,7 +185,7 @@ TEST_F(PlotsTest, SeasonMoveSendsTheChosenPlotsAndBothSeasons)
         // The criteria dialog: the plots row with its season beside it.
         if (!RangeFrm || !dialog.isAncestorOf(RangeFrm) || !RangeFrm->edtFields()->isVisibleTo(RangeFrm))
             return int(mrCancel);
-        RangeFrm->SetYear(2025);
+        RangeFrm->SetYear(2024);
         RangeFrm->FieldsCodes = QString::number(moved);
         return int(mrOk);
     };
@@ -198,7 +200,7 @@ TEST_F(PlotsTest, SeasonMoveSendsTheChosenPlotsAndBothSeasons)
     EXPECT_EQ(paramValue(move, u"@PUser"_s), QVariant(kUser));
     EXPECT_EQ(paramValue(move, u"@PFields"_s).toString(), QString::number(moved));
     EXPECT_EQ(paramValue(move, u"@PNewYear"_s), QVariant(2027));
-    EXPECT_EQ(paramValue(move, u"@POldYear"_s), QVariant(2025));
+    EXPECT_EQ(paramValue(move, u"@POldYear"_s), QVariant(2024));
     ASSERT_EQ(plotsQry().RecordCount(), 1);
     EXPECT_EQ(plotsQry().FieldByName(u"FieldNo"_s).asString(), u"72"_s);
 
@@ -221,6 +223,26 @@ TEST_F(PlotsTest, SearchFindsOnlyTheWholePlotNumber)
     frm.edtSearch()->setText(u"9"_s);
     frm.edtSearch()->setText(u"99"_s);   // no such plot: the cursor stays
     EXPECT_EQ(plotsQry().FieldByName(u"FieldNo"_s).asString(), u"9"_s);
+}
+
+TEST_F(PlotsTest, TheFilterListShowsItsTextsWholeInEveryLanguage)
+{
+    // The window opens at its narrowest, where the header's controls get only their minimum.
+    for (const int lang : {1, 2}) {
+        SCOPED_TRACE(lang);
+        delete FieldsFrm;
+        Lang = lang;
+        auto* frm = qobject_cast<TFieldsFrm*>(ScreenRegistry::instance().single(u"TFieldsFrm"_s, *m_data->Conn1));
+        ASSERT_NE(frm, nullptr);
+        frm->show();
+        QCoreApplication::processEvents();
+        QComboBox& filter = *frm->cmbFilter();
+        QStyleOptionComboBox option;
+        option.initFrom(&filter);
+        const QRect text = filter.style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, &filter);
+        for (int i = 0; i < filter.count(); ++i)
+            EXPECT_GE(text.width(), filter.fontMetrics().horizontalAdvance(filter.itemText(i))) << qPrintable(filter.itemText(i));
+    }
 }
 
 TEST_F(PlotsTest, CoordinatesOpenTheMapWithTheTextEncoded)

@@ -39,7 +39,8 @@ QDateTime day(int year, int month, int dayOfMonth)
 } // namespace
 
 // A fresh database with one demo-like grower: an account, a season of this year with its
-// plots, workers, an adviser and a sprayer, made by the procedures vorn-admin uses.
+// plots and the season before it, workers, advisers, a sprayer and two marketers' files, made by
+// the procedures vorn-admin uses.
 class LocalServerTest : public DatabaseTest {
 protected:
     void SetUp() override
@@ -386,7 +387,7 @@ TEST_F(LocalServerTest, SeasonsAreInsertedUpdatedAndDeleted)
     insert(u"עונת 2091/92"_s, day(2091, 9, 1), day(2092, 8, 31));
     insert(u""_s, {}, {});   // the connect's first season: this year is taken, so after the highest
     auto seasons = open(u"SP1000s_Seasons;1"_s, {{u"@PUser"_s, kUser}});
-    ASSERT_EQ(seasons->RecordCount(), 3);
+    ASSERT_EQ(seasons->RecordCount(), 4);   // the demo's two and these two
     ASSERT_TRUE(seasons->Locate(u"Code"_s, 2091));
     EXPECT_EQ(seasons->FieldByName(u"Name"_s).asString(), u"עונת 2091/92"_s);
     EXPECT_EQ(seasons->FieldByName(u"EndDate"_s).asDateTime(), day(2092, 8, 31));
@@ -408,7 +409,7 @@ TEST_F(LocalServerTest, SeasonsAreInsertedUpdatedAndDeleted)
     EXPECT_EQ(remove(year(), 2), u"A season that has plots cannot be deleted"_s);
     EXPECT_EQ(remove(year(), 1), u"לא ניתן למחוק עונה שיש בה חלקות"_s);
     EXPECT_EQ(remove(2091, 1), u""_s);
-    EXPECT_EQ(db().scalar(u"SELECT count(*) FROM Seasons WHERE UserCode = 7"_s).toInt(), 2);
+    EXPECT_EQ(db().scalar(u"SELECT count(*) FROM Seasons WHERE UserCode = 7"_s).toInt(), 3);
 }
 
 // The plot writes with their 35 parameters, in the client's order.

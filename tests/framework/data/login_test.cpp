@@ -2,6 +2,7 @@
 // the version prompt, the menus after login, disconnect, the silent reconnect, the plots rules
 // and the shared wrappers.
 #include "crop_records/register.h"
+#include "framework/ui/textdirection.h"
 #include "framework/data/dm.h"
 #include "framework/db/localprovider.h"
 #include "framework/session/settingskeys.h"
@@ -90,8 +91,8 @@ TEST_F(LoginTest, ConnectLogsInAndLoadsTheProfileAndLists)
     ASSERT_TRUE(data().Conn1->Connected());
     EXPECT_EQ(m_frm.AYearName, u"2026"_s);
     EXPECT_EQ(m_frm.panels[0], StatusText(583));
-    EXPECT_TRUE(m_frm.caption.endsWith(u"    משק גדעון"_s)) << m_frm.caption.toStdString();
-    EXPECT_EQ(m_frm.seasonLabel, LangText(501) + u":  2026"_s);
+    EXPECT_TRUE(m_frm.caption.endsWith(u"    "_s + Isolated(u"משק גדעון"_s))) << m_frm.caption.toStdString();
+    EXPECT_EQ(m_frm.seasonLabel, LangText(501) + u":  "_s + Isolated(u"2026"_s));
     EXPECT_TRUE(m_frm.keepAlive);
     EXPECT_TRUE(data().UserInfoQry->Active());
     EXPECT_FALSE(data().UserInfoQry->Connection());   // detached after opening

@@ -1,6 +1,7 @@
 #include "framework/db/dberror.h"
 #include "framework/dialogs/bidimessagedlg.h"
 #include "framework/dialogs/tvdialogfrm.h"
+#include "framework/session/globals.h"
 #include "support/testseams.h"
 
 #include <QApplication>
@@ -311,7 +312,6 @@ TEST(BiDiMessageForm, TitleIconAndPlacement)
 {
     const Qt::LayoutDirection before = QGuiApplication::layoutDirection();
     QApplication::setLayoutDirection(Qt::RightToLeft);
-    QGuiApplication::setApplicationDisplayName(u"Vorn-Online"_s);
     struct Case {
         TMsgDlgType type;
         QString title;
@@ -319,7 +319,7 @@ TEST(BiDiMessageForm, TitleIconAndPlacement)
     };
     const Case cases[] = {{mtWarning, u"אזהרה"_s, true}, {mtError, u"שגיאה"_s, true},
                           {mtInformation, u"מידע"_s, true}, {mtConfirmation, u"אשר"_s, true},
-                          {mtCustom, u"Vorn-Online"_s, false}};
+                          {mtCustom, u"הוורן"_s, false}};   // the program's title
     for (const Case& c : cases) {
         SCOPED_TRACE(qPrintable(c.title));
         const auto form = CreateBiDiMessageDialog(u"האם להמשיך בפעולה?"_s, c.type, mbYes | mbNo);
@@ -348,4 +348,24 @@ TEST(BiDiMessageForm, TitleIconAndPlacement)
     form->close();   // the title-bar close box
     EXPECT_EQ(form->result(), mrCancel);
     QApplication::setLayoutDirection(before);
+}
+
+TEST(BiDiMessageForm, AnotherLanguageReadsTheBoxInItsOwnWords)
+{
+    struct Case { int lang; TMsgDlgType type; QString title; QString yes; QString no; };
+    const Case cases[] = {
+        {1, mtConfirmation, u"אשר"_s, u"&כן"_s, u"&לא"_s},
+        {2, mtConfirmation, u"Confirm"_s, u"Yes"_s, u"No"_s},
+        {2, mtCustom, u"Vorn-Online"_s, u"Yes"_s, u"No"_s},   // the program's title
+    };
+    const int saved = Lang;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lang);
+        Lang = c.lang;
+        const auto form = CreateBiDiMessageDialog(u"?"_s, c.type, mbYes | mbNo);
+        EXPECT_EQ(form->windowTitle(), c.title);
+        EXPECT_EQ(form->findChild<QPushButton*>(u"Yes"_s)->text(), c.yes);
+        EXPECT_EQ(form->findChild<QPushButton*>(u"No"_s)->text(), c.no);
+    }
+    Lang = saved;
 }

@@ -9,7 +9,9 @@
 #include "support/testmainfrm.h"
 #include "support/testseams.h"
 
+#include <QGuiApplication>
 #include <QHeaderView>
+#include <QScreen>
 #include <QPointer>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -81,6 +83,55 @@ TEST_F(ScreenTest, WindowGeometryIsKeptPerUserWithTheSmallSizeRules)
     // The next opening is 300 wide.
     TTVBasicFrm again(conn(), u"PlotsFrm"_s);
     EXPECT_EQ(again.width(), 300);
+}
+
+TEST_F(ScreenTest, AStoredPlaceIsTakenOnlyOnAScreenAndBelowTheMainWindowsBar)
+{
+    const QRect desk = QGuiApplication::primaryScreen()->availableGeometry();
+    m_frm.bar = QRect(desk.left(), desk.top(), desk.width(), 90);
+    struct Case { const char* name; QPoint stored; bool taken; };
+    const Case cases[] = {
+        {"0,0 lies over the bar", {0, 0}, false},
+        {"off every screen", {desk.right() + 500, desk.bottom() + 500}, false},
+        {"left of every screen", {-2000, 200}, false},
+        {"below the bar", {40, 120}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        db().exec(u"DELETE FROM Screens"_s);
+        db().exec(u"INSERT INTO Screens (UserCode, ScreenName, FieldName, ScrTop, ScrLeft, ScrWidth, ScrHeight, ScrType)"
+                  " VALUES (7, 'PlaceFrm', 'General', %1, %2, 300, 240, -1)"_s.arg(c.stored.y()).arg(c.stored.x()));
+        TTVBasicFrm frm(conn(), u"PlaceFrm"_s);
+        EXPECT_EQ(frm.size(), QSize(300, 240));
+        if (c.taken) {
+            EXPECT_EQ(frm.pos(), c.stored);
+        } else {
+            EXPECT_GT(frm.pos().y(), m_frm.bar.bottom());
+            EXPECT_TRUE(desk.contains(QRect(frm.pos(), frm.size()))) << frm.pos().x() << "," << frm.pos().y();
+        }
+    }
+}
+
+TEST_F(ScreenTest, AWindowClosedWhileHiddenKeepsAPlaceBelowTheBar)
+{
+    const QRect desk = QGuiApplication::primaryScreen()->availableGeometry();
+    m_frm.bar = QRect(desk.left(), desk.top(), desk.width(), 90);
+    const auto storedTop = [this] {
+        return db().scalar(u"SELECT ScrTop FROM Screens WHERE ScreenName = 'HiddenFrm'"_s).toInt();
+    };
+    {
+        // Made and closed unseen, as the screens a disconnect closes.
+        TTVBasicFrm never(conn(), u"HiddenFrm"_s);
+        never.close();
+        EXPECT_GT(storedTop(), m_frm.bar.bottom());
+    }
+    db().exec(u"DELETE FROM Screens"_s);
+    TTVBasicFrm shown(conn(), u"HiddenFrm"_s);
+    shown.move(60, 200);
+    shown.show();
+    shown.hide();
+    shown.close();
+    EXPECT_EQ(storedTop(), 200);
 }
 
 TEST_F(ScreenTest, GridColumnsComeBackInTheirStoredOrderWidthAndVisibility)

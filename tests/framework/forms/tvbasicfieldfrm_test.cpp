@@ -4,6 +4,7 @@
 #include "framework/db/datasetmodel.h"
 #include "framework/forms/tvbasicfieldfrm.h"
 #include "framework/session/globals.h"
+#include "framework/ui/textdirection.h"
 #include "support/testdatabase.h"
 #include "support/testmainfrm.h"
 #include "support/testseams.h"
@@ -61,6 +62,10 @@ INSERT INTO TestDiary VALUES (1, 11, '2026-03-01 00:00:00', 'n1'), (2, 12, '2026
         return uR"sql(
 -- procedure SPT_Plots;1
 SELECT Code, FieldNo, AYear, Name FROM TestPlots ORDER BY FieldNo;
+
+-- procedure SPT_PlotParts;1
+SELECT 11 AS Code, 1 AS FieldNo, 2026 AS AYear, 'name' AS Name, 'Cherry tomato' AS LuType, 'שרי אדום' AS TypeInfo,
+       'חממה צפונית' AS FieldDesc, 'חלקה מזרחית' AS FieldLocation;
 
 -- procedure SPT_Diary_s;1
 SELECT Code, Note, WorkDate FROM TestDiary
@@ -146,6 +151,20 @@ TEST_F(TvBasicFieldFrmTest, OpensOnTheCurrentPlotWithOneCallForItsRows)
     EXPECT_EQ(notes(frm), (QStringList{u"g1"_s, u"g2"_s}));
     EXPECT_FALSE(frm.Date()->isVisible());
     EXPECT_EQ(m_questions.errors, QList<QString>());
+}
+
+TEST_F(TvBasicFieldFrmTest, ThePlotsOwnWordsKeepTheirDirectionInTheCaption)
+{
+    // In English, "... חממה צפונית in חלקה מזרחית" would run the Hebrew words and "in" together.
+    Lang = 2;
+    TTvADODataSet plots;
+    plots.CommandText = u"SPT_PlotParts;1"_s;
+    plots.setConnection(&conn());
+    plots.Open();
+    TTestDiaryFrm frm(conn(), plots, false);
+    frm.show();
+    EXPECT_EQ(frm.DBText2()->text(), u"1 "_s + Isolated(u"Cherry tomato"_s) + u' ' + Isolated(u"שרי אדום"_s) + u' '
+                                         + Isolated(u"חממה צפונית"_s) + u" in "_s + Isolated(u"חלקה מזרחית"_s));
 }
 
 TEST_F(TvBasicFieldFrmTest, PlotKeysOutsideTheGridMoveThePlotListAndReloadOnlyOnAChange)

@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QMap>
 #include <QProcess>
+#include <QTabBar>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -59,10 +60,10 @@ public:
         setWriteProcedures({.insert = {}, .update = u"SPT_GridRows_u;1"_s, .remove = u"SPT_GridRows_d;1"_s});
         Qry1().addParam(u"@PUser"_s, ftInteger, pdInput, 7);
         setKeyField(u"Code"_s);
-        addColumn(u"Name"_s, 0);
-        addColumn(u"Amount"_s, 0).picker();
-        addColumn(u"Price"_s, 0).displayMask(u"#,##0.000"_s);
-        addColumn(u"WorkDate"_s, 0).editMask(kDateEditMask);
+        addColumn(u"Name"_s, 2320);
+        addColumn(u"Amount"_s, 2321).picker();
+        addColumn(u"Price"_s, 2322).displayMask(u"#,##0.000"_s);
+        addColumn(u"WorkDate"_s, 2323).editMask(kDateEditMask);
         search = new QLineEdit(this);
         search->setObjectName(u"edtSearch"_s);
         findChild<QWidget*>(u"Panel1"_s)->layout()->addWidget(search);
@@ -86,8 +87,9 @@ public:
         setWriteProcedures({.insert = {}, .update = u"SPT_GridRows_u;1"_s, .remove = {}});
         Qry1().addParam(u"@PUser"_s, ftInteger, pdInput, 7);
         setKeyField(u"Code"_s);
-        addColumn(u"Name"_s, 0);
-        addColumn(u"WorkDate"_s, 0).time();
+        // Titled: an untitled column is hidden.
+        addColumn(u"Name"_s, 2320);
+        addColumn(u"WorkDate"_s, 1244).time();
     }
 };
 
@@ -103,8 +105,10 @@ public:
             rows.FieldByName(u"Total"_s).setValue(rows.FieldByName(u"Amount"_s).asFloat()
                                                   * rows.FieldByName(u"Price"_s).asFloat());
         };
-        for (const QString& name : {u"Name"_s, u"Amount"_s, u"Price"_s, u"Total"_s})
-            addColumn(name, 0);
+        addColumn(u"Name"_s, 2320);
+        addColumn(u"Amount"_s, 2321);
+        addColumn(u"Price"_s, 2322);
+        addColumn(u"Total"_s, 2325);
     }
 };
 
@@ -116,8 +120,8 @@ public:
         setListProcedure(u"SPT_TimeRows_s;1"_s);
         setWriteProcedures({.insert = {}, .update = u"SPT_TimeRows_u;1"_s, .remove = {}});
         setKeyField(u"Code"_s);
-        addColumn(u"WorkDate"_s, 0).editMask(kDateEditMask);
-        addColumn(u"StartTime"_s, 0).time();
+        addColumn(u"WorkDate"_s, 1241).editMask(kDateEditMask);
+        addColumn(u"StartTime"_s, 1244).time();
     }
 };
 
@@ -405,6 +409,56 @@ TEST_F(TvBasicGridFrmTest, HebrewColumnLayoutIsSavedOnCloseAndRestoredOnNextOpen
     clickTitle(*again, u"Amount"_s);
     EXPECT_EQ(header.logicalIndex(0), model(*again).columnOf(u"Done"_s));
     EXPECT_TRUE(grid(*again).isColumnHidden(model(*again).columnOf(u"Price"_s)));
+}
+
+TEST_F(TvBasicGridFrmTest, ColumnsFitTheirTitlesAndValuesAndNoneIsLeftWithoutATitle)
+{
+    // A list whose columns are declared narrow, one with no title, one a lookup without one.
+    class TNarrowFrm final : public TTvBasicGridFrm {
+    public:
+        explicit TNarrowFrm(TTvADOConnection& conn) : TTvBasicGridFrm(conn, u"NarrowFrm"_s)
+        {
+            setListProcedure(u"SPT_GridRows_s;1"_s);
+            Qry1().addParam(u"@PUser"_s, ftInteger, pdInput, 7);
+            Qry1().addField(u"Code"_s, ftInteger).setDisplayLabel(u"קוד העובד במערכת"_s);
+            Qry1().addField(u"Name"_s, ftWideString, 50);
+            Qry1().addField(u"Amount"_s, ftInteger).setDisplayLabel(u" "_s);
+            Qry1().addField(u"Price"_s, ftFloat);
+            Qry1().addField(u"WorkDate"_s, ftDateTime);
+            Qry1().addField(u"Done"_s, ftBoolean);
+            Qry1().addLookupField(u"LuCode"_s, ftWideString, 50, u"Code"_s, &Qry1(), u"Code"_s, u"Name"_s);
+            addColumn(u"Code"_s, 0).width(20);
+            addColumn(u"Name"_s, 2320).width(20);
+            addColumn(u"Amount"_s, 0);   // a helper with no title
+            addColumn(u"LuCode"_s, 0);   // a lookup: its key's title
+            addColumn(u"Price"_s, 2322).width(200);
+        }
+    };
+    db().exec(u"UPDATE TestGridRows SET Name = 'Ben Gurion Boulevard orchard' WHERE Code = 2"_s);
+    TNarrowFrm frm(conn());
+    frm.show();
+    frm.DS1()->fetchAll();   // a long list's first rows may come after the open: measured as they come
+    QTableView& view = grid(frm);
+    const auto width = [&](const char16_t* field) { return view.columnWidth(model(frm).columnOf(QString::fromUtf16(field))); };
+    const QFontMetrics metrics(view.font());
+    EXPECT_GE(width(u"Code"), view.horizontalHeader()->sectionSizeHint(model(frm).columnOf(u"Code"_s)));
+    EXPECT_GT(width(u"Name"), metrics.horizontalAdvance(u"Ben Gurion Boulevard orchard"_s));
+    EXPECT_EQ(width(u"Price"), 200);   // wider by design stays so
+    EXPECT_TRUE(view.isColumnHidden(model(frm).columnOf(u"Amount"_s)));
+    EXPECT_EQ(model(frm).headerData(model(frm).columnOf(u"LuCode"_s), Qt::Horizontal).toString(), u"קוד העובד במערכת"_s);
+    // A reopening keeps what the user made of the widths, and brings back no column twice.
+    view.setColumnWidth(model(frm).columnOf(u"Name"_s), 61);
+    frm.btnRetryClick();
+    EXPECT_EQ(width(u"Name"), 61);
+    EXPECT_EQ(view.horizontalHeader()->count(), model(frm).columnCount());
+    // The toolbar and the navigator show pictures, not glyphs some fonts lack.
+    for (QToolButton* button : frm.findChildren<QToolButton*>()) {
+        if (qobject_cast<QTabBar*>(button->parentWidget()))
+            continue;   // the page tabs' own scroll buttons
+        SCOPED_TRACE(button->objectName().toStdString());
+        EXPECT_FALSE(button->icon().isNull());
+        EXPECT_TRUE(button->text().isEmpty() || button->text().at(0).isLetter()) << button->text().toStdString();
+    }
 }
 
 TEST_F(TvBasicGridFrmTest, ReadOnlyUserCanNeitherEditNorInsertNorDelete)

@@ -43,8 +43,8 @@ public:
                                 .remove = u"SPT_DocLines_d;1"_s});
         setLineKeyField(u"Code"_s);
         setLineHeaderField(u"DocCode"_s);
-        addLineColumn(u"Item"_s, 0);
-        addLineColumn(u"Qty"_s, 0);
+        addLineColumn(u"Item"_s, 2320);
+        addLineColumn(u"Qty"_s, 2321);
         BtnSearch()->show();
     }
     void HQryAfterScroll() override

@@ -260,7 +260,8 @@ TEST_F(CommandsTest, CommandWithoutItsScreenIsDisabledUntilTheScreenRegisters)
     QAction* fields = item("MnuFields");
     QAction* action = item("FieldsAct");
     EXPECT_FALSE(fields->isEnabled());
-    EXPECT_TRUE(fields->toolTip().contains(u"TFieldsFrm"_s));
+    // The hint says why in the user's words, naming no class.
+    EXPECT_EQ(fields->toolTip(), LoadLangString(10000 + 8601));
     fields->setEnabled(true);   // as the login's menu rules do
     EXPECT_FALSE(fields->isEnabled());
     m_table->execute(u"FieldsActExecute"_s);   // nothing pretends to open
@@ -269,7 +270,7 @@ TEST_F(CommandsTest, CommandWithoutItsScreenIsDisabledUntilTheScreenRegisters)
     registerProbe(u"TFieldsFrm"_s);
     EXPECT_TRUE(fields->isEnabled());
     EXPECT_TRUE(action->isEnabled());
-    EXPECT_FALSE(fields->toolTip().contains(u"TFieldsFrm"_s));
+    EXPECT_NE(fields->toolTip(), LoadLangString(10000 + 8601));
     action->trigger();
     EXPECT_EQ(open(u"TFieldsFrm"_s).size(), 1);
 
@@ -433,18 +434,25 @@ TEST_F(CommandsTest, EveryMenuItemHasItsText)
     for (const int language : {1, 2}) {
         SCOPED_TRACE(language);
         QStringList missing;
+        QStringList captionedSeparators;
         std::function<void(QMenu*, const QString&)> walk = [&](QMenu* menu, const QString& path) {
             for (QAction* a : menu->actions()) {
                 const int tag = a->property("Tag").toInt();
                 if (language == 2) {
                     // What the window does for other languages: texts by tag, untagged hidden.
-                    if (tag != 0)
+                    if (tag != 0 && !a->isSeparator())
                         a->setText(LoadLangString(20000 + tag));
                     else
                         a->setVisible(false);
                 }
                 if (!a->isVisible() && language == 2)
                     continue;
+                if (a->isSeparator()) {
+                    // A line, with no "-" that a menu would draw as a heading.
+                    if (!a->text().isEmpty())
+                        captionedSeparators << path + u"/"_s + a->objectName();
+                    continue;
+                }
                 if (a->text().isEmpty() && a->icon().isNull() && a->objectName() != u"ExpensesAct1"_s
                     && a->objectName() != u"ExpensesAct3"_s)
                     missing << path + u"/"_s + a->objectName();
@@ -461,6 +469,7 @@ TEST_F(CommandsTest, EveryMenuItemHasItsText)
             walk(top->menu(), top->objectName());
         }
         EXPECT_TRUE(missing.isEmpty()) << missing.join(u", "_s).toStdString();
+        EXPECT_TRUE(captionedSeparators.isEmpty()) << captionedSeparators.join(u", "_s).toStdString();
         if (shots.isEmpty())
             continue;
         QDir().mkpath(shots);

@@ -1,6 +1,7 @@
 #include "shell/webreports/webreportcommands.h"
 #include "shell/webreports/webreportrequest.h"
 #include "framework/pickers/rangefrm.h"
+#include "framework/texts/langstrings.h"
 #include "webreportfixture.h"
 
 #include <QCheckBox>
@@ -198,6 +199,33 @@ TEST_F(WebReportCommandsTest, AFailedOrCancelledRequestOpensNoPage)
         runWebReportCommand(u"KestrumTofes24Act"_s);
         EXPECT_EQ(server.requests.size(), c.posts);
         EXPECT_EQ(questions.errors.size(), c.errors);
+        EXPECT_TRUE(opener.opened.isEmpty());
+    }
+    setReportPostTimeout(timeout);
+}
+
+TEST_F(WebReportCommandsTest, AnUnreachableReportServerIsNamedWithItsSettingInTheUsersLanguage)
+{
+    const int timeout = reportPostTimeout();
+    setReportPostTimeout(300);
+    struct Case { const char* name; int lang; QString url; int text; QString host; };
+    const Case cases[] = {
+        {"nobody listening, Hebrew", 1, u"http://127.0.0.1:1/pages/GetInst.asp"_s, 8603, u"127.0.0.1:1"_s},
+        {"nobody listening, English", 2, u"http://127.0.0.1:1/pages/GetInst.asp"_s, 8603, u"127.0.0.1:1"_s},
+        {"no address, English", 2, QString(), 8605, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Lang = c.lang;
+        questions.errors.clear();
+        ReportRequestURL = c.url;
+        dialogResult = mrOk;
+        runWebReportCommand(u"KestrumTofes24Act"_s);
+        ASSERT_EQ(questions.errors.size(), 1);
+        const QString setting = QString::fromLatin1(Installation::kLocalWebServer);
+        const QString expected = c.host.isEmpty() ? LangText(c.text).arg(setting) : LangText(c.text).arg(c.host, setting);
+        EXPECT_EQ(questions.errors[0], expected);
+        EXPECT_FALSE(expected.contains(u"refused"_s, Qt::CaseInsensitive));
         EXPECT_TRUE(opener.opened.isEmpty());
     }
     setReportPostTimeout(timeout);

@@ -187,7 +187,7 @@ TEST_F(ClientsFrmTest, PickersListWhatTheRowMayTake)
     selectColumn(*frm.dbGrid1(), u"LuMarketer"_s);
     frm.dbGrid1EditButtonClick();
     EXPECT_EQ(List1Frm->windowTitle(), u"רשימת משווקים"_s);
-    EXPECT_EQ(offered, QStringList({u"104"_s}));
+    EXPECT_EQ(offered, QStringList({u"104"_s, u"103"_s, u"116"_s}));   // the account's marketers
     EXPECT_EQ(list.FieldByName(u"LuMarketer"_s).asString(), u"KVR"_s);
     list.Post();
     EXPECT_EQ(scalar(u"SELECT MarketerCode FROM Clients WHERE UserCode = 5 AND UserSerial = 3"_s).toInt(), 104);

@@ -2,12 +2,14 @@
 // writes, and the adding screen with its checks, its recalled details and its worker lists.
 #include "workersfixture.h"
 
+#include <QApplication>
 #include <QDateEdit>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 
 using namespace Qt::StringLiterals;
 
@@ -153,6 +155,24 @@ TEST_F(TrainingsTest, AddingChecksItsEntriesFirst)
     EXPECT_EQ(frm.Edit1()->text(), u"שם"_s);
     QTest::mouseClick(frm.RadioGroup1Item(0), Qt::LeftButton);
     EXPECT_EQ(frm.GroupBox1()->title(), u"פרטי ההדרכה"_s);
+}
+
+TEST_F(TrainingsTest, TheDateStandsWhereTheEntriesStartInEitherDirection)
+{
+    const Qt::LayoutDirection saved = QApplication::layoutDirection();
+    auto restore = qScopeGuard([&] { QApplication::setLayoutDirection(saved); });
+    for (const Qt::LayoutDirection direction : {Qt::RightToLeft, Qt::LeftToRight}) {
+        SCOPED_TRACE(direction == Qt::RightToLeft ? "right to left" : "left to right");
+        QApplication::setLayoutDirection(direction);
+        auto& frm = open<TAddClassFrm>(u"TAddClassFrm"_s);
+        QApplication::processEvents();
+        const QRect date = frm.DateEdit1()->geometry(), name = frm.Edit1()->geometry();
+        if (direction == Qt::RightToLeft)
+            EXPECT_EQ(date.right(), name.right());
+        else
+            EXPECT_EQ(date.left(), name.left());
+        delete &frm;
+    }
 }
 
 TEST_F(TrainingsTest, NoWorkerChosenAsksThenAddsForEveryActiveWorker)
