@@ -48,6 +48,7 @@ TPackTreeFrm::TPackTreeFrm(TData& data, QWidget* parent)
     bold.setPointSize(bold.pointSize() + 2);
     m_lblProduct->setFont(bold);
     m_lblProduct->setContentsMargins(0, 6, 0, 6);
+    m_lblProduct->hide();   // until a line's product is given
     if (auto* page = qobject_cast<QBoxLayout*>(dbGrid1()->parentWidget()->layout()))
         page->insertWidget(0, m_lblProduct);
 }
@@ -70,6 +71,7 @@ int TPackTreeFrm::ShowForLine(int lineSerial, const QString& productName)
     NewRowMaster = lineSerial;
     setWindowTitle(MessageText(1648));
     m_lblProduct->setText(productName);
+    m_lblProduct->setVisible(!productName.isEmpty());
     return ShowModal();
 }
 

@@ -14,6 +14,7 @@
 #include "framework/ui/questions.h"
 
 #include <QAction>
+#include <QBrush>
 #include <QApplication>
 #include <QEvent>
 #include <QGridLayout>
@@ -56,6 +57,23 @@ public:
 
 private:
     TDataSetModel& m_model;
+};
+
+// The trees' titles look as the grids' do: navy and bold.
+class TTreesModel final : public TDataSetModel {
+public:
+    TTreesModel(TDataSet* trees, QObject* parent) : TDataSetModel(trees, parent) {}
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        if (orientation == Qt::Horizontal && role == Qt::ForegroundRole)
+            return QBrush(QColor(0, 0, 128));
+        if (orientation == Qt::Horizontal && role == Qt::FontRole) {
+            QFont bold(u"Tahoma"_s);
+            bold.setBold(true);
+            return bold;
+        }
+        return TDataSetModel::headerData(section, orientation, role);
+    }
 };
 } // namespace
 
@@ -128,7 +146,7 @@ void TPackTreesFrm::buildHeader()
     panel->setFixedHeight(200);
     m_hGrid = new QTableView(panel);
     m_hGrid->setObjectName(u"HGrid"_s);
-    m_trees = new TDataSetModel(&HQry(), m_hGrid);
+    m_trees = new TTreesModel(&HQry(), m_hGrid);
     m_trees->setColumns({u"Name"_s, u"Remarks"_s});
     m_hGrid->setModel(m_trees);
     m_hGrid->setItemDelegate(new TSizedTextDelegate(*m_trees, m_hGrid));
@@ -138,9 +156,6 @@ void TPackTreesFrm::buildHeader()
                                                 | QAbstractItemView::AnyKeyPressed);
     m_hGrid->verticalHeader()->setDefaultSectionSize(20);
     m_hGrid->horizontalHeader()->setStretchLastSection(true);
-    QFont titles = m_hGrid->horizontalHeader()->font();
-    titles.setBold(true);
-    m_hGrid->horizontalHeader()->setFont(titles);
     m_hGrid->setColumnWidth(0, 280);
     m_hGrid->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_hGrid->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& at) {
