@@ -11,7 +11,7 @@ namespace {
 class PackTreesFrmTest : public PackingTest {};
 } // namespace
 
-TEST_F(PackTreesFrmTest, PostingANewTreeOpensTheWizardWithItsNameWhileTheTreeIsStillBeingInserted)
+TEST_F(PackTreesFrmTest, ANewTreeOpensTheWizardWithItsNameInsideItsPostAndTakesTheWizardsRows)
 {
     TPackTreesFrm& frm = trees();
     TTvADODataSet& h = frm.HQry();
@@ -38,9 +38,11 @@ TEST_F(PackTreesFrmTest, PostingANewTreeOpensTheWizardWithItsNameWhileTheTreeIsS
         for (int p = 1; p <= 4; ++p) {
             next(*w);
             nextOnPages << w->BtnNext()->isEnabled();
-            chooseNone(list(*w, p));
+            p == 1 ? choose(list(*w, p), u"משטח עץ"_s) : chooseNone(list(*w, p));
         }
-        return int(QDialog::Rejected);
+        m_calls.clear();
+        finish(*w);
+        return dialog.result();
     };
     h.Post();
     EXPECT_EQ(shown, name);
@@ -53,9 +55,13 @@ TEST_F(PackTreesFrmTest, PostingANewTreeOpensTheWizardWithItsNameWhileTheTreeIsS
     for (int n = 0; n < firstChoices.size(); ++n)
         EXPECT_EQ(firstChoices[n] == none, n == 2 || n >= 4) << "list " << n + 1;
     EXPECT_EQ(nextOnPages, QList<bool>({false, false, true, false}));
+    // The wizard's row belongs to the tree just written.
+    EXPECT_EQ(paramValue(lastCall(u"SP53i_PackTree;1"_s), u"@PMasterSerial"_s), key);
+    EXPECT_EQ(rowsOf(key.toInt()), u"18:0/1"_s);
+    EXPECT_EQ(frm.DQry().RecordCount(), 1);
     EXPECT_EQ(h.State(), dsBrowse);
     EXPECT_EQ(h.FieldByName(u"UserSerial"_s).value(), key);
-    EXPECT_EQ(scalar(u"SELECT count(*) FROM PackTreeH WHERE UserCode = 5"_s).toInt(), 5);
+    EXPECT_EQ(scalar(u"SELECT count(*) FROM PackTreeH WHERE UserCode = 5"_s).toInt(), 5);   // written once
     EXPECT_TRUE(m_questions.errors.isEmpty()) << qPrintable(m_questions.errors.join(u'\n'));
 }
 
