@@ -176,6 +176,7 @@ void TPackTreesFrm::buildHeader()
     m_btnWzard->setObjectName(u"btnWzard"_s);
     m_btnWzard->setToolTip(MessageText(797));
     m_btnWzard->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
+    m_btnWzard->setEnabled(!ReadOnlyUser);   // the wizard writes the tree's rows
     auto* row = new QHBoxLayout(panel);
     row->setContentsMargins(8, 6, 8, 6);
     row->addWidget(m_hGrid, 1);

@@ -451,7 +451,7 @@ void TwzdAddPackTreeFrm::returnTo(const Pick& pick)
     Pages()->setCurrentIndex(pick.page);
     BtnEnd()->setVisible(false);
     BtnNext()->setEnabled(true);
-    BtnPerior()->setEnabled(pick.page > 0);
+    BtnPerior()->setEnabled(true);
     pick.list->setFocus();
 }
 
