@@ -10,6 +10,7 @@
 #include "logs/toolsdistfrm.h"
 #include "maintenance/diarymaintdetailsfrm.h"
 #include "maintenance/diarymaintfrm.h"
+#include "maintenance/instructorvisitsfrm.h"
 #include "maintenance/postharvestfrm.h"
 #include "monitoring/diarygroundcheckfrm.h"
 #include "monitoring/diarypetsmonitorfrm.h"
@@ -20,6 +21,7 @@
 #include "protocols/protocolwrites.h"
 #include "sprayorders/spraycmd1rfrm.h"
 #include "sprayorders/spraycmdrfrm.h"
+#include "surveys/risksfrm.h"
 
 #include "framework/data/dm.h"
 #include "framework/session/globals.h"
@@ -159,5 +161,11 @@ void registerCropRecordsScreens(ScreenRegistry& registry)
     });
     registry.registerScreen(u"TSprayCmd1RFrm"_s, [editor](TTvADOConnection& connection, QWidget* parent) -> QWidget* {
         return SprayCmd1RFrm ? SprayCmd1RFrm : new TSprayCmd1RFrm(*Data, editor(connection), parent);
+    });
+    registry.registerScreen(u"TInstructorVisitsFrm"_s, [](TTvADOConnection&, QWidget* parent) -> QWidget* {
+        return InstructorVisitsFrm ? InstructorVisitsFrm : new TInstructorVisitsFrm(*Data, parent);
+    });
+    registry.registerScreen(u"TRisksFrm"_s, [](TTvADOConnection&, QWidget* parent) -> QWidget* {
+        return RisksFrm ? RisksFrm : new TRisksFrm(*Data, parent);
     });
 }

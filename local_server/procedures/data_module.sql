@@ -969,4 +969,6 @@ VALUES (@PUser, 1, @PYear, 'גוש 17520 חלקה 10', '10', 'שטח פתוח מ
 -- use demo_bank
 -- use demo_labels
 -- use demo_purchase_orders
+-- use DemoSurveys
+-- use DemoInstructorVisits
 -- use demo_pack_trees
