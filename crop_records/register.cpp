@@ -1,5 +1,10 @@
 #include "register.h"
 #include "activities/diaryworkeditaddfrm.h"
+#include "diaries/diaryviewfrm.h"
+#include "diaries/diaryworkfrm.h"
+#include "diaries/fieldactivitysnapfrm.h"
+#include "diaries/sprayinstructionsfrm.h"
+#include "diaries/sprayviewfrm.h"
 #include "irrigation/diarywaterdailyfrm.h"
 #include "irrigation/diarywaterfrm.h"
 #include "irrigation/diarywaterupdatefrm.h"
@@ -99,6 +104,21 @@ void registerCropRecordsScreens(ScreenRegistry& registry)
     });
     registry.registerScreen(u"TNewFieldFrm"_s, [](TTvADOConnection&, QWidget* parent) -> QWidget* {
         return NewFieldFrm ? NewFieldFrm : new TNewFieldFrm(*Data, parent);
+    });
+    registry.registerScreen(u"TDiaryWorkFrm"_s, [](TTvADOConnection&, QWidget* parent) -> QWidget* {
+        return DiaryWorkFrm ? DiaryWorkFrm : new TDiaryWorkFrm(*Data, parent);
+    });
+    registry.registerScreen(u"TFieldActivitySnapFrm"_s, [](TTvADOConnection&, QWidget* parent) -> QWidget* {
+        return FieldActivitySnapFrm ? FieldActivitySnapFrm : new TFieldActivitySnapFrm(*Data, parent);
+    });
+    registry.registerScreen(u"TSprayInstructionsFrm"_s, [](TTvADOConnection&, QWidget* parent) -> QWidget* {
+        return SprayInstructionsFrm ? SprayInstructionsFrm : new TSprayInstructionsFrm(*Data, parent);
+    });
+    registry.registerScreen(u"TDiaryViewFrm"_s, [](TTvADOConnection&, QWidget* parent) -> QWidget* {
+        return DiaryViewFrm ? DiaryViewFrm : new TDiaryViewFrm(*Data, parent);
+    });
+    registry.registerScreen(u"TSprayViewFrm"_s, [](TTvADOConnection&, QWidget* parent) -> QWidget* {
+        return SprayViewFrm ? SprayViewFrm : new TSprayViewFrm(*Data, parent);
     });
     // A new diary or plan window at every command, by the status the command gives.
     registry.registerScreenWithArgs(u"TDiaryWaterFrm"_s,
