@@ -106,6 +106,8 @@ void TFieldLink::write()
                     return;   // an empty mask left as it was
             } else if (text.isEmpty() && !isTextType(f.dataType())) {
                 value = QVariant();
+            } else if (isFloatType(f.dataType())) {
+                value = QString(text).remove(u',');   // as a display format groups thousands
             } else {
                 value = text;
             }
