@@ -230,8 +230,8 @@ INSERT INTO InvoiceHD (UserCode, UserSerial, MasterSerial, SendSerial, SendNo, S
 SELECT @PUser, row_number() OVER (ORDER BY l.Invoice, l.SendNo, l.Product), l.Invoice, 0, l.SendNo,
        date('now', 'localtime', 'start of month', '-1 month', '+' || (l.Day - 1) || ' days') || ' 00:00:00',
        date('now', 'localtime', 'start of month', '-1 month', '+' || (l.Day - 1) || ' days') || ' 00:00:00',
-       l.Product, l.Amount, l.Weight, l.Bruto, l.Percent, round(l.Bruto * l.Percent / 100, 3),
-       round(l.Bruto - l.Bruto * l.Percent / 100, 3), round(l.Weight * round(l.Bruto - l.Bruto * l.Percent / 100, 3), 3), 0
+       l.Product, l.Amount, l.Weight, l.Bruto, l.Percent, round(l.Bruto * l.Percent / 100.0, 3),
+       round(l.Bruto - l.Bruto * l.Percent / 100.0, 3), round(l.Weight * round(l.Bruto - l.Bruto * l.Percent / 100.0, 3), 3), 0
 FROM l;
 INSERT INTO InvoiceHD (UserCode, UserSerial, MasterSerial, SendSerial, SendNo, SendDate, ADate, ExtNo, ProductCode,
     Amount, Weight, BrutoPrice, DiscountPercent, DiscountValue, Price, Total, Net, Length, Packs, AmountInPack, Trols,

@@ -15,9 +15,9 @@ struct Column {
     double width;
 };
 constexpr Column kColumns[] = {
-    {u"SendNo", u"תעודת משלוח", 17}, {u"SendDate", u"תאריך משלוח", 19}, {u"ExtNo", u"מס' חיצוני", 15},
-    {u"LuProduct", u"מוצר", 40},     {u"Amount", u"כמות", 13},          {u"Weight", u"משקל", 15},
-    {u"BrutoPrice", u"מחיר ברוטו", 15}, {u"DiscountPercent", u"% הנחה", 12},
+    {u"SendNo", u"תעודת משלוח", 19}, {u"SendDate", u"תאריך משלוח", 19}, {u"ExtNo", u"מס' חיצוני", 15},
+    {u"LuProduct", u"מוצר", 40},     {u"Amount", u"כמות", 12},          {u"Weight", u"משקל", 13},
+    {u"BrutoPrice", u"מחיר ברוטו", 16}, {u"DiscountPercent", u"% הנחה", 12},
     {u"DiscountValue", u"הנחה לק\"ג", 15}, {u"Price", u"מחיר נטו", 14}, {u"Total", u"סה\"כ נטו", 15},
 };
 constexpr double kLine = 7;
