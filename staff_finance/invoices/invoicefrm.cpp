@@ -114,6 +114,7 @@ TInvoiceFrm::TInvoiceFrm(TData& data, QWidget* parent)
         TpFrm = this;
     });
     setWindowTitle(LangText(5832));
+    openSharedLists();   // the lists its names come from, before anything lists an invoice
     declareHeader();
     declareLines();
     declareLineRules();
@@ -330,7 +331,7 @@ void TInvoiceFrm::declareProduceColumns()
     addLineColumn(u"SendNo"_s, 5840).width(70);
     addLineColumn(u"SendDate"_s, 5841).width(85).editMask(kDateEditMask);
     addLineColumn(u"ExtNo"_s, 5842).width(75);
-    addLineColumn(u"LuProduct"_s, 5843).width(200).picker().readOnly();
+    addLineColumn(u"LuProduct"_s, 5843).width(180).picker().readOnly();
     addLineColumn(u"Amount"_s, 5844).width(65);
     addLineColumn(u"Weight"_s, 5845).width(70);
     addLineColumn(u"BrutoPrice"_s, 5846).width(75);
@@ -603,7 +604,7 @@ void TInvoiceFrm::FormCreate()
     TTvBasicMasterDetailFrm::FormCreate();
     if (const QScreen* shown = screen()) {
         const QRect area = shown->availableGeometry();
-        resize(std::max(width(), std::min(area.width(), 1120)), std::max(height(), std::min(area.height(), 640)));
+        resize(std::max(width(), std::min(area.width(), 1260)), std::max(height(), std::min(area.height(), 640)));
     }
 }
 
