@@ -9,6 +9,7 @@
 #include "staff_finance/register.h"
 #include "shell/commands/commands.h"
 #include "support/growertest.h"
+#include "support/listpick.h"
 
 #include "framework/db/datasetmodel.h"
 #include "framework/db/dberror.h"
@@ -80,6 +81,16 @@ protected:
             numbers << copy.FieldByName(u"InvoiceNo"_s).asString();
         return numbers;
     }
+    // Posts the row; the refusal's text, empty when it was written.
+    static std::string postRefusal(TDataSet& rows)
+    {
+        try {
+            rows.Post();
+        } catch (const TDbError& e) {
+            return e.text().toStdString();
+        }
+        return {};
+    }
     // The lines grid's cell of the current line.
     static QModelIndex cell(TInvoiceFrm& frm, const QString& field)
     {
@@ -103,17 +114,7 @@ protected:
     // The selection list answers OK on the row of `pick` in `keyField`, and tells what it offered.
     void pickFromList(const QString& keyField, int pick, QStringList* offered = nullptr, QString* title = nullptr)
     {
-        m_questions.dialogHandler = [=](QDialog&) {
-            TDataSet& shown = *List1Frm->DS1();
-            if (offered) {
-                offered->clear();
-                for (shown.First(); !shown.Eof(); shown.Next())
-                    *offered << shown.FieldByName(keyField).asString();
-            }
-            if (title)
-                *title = List1Frm->windowTitle();
-            return shown.Locate(keyField, pick) ? int(mrOk) : int(mrCancel);
-        };
+        answerList(m_questions, keyField, pick, offered, title);
     }
 
     ScriptedQuestions m_questions;

@@ -115,12 +115,7 @@ TEST_F(InvoiceFrmTest, ANewInvoiceIsWrittenWithTodayOnePaymentAndTheCurrentAccou
     EXPECT_TRUE(frm.DQry().IsEmpty());
     // Without a client nothing is written.
     m_calls.clear();
-    try {
-        h.Post();
-        ADD_FAILURE() << "posted without a client";
-    } catch (const TDbError& e) {
-        EXPECT_EQ(e.text().toStdString(), "Field 'לקוח/משווק' must have a value");
-    }
+    EXPECT_EQ(postRefusal(h), "Field 'לקוח/משווק' must have a value");
     EXPECT_TRUE(callsOf(u"SP504iB_InvoiceH;1"_s).isEmpty());
 
     // The client from the clients in use.

@@ -145,12 +145,7 @@ TEST_F(InvoiceLinesTest, ALineIsWrittenWithItsKeyAndTheHeaderTotalIsTheLinesSum)
     EXPECT_EQ(lines.FieldByName(u"ProductCode"_s).asInteger(), 1);
     EXPECT_EQ(prices(frm), "0 0 0 0 0");
     m_calls.clear();
-    try {
-        lines.Post();
-        ADD_FAILURE() << "a line without its note's number was written";
-    } catch (const TDbError& e) {
-        EXPECT_EQ(e.text().toStdString(), "Field 'תעודת משלוח' must have a value");
-    }
+    EXPECT_EQ(postRefusal(lines), "Field 'תעודת משלוח' must have a value");
     EXPECT_TRUE(callsOf(u"SP505i_InvoiceHD;1"_s).isEmpty());
     EXPECT_EQ(lines.State(), dsInsert);
     lines.Cancel();
