@@ -10,6 +10,7 @@ void addDemoRecords(TTvADOConnection& connection, int userCode, int year)
         QString procedure;
         bool byYear;
     } demos[] = {{u"VornLocal_AddDemoData;1"_s, true},
+                 {u"VornLocal_AddDemoDiary;1"_s, true},
                  {u"VornLocal_AddDemoMonitoring;1"_s, true},
                  {u"VornLocal_AddDemoDeliveryNotes;1"_s, false},
                  {u"VornLocal_AddDemoPackhouse;1"_s, false},

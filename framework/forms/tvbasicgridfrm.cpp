@@ -410,9 +410,9 @@ void TTvBasicGridFrm::buildComponents()
     connect(titles, &QHeaderView::sectionClicked, this, [this](int column) {
         runGuarded([&] { dbGrid1TitleClick(column); });
     });
-    connect(m_nav1, &TDBNavigator::aboutToAct, this, [](TDBNavigator::Button which, bool& allowed) {
+    connect(m_nav1, &TDBNavigator::aboutToAct, this, [this](TDBNavigator::Button which, bool& allowed) {
         if (which == TDBNavigator::nbDelete)
-            allowed = runGuarded([] { ConfirmOrAbort(LangText(757)); });
+            allowed = !m_extOptions.askDelete || runGuarded([] { ConfirmOrAbort(LangText(757)); });
     });
 
     // The header keeps its order, widths and hidden columns over a resort or a reopening; a
@@ -856,7 +856,8 @@ void TTvBasicGridFrm::deleteWithQuestion()
         ds.EnableControls();
         return;
     }
-    ConfirmOrAbort(LangText(757));
+    if (m_extOptions.askDelete)
+        ConfirmOrAbort(LangText(757));
     ds.Delete();
 }
 
@@ -1009,7 +1010,8 @@ void TTvBasicGridFrm::Deleteline1Click()
 {
     if (m_extOptions.noDelete || m_readOnlyUser || !m_dataSet || !m_dataSet->Active() || m_dataSet->IsEmpty())
         return;
-    ConfirmOrAbort(LangText(757));
+    if (m_extOptions.askDelete)
+        ConfirmOrAbort(LangText(757));
     m_dataSet->Delete();
 }
 

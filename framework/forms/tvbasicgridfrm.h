@@ -38,6 +38,8 @@ struct TGridWriteProcedures {
 struct TGridExtOptions {
     bool noInsert = false;
     bool noDelete = false;
+    // The grid's own delete question; a screen that asks its own turns it off.
+    bool askDelete = true;
 };
 
 // The edit mask of a date column: dd/mm/yyyy, left blank for no date.
