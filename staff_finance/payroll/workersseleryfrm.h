@@ -60,6 +60,7 @@ public:
     void BitBtn4Click();
     void BitBtn5Click();
     void SpeedButton1Click();
+    void SpeedButton2Click();
     void SpeedButton3Click();
     void SpeedButton4Click();
     void btnDeleteAllClick();
