@@ -25,7 +25,9 @@
 #include <QSaveFile>
 #include <QScopeGuard>
 
+#include <algorithm>
 #include <optional>
+#include <tuple>
 
 using namespace Qt::StringLiterals;
 
@@ -101,8 +103,12 @@ void renameClockFile(const QString& path, const TPayrollMonth& month, int site)
         throw TDbError(LangText(kRenameFailed).arg(Isolated(path), Isolated(renamed), file.errorString()));
 }
 
-void fillPunches(TDataSet& memo, const std::vector<TClockPunch>& punches)
+void fillPunches(TDataSet& memo, std::vector<TClockPunch> punches)
 {
+    // In the list's own order, so that its copy has it too.
+    std::stable_sort(punches.begin(), punches.end(), [](const TClockPunch& a, const TClockPunch& b) {
+        return std::tie(a.cardNo, a.day, a.time, a.inOut) < std::tie(b.cardNo, b.day, b.time, b.inOut);
+    });
     memo.DisableControls();
     auto enable = qScopeGuard([&] { memo.EnableControls(); });
     for (const TClockPunch& punch : punches) {
