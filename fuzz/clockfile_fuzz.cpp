@@ -3,6 +3,7 @@
 // punch's own day of that month (type 3: on day zero) with seconds 00, counted to a day of that
 // month.
 #include "framework/db/dberror.h"
+#include "framework/session/globals.h"
 #include "staff_finance/payroll/clockfile.h"
 
 #include <QBuffer>
@@ -14,6 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 1)
         return 0;
+    Lang = 1;   // the refusals in words, as the user reads them
     static const int types[] = {1, 2, 3, 4, 11};
     const int type = types[data[0] % 5];
     QBuffer file;
