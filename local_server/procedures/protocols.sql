@@ -68,8 +68,8 @@ JOIN SprayMetirials m ON m.Code = c.Code;
 
 -- procedure SP96_CopyBetweenSprayProtocols;1
 -- The source pest's materials (every pest's without one) go to the destination protocol, for the
--- destination pest or, without one, for the pests they have. A material the destination holds
--- for that pest already keeps its own values.
+-- destination pest or, without one, for the pests they have (pest 0 is none: every pest). A
+-- material the destination holds for that pest already keeps its own values.
 SELECT CASE WHEN @PLangCode = 2 THEN 'Choose the source and the destination protocols'
             ELSE 'יש לבחור פרוטוקול מקור ופרוטוקול יעד' END AS "@PError"
 WHERE @PSourceProtocol IS NULL OR @PDestProtocol IS NULL;
@@ -79,20 +79,21 @@ WHERE (SELECT count(*) FROM MenagmentSystems
       < CASE WHEN @PSourceProtocol = @PDestProtocol THEN 1 ELSE 2 END;
 SELECT CASE WHEN @PLangCode = 2 THEN 'The materials of every pest cannot go to one pest: choose the source pest'
             ELSE 'לא ניתן להעתיק חומרים של כל המטרות למטרה אחת: יש לבחור מטרת מקור' END AS "@PError"
-WHERE @PSourcePest IS NULL AND @PDestPest IS NOT NULL;
+WHERE nullif(@PSourcePest, 0) IS NULL AND nullif(@PDestPest, 0) IS NOT NULL;
 SELECT CASE WHEN @PLangCode = 2 THEN 'The source and the destination are the same'
             ELSE 'המקור והיעד זהים' END AS "@PError"
-WHERE @PSourceProtocol = @PDestProtocol AND coalesce(@PDestPest, @PSourcePest, -1) = coalesce(@PSourcePest, -1);
+WHERE @PSourceProtocol = @PDestProtocol
+  AND coalesce(nullif(@PDestPest, 0), nullif(@PSourcePest, 0), -1) = coalesce(nullif(@PSourcePest, 0), -1);
 SELECT CASE WHEN @PLangCode = 2 THEN 'The destination pest was not found' ELSE 'מטרת היעד לא נמצאה' END AS "@PError"
-WHERE @PDestPest IS NOT NULL AND NOT EXISTS (SELECT 1 FROM Pests WHERE Code = @PDestPest);
+WHERE nullif(@PDestPest, 0) IS NOT NULL AND NOT EXISTS (SELECT 1 FROM Pests WHERE Code = nullif(@PDestPest, 0));
 INSERT OR IGNORE INTO SprayMetirialsByProtocolNew (MasterSerial, SprayMetirialCode, PestCode, MinAmountPerDunam,
     MaxAmountPerDunam, InPercentForHighValue, WaterPerDunamForHighValue, WaterPerDunam, WaitingDays, WaitingDaysLocal,
     UnitCode, ValidationDate, ExpirationDate, Remarks, EngRemarks, Active, DoNotDeleteOnRefresh, CropStage, WeedStage)
-SELECT @PDestProtocol, SprayMetirialCode, coalesce(@PDestPest, PestCode), MinAmountPerDunam, MaxAmountPerDunam,
-       InPercentForHighValue, WaterPerDunamForHighValue, WaterPerDunam, WaitingDays, WaitingDaysLocal, UnitCode,
+SELECT @PDestProtocol, SprayMetirialCode, coalesce(nullif(@PDestPest, 0), PestCode), MinAmountPerDunam,
+       MaxAmountPerDunam, InPercentForHighValue, WaterPerDunamForHighValue, WaterPerDunam, WaitingDays, WaitingDaysLocal, UnitCode,
        ValidationDate, ExpirationDate, Remarks, EngRemarks, Active, DoNotDeleteOnRefresh, CropStage, WeedStage
 FROM SprayMetirialsByProtocolNew
-WHERE MasterSerial = @PSourceProtocol AND (@PSourcePest IS NULL OR PestCode = @PSourcePest);
+WHERE MasterSerial = @PSourceProtocol AND (nullif(@PSourcePest, 0) IS NULL OR PestCode = nullif(@PSourcePest, 0));
 
 -- procedure SP96_CopyBetweenSprayProtocolsOldToNew;1
 -- An older protocol's materials go to one pest of a protocol of the newer system: the doses,
@@ -100,15 +101,15 @@ WHERE MasterSerial = @PSourceProtocol AND (@PSourcePest IS NULL OR PestCode = @P
 -- older rows lack start empty.
 SELECT CASE WHEN @PLangCode = 2 THEN 'Choose the source protocol, the destination protocol and its pest'
             ELSE 'יש לבחור פרוטוקול מקור, פרוטוקול יעד ומטרת יעד' END AS "@PError"
-WHERE @PSourceProtocol IS NULL OR @PDestProtocol IS NULL OR @PDestPest IS NULL;
+WHERE @PSourceProtocol IS NULL OR @PDestProtocol IS NULL OR nullif(@PDestPest, 0) IS NULL;
 SELECT CASE WHEN @PLangCode = 2 THEN 'The protocol was not found' ELSE 'הפרוטוקול לא נמצא' END AS "@PError"
 WHERE NOT EXISTS (SELECT 1 FROM MenagmentSystems WHERE Code = @PSourceProtocol AND UserCode IN (session_account(), 0))
    OR NOT EXISTS (SELECT 1 FROM MenagmentSystems WHERE Code = @PDestProtocol AND UserCode = session_account());
 SELECT CASE WHEN @PLangCode = 2 THEN 'The destination pest was not found' ELSE 'מטרת היעד לא נמצאה' END AS "@PError"
-WHERE NOT EXISTS (SELECT 1 FROM Pests WHERE Code = @PDestPest);
+WHERE NOT EXISTS (SELECT 1 FROM Pests WHERE Code = nullif(@PDestPest, 0));
 INSERT OR IGNORE INTO SprayMetirialsByProtocolNew (MasterSerial, SprayMetirialCode, PestCode, MinAmountPerDunam,
     MaxAmountPerDunam, WaterPerDunam, WaitingDays, UnitCode, Remarks, Active)
-SELECT @PDestProtocol, o.SprayMetirialCode, @PDestPest, o.MinAmountPerDunam, o.MaxAmountPerDunam,
+SELECT @PDestProtocol, o.SprayMetirialCode, nullif(@PDestPest, 0), o.MinAmountPerDunam, o.MaxAmountPerDunam,
        coalesce(o.WaterPerDunam, 0), o.WaitingDays, m.UnitsCode, o.Remarks, 1
 FROM SprayMetirialsByProtocol o
 JOIN SprayMetirials m ON m.Code = o.SprayMetirialCode
