@@ -230,14 +230,18 @@ DELETE FROM SprayMaterialsCombinationD WHERE UserCode = @PUser AND UserSerial = 
 -- Demo ----------------------------------------------------------------------------------------
 
 -- procedure VornLocal_AddDemoProtocols;1
--- The demo account's own protocols of the newer system (vorn-admin create-demo): one for its
--- tomatoes with the materials allowed against their pests, and an empty one to copy into.
-WITH v (n, name, engName) AS (VALUES (1, 'עגבניות - פרוטוקול המשק', 'Tomatoes - the farm''s protocol'),
-                                     (2, 'מלפפונים - פרוטוקול המשק', 'Cucumbers - the farm''s protocol'))
+-- The demo account's own protocols (vorn-admin create-demo): in the newer system one for its
+-- tomatoes with the materials allowed against their pests and an empty one to copy into, and an
+-- older local one with its vegetables' materials.
+WITH v (n, name, engName, marketer) AS (VALUES
+    (1, 'הפרוטוקול שלי - עגבניות', 'My protocol - tomatoes', -999),
+    (2, 'פרוטוקול מלפפונים', 'Cucumber protocol', -999),
+    (3, 'פרוטוקול מקומי - ירקות', 'Local protocol - vegetables', 0))
 INSERT INTO MenagmentSystems (Code, UserCode, Name, EngName, MarketerCode, UseNewSpraySystem)
-SELECT (SELECT coalesce(max(Code), 0) FROM MenagmentSystems) + v.n, @PUser, v.name, v.engName, -999, 1
+SELECT (SELECT coalesce(max(Code), 0) FROM MenagmentSystems) + v.n, @PUser, v.name, v.engName, v.marketer,
+       v.marketer = -999
 FROM v
-WHERE NOT EXISTS (SELECT 1 FROM MenagmentSystems s WHERE s.UserCode = @PUser AND s.MarketerCode = -999);
+WHERE NOT EXISTS (SELECT 1 FROM MenagmentSystems s WHERE s.UserCode = @PUser);
 WITH v (material, pest, minimum, maximum, percent, highWater, water, days, localDays, stage, remarks) AS (VALUES
     (1, 12, 30, 50, 0.05, 100, 80, 3, 3, NULL, 'לא לרסס בשעות החום'),
     (1, 4, 30, 50, 0.05, 100, 80, 3, 3, NULL, ''),
@@ -258,3 +262,10 @@ FROM v
 JOIN SprayMetirials m ON m.Code = v.material
 JOIN MenagmentSystems s ON s.UserCode = @PUser AND s.MarketerCode = -999
      AND s.Code = (SELECT min(Code) FROM MenagmentSystems WHERE UserCode = @PUser AND MarketerCode = -999);
+INSERT OR IGNORE INTO SprayMetirialsByProtocol (MenagmentSystemCode, SprayMetirialCode, Pest, MinAmountPerDunam,
+    MaxAmountPerDunam, WaterPerDunam, WaitingDays, Remarks, InPrecent)
+SELECT s.Code, g.SprayMetirialCode, g.Pest, g.MinAmountPerDunam, g.MaxAmountPerDunam, g.WaterPerDunam, g.WaitingDays,
+       g.Remarks, g.InPrecent
+FROM SprayMetirialsByProtocol g
+JOIN MenagmentSystems s ON s.UserCode = @PUser AND s.MarketerCode = 0
+WHERE g.MenagmentSystemCode = 1;
