@@ -333,7 +333,7 @@ void TSprayMetirialsByProtocolNewFrm::btnAddClick()
 void TSprayMetirialsByProtocolNewFrm::btnNewProtocolClick()
 {
     // Open already from the main window: it comes forward as it is.
-    if (ProtocolsFrm) {
+    if (ProtocolsFrm && ProtocolsFrm->isVisible()) {
         ProtocolsFrm->show();
         ProtocolsFrm->raise();
         ProtocolsFrm->activateWindow();
@@ -344,7 +344,8 @@ void TSprayMetirialsByProtocolNewFrm::btnNewProtocolClick()
 
 void TSprayMetirialsByProtocolNewFrm::openCopyDialog(bool fromOlder)
 {
-    auto* dialog = CopySprayProtocolNewFrm ? CopySprayProtocolNewFrm : new TCopySprayProtocolNewFrm(m_data);
+    // A modal dialog, freed when it closes: never open when the link is clicked.
+    auto* dialog = new TCopySprayProtocolNewFrm(m_data);
     if (fromOlder)
         dialog->SetOlderSource();
     dialog->ShowModal();
