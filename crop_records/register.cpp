@@ -26,6 +26,8 @@
 #include "protocols/copysprayprotocolnewfrm.h"
 #include "protocols/protocolsfrm.h"
 #include "protocols/protocolwrites.h"
+#include "protocols/spraycomviewfrm.h"
+#include "protocols/spraymaterialscombinationfrm.h"
 #include "protocols/spraymetirialsbyprotocolfrm.h"
 #include "protocols/spraymetirialsbyprotocolnewfrm.h"
 #include "sprayorders/spraycmd1rfrm.h"
@@ -209,5 +211,12 @@ void registerCropRecordsScreens(ScreenRegistry& registry)
     registry.registerScreen(u"TSprayMetirialsByProtocolFrm"_s, [](TTvADOConnection&, QWidget* parent) -> QWidget* {
         return SprayMetirialsByProtocolFrm ? SprayMetirialsByProtocolFrm
                                            : new TSprayMetirialsByProtocolFrm(*Data, parent);
+    });
+    registry.registerScreen(u"TSprayMaterialsCombinationFrm"_s, [](TTvADOConnection&, QWidget* parent) -> QWidget* {
+        return SprayMaterialsCombinationFrm ? SprayMaterialsCombinationFrm
+                                            : new TSprayMaterialsCombinationFrm(*Data, parent);
+    });
+    registry.registerScreen(u"TSprayComViewFrm"_s, [](TTvADOConnection&, QWidget* parent) -> QWidget* {
+        return SprayComViewFrm ? SprayComViewFrm : new TSprayComViewFrm(*Data, parent);
     });
 }
