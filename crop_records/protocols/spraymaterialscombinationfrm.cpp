@@ -224,7 +224,12 @@ void TSprayMaterialsCombinationFrm::HQryAfterScroll()
 void TSprayMaterialsCombinationFrm::HQryNewRecord()
 {
     HQry().FieldByName(u"UserCode"_s).setValue(userCode());
-    HQry().FieldByName(u"UserSerial"_s).setValue(0);
+    // Its number is the insert's; the grid shows 0 until then.
+    TField& serial = HQry().FieldByName(u"UserSerial"_s);
+    const bool readOnly = serial.readOnly();
+    serial.setReadOnly(false);
+    serial.setValue(0);
+    serial.setReadOnly(readOnly);
     HQry().FieldByName(u"IsOK"_s).setValue(false);
 }
 
