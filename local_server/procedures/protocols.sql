@@ -117,7 +117,7 @@ WHERE o.MenagmentSystemCode = @PSourceProtocol;
 
 -- Spray material combinations -------------------------------------------------------------------
 
--- procedure SP1052_AddkNewCombinationsFromSprayDiary;1
+-- fragment GatherSprayedCombinations
 -- Each set of two or more materials sprayed together on plots of one fruit family becomes a
 -- combination, once: the sets gathered are kept, and only a set not gathered before is added.
 -- Named by its materials; its lines are the materials in the order of their codes.
@@ -154,6 +154,9 @@ FROM ComboSets c, comma_items(c.Materials) i;
 INSERT INTO SprayMaterialsCombinationScanned (UserCode, FamilyCode, Materials)
 SELECT @PUser, FamilyCode, Materials FROM ComboSets;
 DROP TABLE ComboSets;
+
+-- procedure SP1052_AddkNewCombinationsFromSprayDiary;1
+-- use GatherSprayedCombinations
 
 -- procedure SP1052s_SprayMaterialsCombinationH;1
 SELECT UserCode, UserSerial, Name, IsOK, Remarks, FamilyCode
@@ -230,9 +233,10 @@ DELETE FROM SprayMaterialsCombinationD WHERE UserCode = @PUser AND UserSerial = 
 -- Demo ----------------------------------------------------------------------------------------
 
 -- procedure VornLocal_AddDemoProtocols;1
--- The demo account's own protocols (vorn-admin create-demo): in the newer system one for its
--- tomatoes with the materials allowed against their pests and an empty one to copy into, and an
--- older local one with its vegetables' materials.
+-- The demo account's own protocols (vorn-admin create-demo, after VornLocal_AddDemoDiary): in the
+-- newer system one for its tomatoes with the materials allowed against their pests and an empty
+-- one to copy into, an older local one with its vegetables' materials, and the material
+-- combinations of its diary.
 WITH v (n, name, engName, marketer) AS (VALUES
     (1, 'הפרוטוקול שלי - עגבניות', 'My protocol - tomatoes', -999),
     (2, 'פרוטוקול מלפפונים', 'Cucumber protocol', -999),
@@ -269,3 +273,7 @@ SELECT s.Code, g.SprayMetirialCode, g.Pest, g.MinAmountPerDunam, g.MaxAmountPerD
 FROM SprayMetirialsByProtocol g
 JOIN MenagmentSystems s ON s.UserCode = @PUser AND s.MarketerCode = 0
 WHERE g.MenagmentSystemCode = 1;
+-- The combinations its diary's sprays make, one of them faulty.
+-- use GatherSprayedCombinations
+UPDATE SprayMaterialsCombinationH SET IsOK = 1, Remarks = 'פגיעה בעלים בחום'
+WHERE UserCode = @PUser AND UserSerial = (SELECT max(UserSerial) FROM SprayMaterialsCombinationH WHERE UserCode = @PUser);
