@@ -120,25 +120,31 @@ WHERE o.MenagmentSystemCode = @PSourceProtocol;
 -- fragment GatherSprayedCombinations
 -- Each set of two or more materials sprayed together on plots of one fruit family becomes a
 -- combination, once: the sets gathered are kept, and only a set not gathered before is added.
--- Named by its materials; its lines are the materials in the order of their codes.
+-- Only the sprays saved since the last scan are read. Named by its materials; its lines are
+-- the materials in the order of their codes.
+CREATE TEMP TABLE ComboSprays (FK INTEGER PRIMARY KEY, Materials TEXT NOT NULL);
+INSERT INTO ComboSprays (FK, Materials)
+SELECT m.FK, group_concat(m.SprayMetirialCode, ',')
+FROM (SELECT DISTINCT a.FK, a.SprayMetirialCode
+      FROM SprayMaterialsCombinationPending q
+      JOIN ActivitySprayMetirials a ON a.UserCode = q.UserCode AND a.FK = q.FK
+      WHERE q.UserCode = @PUser
+      ORDER BY a.FK, a.SprayMetirialCode) m
+GROUP BY m.FK
+HAVING count(*) > 1;
+DELETE FROM SprayMaterialsCombinationPending WHERE UserCode = @PUser;
 CREATE TEMP TABLE ComboSets (Serial INTEGER PRIMARY KEY, FamilyCode INTEGER NOT NULL, Materials TEXT NOT NULL);
 INSERT INTO ComboSets (Serial, FamilyCode, Materials)
 SELECT (SELECT coalesce(max(UserSerial), 0) FROM SprayMaterialsCombinationH WHERE UserCode = @PUser)
            + row_number() OVER (ORDER BY x.FamilyCode, x.Materials),
        x.FamilyCode, x.Materials
-FROM (SELECT DISTINCT fa.FamilyCode, s.Materials
-      FROM (SELECT FK, group_concat(SprayMetirialCode, ',') AS Materials
-            FROM (SELECT DISTINCT FK, SprayMetirialCode FROM ActivitySprayMetirials
-                  WHERE UserCode = @PUser ORDER BY FK, SprayMetirialCode)
-            GROUP BY FK
-            HAVING count(*) > 1) s
-      JOIN (SELECT DISTINCT f.FK, t.FamilyCode
-            FROM ActivityFields f
-            JOIN Fields p ON p.Code = f.FieldCode
-            JOIN Types t ON t.Code = p.TypeCode
-            WHERE f.UserCode = @PUser) fa ON fa.FK = s.FK
+FROM (SELECT DISTINCT t.FamilyCode, s.Materials
+      FROM ComboSprays s
+      JOIN ActivityFields f ON f.UserCode = @PUser AND f.FK = s.FK
+      JOIN Fields p ON p.Code = f.FieldCode
+      JOIN Types t ON t.Code = p.TypeCode
       WHERE NOT EXISTS (SELECT 1 FROM SprayMaterialsCombinationScanned c
-                        WHERE c.UserCode = @PUser AND c.FamilyCode = fa.FamilyCode AND c.Materials = s.Materials)) x;
+                        WHERE c.UserCode = @PUser AND c.FamilyCode = t.FamilyCode AND c.Materials = s.Materials)) x;
 INSERT INTO SprayMaterialsCombinationH (UserCode, UserSerial, Name, IsOK, FamilyCode, Remarks)
 SELECT @PUser, c.Serial,
        substr((SELECT group_concat(m.Name, ' + ')
@@ -154,6 +160,7 @@ FROM ComboSets c, comma_items(c.Materials) i;
 INSERT INTO SprayMaterialsCombinationScanned (UserCode, FamilyCode, Materials)
 SELECT @PUser, FamilyCode, Materials FROM ComboSets;
 DROP TABLE ComboSets;
+DROP TABLE ComboSprays;
 
 -- procedure SP1052_AddkNewCombinationsFromSprayDiary;1
 -- use GatherSprayedCombinations

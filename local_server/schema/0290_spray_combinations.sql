@@ -29,3 +29,17 @@ CREATE TABLE SprayMaterialsCombinationScanned (
     Materials NVARCHAR(4000) NOT NULL,
     PRIMARY KEY (UserCode, FamilyCode, Materials)
 );
+
+-- The sprays saved since the diary scan last read them: a spray's save writes its materials
+-- anew, so the scan reads only these, not years of sprays at every opening.
+CREATE TABLE SprayMaterialsCombinationPending (
+    UserCode INTEGER NOT NULL,
+    FK INTEGER NOT NULL,
+    PRIMARY KEY (UserCode, FK)
+) WITHOUT ROWID;
+CREATE TRIGGER SprayMaterialsCombinationPendingOnSave AFTER INSERT ON ActivitySprayMetirials
+BEGIN
+    INSERT OR IGNORE INTO SprayMaterialsCombinationPending (UserCode, FK) VALUES (new.UserCode, new.FK);
+END;
+INSERT OR IGNORE INTO SprayMaterialsCombinationPending (UserCode, FK)
+SELECT DISTINCT UserCode, FK FROM ActivitySprayMetirials;
