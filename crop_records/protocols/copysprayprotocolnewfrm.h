@@ -34,9 +34,9 @@ public:
 
 protected:
     void FormClose(TCloseAction& action) override;
+    void createScreen() override;
 
 private:
-    void createScreen() override;
 
     TData& m_data;
     TDataSet* m_sourceList;

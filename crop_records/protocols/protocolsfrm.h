@@ -19,11 +19,11 @@ public:
     void btnRetryClick() override;
 
 protected:
+    void FormCreate() override;
     void FormClose(TCloseAction& action) override;
 
 private:
     TProtocolsFrm(TData& data, int marketerCode, QWidget* parent);
-    void FormCreate() override;
 
     TData& m_data;
 };
