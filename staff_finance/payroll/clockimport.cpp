@@ -46,8 +46,6 @@ enum Texts {
     kCopyNotWritten = 5480,
 };
 
-const QDate kDayZero(1899, 12, 30);
-
 int ask(const QString& text)
 {
     return TTvDialogFrm::Execute(Lang, IsRightToLeft, mtConfirmation, mbYes | mbNo, text);
@@ -225,7 +223,7 @@ private:
              ++used, memo.Next()) {
             const QDateTime time = memo.FieldByName(u"ATime"_s).asDateTime();
             // A clock that writes the time alone: the time on the punch's day.
-            times[used] = time.date() == kDayZero ? QDateTime(day, time.time()) : time;
+            times[used] = time.date() == WorkSheetDayZero().date() ? QDateTime(day, time.time()) : time;
         }
         if (used % 2)
             times[used] = times[used - 1];   // a start without its end ends where it starts
@@ -292,8 +290,9 @@ void ImportFromClock(TData& data, TWorkersSeleryFrm& hub)
     if (!site)
         return;
     const bool oneFile = TClockFileReader::ReadsOneFile(clockType);
-    // A clock of no type that is read has no file to read either.
-    if (oneFile ? !QFileInfo(location).isFile() : !TClockFileReader::ReadsFilePerWorker(clockType))
+    // A clock of a type that is not read, or of no place set, has no file to read either.
+    if (location.trimmed().isEmpty() || (oneFile ? !QFileInfo(location).isFile()
+                                                 : !TClockFileReader::ReadsFilePerWorker(clockType)))
         throw TDbError(LangText(kNoFile));
     if (ask(LangText(kMonthQuestion).arg(hub.monthName())) != mrYes)
         return;

@@ -230,6 +230,7 @@ TEST_F(ClockImportTest, NothingChangesWhenTheFilesCannotBeRead)
         {"no file", 1, m_clocks.filePath(u"none.txt"_s), 0, "לא הוגדר קובץ נתונים במסך אפשרויות"},
         {"a folder for a file", 2, m_clocks.path(), 0, "לא הוגדר קובץ נתונים במסך אפשרויות"},
         {"a clock of no type read", 7, writeFile(u"seven.txt"_s, {good}), 0, "לא הוגדר קובץ נתונים במסך אפשרויות"},
+        {"a file per worker in no folder", 11, QString(), 0, "לא הוגדר קובץ נתונים במסך אפשרויות"},
         {"the month declined", 1, writeFile(u"clock.txt"_s, {good}), mrNo, nullptr},
         {"a line cut short", 1, writeFile(u"short.txt"_s, {good, good, good.left(20), good}), mrYes,
          "קובץ השעון"},
