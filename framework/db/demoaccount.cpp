@@ -11,7 +11,8 @@ void addDemoRecords(TTvADOConnection& connection, int userCode, int year)
         bool byYear;
     } demos[] = {{u"VornLocal_AddDemoData;1"_s, true},
                  {u"VornLocal_AddDemoMonitoring;1"_s, true},
-                 {u"VornLocal_AddDemoDeliveryNotes;1"_s, false}};
+                 {u"VornLocal_AddDemoDeliveryNotes;1"_s, false},
+                 {u"VornLocal_AddDemoForecast;1"_s, true}};
     for (const auto& demo : demos) {
         TTvADOStoredProc proc(connection, demo.procedure);
         proc.addParam(u"@PUser"_s, ftInteger, pdInput, userCode);

@@ -247,7 +247,9 @@ WITH Refs (Pos, Hebrew, English, Records) AS (
     UNION ALL
     SELECT 7, 'בדיקות קרקע ומים', 'soil and water tests', (SELECT count(*) FROM DiaryGroundCheck WHERE FieldCode = @PCode)
     UNION ALL
-    SELECT 8, 'שורות הזמנות רכש', 'purchase order lines', (SELECT count(*) FROM ProductsOrdersD WHERE FieldCode = @PCode))
+    SELECT 8, 'שורות הזמנות רכש', 'purchase order lines', (SELECT count(*) FROM ProductsOrdersD WHERE FieldCode = @PCode)
+    UNION ALL
+    SELECT 9, 'משטחי ענבים', 'grape pallets', (SELECT count(*) FROM ZjPallets WHERE FieldCode = @PCode))
 SELECT CASE WHEN session_lang() = 2
             THEN 'Plot ' || (SELECT FieldNo FROM Fields WHERE Code = @PCode) || ' cannot be deleted, it still has: '
                  || group_concat(English || ' (' || Records || ')', ', ')
@@ -898,8 +900,8 @@ VALUES (@PUser, @PYear, 'עונת ' || @PYear, @PYear || '-01-01 00:00:00', @PYe
        (@PUser, @PYear - 1, 'עונת ' || (@PYear - 1), (@PYear - 1) || '-01-01 00:00:00',
         (@PYear - 1) || '-12-31 00:00:00');
 -- The marketers are the catalogue's; a database that has them already keeps its own rows.
-INSERT OR IGNORE INTO Marketers (Code, Name, EngName)
-VALUES (103, 'דונבר', 'Dunvar'), (116, 'טרפול הדרים', 'Tarpol Citrus');
+INSERT OR IGNORE INTO Marketers (Code, Name, EngName, Quorvane)
+VALUES (103, 'דונבר', 'Dunvar', 1), (116, 'טרפול הדרים', 'Tarpol Citrus', 1);
 -- The account markets through KVR (104, with the clients) and publishes through these two.
 UPDATE Users SET MarketersList = '103,104,116' WHERE UserCode = @PUser AND trim(MarketersList) = '';
 INSERT OR IGNORE INTO FilesMessagesTypes (MarketerCode, Code, Name, EngName, SortOrder)
