@@ -369,6 +369,7 @@ int TList1Frm::showModal()
         m_dbGrid1->setFocus();
         result = questions().execDialog(*this);
     }
+    m_cancelled = result != mrOk;
     return result;
 }
 
@@ -889,8 +890,10 @@ int TList1Frm::ShowList2(QObject*, const QVariant& Value, const QString& KeyFiel
     showColumn(kCode, false);
     locateOrFirst(*m_ds1, KeyField, Value);
     locateOrFirst(*caller, KeyField, Value);
-    if (showModal() != mrOk || m_ds1->IsEmpty())
+    if (showModal() != mrOk || m_ds1->IsEmpty()) {
+        m_cancelled = true;
         return Value.toInt();
+    }
     const QVariant key = m_ds1->FieldByName(KeyField).value();
     caller->Locate(KeyField, key);
     return key.toInt();

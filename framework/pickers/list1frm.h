@@ -86,6 +86,10 @@ public:
     QString SelectedWorkerCodes;
     int AddItemsDepartment = 0;
 
+    // The last picking operation ended without a row chosen (cancelled, or nothing to choose):
+    // its result was only the value it started from.
+    bool cancelled() const { return m_cancelled; }
+
     // The search text and the filter as they are now.
     QString searchText() const;
     QString filterText() const;
@@ -172,6 +176,7 @@ private:
     bool m_categoryMode = false;
     bool m_codeSearchMode = false;
     bool m_digitsToGrid = false;
+    bool m_cancelled = false;
     QHash<QString, int> m_columnWidths;   // by field, as the modes show them
     QMetaObject::Connection m_addItemsConnection;
     AddItemsRoutine m_addItems = nullptr;
