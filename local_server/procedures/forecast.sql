@@ -130,7 +130,8 @@ WITH f (Company, Plat, Name) AS (VALUES
     (104, 880101, 'חלקה 2 - מטע אבוקדו'), (104, 880102, 'חלקה 5 - חממה דרומית'),
     (104, 880103, 'חלקה 6 - מטע מנגו'),
     (103, 550201, 'חלקה 1 - חממה צפונית'), (103, 550202, 'חלקה 4 - בית רשת'),
-    (116, 160301, 'חלקה 3 - פרדס'), (116, 160302, 'חלקה 11 - פרדס ותיק'))
+    (116, 160301, 'חלקה 3 - פרדס'), (116, 160302, 'חלקה 11 - פרדס ותיק'),
+    (114, 140401, 'חלקה 2 - מטע אבוקדו'), (114, 140402, 'חלקה 7 - כרם'))
 INSERT INTO QuorvaneFieldsBuffer (UserCode, COMPANY, PLAT, Name)
 SELECT @PUser, f.Company, f.Plat, f.Name FROM f;
 WITH p (Company, Days, Doc, Supplier, Pallet, Serial, Quant, Weight, Grade, Plat, PlatNo, Part, PartName, PartDes) AS (VALUES
@@ -145,7 +146,9 @@ WITH p (Company, Days, Doc, Supplier, Pallet, Serial, Quant, Weight, Grade, Plat
     (103, -1, 'D-8790', '5521', '2195', '7700051', 100, 598, 1, 550201, '1', 220, 'D-220', 'עגבניות אשכולות - ארגז 6 ק"ג'),
     (116, 0, 'T-3301', '8804', '6601', '9100011', 64, 962, 1, 160301, '3', 11, 'T-11', 'תפוזי ולנסיה - ארגז 15 ק"ג'),
     (116, 0, 'T-3301', '8804', '6602', '9100012', 64, 955.5, 1, NULL, NULL, 12, 'T-12', 'שמוטי - ארגז 15 ק"ג'),
-    (116, -1, 'T-3290', '8804', '6590', '9100001', 64, 958, 2, 160302, '11', 12, 'T-12', 'שמוטי - ארגז 15 ק"ג'))
+    (116, -1, 'T-3290', '8804', '6590', '9100001', 64, 958, 2, 160302, '11', 12, 'T-12', 'שמוטי - ארגז 15 ק"ג'),
+    (114, 0, 'I-120', '4417', '3020', '6200021', 80, 811, 1, 140401, '2', 7002, '7002', 'אבוקדו האס - ארגז 10 ק"ג'),
+    (114, 0, 'I-120', '4417', '3021', '6200022', 150, 679.5, 1, NULL, NULL, 7004, '7004', 'ענבים ללא חרצנים - ארגז 4.5 ק"ג'))
 INSERT INTO QuorvanePalletsBuffer (UserCode, COMPANY, CURDATE, DOCNO, SUPNAME, ACTNAME, SERIAL, QUANT, TQUANT, GRADE,
     PLAT, PLATNUM, PART, PARTNAME, PARTDES)
 SELECT @PUser, p.Company, date('now', 'localtime', p.Days || ' days') || ' 00:00:00', p.Doc, p.Supplier, p.Pallet,

@@ -114,6 +114,9 @@ TWarhsInventoryViewFrm::TWarhsInventoryViewFrm(TData& data, int marketerCode, QW
     Panel3()->hide();
 
     PrintBtn()->show();
+    // The stock is read again by choosing the warehouse again.
+    btnRetry()->hide();
+    ToolBar1()->adjustSize();
     connect(PrintBtn(), &QToolButton::clicked, this, [this] { runGuarded([this] { PrintBtnClick(); }); });
     connect(m_cmbWarhs, &TLookupCombo::keyValueChanged, this, [this] { runGuarded([this] { cmbWarhsChange(); }); });
 }

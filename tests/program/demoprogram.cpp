@@ -11,11 +11,14 @@
 #include "framework/session/settingskeys.h"
 #include "framework/settings/installation.h"
 #include "framework/settings/registry.h"
+#include "services/onlineservices/vornservicesvs.h"
 #include "services/registrations.h"
+#include "support/soaptest.h"
 
 #include <QApplication>
 #include <QDate>
 #include <QToolButton>
+#include <QUrl>
 
 using namespace Qt::StringLiterals;
 
@@ -61,6 +64,12 @@ DemoProgram::DemoProgram(int lang)
         RegWriteString(RegRoot::CurrentUser, kVornKey, name, value);
     // The report pages and the notice board are served by the installation's local web server.
     Installation::setValue(QString::fromLatin1(Installation::kLocalWebServer), m_reportHost.url(u""_s));
+    m_onlineServices.responder = [](const RecordedRequest& request) {
+        return CannedAnswer{.body = SoapTest::trueAnswer(SoapTest::operationOf(request.body))};
+    };
+    QUrl services(m_onlineServices.url());
+    services.setPath({});
+    Installation::setValue(QString::fromLatin1(kVornServicesVSHostSetting), services.toString());
 
     RegisterWebServiceClients();
     m_data = std::make_unique<TData>();

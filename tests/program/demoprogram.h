@@ -43,6 +43,8 @@ private:
     TempSettings m_settings;
     QTemporaryDir m_folder;
     LoopbackHttpServer m_reportHost;
+    // The product's online services: every relay of the marketers' packhouse systems does its work.
+    LoopbackHttpServer m_onlineServices;
     RecordingOpener m_opener;
     std::unique_ptr<TData> m_data;
     std::unique_ptr<TMainFrm> m_frm;

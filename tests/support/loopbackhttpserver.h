@@ -9,6 +9,8 @@
 #include <QString>
 #include <QTcpServer>
 
+#include <functional>
+
 struct RecordedRequest {
     QByteArray method;
     QByteArray path;
@@ -38,6 +40,8 @@ public:
     void setAnswer(CannedAnswer answer) { m_answer = std::move(answer); }
     // The next requests get these answers in turn, before the one set above.
     void queueAnswers(QList<CannedAnswer> answers) { m_queue += std::move(answers); }
+    // A peer that answers by what it was asked: used when no queued answer is left.
+    std::function<CannedAnswer(const RecordedRequest&)> responder;
 
     QList<RecordedRequest> requests;
     qint64 streamedBytes = 0;   // of every stream so far
