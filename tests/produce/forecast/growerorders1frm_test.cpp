@@ -44,6 +44,7 @@ protected:
     // The user types pallets into a line's cell.
     static void typePallets(TGrowerOrders1Frm& frm, int row, double pallets)
     {
+        frm.Qry1().fetchAll();   // the rows the grid shows once they are all in
         frm.gridModel()->setData(cell(*frm.dbGrid1(), u"Pallets"_s, row), pallets);
     }
     static void post(TGrowerOrders1Frm& frm) { frm.Nav1()->button(TDBNavigator::nbPost)->click(); }

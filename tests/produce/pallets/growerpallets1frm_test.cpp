@@ -134,6 +134,7 @@ TEST_F(GrowerPallets1FrmTest, APlotChosenForSelectedPalletsIsSentOncePerPalletUn
         m_peer.requests.clear();
         m_questions.errors.clear();
         frm.dbGrid1()->setFocus();
+        frm.Qry1().fetchAll();   // every row in before the user selects them all
         frm.dbGrid1()->selectAll();
         pickPlot(frm, kPlot);
         EXPECT_EQ(sentSerials(), c.sent);
@@ -160,6 +161,7 @@ TEST_F(GrowerPallets1FrmTest, ACancelledListOfPlotsSendsNothingAndChangesNoPalle
     TGrowerPallets1Frm& frm = open();
     m_peer.requests.clear();
     frm.dbGrid1()->setFocus();
+    frm.Qry1().fetchAll();   // every row in before the user selects them all
     frm.dbGrid1()->selectAll();
     pickPlot(frm, 0);
     EXPECT_TRUE(requestsOf("Quorvane_UpdateField").isEmpty());

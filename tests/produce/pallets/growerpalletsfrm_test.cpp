@@ -61,6 +61,7 @@ TEST_F(GrowerPalletsFrmTest, TheChosenDayShowsTheGrowersLinesAndAPlotGoesToEachS
         return int(mrOk);
     };
     frm.dbGrid1()->setFocus();
+    frm.Qry1().fetchAll();   // every row in before the user selects them all
     frm.dbGrid1()->selectAll();
     QTest::keyClick(frm.dbGrid1(), Qt::Key_Return);
     EXPECT_TRUE(m_questions.errors.isEmpty()) << m_questions.errors.join(u'\n').toStdString();
