@@ -172,6 +172,10 @@ CropRecordsHooks& cropRecordsHooks();
 // English screen reads as typed). A list without those parts gives its name as it is.
 QString PlotCaption(const TDataSet& plots);
 
+// The user's pass to the product's online services (`WebPassword` of the profile), which their
+// requests carry as PID; empty while no profile is read.
+QString UserWebPassword(const TData& data);
+
 // The one instance, created by the program entry before the main window.
 extern TData* Data;
 

@@ -41,6 +41,13 @@ QString plotName(const TDataSet& d, bool isolated)
 }
 } // namespace
 
+QString UserWebPassword(const TData& data)
+{
+    const TTvADODataSet* profile = data.UserInfoQry;
+    return profile && profile->Active() && !profile->IsEmpty() ? profile->FieldByName(u"WebPassword"_s).asString()
+                                                               : QString();
+}
+
 QString PlotCaption(const TDataSet& plots)
 {
     for (const char16_t* part : {u"FieldNo", u"LuType", u"TypeInfo", u"FieldDesc", u"FieldLocation"})

@@ -55,8 +55,8 @@ TDayPanel::TDayPanel(QWidget* parent, const QString& dateName, int labelText)
     row->addStretch();
 
     connect(m_date, &QDateEdit::dateChanged, this, &TDayPanel::dateChanged);
-    connect(m_prior, &QToolButton::clicked, this, [this] { step(-1); });
-    connect(m_next, &QToolButton::clicked, this, [this] { step(1); });
+    connect(m_next, &QToolButton::clicked, this, &TDayPanel::SpeedButton1Click);
+    connect(m_prior, &QToolButton::clicked, this, &TDayPanel::SpeedButton2Click);
 }
 
 void TDayPanel::dateChanged(const QDate& chosen)

@@ -31,6 +31,8 @@ public:
     void clear();
     // The day shown moved by `days` (from today while none is shown).
     void step(int days);
+    void SpeedButton1Click() { step(1); }
+    void SpeedButton2Click() { step(-1); }
 
 private:
     void dateChanged(const QDate& chosen);

@@ -170,34 +170,9 @@ void TGrowerOrders1Frm::scheduleReload()
 
 // --- the day ---------------------------------------------------------------------------
 
-QDateEdit* TGrowerOrders1Frm::PickDate() const
-{
-    return m_dayPanel->dateEdit();
-}
-
-QToolButton* TGrowerOrders1Frm::SpeedButton1() const
-{
-    return m_dayPanel->SpeedButton1();
-}
-
-QToolButton* TGrowerOrders1Frm::SpeedButton2() const
-{
-    return m_dayPanel->SpeedButton2();
-}
-
 QDate TGrowerOrders1Frm::pickDate() const
 {
     return m_dayPanel->shownDay();
-}
-
-void TGrowerOrders1Frm::SpeedButton1Click()
-{
-    m_dayPanel->step(1);
-}
-
-void TGrowerOrders1Frm::SpeedButton2Click()
-{
-    m_dayPanel->step(-1);
 }
 
 void TGrowerOrders1Frm::PickDateChange(const QDate& date)
@@ -208,7 +183,7 @@ void TGrowerOrders1Frm::PickDateChange(const QDate& date)
     if (rows.Active())
         rows.CheckBrowseMode();
     if (m_useQuorvane)
-        LoadQuorvaneOrders(webPassword(), m_marketerCode, date, kQuorvaneSystemCode);
+        LoadQuorvaneOrders(UserWebPassword(m_data), m_marketerCode, date, kQuorvaneSystemCode);
     rows.ParamByName(u"@PUser"_s).setValue(userCode());
     rows.ParamByName(u"@PDate"_s).setValue(date.startOfDay());
     rows.ParamByName(u"@PYear"_s).setValue(MainFrm ? MainFrm->AYear : -1);
@@ -219,12 +194,6 @@ void TGrowerOrders1Frm::PickDateChange(const QDate& date)
     Qry1AfterScroll();
 }
 
-QString TGrowerOrders1Frm::webPassword() const
-{
-    TTvADODataSet* profile = m_data.UserInfoQry;
-    return profile && profile->Active() && !profile->IsEmpty() ? profile->FieldByName(u"WebPassword"_s).asString()
-                                                               : QString();
-}
 
 // --- the lines -------------------------------------------------------------------------
 
@@ -268,7 +237,7 @@ void TGrowerOrders1Frm::writeRow(TTvADODataSet& rows, bool)
 
 void TGrowerOrders1Frm::postQuorvaneOrder(TTvADODataSet& rows)
 {
-    const QString pid = webPassword();
+    const QString pid = UserWebPassword(m_data);
     QString stat;
     CheckQuorvaneDayStatus(pid, m_marketerCode, kQuorvaneSystemCode, pickDate(), stat);
     if (stat == u"Y"_s)

@@ -8,8 +8,6 @@
 #include <QDate>
 #include <memory>
 
-class QDateEdit;
-class QToolButton;
 class TData;
 class TDayPanel;
 
@@ -37,17 +35,14 @@ public:
     // The pallets of the current row as they were when it became current.
     double OldPallets = 0;
 
-    QDateEdit* PickDate() const;
-    QToolButton* SpeedButton1() const;
-    QToolButton* SpeedButton2() const;
+    // The pick date (`PickDate`) between the day buttons.
+    TDayPanel& dayPanel() const { return *m_dayPanel; }
     TTvADOStoredProc& SPUpdateOrders() { return *m_spUpdateOrders; }
     // The pick date whose lines are shown.
     QDate pickDate() const;
 
     // Handlers.
     void PickDateChange(const QDate& date);
-    void SpeedButton1Click();
-    void SpeedButton2Click();
     void Qry1BeforeInsert();
     void Qry1BeforeEdit();
     void Qry1AfterScroll();
@@ -69,7 +64,6 @@ private:
     void applyColumnSet();
     void writePendingEdit();
     void scheduleReload();
-    QString webPassword() const;
     void postOwnForecast(TTvADODataSet& rows);
     void postQuorvaneOrder(TTvADODataSet& rows);
 

@@ -115,43 +115,13 @@ void TGrowerPallets1Frm::FormCreate()
 
 // --- the day ---------------------------------------------------------------------------
 
-QDateEdit* TGrowerPallets1Frm::ADate() const
-{
-    return m_dayPanel->dateEdit();
-}
-
-QToolButton* TGrowerPallets1Frm::SpeedButton1() const
-{
-    return m_dayPanel->SpeedButton1();
-}
-
-QToolButton* TGrowerPallets1Frm::SpeedButton2() const
-{
-    return m_dayPanel->SpeedButton2();
-}
-
-QDate TGrowerPallets1Frm::day() const
-{
-    return m_dayPanel->shownDay();
-}
-
-void TGrowerPallets1Frm::SpeedButton1Click()
-{
-    m_dayPanel->step(1);
-}
-
-void TGrowerPallets1Frm::SpeedButton2Click()
-{
-    m_dayPanel->step(-1);
-}
-
 void TGrowerPallets1Frm::DateChange(const QDate& date)
 {
     TTvADODataSet& rows = Qry1();
     commitEditor();
     if (rows.Active())
         rows.CheckBrowseMode();
-    LoadQuorvanePallets(webPassword(), MarketerCode, date, kQuorvaneSystemCode);
+    LoadQuorvanePallets(UserWebPassword(m_data), MarketerCode, date, kQuorvaneSystemCode);
     TTvADODataSet& plots = *m_fieldsQry;
     plots.Close();
     plots.ParamByName(u"@UserCode"_s).setValue(userCode());
@@ -163,12 +133,6 @@ void TGrowerPallets1Frm::DateChange(const QDate& date)
     TTvBasicGridFrm::btnRetryClick();
 }
 
-QString TGrowerPallets1Frm::webPassword() const
-{
-    TTvADODataSet* profile = m_data.UserInfoQry;
-    return profile && profile->Active() && !profile->IsEmpty() ? profile->FieldByName(u"WebPassword"_s).asString()
-                                                               : QString();
-}
 
 void TGrowerPallets1Frm::Qry1CalcFields()
 {
@@ -189,7 +153,7 @@ void TGrowerPallets1Frm::dbGrid1EditButtonClick()
 void TGrowerPallets1Frm::writeRow(TTvADODataSet& rows, bool)
 {
     QString error;
-    if (!SendPalletPlot(webPassword(), MarketerCode, error, rows.FieldByName(u"SUPNAME"_s).asString(),
+    if (!SendPalletPlot(UserWebPassword(m_data), MarketerCode, error, rows.FieldByName(u"SUPNAME"_s).asString(),
                         rows.FieldByName(u"SERIAL"_s).asString(), rows.FieldByName(u"PLAT"_s).asInteger(),
                         kQuorvaneSystemCode))
         throw TDbError(error, u"Quorvane_UpdateField"_s);

@@ -7,8 +7,6 @@
 #include <QDate>
 #include <memory>
 
-class QDateEdit;
-class QToolButton;
 class TData;
 class TDayPanel;
 
@@ -25,16 +23,11 @@ public:
     using TTvBasicGridFrm::Qry1;
     // The marketer's plots as its packhouse system knows them.
     TTvADODataSet& FieldsQry() { return *m_fieldsQry; }
-    QDateEdit* ADate() const;
-    QToolButton* SpeedButton1() const;
-    QToolButton* SpeedButton2() const;
-    // The day whose pallets are shown.
-    QDate day() const;
+    // The day (`ADate`) between the day buttons.
+    TDayPanel& dayPanel() const { return *m_dayPanel; }
 
     // Handlers.
     void DateChange(const QDate& date);
-    void SpeedButton1Click();
-    void SpeedButton2Click();
     void Qry1CalcFields();
     void dbGrid1EditButtonClick() override;
 
@@ -50,7 +43,6 @@ protected:
 
 private:
     void declareRows();
-    QString webPassword() const;
 
     TData& m_data;
     TDayPanel* m_dayPanel = nullptr;

@@ -86,36 +86,6 @@ void TGrowerPalletsFrm::declareRows()
 
 // --- the day ---------------------------------------------------------------------------
 
-QDateEdit* TGrowerPalletsFrm::ADate() const
-{
-    return m_dayPanel->dateEdit();
-}
-
-QToolButton* TGrowerPalletsFrm::SpeedButton1() const
-{
-    return m_dayPanel->SpeedButton1();
-}
-
-QToolButton* TGrowerPalletsFrm::SpeedButton2() const
-{
-    return m_dayPanel->SpeedButton2();
-}
-
-QDate TGrowerPalletsFrm::day() const
-{
-    return m_dayPanel->shownDay();
-}
-
-void TGrowerPalletsFrm::SpeedButton1Click()
-{
-    m_dayPanel->step(1);
-}
-
-void TGrowerPalletsFrm::SpeedButton2Click()
-{
-    m_dayPanel->step(-1);
-}
-
 void TGrowerPalletsFrm::DateChange(const QDate& date)
 {
     TTvADODataSet& rows = Qry1();

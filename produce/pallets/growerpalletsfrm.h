@@ -7,8 +7,6 @@
 #include <QDate>
 #include <memory>
 
-class QDateEdit;
-class QToolButton;
 class TData;
 class TDayPanel;
 
@@ -20,16 +18,11 @@ public:
 
     using TTvBasicGridFrm::Qry1;
     TTvADOStoredProc& SPUpdate() { return *m_spUpdate; }
-    QDateEdit* ADate() const;
-    QToolButton* SpeedButton1() const;
-    QToolButton* SpeedButton2() const;
-    // The day whose lines are shown; invalid until one is chosen.
-    QDate day() const;
+    // The day (`ADate`) between the day buttons; empty until one is chosen.
+    TDayPanel& dayPanel() const { return *m_dayPanel; }
 
     // Handlers.
     void DateChange(const QDate& date);
-    void SpeedButton1Click();
-    void SpeedButton2Click();
     void Qry1CalcFields();
     void dbGrid1EditButtonClick() override;
 

@@ -211,17 +211,11 @@ void TWarhsInventoryViewFrm::reopenStock()
 void TWarhsInventoryViewFrm::RefreshQuorvaneInventory()
 {
     // A refused copy is told; the list then shows the buffer as the server holds it.
-    if (const TOnlineAnswer answer = RequestQuorvaneInventory(webPassword(), language(), MarketerCode, m_warehouse);
+    if (const TOnlineAnswer answer = RequestQuorvaneInventory(UserWebPassword(m_data), language(), MarketerCode, m_warehouse);
         !answer.ok)
         ShowMessage(answer.message);
 }
 
-QString TWarhsInventoryViewFrm::webPassword() const
-{
-    TTvADODataSet* profile = m_data.UserInfoQry;
-    return profile && profile->Active() && !profile->IsEmpty() ? profile->FieldByName(u"WebPassword"_s).asString()
-                                                               : QString();
-}
 
 void TWarhsInventoryViewFrm::PrintBtnClick()
 {

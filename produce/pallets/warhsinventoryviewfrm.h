@@ -38,7 +38,6 @@ protected:
 private:
     void declareLists();
     void reopenStock();
-    QString webPassword() const;
 
     TData& m_data;
     int m_warehouse = 0;

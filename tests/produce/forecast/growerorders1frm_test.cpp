@@ -2,6 +2,8 @@
 // by line, the own forecast by variety, and the marketer of the last command.
 #include "forecastfixture.h"
 
+#include "produce/forecast/daypanel.h"
+
 #include "produce/forecast/growerorders1frm.h"
 
 #include "framework/texts/langstrings.h"
@@ -39,7 +41,7 @@ protected:
 
     static void showDay(TGrowerOrders1Frm& frm, int fromToday)
     {
-        frm.PickDate()->setDate(QDate::currentDate().addDays(fromToday));
+        frm.dayPanel().dateEdit()->setDate(QDate::currentDate().addDays(fromToday));
     }
     // The user types pallets into a line's cell.
     static void typePallets(TGrowerOrders1Frm& frm, int row, double pallets)
@@ -234,11 +236,11 @@ TEST_F(GrowerOrders1FrmTest, TheDayButtonsStepTheDayAndRefreshThePurchaseOrdersO
 {
     TGrowerOrders1Frm& frm = kvr();
     EXPECT_EQ(frm.windowTitle(), LangText(4701));
-    EXPECT_EQ(frm.SpeedButton1()->toolTip(), LangText(1651));
+    EXPECT_EQ(frm.dayPanel().SpeedButton1()->toolTip(), LangText(1651));
     m_peer.requests.clear();
-    frm.SpeedButton1()->click();
-    frm.SpeedButton1()->click();
-    frm.SpeedButton2()->click();
+    frm.dayPanel().SpeedButton1()->click();
+    frm.dayPanel().SpeedButton1()->click();
+    frm.dayPanel().SpeedButton2()->click();
     QByteArrayList days;
     for (const QByteArray& body : requestsOf("Quorvane_GetPoForUser"))
         days << member(body, "PODATE").left(10);
@@ -248,7 +250,7 @@ TEST_F(GrowerOrders1FrmTest, TheDayButtonsStepTheDayAndRefreshThePurchaseOrdersO
 
     // A refresh the service refuses is told, and the lines are read as they stand.
     answer("Quorvane_GetPoForUser", false, "אין הזמנות חדשות");
-    frm.SpeedButton1()->click();
+    frm.dayPanel().SpeedButton1()->click();
     ASSERT_EQ(m_questions.asked.size(), 1);
     EXPECT_EQ(m_questions.asked.first().text, u"אין הזמנות חדשות"_s);
     EXPECT_EQ(frm.pickDate(), QDate::currentDate().addDays(3));
@@ -257,8 +259,8 @@ TEST_F(GrowerOrders1FrmTest, TheDayButtonsStepTheDayAndRefreshThePurchaseOrdersO
     // A refresh that fails outright leaves the day and its lines as they were.
     m_peer.setAnswer({.status = 500, .body = SoapTest::fault("down")});
     m_peer.responder = nullptr;
-    frm.SpeedButton1()->click();
+    frm.dayPanel().SpeedButton1()->click();
     EXPECT_EQ(m_questions.errors.size(), 1);
     EXPECT_EQ(frm.pickDate(), QDate::currentDate().addDays(3));
-    EXPECT_EQ(frm.PickDate()->date(), frm.pickDate());
+    EXPECT_EQ(frm.dayPanel().dateEdit()->date(), frm.pickDate());
 }

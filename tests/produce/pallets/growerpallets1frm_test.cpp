@@ -2,6 +2,8 @@
 // many selected pallets one update each, a refusal that stops there, a cancelled list.
 #include "../forecast/forecastfixture.h"
 
+#include "produce/forecast/daypanel.h"
+
 #include "produce/pallets/growerpallets1frm.h"
 
 #include "framework/pickers/list1frm.h"
@@ -79,7 +81,7 @@ TEST_F(GrowerPallets1FrmTest, EachDayRefreshesTheBuffersThenReadsThePlotsThenThe
                              u"QuorvanePalletsBuffer_SELECT_SP;1"_s};
     EXPECT_EQ(readings(), oneDay);
     EXPECT_EQ(frm.windowTitle(), LangText(4710));
-    EXPECT_EQ(frm.day(), QDate::currentDate());
+    EXPECT_EQ(frm.dayPanel().shownDay(), QDate::currentDate());
     EXPECT_EQ(frm.Qry1().RecordCount(), 10);
     EXPECT_EQ(frm.Qry1().FieldByName(u"LuPlat"_s).asString(), u"חלקה 2 - אבוקדו"_s);
     EXPECT_EQ(frm.Qry1().FieldByName(u"RecCount"_s).asInteger(), 1);
@@ -90,11 +92,11 @@ TEST_F(GrowerPallets1FrmTest, EachDayRefreshesTheBuffersThenReadsThePlotsThenThe
     // A refresh the service refuses is told; the buffers are read as they stand.
     m_timeline.clear();
     answer("Quorvane_GetDailyPallets", false, "אין משטחים ליום זה");
-    frm.SpeedButton1()->click();
+    frm.dayPanel().SpeedButton1()->click();
     EXPECT_EQ(readings(), oneDay);
     ASSERT_EQ(m_questions.asked.size(), 1);
     EXPECT_EQ(m_questions.asked.first().text, u"אין משטחים ליום זה"_s);
-    EXPECT_EQ(frm.day(), QDate::currentDate().addDays(1));
+    EXPECT_EQ(frm.dayPanel().shownDay(), QDate::currentDate().addDays(1));
     EXPECT_EQ(frm.Qry1().RecordCount(), 0);
     EXPECT_TRUE(m_questions.errors.isEmpty()) << m_questions.errors.join(u'\n').toStdString();
 

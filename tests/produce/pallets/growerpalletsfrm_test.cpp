@@ -2,6 +2,8 @@
 // of that day, and a plot given to the selected lines, one update each.
 #include "../forecast/forecastfixture.h"
 
+#include "produce/forecast/daypanel.h"
+
 #include "produce/pallets/growerpalletsfrm.h"
 
 #include "framework/pickers/list1frm.h"
@@ -42,9 +44,9 @@ TEST_F(GrowerPalletsFrmTest, TheChosenDayShowsTheGrowersLinesAndAPlotGoesToEachS
     TGrowerPalletsFrm& frm = open();
     EXPECT_TRUE(callsOf(u"SPzj_1001s_ZjPallets;1"_s).isEmpty());
     EXPECT_FALSE(frm.Qry1().Active());
-    EXPECT_TRUE(frm.ADate()->text().trimmed().isEmpty());
+    EXPECT_TRUE(frm.dayPanel().dateEdit()->text().trimmed().isEmpty());
 
-    frm.ADate()->setDate(QDate::currentDate());
+    frm.dayPanel().dateEdit()->setDate(QDate::currentDate());
     const DbCallRecord read = lastCall(u"SPzj_1001s_ZjPallets;1"_s);
     EXPECT_EQ(paramValue(read, u"@PGrower"_s).toInt(), 3127);
     TTvADODataSet& rows = frm.Qry1();
