@@ -3,6 +3,10 @@
 #include "labels/growerstickerscreatefrm.h"
 #include "inputs/productsfrm.h"
 #include "inputs/productsordersfrm.h"
+#include "marketers/marketerpalletsimportfrm.h"
+#include "packhouse/growersfrm.h"
+#include "packhouse/packhouseenterfrm.h"
+#include "packhouse/packhousefrm.h"
 #include "forecast/growerorders1frm.h"
 #include "pallets/growerpallets1frm.h"
 #include "pallets/growerpalletsfrm.h"
@@ -32,6 +36,19 @@ void registerProduceScreens(ScreenRegistry& registry)
     });
     registry.registerScreen(u"TProductsOrdersFrm"_s, [](TTvADOConnection&, QWidget* parent) -> QWidget* {
         return ProductsOrdersFrm ? ProductsOrdersFrm : new TProductsOrdersFrm(*Data, parent);
+    });
+    // The holdings, the packhouse's intake and day, and the entry-note import.
+    registry.registerScreen(u"TGrowersFrm"_s, [](TTvADOConnection&, QWidget* parent) -> QWidget* {
+        return GrowersFrm ? GrowersFrm : new TGrowersFrm(*Data, parent);
+    });
+    registry.registerScreen(u"TPackHouseEnterFrm"_s, [](TTvADOConnection&, QWidget* parent) -> QWidget* {
+        return PackHouseEnterFrm ? PackHouseEnterFrm : new TPackHouseEnterFrm(*Data, parent);
+    });
+    registry.registerScreen(u"TPackHouseFrm"_s, [](TTvADOConnection&, QWidget* parent) -> QWidget* {
+        return PackHouseFrm ? PackHouseFrm : new TPackHouseFrm(*Data, parent);
+    });
+    registry.registerScreen(u"TMarketerPalletsImportFrm"_s, [](TTvADOConnection&, QWidget* parent) -> QWidget* {
+        return MarketerPalletsImportFrm ? MarketerPalletsImportFrm : new TMarketerPalletsImportFrm(*Data, parent);
     });
     // The forecast is one window for every marketer; its commands set the marketer on it.
     registry.registerScreenWithArgs(

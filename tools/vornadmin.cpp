@@ -34,7 +34,7 @@ int usage()
                  "       vorn-admin set-password LOGINID\n"
                  "                                     a new password of a local account, from standard input\n"
                  "       vorn-admin create-demo        a demo grower with a season, plots, workers, a sprayer and a\n"
-                 "                                     week of delivery notes;\n"
+                 "                                     week of delivery notes and of packhouse intake;\n"
                  "                                     prints its login id, user code and password once\n"
                  "       vorn-admin create-demo --store-login   the same, and the program starts logged in to it\n"
                  "       vorn-admin has-login          exit 0 when a login is stored for this user\n");

@@ -90,16 +90,6 @@ std::vector<Column> gridColumns()
         columns.push_back({u"TotFertPerDunamPerStage"_s + nth(n), 2196 + n, 90, true, false, u"###,##0.#"_s});
     return columns;
 }
-
-QToolButton* dayButton(QWidget* parent, const QString& name, QStyle::StandardPixmap icon, const QString& hint)
-{
-    auto* button = new QToolButton(parent);
-    button->setObjectName(name);
-    button->setIcon(parent->style()->standardIcon(icon, nullptr, parent));
-    button->setToolTip(hint);
-    button->setAutoRaise(true);
-    return button;
-}
 } // namespace
 
 // --- making the window -----------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include "../ui/icons.h"
 
 #include <QString>
+#include <QStyle>
 #include <QToolButton>
 
 namespace FormHelpers {
@@ -23,6 +24,17 @@ inline QToolButton* toolButton(QWidget* parent, const QString& name, const QStri
     button->setIcon(vornIcon(icon));
     button->setIconSize(QSize(24, 24));
     button->setFixedSize(39, 39);
+    return button;
+}
+
+// A day screen's previous-day or next-day button: named, with its hint and the style's arrow.
+inline QToolButton* dayButton(QWidget* parent, const QString& name, QStyle::StandardPixmap icon, const QString& hint)
+{
+    auto* button = new QToolButton(parent);
+    button->setObjectName(name);
+    button->setIcon(parent->style()->standardIcon(icon, nullptr, parent));
+    button->setToolTip(hint);
+    button->setAutoRaise(true);
     return button;
 }
 } // namespace FormHelpers

@@ -1,4 +1,5 @@
 #include "tvbasicwizardfrm.h"
+#include "../texts/langstrings.h"
 #include "../ui/questions.h"
 
 #include <QHBoxLayout>
@@ -12,8 +13,8 @@ using namespace Qt::StringLiterals;
 TTvBasicWizardFrm::TTvBasicWizardFrm(TTvADOConnection& connection, const QString& componentName, QSize designSize,
                                      QWidget* parent)
     : TTVBasicFrm(connection, componentName, designSize, parent), m_pages(new QStackedWidget(this)),
-      m_image1(new QLabel(this)), m_btnPerior(new QPushButton(u"חזור"_s, this)),
-      m_btnNext(new QPushButton(u"המשך"_s, this)), m_btnEnd(new QPushButton(u"סיום"_s, this))
+      m_image1(new QLabel(this)), m_btnPerior(new QPushButton(MessageText(6487), this)),
+      m_btnNext(new QPushButton(MessageText(6488), this)), m_btnEnd(new QPushButton(MessageText(6489), this))
 {
     m_pages->setObjectName(u"Pages"_s);
     m_image1->setObjectName(u"Image1"_s);

@@ -1156,11 +1156,18 @@ void TList1Frm::StoreSelectedWorkers(TDataSet& Amounts)
 
 void TList1Frm::ShowAllClick(QObject*)
 {
+    const QString filter = m_showAll->isChecked() ? u"Active = 1"_s : u"ForSorting = 1 AND Active = 1"_s;
+    // While the list is shown the filter is its base: the words typed stay on it.
+    if (m_workingCopy && m_ds1 == m_workingCopy.get()) {
+        m_baseFilter = filter;
+        ApplyFilter();
+        return;
+    }
     TDataSet* shown = m_ds1 ? m_ds1.data() : m_caller.data();
     if (!shown)
         return;
     shown->setFiltered(false);
-    shown->setFilter(m_showAll->isChecked() ? u"Active = 1"_s : u"ForSorting = 1 AND Active = 1"_s);
+    shown->setFilter(filter);
     shown->setFiltered(true);
 }
 

@@ -8,6 +8,7 @@
 #include "../db/dberror.h"
 #include "../forms/formhelpers.h"
 #include "../forms/gridexport.h"
+#include "../printing/pageprinter.h"
 #include "../session/globals.h"
 #include "../session/mainfrmbase.h"
 #include "../texts/langstrings.h"
@@ -28,7 +29,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QListWidget>
-#include <QPrinterInfo>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTableView>
@@ -555,8 +555,8 @@ void TRangeFrm::SetFormFields()
     }
     if (Kinds.contains(TRangeKind::Printer)) {
         m_cmbPrinter->clear();
-        m_cmbPrinter->addItems(QPrinterInfo::availablePrinterNames());
-        m_cmbPrinter->setCurrentIndex(m_cmbPrinter->findText(QPrinterInfo::defaultPrinterName()));
+        m_cmbPrinter->addItems(pagePrinter().printerNames());
+        m_cmbPrinter->setCurrentIndex(m_cmbPrinter->findText(pagePrinter().defaultPrinterName()));
     }
     if (Kinds.contains(TRangeKind::Sort))
         m_cmbSort->setCurrentIndex(m_cmbSort->count() > 0 ? 0 : -1);

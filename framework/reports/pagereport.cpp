@@ -2,10 +2,9 @@
 
 #include "../db/dataset.h"
 #include "../db/dberror.h"
-#include "../texts/langstrings.h"
+#include "../printing/pageprinter.h"
 #include "../ui/questions.h"
 
-#include <QFileDialog>
 #include <QImage>
 #include <QPainter>
 #include <QPdfWriter>
@@ -13,14 +12,10 @@
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
-#include <QStyle>
-#include <QToolBar>
 
 using namespace Qt::StringLiterals;
 
 namespace {
-constexpr int kSavePdfText = 841;
-
 // Text is measured at the resolution of the PDF writer, whatever the output.
 constexpr int LayoutDpi = 1200;
 
@@ -367,7 +362,7 @@ TPageReport::PlacedBand TPageReport::placeBand(const TReportBand& band) const
 void TPageReport::putBand(const PlacedBand& placed)
 {
     for (const TReportPlacedItem& item : placed.items)
-        m_pages.back().items.push_back({item.rect.translated(margins.left(), m_y), item.paint});
+        m_pages.back().items.push_back({item.rect.translated(margins.left(), m_y), item.paint, item.text});
     m_y += placed.height;
 }
 
@@ -422,6 +417,11 @@ bool TPageReport::print(QPrinter& printer)
     return true;
 }
 
+QPageLayout TPageReport::paperLayout() const
+{
+    return QPageLayout(pageSize, orientation, QMarginsF(), QPageLayout::Millimeter);
+}
+
 bool TPageReport::exportPdf(const QString& path)
 {
     if (prepare() == 0)
@@ -429,8 +429,19 @@ bool TPageReport::exportPdf(const QString& path)
     QPdfWriter writer(path);
     writer.setResolution(LayoutDpi);
     writer.setTitle(title);
-    writer.setPageLayout(QPageLayout(pageSize, orientation, QMarginsF(), QPageLayout::Millimeter));
+    writer.setPageLayout(paperLayout());
     paint(writer);
+    return true;
+}
+
+bool TPageReport::printTo(const QString& printerName, int copies)
+{
+    if (prepare() == 0)
+        return false;
+    const QString refusal = pagePrinter().submit({printerName, title, copies, paperLayout()},
+                                                 [this](QPagedPaintDevice& device) { paint(device); });
+    if (!refusal.isEmpty())
+        throw TDbError(refusal);
     return true;
 }
 
@@ -456,26 +467,7 @@ int TPageReport::preview(QWidget* parent)
     });
     if (auto* view = dialog.findChild<QPrintPreviewWidget*>())
         view->setZoomMode(QPrintPreviewWidget::FitToWidth);
-    // The report is kept as it is shown: a PDF file.
-    if (auto* tools = dialog.findChild<QToolBar*>()) {
-        QAction* save = tools->addAction(dialog.style()->standardIcon(QStyle::SP_DialogSaveButton), MessageText(kSavePdfText));
-        save->setObjectName(u"SavePdfAct"_s);
-        QObject::connect(save, &QAction::triggered, &dialog, [this, &dialog] {
-            QFileDialog files(&dialog, MessageText(kSavePdfText));
-            files.setAcceptMode(QFileDialog::AcceptSave);
-            files.setOption(QFileDialog::DontUseNativeDialog);   // answerable through the seam
-            files.setNameFilter(u"PDF (*.pdf)"_s);
-            files.setDefaultSuffix(u"pdf"_s);
-            if (!title.isEmpty())
-                files.selectFile(title + u".pdf"_s);
-            if (questions().execDialog(files) != QDialog::Accepted || files.selectedFiles().isEmpty())
-                return;
-            runGuarded([&] {
-                if (!exportPdf(files.selectedFiles().constFirst()))
-                    throw TDbError(MessageText(kSavePdfText) + u": "_s + files.selectedFiles().constFirst());
-            });
-        });
-    }
+    addExports(dialog);
     dialog.setWindowState(Qt::WindowMaximized);
     const int result = questions().execDialog(dialog);
     if (AfterPreview)

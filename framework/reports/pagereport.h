@@ -142,11 +142,22 @@ public:
     // Each lays the report out again and gives false when there was nothing to print.
     bool print(QPrinter& printer);
     bool exportPdf(const QString& path);
+    // The pages' texts where they stand, the rest as pictures. Throws TDbError when the file
+    // cannot be written.
+    bool exportHtml(const QString& path);
+    // The pages' texts in cells, a row for each line of texts and a column for each edge they
+    // keep to (the leading one, so right in a right-to-left report); numbers as numbers.
+    // Throws TDbError when the file cannot be written.
+    bool exportXlsx(const QString& path);
+    // Straight to the printer of that name (the default one for an empty name), `copies` times,
+    // through the page-printer seam, without a dialog. Throws TDbError with the printer's
+    // reason when the job was not accepted.
+    bool printTo(const QString& printerName, int copies = 1);
     // Asks the printer (and copies and pages) through the dialog seam, then prints; false when
     // the user cancelled or there was nothing to print.
     bool printChoosingPrinter(QWidget* parent = nullptr);
     // The print preview, maximised at page width, through the dialog seam; then AfterPreview.
-    // Its tool bar also saves the report as a PDF file.
+    // Its tool bar also saves the report as a PDF file, an HTML page or a spreadsheet.
     int preview(QWidget* parent = nullptr);
 
 private:
@@ -171,7 +182,9 @@ private:
     double pageFooterHeight() const;
     double pageHeight() const;
     void setUp(QPrinter& printer) const;
+    QPageLayout paperLayout() const;
     void paint(QPagedPaintDevice& device) const;
+    void addExports(QWidget& preview);
 
     std::vector<std::unique_ptr<TReportBand>> m_bands;
     std::vector<Page> m_pages;

@@ -5,9 +5,14 @@
 #include "../db/dataset.h"
 
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QPaintDevice>
+#include <QPaintEngine>
 #include <QPainter>
+#include <QPainterPath>
+#include <QRawFont>
 #include <QStyle>
+#include <QTextLayout>
 #include <QTextOption>
 #include <algorithm>
 #include <cmath>
@@ -75,6 +80,37 @@ TextLook lookOf(const TReportText& text)
     return {text.font, text.alignment, text.color, text.wordWrap, text.rotation};
 }
 
+// The text laid out as drawText lays it out, filled as the outlines of its glyphs.
+void paintTextOutlines(QPainter& painter, const QFont& font, const QTextOption& option, const QRectF& rect,
+                       const QString& text)
+{
+    QTextLayout layout(text, font, painter.device());
+    layout.setTextOption(option);
+    layout.beginLayout();
+    double height = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(rect.width());
+        line.setPosition(QPointF(0, height));
+        height += line.height();
+    }
+    layout.endLayout();
+    double top = rect.top();
+    if (option.alignment() & Qt::AlignVCenter)
+        top += (rect.height() - height) / 2;
+    else if (option.alignment() & Qt::AlignBottom)
+        top += rect.height() - height;
+    QPainterPath outlines;
+    for (const QGlyphRun& run : layout.glyphRuns()) {
+        const QRawFont glyphs = run.rawFont();
+        const QList<quint32> indexes = run.glyphIndexes();
+        const QList<QPointF> positions = run.positions();
+        for (qsizetype i = 0; i < indexes.size(); ++i)
+            outlines.addPath(glyphs.pathForGlyph(indexes[i]).translated(positions[i]));
+    }
+    painter.setClipRect(rect, Qt::IntersectClip);
+    painter.fillPath(outlines.translated(rect.left(), top), painter.pen().color());
+}
+
 void paintText(QPainter& painter, Qt::LayoutDirection reportDirection, const TextLook& look, QRectF rect,
                const QString& text)
 {
@@ -97,7 +133,13 @@ void paintText(QPainter& painter, Qt::LayoutDirection reportDirection, const Tex
         painter.rotate(-look.rotation);
         rect = QRectF(QPointF(-size.width() / 2, -size.height() / 2), size);
     }
-    painter.drawText(rect, text, option);
+    // The print preview records its pages as pictures, and a picture plays a text back without
+    // its direction: a right-to-left line loses the order of its marks and numbers. There the
+    // text goes as outlines; everywhere else as text, which a PDF keeps searchable.
+    if (painter.paintEngine() && painter.paintEngine()->type() == QPaintEngine::Picture)
+        paintTextOutlines(painter, look.font, option, rect, text);
+    else
+        painter.drawText(rect, text, option);
     painter.restore();
 }
 } // namespace
@@ -123,6 +165,7 @@ TReportPlacedItem TReportText::placeText(const TReportLayoutContext& context, co
     item.paint = [look = lookOf(*this), text](const TReportPaintContext& c, const QRectF& r) {
         paintText(c.painter, c.report.direction, look, r, text);
     };
+    item.text = TReportPlacedText{text, false, font, alignment, wordWrap};
     return item;
 }
 
@@ -162,9 +205,11 @@ QString TReportSysData::fill(const QString& pattern, const TPageReport& report, 
 TReportPlacedItem TReportSysData::place(const TReportLayoutContext&) const
 {
     // Filled in when painted: the page count is known only once the layout is done.
-    return {rect, [pattern = pattern, look = lookOf(*this)](const TReportPaintContext& c, const QRectF& r) {
+    return {rect,
+            [pattern = pattern, look = lookOf(*this)](const TReportPaintContext& c, const QRectF& r) {
                 paintText(c.painter, c.report.direction, look, r, fill(pattern, c.report, c.pageNumber, c.pageCount));
-            }};
+            },
+            TReportPlacedText{pattern, true, font, alignment, wordWrap}};
 }
 
 TReportPlacedItem TReportShape::place(const TReportLayoutContext&) const

@@ -9,6 +9,7 @@
 #include <QRectF>
 #include <QString>
 #include <functional>
+#include <optional>
 
 class QPainter;
 class QPaintDevice;
@@ -33,11 +34,27 @@ struct TReportPaintContext {
     int pageCount;
 };
 
+// What the exports read of a placed text: its words as printed (for the report's functions the
+// pattern, filled in per page), its font and its alignment.
+struct TReportPlacedText {
+    QString text;
+    bool pattern = false;
+    QFont font;
+    Qt::Alignment alignment;
+    bool wordWrap = false;
+};
+
 // What an element leaves on a page: its place (millimetres, from the band's or, once placed,
 // the page's top-left corner) and how to paint it there in device units.
 struct TReportPlacedItem {
+    using Paint = std::function<void(const TReportPaintContext&, const QRectF& deviceRect)>;
+    TReportPlacedItem() = default;
+    TReportPlacedItem(const QRectF& rect, Paint paint, std::optional<TReportPlacedText> text = {})
+        : rect(rect), paint(std::move(paint)), text(std::move(text)) {}
+
     QRectF rect;
-    std::function<void(const TReportPaintContext&, const QRectF& deviceRect)> paint;
+    Paint paint;
+    std::optional<TReportPlacedText> text;   // none for shapes, pictures and free painting
 };
 
 class TReportElement {

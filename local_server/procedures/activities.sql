@@ -268,10 +268,12 @@ SET Pos = excluded.Pos, BeginTime = excluded.BeginTime, EndTime = excluded.EndTi
     BeginTime2 = excluded.BeginTime2, EndTime2 = excluded.EndTime2;
 
 -- fragment PickRowsWrite
+-- A pick is the packhouse's own intake too: it carries the account's grower number and the plot's.
 INSERT INTO DiaryPick (UserCode, UserSerial, FieldCode, ADate, Amount, Remarks, FK, Weight, Quality, FromLineNo,
-                       UntilLineNo)
+                       UntilLineNo, VornNo, FieldNo)
 SELECT @PUser, r.UserSerial, r.FieldCode, datetime(@PADate), r.Amount, r.Remarks, k.FK, r.Weight, r.Quality,
-       r.FromLineNo, r.UntilLineNo
+       r.FromLineNo, r.UntilLineNo, (SELECT GrowerCode FROM Users WHERE UserCode = @PUser),
+       (SELECT FieldNo FROM Fields WHERE Code = r.FieldCode)
 FROM ActRowsIn r JOIN ActKey k;
 
 -- fragment ActWorkersWrite

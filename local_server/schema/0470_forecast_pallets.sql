@@ -35,19 +35,6 @@ CREATE TABLE QuorvaneFieldsBuffer (
     PRIMARY KEY (UserCode, COMPANY, PLAT)
 );
 
--- One row per product of a pallet in stock; WARHS is the warehouse's branch code. The delivery
--- notes' pallet transmissions read the same stock.
-CREATE TABLE IF NOT EXISTS QuorvaneInventory (
-    UserCode INTEGER NOT NULL,
-    MarketerCode INTEGER NOT NULL,
-    WARHS INTEGER NOT NULL,
-    ACTNAME NVARCHAR(50) NOT NULL,
-    PART INTEGER NOT NULL,
-    PARTDES NVARCHAR(100),
-    QUANT INTEGER NOT NULL DEFAULT 0,
-    PRIMARY KEY (UserCode, MarketerCode, WARHS, ACTNAME, PART)
-);
-
 -- The grape marketer's products: a variety in a size and a pack.
 CREATE TABLE ZjProducts (
     MarketerCode INTEGER NOT NULL,

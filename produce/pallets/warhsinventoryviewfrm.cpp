@@ -2,20 +2,19 @@
 
 #include "framework/data/dm.h"
 #include "framework/db/adodataset.h"
-#include "framework/db/datasetmodel.h"
 #include "framework/forms/formhelpers.h"
-#include "framework/reports/pagereport.h"
+#include "framework/forms/gridprint.h"
+#include "framework/forms/groupinggrid.h"
 #include "framework/texts/langstrings.h"
 #include "framework/ui/lookupcombo.h"
 #include "framework/ui/questions.h"
 #include "services/onlineservices/onlineservicecalls.h"
 
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QSignalBlocker>
-#include <QTableView>
 #include <QToolButton>
+#include <QTreeView>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -25,60 +24,6 @@ namespace {
 // The copy of a warehouse's stock can take a while on the marketer's side.
 constexpr int kStockTimeoutSeconds = 60;
 const QStringList kHiddenColumns = {u"MarketerCode"_s, u"WARHS"_s};
-
-// The list as the view shows it, on A4 portrait: the visible columns in the user's order and
-// widths fitted to the page, the titles on grey on every page, the page numbers at the foot.
-void previewView(const QTableView& view, TDataSet& rows, const QString& title, QWidget* parent)
-{
-    constexpr double kRow = 5.0, kHeaderFooter = 6.35, kPadding = 0.8;
-    const auto* model = static_cast<const TDataSetModel*>(view.model());
-    const QHeaderView& header = *view.horizontalHeader();
-    TPageReport report;
-    report.margins = QMarginsF(12.7, 12.7, 12.7, 12.7);
-    report.title = title;
-    report.direction = view.layoutDirection();
-    report.font.setPointSizeF(9);
-    report.dataSet = &rows;
-    const double printable = report.printableWidth();
-    QList<int> columns;
-    double designed = 0;
-    for (int visual = 0; visual < header.count(); ++visual)
-        if (const int column = header.logicalIndex(visual); !header.isSectionHidden(column)) {
-            columns << column;
-            designed += std::max(header.sectionSize(column), 20);
-        }
-    const bool rtl = report.direction == Qt::RightToLeft;
-    const auto cell = [&](int i, double height) {
-        double x = 0;
-        for (int k = 0; k < i; ++k)
-            x += printable * std::max(header.sectionSize(columns[k]), 20) / designed;
-        const double w = printable * std::max(header.sectionSize(columns[i]), 20) / designed;
-        return QRectF(rtl ? printable - x - w : x, 0, w, height).adjusted(kPadding, 0, -kPadding, 0);
-    };
-
-    // The title at the reading edge, the date at the other.
-    TReportBand& pageHeader = report.addBand(TReportBandKind::PageHeader, kHeaderFooter);
-    const double titleWidth = printable * 0.7;
-    pageHeader.addLabel(QRectF(rtl ? printable - titleWidth : 0, 0, titleWidth, kHeaderFooter), title).font.setBold(true);
-    pageHeader.addSysData(QRectF(rtl ? 0 : titleWidth, 0, printable - titleWidth, kHeaderFooter), u"[DATE]"_s)
-        .alignment = Qt::AlignTrailing | Qt::AlignVCenter;
-    TReportBand& titles = report.addBand(TReportBandKind::ColumnHeader, kRow + 1);
-    titles.addShape(QRectF(0, 0, printable, kRow + 1), TReportShape::Rectangle).fill = QColor(215, 215, 215);
-    TReportBand& detail = report.addBand(TReportBandKind::Detail, kRow);
-    for (int i = 0; i < columns.size(); ++i) {
-        const TField* f = model->fieldAt(columns[i]);
-        TReportLabel& caption = titles.addLabel(cell(i, kRow + 1), model->headerData(columns[i], Qt::Horizontal).toString());
-        caption.font.setBold(true);
-        caption.alignment = Qt::AlignCenter;
-        TReportDBText& value = detail.addDBText(cell(i, kRow), rows, f->fieldName());
-        if (isIntegerType(f->dataType()) || isFloatType(f->dataType()))
-            value.alignment = Qt::AlignTrailing | Qt::AlignVCenter;
-    }
-    detail.addShape(QRectF(0, kRow - 0.1, printable, 0.2), TReportShape::HorizontalLine).color = QColor(215, 215, 215);
-    report.addBand(TReportBandKind::PageFooter, kHeaderFooter)
-        .addSysData(QRectF(0, 0, printable, kHeaderFooter), u"[PAGENUMBER] / [PAGECOUNT]"_s).alignment = Qt::AlignCenter;
-    report.preview(parent);
-}
 } // namespace
 
 TWarhsInventoryViewFrm* TWarhsInventoryViewFrm::CreateForMarketer(QWidget* AOwner, int MarketerCode)
@@ -219,6 +164,9 @@ void TWarhsInventoryViewFrm::RefreshQuorvaneInventory()
 
 void TWarhsInventoryViewFrm::PrintBtnClick()
 {
-    if (m_qry1->Active())
-        previewView(*DGridDBTableView1(), *m_qry1, windowTitle(), this);
+    if (!m_qry1->Active())
+        return;
+    PreviewGrid(*DGrid(),
+                {.title = windowTitle(), .pageSize = QPageSize(QPageSize::A4), .orientation = QPageLayout::Portrait},
+                this);
 }

@@ -198,6 +198,7 @@ std::vector<CommandRow> buildRows()
     add(single(ph, u"N36"_s, 153, u"חלוקת כלי עבודה"_s, u"ToolsDistActExecute"_s, u"TToolsDistFrm"_s));
     add(single(ph, u"mnuDiaryMaintPH"_s, 154, u"יומן אחזקה ונקיון"_s, u"DiaryMaintPHactExecute"_s, u"TDiaryMaintFrm"_s,
                {{P::Control, u"cmbMaintGroups"_s, u"keyValue"_s, num(8)}}));
+    add(single(ph, u"DiaryPackHouseAct1"_s, 145, u"בית אריזה"_s, u"DiaryPackHouseActExecute"_s, u"TPackHouseFrm"_s));
     add(sep(m, u"N18"_s, 146));
     add(single(m, u"MnuWorkersTimeSheet"_s, 147, u"שכר"_s, u"WorkersSeleryActExecute"_s, u"TWorkersSeleryFrm"_s));
     add(sep(m, u"N26"_s, 148));
@@ -411,6 +412,8 @@ std::vector<CommandRow> buildRows()
     }
     add(sep(m, u"N85"_s));
     add(pallets(m, u"N86"_s, u"N86Click"_s, 104));
+    add(single(m, u"KVRPalletsToGrowersAct1"_s, 0, u"יבוא ת.כניסה מ KVR"_s, u"KVRPalletsToGrowersActExecute"_s,
+               u"TMarketerPalletsImportFrm"_s, {{P::Field, {}, u"MarketerCode"_s, num(104)}}));
     add(mapping(m, u"N96"_s, u"N96Click"_s, 104));
 
     m = u"MnuDunvar"_s;

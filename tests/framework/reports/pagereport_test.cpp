@@ -1,16 +1,25 @@
 // The page-report layer printed to PDF and read back with pdftotext: bands in their order over
-// pages, groups and sums, page numbers, right-to-left placement, stretching bands, and the
-// report holder whose preview closes it.
+// pages, groups and sums, page numbers, right-to-left placement, stretching bands, the report
+// holder whose preview closes it, printing to a printer by name, and the preview: its exports,
+// and its right-to-left texts as the PDF has them.
 #include "framework/db/dataset.h"
 #include "framework/reports/pagereport.h"
 #include "framework/reports/tvbasicrptfrm.h"
+#include "support/pageprintcapture.h"
 #include "support/pdftext.h"
+#include "support/sheetread.h"
 #include "support/testseams.h"
+
+#include "framework/db/dberror.h"
 
 #include <QAction>
 #include <QDate>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGraphicsScene>
+#include <QGraphicsView>
+#include <QPainter>
+#include <QProcess>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrintPreviewDialog>
@@ -415,6 +424,185 @@ TEST(TvBasicRptFrm, ClosingThePreviewClosesTheHolder)
     holder.Preview();
     EXPECT_EQ(previewPages, 3);   // 10.6 mm + 60 × 10 mm over 277 mm pages
     EXPECT_FALSE(holder.isVisible());
+}
+
+TEST_F(PageReportTest, PrintingToAPrinterByNameGoesThroughTheSeamWithItsCopies)
+{
+    TDataSet ds;
+    makeDeliveries(ds, 3);
+    TPageReport report;
+    defineDeliveryReport(report, ds);
+    PagePrintCapture printers;
+
+    ASSERT_TRUE(report.printTo(u"Office"_s, 2));
+    ASSERT_EQ(printers.jobs.size(), 1);
+    const TPagePrintJob& job = printers.jobs[0];
+    EXPECT_EQ(job.printer, u"Office"_s);
+    EXPECT_EQ(job.copies, 2);
+    EXPECT_EQ(job.title, u"דוח משלוחים"_s);
+    EXPECT_TRUE(job.layout.pageSize().isEquivalentTo(QPageSize(QPageSize::A4)));
+    EXPECT_EQ(job.layout.orientation(), QPageLayout::Portrait);
+    const QString sheet = compact(pdfPages(printers.files[0]).join(u'\n'));
+    EXPECT_TRUE(sheet.contains(u"דוחמשלוחים"_s) && sheet.contains(u"R009"_s) && sheet.contains(u"Page1of1"_s));
+
+    // A printer that refuses says why, and nothing counts as printed.
+    printers.refusal = u"The printer is out of paper"_s;
+    try {
+        report.printTo(u"Office"_s);
+        ADD_FAILURE() << "a refused job went through";
+    } catch (const TDbError& e) {
+        EXPECT_EQ(e.text(), printers.refusal);
+    }
+    EXPECT_EQ(printers.jobs.size(), 1);
+
+    // Nothing to print is no job at all.
+    printers.refusal.clear();
+    TDataSet none;
+    makeDeliveries(none, 0);
+    TPageReport empty;
+    defineDeliveryReport(empty, none);
+    empty.printIfEmpty = false;
+    EXPECT_FALSE(empty.printTo(u"Office"_s));
+    EXPECT_EQ(printers.jobs.size(), 1);
+}
+
+TEST_F(PageReportTest, ThePreviewExportsItsPagesToAnHtmlPageAndASpreadsheet)
+{
+    TDataSet ds;
+    makeDeliveries(ds);
+    TPageReport report;
+    defineDeliveryReport(report, ds);
+    // A line under the title: pictures go into the HTML as they print.
+    report.bands()[1]->addShape({0, 14, report.printableWidth(), 1}, TReportShape::HorizontalLine);
+    const int pages = report.prepare();
+    ASSERT_EQ(pages, 3);
+
+    struct Export { const char* action; const char* file; };
+    const Export exports[] = {{"ExportHtmlAct", "out.html"}, {"ExportXlsAct", "out.xlsx"}};
+    ScriptedQuestions questions;
+    QStringList proposed;
+    QString path;
+    questions.dialogHandler = [&](QDialog& dialog) {
+        if (auto* save = qobject_cast<QFileDialog*>(&dialog)) {
+            proposed << QFileInfo(save->selectedFiles().value(0)).fileName();
+            save->selectFile(path);
+            static_cast<QDialog*>(save)->accept();
+            return save->result();
+        }
+        for (const Export& e : exports) {
+            path = pdfPath(QString::fromLatin1(e.file));
+            auto* action = dialog.findChild<QAction*>(QString::fromLatin1(e.action));
+            EXPECT_NE(action, nullptr) << e.action;
+            if (action)
+                action->trigger();
+        }
+        return int(QDialog::Rejected);
+    };
+    report.preview();
+    EXPECT_TRUE(questions.errors.isEmpty()) << qPrintable(questions.errors.join(u'\n'));
+    EXPECT_EQ(proposed, (QStringList{u"דוח משלוחים.html"_s, u"דוח משלוחים.xlsx"_s}));
+
+    QFile html(pdfPath(u"out.html"_s));
+    ASSERT_TRUE(html.open(QIODevice::ReadOnly));
+    const QString page = QString::fromUtf8(html.readAll());
+    EXPECT_TRUE(page.startsWith(u"<!DOCTYPE html>\n<html dir=\"rtl\">"_s));
+    EXPECT_EQ(page.count(u"<section class=\"page\">"_s), 3);
+    EXPECT_EQ(page.count(u"data:image/png;base64,"_s), 1);   // the line, on the first page
+    for (int p = 1; p <= 3; ++p)
+        EXPECT_TRUE(page.contains(u">Page %1 of 3</div>"_s.arg(p))) << p;
+    // Hebrew keeps to the right in a right-to-left report; what is set absolute keeps its side.
+    static const QRegularExpression product(u"<div style=\"([^\"]*)\">מוצר</div>"_s);
+    const QString look = product.match(page).captured(1);
+    EXPECT_TRUE(look.contains(u"text-align:right"_s)) << look.toStdString();
+    EXPECT_TRUE(look.contains(u"left:%1mm"_s.arg(QString::number(report.printableWidth() - 40 + 10, 'f', 2))))
+        << look.toStdString();
+    EXPECT_TRUE(page.contains(u">R090</div>"_s) && page.contains(u">1,125.0</div>"_s));
+
+    // The sheet: a row for each line of texts, a column for each right edge, numbers as numbers.
+    const QMap<QString, SheetCell> cells = readSheetCells(pdfPath(u"out.xlsx"_s));
+    QString rowOfFirst;
+    for (auto it = cells.cbegin(); it != cells.cend(); ++it)
+        if (it->value == u"R001"_s)
+            rowOfFirst = QString(it.key()).remove(QRegularExpression(u"[A-Z]"_s));
+    ASSERT_FALSE(rowOfFirst.isEmpty());
+    QStringList row;
+    for (const QString& column : {u"A"_s, u"B"_s, u"C"_s, u"D"_s}) {
+        const SheetCell cell = cells.value(column + rowOfFirst);
+        row << cell.value + (cell.number ? u"#"_s : QString());
+    }
+    EXPECT_EQ(row, (QStringList{u"עגבניה"_s, QString(), u"R001"_s, u"12.5#"_s}));
+    QStringList filled;
+    for (const SheetCell& cell : cells)
+        if (cell.value.startsWith(u"Page "_s))
+            filled << cell.value;
+    filled.sort();
+    EXPECT_EQ(filled, (QStringList{u"Page 1 of 3"_s, u"Page 2 of 3"_s, u"Page 3 of 3"_s}));
+}
+
+TEST_F(PageReportTest, ThePreviewShowsRightToLeftTextsAsThePdfHasThem)
+{
+    // The preview records its pages as pictures; played back, a Hebrew line must keep its marks
+    // and numbers where the PDF has them.
+    TPageReport report;
+    report.itemCount = 1;
+    QFont large = report.font;
+    large.setPointSize(20);
+    const double w = report.printableWidth();
+    TReportBand& detail = report.addBand(TReportBandKind::Detail, 60);
+    const std::pair<QString, Qt::Alignment> lines[] = {
+        {u"מס' עוסק מורשה: 512345678"_s, Qt::AlignLeading},
+        {u"תעודה 104 מתאריך 27/12/2026"_s, Qt::AlignHCenter},
+        {u"ארגז 5 ק\"ג (12.5)"_s, Qt::AlignTrailing},
+    };
+    double top = 0;
+    for (const auto& [text, alignment] : lines) {
+        TReportLabel& label = detail.addLabel({0, top, w, 15}, text);
+        label.font = large;
+        label.alignment = alignment | Qt::AlignVCenter;
+        top += 20;
+    }
+    ASSERT_TRUE(report.exportPdf(pdfPath(u"lines.pdf"_s)));
+    QProcess render;
+    render.start(u"pdftoppm"_s, {u"-r"_s, u"96"_s, u"-gray"_s, u"-singlefile"_s, u"-png"_s, pdfPath(u"lines.pdf"_s),
+                                 pdfPath(u"lines"_s)});
+    ASSERT_TRUE(render.waitForFinished(30000));
+    const QImage printed(pdfPath(u"lines.png"_s));
+    ASSERT_FALSE(printed.isNull());
+
+    // The preview's pages drawn whole, whatever part of them its window shows.
+    QImage shown;
+    ScriptedQuestions questions;
+    questions.dialogHandler = [&](QDialog& dialog) {
+        auto* view = dialog.findChild<QPrintPreviewWidget*>();
+        view->updatePreview();
+        QGraphicsScene& pages = *view->findChild<QGraphicsView*>()->scene();
+        const QRectF area = pages.itemsBoundingRect();
+        shown = QImage(area.size().toSize(), QImage::Format_Grayscale8);
+        shown.fill(128);
+        QPainter painter(&shown);
+        pages.render(&painter, QRectF(QPointF(0, 0), area.size()), area);
+        return int(QDialog::Rejected);
+    };
+    report.preview();
+    ASSERT_FALSE(shown.isNull());
+    // The page is the white in the grey around it.
+    QRect page;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            if (qGray(shown.pixel(x, y)) == 255)
+                page |= QRect(x, y, 1, 1);
+    ASSERT_GT(page.width(), printed.width() / 2);
+    const QImage preview = shown.copy(page).scaled(printed.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+
+    // Alike at a grain of a few millimetres, whatever the rasterising of each glyph's edge.
+    const QSize grain(printed.width() / 12, printed.height() / 12);
+    const QImage a = printed.scaled(grain, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const QImage b = preview.scaled(grain, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    int worst = 0;
+    for (int y = 0; y < grain.height(); ++y)
+        for (int x = 0; x < grain.width(); ++x)
+            worst = std::max(worst, std::abs(qGray(a.pixel(x, y)) - qGray(b.pixel(x, y))));
+    EXPECT_LT(worst, 40);
 }
 
 TEST(PageReport, ThePreviewSavesTheReportAsAPdfFile)
