@@ -1,6 +1,6 @@
 -- Pick forecasts and what the packhouse systems of the marketers send back: purchase orders of a
--- pick date, the day's pallets and the plots they are tied to, the stock in the marketers'
--- warehouses; and the grape marketer's own pallet lines.
+-- pick date and the plots the day's pallets are tied to; and the grape marketer's own pallet
+-- lines.
 
 -- The grower's own forecast of a pick date by variety, for the marketers that keep no packhouse
 -- system of their own.

@@ -12,7 +12,6 @@
 #include "services/onlineservices/onlineservicecalls.h"
 #include "services/soap/serviceerror.h"
 
-#include <QScopeGuard>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -87,10 +86,9 @@ void TGrowerPallets1Frm::declareRows()
     rows.addLookupField(u"LuPlat"_s, ftWideString, 100, u"PLAT"_s, &plots, u"PLAT"_s, u"Name"_s);
     rows.addCalculatedField(u"RecCount"_s, ftInteger);
     rows.OnCalcFields = [this](TDataSet&) { Qry1CalcFields(); };
-    for (TTvADODataSet* list : {&rows, &plots}) {
-        list->BeforeInsert = [](TDataSet&) { Abort(); };
-        list->BeforeDelete = [](TDataSet&) { Abort(); };
-    }
+    rows.BeforeInsert = [](TDataSet&) { Abort(); };
+    plots.BeforeInsert = [](TDataSet&) { Abort(); };
+    plots.BeforeDelete = [](TDataSet&) { Abort(); };
 
     // Only the plot is the grower's to set, through the list of the packhouse's plots.
     addColumn(u"SUPNAME"_s, 4707).readOnly();
@@ -132,7 +130,6 @@ void TGrowerPallets1Frm::DateChange(const QDate& date)
     rows.ParamByName(u"@COMPANY"_s).setValue(MarketerCode);
     TTvBasicGridFrm::btnRetryClick();
 }
-
 
 void TGrowerPallets1Frm::Qry1CalcFields()
 {
