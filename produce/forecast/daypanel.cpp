@@ -10,6 +10,7 @@
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
@@ -28,10 +29,10 @@ QToolButton* dayButton(QWidget* parent, const QString& name, QStyle::StandardPix
 }
 } // namespace
 
-TDayPanel::TDayPanel(QWidget* parent, const QString& dateName, int labelText)
-    : QWidget(parent), m_label(new QLabel(LangText(labelText), this)),
+TDayPanel::TDayPanel(QWidget& screen, const QString& dateName, int labelText, std::function<void(const QDate&)> read)
+    : QWidget(&screen), m_label(new QLabel(LangText(labelText), this)),
       m_prior(dayButton(this, u"SpeedButton2"_s, QStyle::SP_ArrowBack, 1650)), m_date(new QDateEdit(this)),
-      m_next(dayButton(this, u"SpeedButton1"_s, QStyle::SP_ArrowForward, 1651))
+      m_next(dayButton(this, u"SpeedButton1"_s, QStyle::SP_ArrowForward, 1651)), m_read(std::move(read))
 {
     setObjectName(u"DayPanel"_s);
     m_label->setObjectName(u"lblDate"_s);
@@ -53,6 +54,8 @@ TDayPanel::TDayPanel(QWidget* parent, const QString& dateName, int labelText)
     row->addWidget(m_date);
     row->addWidget(m_next);
     row->addStretch();
+    if (auto* column = qobject_cast<QVBoxLayout*>(screen.layout()))
+        column->insertWidget(1, this);
 
     connect(m_date, &QDateEdit::dateChanged, this, &TDayPanel::dateChanged);
     connect(m_next, &QToolButton::clicked, this, &TDayPanel::SpeedButton1Click);

@@ -14,15 +14,15 @@ class QToolButton;
 class TDayPanel final : public QWidget {
     Q_OBJECT
 public:
-    // `dateName` is the date box's component name, `labelText` the number of its label's text.
-    TDayPanel(QWidget* parent, const QString& dateName, int labelText);
+    // Stands under the toolbar of a grid screen; `dateName` is the date box's component name,
+    // `labelText` the number of its label's text, `read` what reading a day does (it throws to
+    // refuse the day).
+    TDayPanel(QWidget& screen, const QString& dateName, int labelText, std::function<void(const QDate&)> read);
 
     QDateEdit* dateEdit() const { return m_date; }
     QToolButton* SpeedButton1() const { return m_next; }    // next day
     QToolButton* SpeedButton2() const { return m_prior; }   // previous day
 
-    // What reading a day does; it throws to refuse the day.
-    void setReader(std::function<void(const QDate&)> read) { m_read = std::move(read); }
     // The day whose rows are shown; invalid while none is.
     QDate shownDay() const { return m_shown; }
     // Reads the day; false when the reading failed (its error is shown).

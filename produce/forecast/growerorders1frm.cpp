@@ -14,7 +14,6 @@
 #include <QDateEdit>
 #include <QTableView>
 #include <QTimer>
-#include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 using namespace FormHelpers;
@@ -42,9 +41,7 @@ TGrowerOrders1Frm::TGrowerOrders1Frm(TData& data, bool useQuorvane, int marketer
     GrowerOrders1Frm = this;
     DestroyOnClose = true;
     setWindowTitle(LangText(4701));
-    m_dayPanel = new TDayPanel(this, u"PickDate"_s, 2042);
-    static_cast<QVBoxLayout*>(layout())->insertWidget(1, m_dayPanel);
-    m_dayPanel->setReader([this](const QDate& date) { PickDateChange(date); });
+    m_dayPanel = new TDayPanel(*this, u"PickDate"_s, 2042, [this](const QDate& date) { PickDateChange(date); });
     declareRows();
     // The lines are the marketer's: none is added or deleted here.
     setExtOptions({.noInsert = true, .noDelete = true});

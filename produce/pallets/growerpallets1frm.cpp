@@ -13,7 +13,6 @@
 #include "services/soap/serviceerror.h"
 
 #include <QTableView>
-#include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 using namespace FormHelpers;
@@ -33,9 +32,7 @@ TGrowerPallets1Frm::TGrowerPallets1Frm(TData& data, int marketerCode, QWidget* p
     DestroyOnClose = true;
     setWindowTitle(LangText(4710));
     resize(1100, 600);
-    m_dayPanel = new TDayPanel(this, u"ADate"_s, 4712);
-    static_cast<QVBoxLayout*>(layout())->insertWidget(1, m_dayPanel);
-    m_dayPanel->setReader([this](const QDate& date) { DateChange(date); });
+    m_dayPanel = new TDayPanel(*this, u"ADate"_s, 4712, [this](const QDate& date) { DateChange(date); });
     declareRows();
     // The pallets are the packhouse's: none is added or deleted here.
     setExtOptions({.noInsert = true, .noDelete = true});

@@ -10,7 +10,6 @@
 #include "produce/forecast/daypanel.h"
 
 #include <QTableView>
-#include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 using namespace FormHelpers;
@@ -24,9 +23,7 @@ TGrowerPalletsFrm::TGrowerPalletsFrm(TData& data, QWidget* parent)
     GrowerPalletsFrm = this;
     DestroyOnClose = true;
     setWindowTitle(LangText(4711));
-    m_dayPanel = new TDayPanel(this, u"ADate"_s, 4712);
-    static_cast<QVBoxLayout*>(layout())->insertWidget(1, m_dayPanel);
-    m_dayPanel->setReader([this](const QDate& date) { DateChange(date); });
+    m_dayPanel = new TDayPanel(*this, u"ADate"_s, 4712, [this](const QDate& date) { DateChange(date); });
     declareRows();
     setExtOptions({.noInsert = true, .noDelete = true});
     setMultiSelect(true);
