@@ -7,6 +7,8 @@
 #include "packhouse/growersfrm.h"
 #include "packhouse/packhouseenterfrm.h"
 #include "packhouse/packhousefrm.h"
+#include "packing/packtreefrm.h"
+#include "packing/packtreesfrm.h"
 #include "forecast/growerorders1frm.h"
 #include "pallets/growerpallets1frm.h"
 #include "pallets/growerpalletsfrm.h"
@@ -49,6 +51,13 @@ void registerProduceScreens(ScreenRegistry& registry)
     });
     registry.registerScreen(u"TMarketerPalletsImportFrm"_s, [](TTvADOConnection&, QWidget* parent) -> QWidget* {
         return MarketerPalletsImportFrm ? MarketerPalletsImportFrm : new TMarketerPalletsImportFrm(*Data, parent);
+    });
+    registry.registerScreen(u"TPackTreesFrm"_s, [](TTvADOConnection&, QWidget* parent) -> QWidget* {
+        return PackTreesFrm ? PackTreesFrm : new TPackTreesFrm(*Data, parent);
+    });
+    // A delivery-note line's packing items: the note window shows it for its line (ShowForLine).
+    registry.registerScreen(u"TPackTreeFrm"_s, [](TTvADOConnection&, QWidget* parent) -> QWidget* {
+        return PackTreeFrm ? PackTreeFrm : new TPackTreeFrm(*Data, parent);
     });
     // The forecast is one window for every marketer; its commands set the marketer on it.
     registry.registerScreenWithArgs(
