@@ -106,6 +106,9 @@ public:
     int NextUserSerial(const QString& tableName);
     int NextTableSerial(const QString& procName);
     void CopyFamilyPicturesToFields();
+    // The profile's web password, which the web operations take as PID or PPassword; empty
+    // while no profile is open. It stays in memory only.
+    QString WebPassword() const;
     void EnterSuperUserMode();
     // The plot area from its lines: (until - from + 1) x width x length / 1000.
     void CalcPlotArea();
@@ -171,10 +174,6 @@ CropRecordsHooks& cropRecordsHooks();
 // each typed part kept in its own direction among the others (a Hebrew description in an
 // English screen reads as typed). A list without those parts gives its name as it is.
 QString PlotCaption(const TDataSet& plots);
-
-// The user's pass to the product's online services (`WebPassword` of the profile), which their
-// requests carry as PID; empty while no profile is read.
-QString UserWebPassword(const TData& data);
 
 // The one instance, created by the program entry before the main window.
 extern TData* Data;

@@ -41,13 +41,6 @@ QString plotName(const TDataSet& d, bool isolated)
 }
 } // namespace
 
-QString UserWebPassword(const TData& data)
-{
-    const TTvADODataSet* profile = data.UserInfoQry;
-    return profile && profile->Active() && !profile->IsEmpty() ? profile->FieldByName(u"WebPassword"_s).asString()
-                                                               : QString();
-}
-
 QString PlotCaption(const TDataSet& plots)
 {
     for (const char16_t* part : {u"FieldNo", u"LuType", u"TypeInfo", u"FieldDesc", u"FieldLocation"})
@@ -361,6 +354,11 @@ void TData::GetNextUserSerial(TDataSet& dataSet, const QString& tableName, const
     key.setReadOnly(false);
     const auto restore = qScopeGuard([&] { key.setReadOnly(readOnly); });
     key.setValue(serial);
+}
+
+QString TData::WebPassword() const
+{
+    return UserInfoQry && UserInfoQry->Active() ? UserInfoQry->FieldByName(u"WebPassword"_s).asString() : QString();
 }
 
 int TData::NextUserSerial(const QString& tableName)

@@ -369,7 +369,6 @@ int TList1Frm::showModal()
         m_dbGrid1->setFocus();
         result = questions().execDialog(*this);
     }
-    m_cancelled = result != mrOk;
     return result;
 }
 
@@ -878,6 +877,7 @@ int TList1Frm::ShowList2(QObject*, const QVariant& Value, const QString& KeyFiel
                          bool WithCategories)
 {
     QPointer<TDataSet> caller = requireCaller();
+    m_chosenKey.clear();
     m_bPanel->setVisible(true);
     m_wordPart.clear();
     if (WithCategories)
@@ -890,13 +890,11 @@ int TList1Frm::ShowList2(QObject*, const QVariant& Value, const QString& KeyFiel
     showColumn(kCode, false);
     locateOrFirst(*m_ds1, KeyField, Value);
     locateOrFirst(*caller, KeyField, Value);
-    if (showModal() != mrOk || m_ds1->IsEmpty()) {
-        m_cancelled = true;
+    if (showModal() != mrOk || m_ds1->IsEmpty())
         return Value.toInt();
-    }
-    const QVariant key = m_ds1->FieldByName(KeyField).value();
-    caller->Locate(KeyField, key);
-    return key.toInt();
+    m_chosenKey = m_ds1->FieldByName(KeyField).value();
+    caller->Locate(KeyField, m_chosenKey);
+    return m_chosenKey.toInt();
 }
 
 int TList1Frm::ShowList2WithCode(QObject*, const QVariant& Value, const QString& KeyField)

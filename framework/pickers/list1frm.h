@@ -46,6 +46,9 @@ public:
     int ShowList2(QObject* Sender, const QVariant& Value, const QString& KeyField, const QString& Filter,
                   bool WithCategories);
     int ShowList2WithCode(QObject* Sender, const QVariant& Value, const QString& KeyField);
+    // The key the last ShowList2 chose, whole (a 64-bit key does not fit the int it gives);
+    // null when it was cancelled.
+    const QVariant& chosenKey() const { return m_chosenKey; }
     int ShowList2OnlyCode(QObject* Sender, const QVariant& Value, const QString& KeyField, const QString& Filter,
                           bool WithCategories);
     // Multi-select: the caller reads the Select flags of its own data set afterwards. The modal
@@ -85,10 +88,6 @@ public:
     QString SelectedWorkerAmounts;
     QString SelectedWorkerCodes;
     int AddItemsDepartment = 0;
-
-    // The last picking operation ended without a row chosen (cancelled, or nothing to choose):
-    // its result was only the value it started from.
-    bool cancelled() const { return m_cancelled; }
 
     // The search text and the filter as they are now.
     QString searchText() const;
@@ -166,6 +165,7 @@ private:
     QPointer<TDataSet> m_ds1;
     std::unique_ptr<TDataSet> m_workingCopy;
     QPointer<TDataSet> m_caller;   // the data set handed over for the current call
+    QVariant m_chosenKey;
     TDataSet* m_qry1;
     TList1Model* m_model;
     QString m_baseFilter;
@@ -176,7 +176,6 @@ private:
     bool m_categoryMode = false;
     bool m_codeSearchMode = false;
     bool m_digitsToGrid = false;
-    bool m_cancelled = false;
     QHash<QString, int> m_columnWidths;   // by field, as the modes show them
     QMetaObject::Connection m_addItemsConnection;
     AddItemsRoutine m_addItems = nullptr;

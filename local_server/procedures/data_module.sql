@@ -250,7 +250,10 @@ WITH Refs (Pos, Hebrew, English, Records) AS (
     UNION ALL
     SELECT 8, 'שורות הזמנות רכש', 'purchase order lines', (SELECT count(*) FROM ProductsOrdersD WHERE FieldCode = @PCode)
     UNION ALL
-    SELECT 9, 'משטחי ענבים', 'grape pallets', (SELECT count(*) FROM ZjPallets WHERE FieldCode = @PCode))
+    SELECT 9, 'שיוכים לחלקות קוורביין', 'Quorvane plot mappings',
+           (SELECT count(*) FROM QuorvaneFieldsSync WHERE FieldCode = @PCode)
+    UNION ALL
+    SELECT 10, 'משטחי ענבים', 'grape pallets', (SELECT count(*) FROM ZjPallets WHERE FieldCode = @PCode))
 SELECT CASE WHEN session_lang() = 2
             THEN 'Plot ' || (SELECT FieldNo FROM Fields WHERE Code = @PCode) || ' cannot be deleted, it still has: '
                  || group_concat(English || ' (' || Records || ')', ', ')

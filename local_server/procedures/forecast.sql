@@ -48,12 +48,6 @@ WHERE UserCode = @UserCode AND COMPANY = @COMPANY
   AND CURDATE >= date(@CURDATE) AND CURDATE < date(@CURDATE, '+1 day')
 ORDER BY rowid;
 
--- procedure ZEMBRA_FieldsBuffer_Select;1
--- The marketer's plots as its packhouse system knows them.
-SELECT PLAT, Name FROM QuorvaneFieldsBuffer
-WHERE UserCode = @UserCode AND COMPANY = @COMPANY
-ORDER BY Name, PLAT;
-
 -- procedure SPzj_1001s_ZjPallets;1
 -- The grape marketer's pallet lines of a day for the session account's grower number.
 SELECT p.Serial, p.PalletNo, p.ADate, p.MarketerCode, p.TypeCode, p.SizeCode, p.PackCode, p.GrowerCode,
@@ -124,29 +118,23 @@ SELECT @PUser, o.Company, date('now', 'localtime', d.Days || ' days') || ' 00:00
        o.Pallets + d.Days % 3, CASE WHEN d.Days % 2 = 0 THEN o.Remarks END
 FROM o CROSS JOIN DemoDays d;
 DROP TABLE DemoDays;
--- The plots each marketer's system knows, and the pallets it received today and yesterday; the
--- first of each day tied to a plot already.
-WITH f (Company, Plat, Name) AS (VALUES
-    (104, 880101, 'חלקה 2 - מטע אבוקדו'), (104, 880102, 'חלקה 5 - חממה דרומית'),
-    (104, 880103, 'חלקה 6 - מטע מנגו'),
-    (103, 550201, 'חלקה 1 - חממה צפונית'), (103, 550202, 'חלקה 4 - בית רשת'),
-    (116, 160301, 'חלקה 3 - פרדס'), (116, 160302, 'חלקה 11 - פרדס ותיק'),
-    (114, 140401, 'חלקה 2 - מטע אבוקדו'), (114, 140402, 'חלקה 7 - כרם'))
-INSERT INTO QuorvaneFieldsBuffer (UserCode, COMPANY, PLAT, Name)
-SELECT @PUser, f.Company, f.Plat, f.Name FROM f;
+-- Ivoleno's plots (the other marketers' are the demo plot mapping's), and the pallets each
+-- marketer's system received today and yesterday; the first of each day tied to a plot already.
+INSERT OR IGNORE INTO QuorvaneFieldsBuffer (UserCode, COMPANY, PLAT, Name)
+VALUES (@PUser, 114, 140401, 'חלקה 2 - מטע אבוקדו'), (@PUser, 114, 140402, 'חלקה 7 - כרם');
 WITH p (Company, Days, Doc, Supplier, Pallet, Serial, Quant, Weight, Grade, Plat, PlatNo, Part, PartName, PartDes) AS (VALUES
-    (104, 0, 'K-5501', '31270', '1090', '4410001', 80, 812.5, 1, 880101, '2', 7002, '7002', 'אבוקדו האס - ארגז 10 ק"ג'),
+    (104, 0, 'K-5501', '31270', '1090', '4410001', 80, 812.5, 1, 4201, '2', 7002, '7002', 'אבוקדו האס - ארגז 10 ק"ג'),
     (104, 0, 'K-5501', '31270', '1091', '4410002', 80, 806, 1, NULL, NULL, 7002, '7002', 'אבוקדו האס - ארגז 10 ק"ג'),
     (104, 0, 'K-5501', '31270', '1092', '4410003', 120, 604, 2, NULL, NULL, 7001, '7001', 'עגבניות שרי - ארגז 5 ק"ג'),
     (104, 0, 'K-5502', '31270', '1093', '4410004', 200, 798.4, 1, NULL, NULL, 7003, '7003', 'מנגו קית - ארגז 4 ק"ג'),
-    (104, -1, 'K-5490', '31270', '1085', '4409901', 80, 809, 1, 880101, '2', 7002, '7002', 'אבוקדו האס - ארגז 10 ק"ג'),
+    (104, -1, 'K-5490', '31270', '1085', '4409901', 80, 809, 1, 4201, '2', 7002, '7002', 'אבוקדו האס - ארגז 10 ק"ג'),
     (104, -1, 'K-5490', '31270', '1086', '4409902', 200, 801, 2, NULL, NULL, 7003, '7003', 'מנגו קית - ארגז 4 ק"ג'),
-    (103, 0, 'D-8801', '5521', '2201', '7700101', 100, 603, 1, 550201, '1', 220, 'D-220', 'עגבניות אשכולות - ארגז 6 ק"ג'),
+    (103, 0, 'D-8801', '5521', '2201', '7700101', 100, 603, 1, 31001, '1', 220, 'D-220', 'עגבניות אשכולות - ארגז 6 ק"ג'),
     (103, 0, 'D-8801', '5521', '2202', '7700102', 60, 301.5, 2, NULL, NULL, 310, 'D-310', 'פלפל אדום - ארגז 5 ק"ג'),
-    (103, -1, 'D-8790', '5521', '2195', '7700051', 100, 598, 1, 550201, '1', 220, 'D-220', 'עגבניות אשכולות - ארגז 6 ק"ג'),
-    (116, 0, 'T-3301', '8804', '6601', '9100011', 64, 962, 1, 160301, '3', 11, 'T-11', 'תפוזי ולנסיה - ארגז 15 ק"ג'),
+    (103, -1, 'D-8790', '5521', '2195', '7700051', 100, 598, 1, 31001, '1', 220, 'D-220', 'עגבניות אשכולות - ארגז 6 ק"ג'),
+    (116, 0, 'T-3301', '8804', '6601', '9100011', 64, 962, 1, 7310, '3', 11, 'T-11', 'תפוזי ולנסיה - ארגז 15 ק"ג'),
     (116, 0, 'T-3301', '8804', '6602', '9100012', 64, 955.5, 1, NULL, NULL, 12, 'T-12', 'שמוטי - ארגז 15 ק"ג'),
-    (116, -1, 'T-3290', '8804', '6590', '9100001', 64, 958, 2, 160302, '11', 12, 'T-12', 'שמוטי - ארגז 15 ק"ג'),
+    (116, -1, 'T-3290', '8804', '6590', '9100001', 64, 958, 2, 7311, '11', 12, 'T-12', 'שמוטי - ארגז 15 ק"ג'),
     (114, 0, 'I-120', '4417', '3020', '6200021', 80, 811, 1, 140401, '2', 7002, '7002', 'אבוקדו האס - ארגז 10 ק"ג'),
     (114, 0, 'I-120', '4417', '3021', '6200022', 150, 679.5, 1, NULL, NULL, 7004, '7004', 'ענבים ללא חרצנים - ארגז 4.5 ק"ג'))
 INSERT INTO QuorvanePalletsBuffer (UserCode, COMPANY, CURDATE, DOCNO, SUPNAME, ACTNAME, SERIAL, QUANT, TQUANT, GRADE,

@@ -1,6 +1,5 @@
 -- Pick forecasts and what the packhouse systems of the marketers send back: purchase orders of a
--- pick date and the plots the day's pallets are tied to; and the grape marketer's own pallet
--- lines.
+-- pick date; and the grape marketer's own pallet lines.
 
 -- The grower's own forecast of a pick date by variety, for the marketers that keep no packhouse
 -- system of their own.
@@ -24,15 +23,6 @@ CREATE TABLE QuorvanePurchaseOrders (
     PALLETQUANT REAL NOT NULL DEFAULT 0,
     REMARKS NVARCHAR(100),
     PRIMARY KEY (UserCode, COMPANY, PODATE, PARTNAME)
-);
-
--- The marketer's plots as its packhouse system knows them, copied with the day's pallets.
-CREATE TABLE QuorvaneFieldsBuffer (
-    UserCode INTEGER NOT NULL,
-    COMPANY INTEGER NOT NULL,
-    PLAT BIGINT NOT NULL,
-    Name NVARCHAR(100) NOT NULL,
-    PRIMARY KEY (UserCode, COMPANY, PLAT)
 );
 
 -- The grape marketer's products: a variety in a size and a pack.

@@ -180,7 +180,7 @@ void TGrowerOrders1Frm::PickDateChange(const QDate& date)
     if (rows.Active())
         rows.CheckBrowseMode();
     if (m_useQuorvane)
-        LoadQuorvaneOrders(UserWebPassword(m_data), m_marketerCode, date, kQuorvaneSystemCode);
+        LoadQuorvaneOrders(m_data.WebPassword(), m_marketerCode, date, kQuorvaneSystemCode);
     rows.ParamByName(u"@PUser"_s).setValue(userCode());
     rows.ParamByName(u"@PDate"_s).setValue(date.startOfDay());
     rows.ParamByName(u"@PYear"_s).setValue(MainFrm ? MainFrm->AYear : -1);
@@ -234,7 +234,7 @@ void TGrowerOrders1Frm::writeRow(TTvADODataSet& rows, bool)
 
 void TGrowerOrders1Frm::postQuorvaneOrder(TTvADODataSet& rows)
 {
-    const QString pid = UserWebPassword(m_data);
+    const QString pid = m_data.WebPassword();
     QString stat;
     CheckQuorvaneDayStatus(pid, m_marketerCode, kQuorvaneSystemCode, pickDate(), stat);
     if (stat == u"Y"_s)

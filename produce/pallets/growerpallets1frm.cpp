@@ -116,7 +116,7 @@ void TGrowerPallets1Frm::DateChange(const QDate& date)
     commitEditor();
     if (rows.Active())
         rows.CheckBrowseMode();
-    LoadQuorvanePallets(UserWebPassword(m_data), MarketerCode, date, kQuorvaneSystemCode);
+    LoadQuorvanePallets(m_data.WebPassword(), MarketerCode, date, kQuorvaneSystemCode);
     TTvADODataSet& plots = *m_fieldsQry;
     plots.Close();
     plots.ParamByName(u"@UserCode"_s).setValue(userCode());
@@ -147,7 +147,7 @@ void TGrowerPallets1Frm::dbGrid1EditButtonClick()
 void TGrowerPallets1Frm::writeRow(TTvADODataSet& rows, bool)
 {
     QString error;
-    if (!SendPalletPlot(UserWebPassword(m_data), MarketerCode, error, rows.FieldByName(u"SUPNAME"_s).asString(),
+    if (!SendPalletPlot(m_data.WebPassword(), MarketerCode, error, rows.FieldByName(u"SUPNAME"_s).asString(),
                         rows.FieldByName(u"SERIAL"_s).asString(), rows.FieldByName(u"PLAT"_s).asInteger(),
                         kQuorvaneSystemCode))
         throw TDbError(error, u"Quorvane_UpdateField"_s);

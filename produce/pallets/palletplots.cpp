@@ -27,8 +27,9 @@ void PickPlotForPallets(TTvADOConnection& connection, QObject* sender, QTableVie
     if (wasBrowsing)
         rows.Edit();
     TField& plot = rows.FieldByName(rowField);
-    const int chosen = choice->ShowList2(sender, plot.value(), plotsKey, QString(), false);
-    if (choice->cancelled()) {
+    choice->ShowList2(sender, plot.value(), plotsKey, QString(), false);
+    const QVariant chosen = choice->chosenKey();
+    if (chosen.isNull()) {
         // The starting plot is no choice: no row takes it.
         if (wasBrowsing)
             rows.Cancel();

@@ -156,7 +156,7 @@ void TWarhsInventoryViewFrm::reopenStock()
 void TWarhsInventoryViewFrm::RefreshQuorvaneInventory()
 {
     // A refused copy is told; the list then shows the buffer as the server holds it.
-    if (const TOnlineAnswer answer = RequestQuorvaneInventory(UserWebPassword(m_data), language(), MarketerCode, m_warehouse);
+    if (const TOnlineAnswer answer = RequestQuorvaneInventory(m_data.WebPassword(), language(), MarketerCode, m_warehouse);
         !answer.ok)
         ShowMessage(answer.message);
 }

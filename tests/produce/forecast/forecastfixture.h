@@ -35,13 +35,13 @@ protected:
         QUrl host(m_peer.url());
         host.setPath({});
         Installation::setValue(QString::fromLatin1(kVornServicesVSHostSetting), host.toString());
-        m_peer.responder = [this](const RecordedRequest& request) {
+        m_peer.setResponder([this](const RecordedRequest& request) {
             const QByteArray op = SoapTest::operationOf(request.body);
             m_timeline << u"soap "_s + QString::fromLatin1(op);
             QList<QByteArray>& queued = m_answers[op];
             const QByteArray children = queued.isEmpty() ? QByteArray() : queued.takeFirst();
             return CannedAnswer{.body = children.isEmpty() ? SoapTest::trueAnswer(op) : SoapTest::answer(op, children)};
-        };
+        });
         data().Conn1->addObserver([this](const DbCallRecord& call) { m_timeline << call.procedure; });
         registerProduceScreens(m_registry);
         m_table = &buildCommandTable(m_window, m_frm, m_registry);

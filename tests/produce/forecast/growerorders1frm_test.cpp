@@ -258,7 +258,7 @@ TEST_F(GrowerOrders1FrmTest, TheDayButtonsStepTheDayAndRefreshThePurchaseOrdersO
 
     // A refresh that fails outright leaves the day and its lines as they were.
     m_peer.setAnswer({.status = 500, .body = SoapTest::fault("down")});
-    m_peer.responder = nullptr;
+    m_peer.setResponder(nullptr);
     frm.dayPanel().SpeedButton1()->click();
     EXPECT_EQ(m_questions.errors.size(), 1);
     EXPECT_EQ(frm.pickDate(), QDate::currentDate().addDays(3));
