@@ -59,7 +59,7 @@ void TGrowerPallets1Frm::declareRows()
     plots.addParam(u"@UserCode"_s, ftInteger, pdInput, userCode());
     plots.addParam(u"@COMPANY"_s, ftInteger, pdInput, MarketerCode);
     plots.addField(u"PLAT"_s, ftLargeint).setRequired();
-    plots.addField(u"Name"_s, ftWideString, 100).setReadOnly();
+    plots.addField(u"Name"_s, ftWideString, 254).setReadOnly();
 
     setListProcedure(u"QuorvanePalletsBuffer_SELECT_SP;1"_s);
     setOpenAtCreate(false);   // read once the day is set
@@ -80,7 +80,7 @@ void TGrowerPallets1Frm::declareRows()
     rows.addField(u"PART"_s, ftLargeint).setRequired();
     rows.addField(u"PARTNAME"_s, ftWideString, 50).setRequired();
     rows.addField(u"PARTDES"_s, ftWideString, 100).setRequired();
-    rows.addLookupField(u"LuPlat"_s, ftWideString, 100, u"PLAT"_s, &plots, u"PLAT"_s, u"Name"_s);
+    rows.addLookupField(u"LuPlat"_s, ftWideString, 254, u"PLAT"_s, &plots, u"PLAT"_s, u"Name"_s);
     rows.addCalculatedField(u"RecCount"_s, ftInteger);
     rows.OnCalcFields = [this](TDataSet&) { Qry1CalcFields(); };
     rows.BeforeInsert = [](TDataSet&) { Abort(); };

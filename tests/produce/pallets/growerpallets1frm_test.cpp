@@ -6,7 +6,7 @@
 
 #include "produce/pallets/growerpallets1frm.h"
 
-#include "framework/pickers/list1frm.h"
+#include "support/listpick.h"
 #include "framework/texts/langstrings.h"
 
 #include <QTest>
@@ -44,16 +44,10 @@ protected:
     // cancelled with 0.
     void pickPlot(TGrowerPallets1Frm& frm, int plot)
     {
-        m_questions.dialogHandler = [plot](QDialog& dialog) {
-            auto* list = qobject_cast<TList1Frm*>(&dialog);
-            EXPECT_NE(list, nullptr);
-            if (!list || plot == 0)
-                return int(mrCancel);
-            EXPECT_EQ(list->windowTitle(), LangText(4719));
-            EXPECT_TRUE(list->DS1()->Locate(u"PLAT"_s, plot));
-            return int(mrOk);
-        };
+        QString title;
+        answerList(m_questions, u"PLAT"_s, plot, nullptr, &title);   // no such plot: cancelled
         QTest::keyClick(frm.dbGrid1(), Qt::Key_Return);
+        EXPECT_EQ(title, LangText(4719));
     }
     QByteArrayList sentSerials() const
     {

@@ -6,7 +6,7 @@
 
 #include "produce/pallets/growerpalletsfrm.h"
 
-#include "framework/pickers/list1frm.h"
+#include "support/listpick.h"
 
 #include <QDateEdit>
 #include <QTest>
@@ -57,11 +57,7 @@ TEST_F(GrowerPalletsFrmTest, TheChosenDayShowsTheGrowersLinesAndAPlotGoesToEachS
     EXPECT_EQ(frm.dbGrid1()->model()->index(1, 0).data().toString(), u"2"_s);   // the line number
     EXPECT_EQ(cell(*frm.dbGrid1(), u"Weight"_s, 1).data().toString(), u"1,541"_s);
 
-    m_questions.dialogHandler = [this](QDialog& dialog) {
-        auto* list = qobject_cast<TList1Frm*>(&dialog);
-        EXPECT_TRUE(list && list->DS1()->Locate(u"Code"_s, m_other));
-        return int(mrOk);
-    };
+    answerList(m_questions, u"Code"_s, m_other);
     frm.dbGrid1()->setFocus();
     frm.Qry1().fetchAll();   // every row in before the user selects them all
     frm.dbGrid1()->selectAll();
