@@ -31,7 +31,7 @@ TGrowerPallets1Frm::TGrowerPallets1Frm(TData& data, int marketerCode, QWidget* p
     GrowerPallets1Frm = this;
     DestroyOnClose = true;
     setWindowTitle(LangText(4710));
-    resize(1100, 600);
+    resize(1200, 600);
     m_dayPanel = new TDayPanel(*this, u"ADate"_s, 4712, [this](const QDate& date) { DateChange(date); });
     declareRows();
     // The pallets are the packhouse's: none is added or deleted here.
