@@ -259,13 +259,54 @@ HAVING count(*) > 0;
 DELETE FROM Fields WHERE Code = @PCode AND UserCode = session_account();
 
 -- procedure SP60sl_FieldsInfo;1
-SELECT f.Code, f.FieldNo,
-       CASE WHEN @PLang = 2 THEN coalesce(t.EngName, t.Name) ELSE t.Name END AS LuType,
-       t.FamilyCode, f.FromLineNo, f.UntilLineNo, f.FieldDesc, f.FieldLocation, f.LocationCode, f.Dunams,
-       f.PlantDate, f.FirstPickDate, f.LastPickDate, f.MenagmentSystemCode, f.Active
-FROM Fields f LEFT JOIN Types t ON t.Code = f.TypeCode
-WHERE f.UserCode = @PUser AND f.AYear = @PYear
-ORDER BY CAST(f.FieldNo AS INTEGER), f.FieldNo, f.Code;
+-- The season's plots for the pick plan. FirstPickDate is the latest of the plot's own date and
+-- the end of each spray done on it plus the longest waiting days of the spray's materials in the
+-- plot's protocol (for the pest chosen when the newer system holds one): the export days for
+-- @PExpOrLoc 0, the local market's for 1, the export days where the protocol gives no local ones.
+WITH Sprayed AS MATERIALIZED (
+    SELECT p.Code AS FieldCode, p.MenagmentSystemCode AS Protocol, s.SprayMetirialCode AS Material,
+           (SELECT min(pp.PestCode) FROM ActivitySprayPests pp
+            WHERE pp.UserCode = s.UserCode AND pp.FK = s.FK AND pp.SprayMetirialCode = s.SprayMetirialCode) AS Pest,
+           julianday(date(a.ADate) || ' ' || max(time(r.EndTime), time(r.EndTime2))) AS Ended
+    FROM Fields p
+    CROSS JOIN ActivityFields r ON r.FieldCode = p.Code AND r.UserCode = p.UserCode
+    CROSS JOIN Activities a ON a.UserCode = r.UserCode AND a.FK = r.FK
+    CROSS JOIN ActivitySprayMetirials s ON s.UserCode = a.UserCode AND s.FK = a.FK
+    WHERE p.UserCode = @PUser AND p.AYear = @PYear AND a.Source = 2 AND a.Closed = 1),
+Waits AS (
+    SELECT d.FieldCode, d.Ended,
+           coalesce((SELECT x.WaitingDays FROM SprayMetirialsByProtocolNew x
+                     WHERE x.MasterSerial = d.Protocol AND x.SprayMetirialCode = d.Material AND x.PestCode = d.Pest),
+                    (SELECT max(x.WaitingDays) FROM SprayMetirialsByProtocolNew x
+                     WHERE x.MasterSerial = d.Protocol AND x.SprayMetirialCode = d.Material),
+                    (SELECT o.WaitingDays FROM SprayMetirialsByProtocol o
+                     WHERE o.MenagmentSystemCode = d.Protocol AND o.SprayMetirialCode = d.Material)) AS Export,
+           coalesce((SELECT x.WaitingDaysLocal FROM SprayMetirialsByProtocolNew x
+                     WHERE x.MasterSerial = d.Protocol AND x.SprayMetirialCode = d.Material AND x.PestCode = d.Pest),
+                    (SELECT max(x.WaitingDaysLocal) FROM SprayMetirialsByProtocolNew x
+                     WHERE x.MasterSerial = d.Protocol AND x.SprayMetirialCode = d.Material)) AS Local
+    FROM Sprayed d),
+Allowed AS (
+    SELECT FieldCode,
+           max(Ended + coalesce(CASE WHEN @PExpOrLoc = 1 THEN coalesce(Local, Export) ELSE Export END, 0)) AS Since
+    FROM Waits GROUP BY FieldCode)
+SELECT * FROM (
+    SELECT f.Code, f.FieldNo, CASE WHEN @PLang = 2 THEN coalesce(t.EngName, t.Name) ELSE t.Name END AS LuType,
+           t.FamilyCode, f.FromLineNo, f.UntilLineNo, f.FieldDesc, f.FieldLocation, f.LocationCode, f.Dunams,
+           f.PlantDate,
+           CASE WHEN w.Since IS NOT NULL AND (f.FirstPickDate IS NULL OR w.Since > julianday(f.FirstPickDate))
+                THEN datetime(w.Since) ELSE f.FirstPickDate END AS FirstPickDate,
+           f.LastPickDate, f.MenagmentSystemCode, f.Active
+    FROM Fields f LEFT JOIN Types t ON t.Code = f.TypeCode
+    LEFT JOIN Allowed w ON w.FieldCode = f.Code
+    WHERE f.UserCode = @PUser AND f.AYear = @PYear
+    UNION ALL
+    -- The last, empty part gives FirstPickDate its type.
+    SELECT f.Code, f.FieldNo, t.Name, t.FamilyCode, f.FromLineNo, f.UntilLineNo, f.FieldDesc,
+           f.FieldLocation, f.LocationCode, f.Dunams, f.PlantDate, f.FirstPickDate, f.LastPickDate,
+           f.MenagmentSystemCode, f.Active
+    FROM Fields f LEFT JOIN Types t ON t.Code = f.TypeCode WHERE 0)
+ORDER BY CAST(FieldNo AS INTEGER), FieldNo, Code;
 
 -- procedure SP103s_TypesFromFields;1
 -- The varieties of the user's plots in the season.
@@ -921,6 +962,7 @@ DROP TABLE temp.TimeSheetTouched;
 INSERT INTO Instractors (UserCode, UserSerial, Name, EngName, ID, SpecAreaCode, Remarks)
 VALUES (@PUser, 1, 'מדריך הגנת הצומח', 'Plant protection adviser', NULL, 1, NULL),
        (@PUser, 2, 'יועץ השקיה', 'Irrigation adviser', NULL, 2, 'ביקור חודשי');
+-- use DemoActivityTypes
 INSERT INTO DiaryMaintH (UserCode, UserSerial, Name, MaintGroupCode, PlateNo, ADate, AYear, Volume, Remarks)
 VALUES (@PUser, 1, 'מרסס מפוח 2000 ליטר', 6, '1234', NULL, 2018, 2000, NULL);
 -- use DemoMaintenance
