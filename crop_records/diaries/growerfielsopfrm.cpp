@@ -50,9 +50,9 @@ TGrowerFielsOpFrm::TGrowerFielsOpFrm(TData& data, QWidget* parent)
     types.addField(u"DunamCost"_s, ftFloat).setDisplayLabel(u"מחיר לדונם"_s);
     types.addField(u"Active"_s, ftBoolean).setDisplayLabel(u"פעיל"_s);
     types.OnNewRecord = [this](TDataSet&) { FieldOpDQryNewRecord(); };
-    // A type retired while only the active ones are shown leaves the grid.
-    types.AfterPost = [this](TDataSet&) {
-        if (m_cmbFilter->currentIndex() == 1)
+    // A type retired while only the active ones are shown leaves the grid; any other stays current.
+    types.AfterPost = [this](TDataSet& rows) {
+        if (m_cmbFilter->currentIndex() == 1 && !rows.FieldByName(u"Active"_s).asBoolean())
             cmbFilterChange();
     };
     setDataSet(types);

@@ -962,7 +962,6 @@ DROP TABLE temp.TimeSheetTouched;
 INSERT INTO Instractors (UserCode, UserSerial, Name, EngName, ID, SpecAreaCode, Remarks)
 VALUES (@PUser, 1, 'מדריך הגנת הצומח', 'Plant protection adviser', NULL, 1, NULL),
        (@PUser, 2, 'יועץ השקיה', 'Irrigation adviser', NULL, 2, 'ביקור חודשי');
--- use DemoActivityTypes
 INSERT INTO DiaryMaintH (UserCode, UserSerial, Name, MaintGroupCode, PlateNo, ADate, AYear, Volume, Remarks)
 VALUES (@PUser, 1, 'מרסס מפוח 2000 ליטר', 6, '1234', NULL, 2018, 2000, NULL);
 -- use DemoMaintenance
