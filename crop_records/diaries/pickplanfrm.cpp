@@ -437,10 +437,16 @@ void TPickPlanFrm::N1Click()
     if (m_plan && m_drawGrid1->MouseToCell(m_mouseDownAt, col, row)) {
         const int record = row * m_drawGrid1->ColCount() + col;
         if (record < m_plan->RecordCount()) {
-            // A plot the shared list does not show (an inactive one it leaves out) is not
-            // answered with the summary of another.
-            if (!m_data.FieldsQry->Locate(u"Code"_s, valueOf(*m_plan, record, u"Code"_s)))
-                return;
+            TTvADODataSet& plots = *m_data.FieldsQry;
+            const QVariant code = valueOf(*m_plan, record, u"Code"_s);
+            if (!plots.Locate(u"Code"_s, code) && plots.Filtered()) {
+                // An inactive plot the list leaves out: the list shows every plot then, as the
+                // plots screen's own choice of all plots does.
+                if (cropRecordsHooks().resetPlotsFilter)
+                    cropRecordsHooks().resetPlotsFilter();
+                plots.setFiltered(false);
+                plots.Locate(u"Code"_s, code);
+            }
         }
     }
     QWidget* summary = ScreenRegistry::instance().single(u"TFieldActivitySnapFrm"_s, connection());
