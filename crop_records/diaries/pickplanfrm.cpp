@@ -35,6 +35,8 @@ const QColor kNeverPicked(128, 128, 128);
 const QColor kPicked(0, 128, 0);
 // The board font's size in points (10 for its 13 pixels), and 4.
 constexpr int kLineStep = 14;
+// The narrowest a line is drawn, in percent of the board font's width.
+constexpr int kNarrowest = 80;
 const QString kDateOnly = u"dd/MM/yyyy"_s;
 
 // A label centred over its control.
@@ -414,14 +416,20 @@ void TPickPlanFrm::DrawGrid1DrawCell(QPainter& painter, int col, int row, const 
         return;
     painter.fillRect(rect, CellColour(record));
     painter.setPen(Qt::black);
-    const QFontMetrics metrics(painter.font());
+    const QFont font = painter.font();
     int y = rect.top() + 2;
     for (const QString& text : CellLines(record)) {
         const QRect line(rect.left() + 2, y, rect.width() - 4, kLineStep);
+        // A line wider than the cell is drawn narrower, and cut only past that.
+        QFont narrower = font;
+        if (const int width = QFontMetrics(font).horizontalAdvance(text); width > line.width())
+            narrower.setStretch(std::max(kNarrowest, 100 * line.width() / width));
+        painter.setFont(narrower);
         painter.drawText(line, Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignTop,
-                         metrics.elidedText(text, Qt::ElideMiddle, line.width()));
+                         QFontMetrics(narrower).elidedText(text, Qt::ElideMiddle, line.width()));
         y += kLineStep;
     }
+    painter.setFont(font);
 }
 
 void TPickPlanFrm::DrawGrid1MouseDown(Qt::MouseButton button, const QPoint& at)

@@ -263,6 +263,7 @@ DELETE FROM Fields WHERE Code = @PCode AND UserCode = session_account();
 -- the end of each spray done on it plus the longest waiting days of the spray's materials in the
 -- plot's protocol (for the pest chosen when the newer system holds one): the export days for
 -- @PExpOrLoc 0, the local market's for 1, the export days where the protocol gives no local ones.
+-- The varieties are named in @PLang, in the session's language when it is 0.
 WITH Sprayed AS MATERIALIZED (
     SELECT p.Code AS FieldCode, p.MenagmentSystemCode AS Protocol, s.SprayMetirialCode AS Material,
            (SELECT min(pp.PestCode) FROM ActivitySprayPests pp
@@ -291,7 +292,9 @@ Allowed AS (
            max(Ended + coalesce(CASE WHEN @PExpOrLoc = 1 THEN coalesce(Local, Export) ELSE Export END, 0)) AS Since
     FROM Waits GROUP BY FieldCode)
 SELECT * FROM (
-    SELECT f.Code, f.FieldNo, CASE WHEN @PLang = 2 THEN coalesce(t.EngName, t.Name) ELSE t.Name END AS LuType,
+    SELECT f.Code, f.FieldNo,
+           CASE WHEN coalesce(nullif(@PLang, 0), session_lang()) = 2 THEN coalesce(t.EngName, t.Name) ELSE t.Name END
+               AS LuType,
            t.FamilyCode, f.FromLineNo, f.UntilLineNo, f.FieldDesc, f.FieldLocation, f.LocationCode, f.Dunams,
            f.PlantDate,
            CASE WHEN w.Since IS NOT NULL AND (f.FirstPickDate IS NULL OR w.Since > julianday(f.FirstPickDate))
