@@ -15,18 +15,11 @@ protected:
         delete InstractorsFrm;
         DiariesTest::TearDown();
     }
-    // The local server's refusals come in the login's language.
+    // The local server's refusals come in the login's language, read in its direction.
     void logIn(int lang)
     {
         setLanguage(lang);
-        TTvADODataSet login;
-        login.CommandText = u"SP3A_Sec;1"_s;
-        login.addParam(u"@PId"_s, ftString, pdInput, u"grower"_s, 50);
-        login.addParam(u"@PPass"_s, ftString, pdInput, u"s3cret"_s, 50);
-        login.addParam(u"@PLang"_s, ftInteger, pdInputOutput, lang);
-        login.setConnection(data().Conn1);
-        login.Open();
-        ASSERT_EQ(login.RecordCount(), 1);
+        PlotsTest::logIn(lang);
     }
     static QStringList namesOf(const DbCallRecord& call)
     {

@@ -62,9 +62,11 @@ TEST_F(GrowerFielsOpFrmTest, ANewTypeWithOnlyANameIsWrittenFreeAndActiveAndAnEmp
     // The serial is the insert's output; the rest go in as the row has them.
     EXPECT_EQ(insert.params[1].direction, pdOutput);
     const QVariantList sent{kUser, {}, 1, u"ריסוס עשבים"_s, 0.0, u""_s, 0.0, true};
-    for (int i = 0; i < kWriteParams.size(); ++i)
-        if (i != 1)
+    for (int i = 0; i < kWriteParams.size(); ++i) {
+        if (i != 1) {
             EXPECT_EQ(paramValue(insert, kWriteParams[i]), sent[i]) << qPrintable(kWriteParams[i]);
+        }
+    }
     const int serial = serialOf(u"ריסוס עשבים"_s);
     EXPECT_EQ(serial, 9);   // after the demo's eight
     EXPECT_EQ(rows.FieldByName(u"UserSerial"_s).asInteger(), serial);

@@ -146,14 +146,7 @@ TEST_F(PickPlanFrmTest, ACellsColourAndLinesFollowThePlannedDayAndHour)
         EXPECT_EQ(QColor(board.pixel(cell.left() + 3, cell.bottom() - 3)), c.colour);
     }
     // In English, after an English login: the variety's English name too.
-    Lang = 2;
-    TTvADODataSet login;
-    login.CommandText = u"SP3A_Sec;1"_s;
-    login.addParam(u"@PId"_s, ftString, pdInput, u"grower"_s, 50);
-    login.addParam(u"@PPass"_s, ftString, pdInput, u"s3cret"_s, 50);
-    login.addParam(u"@PLang"_s, ftInteger, pdInputOutput, 2);
-    login.setConnection(data().Conn1);
-    login.Open();
+    logIn(2);
     refresh(frm);
     const QStringList english = frm.CellLines(record(frm, u"3"_s));
     EXPECT_EQ(english.value(0), u" field: 3   (8 Dunams) "_s);
