@@ -113,7 +113,7 @@ VALUES (@PUser, trim(@PTable), coalesce(CASE lower(trim(@PTable))
         WHEN 'workersclasses' THEN (SELECT max(UserSerial) FROM WorkersClasses WHERE UserCode = @PUser)
         WHEN 'workerspayments' THEN (SELECT max(UserSerial) FROM WorkersPayments WHERE UserCode = @PUser)
         WHEN 'diarypick' THEN (SELECT max(UserSerial) FROM DiaryPick WHERE UserCode = @PUser)
-        WHEN 'packtree' THEN (SELECT max(UserSerial) FROM PackTreeH WHERE UserCode = @PUser)
+        WHEN 'packtree' THEN (SELECT max(UserSerial) FROM PackTree WHERE UserCode = @PUser)
         WHEN 'marketersproducts' THEN (SELECT max(UserSerial) FROM MarketersProducts WHERE UserCode = @PUser)
         WHEN 'newfields' THEN (SELECT max(UserSerial) FROM NewFields WHERE UserCode = @PUser)
         WHEN 'diarypetsmonitor' THEN (SELECT max(UserSerial) FROM DiaryPetsMonitor WHERE UserCode = @PUser)
@@ -248,7 +248,10 @@ WITH Refs (Pos, Hebrew, English, Records) AS (
     UNION ALL
     SELECT 7, 'בדיקות קרקע ומים', 'soil and water tests', (SELECT count(*) FROM DiaryGroundCheck WHERE FieldCode = @PCode)
     UNION ALL
-    SELECT 8, 'שורות הזמנות רכש', 'purchase order lines', (SELECT count(*) FROM ProductsOrdersD WHERE FieldCode = @PCode))
+    SELECT 8, 'שורות הזמנות רכש', 'purchase order lines', (SELECT count(*) FROM ProductsOrdersD WHERE FieldCode = @PCode)
+    UNION ALL
+    SELECT 9, 'שיוכים לחלקות קוורביין', 'Quorvane plot mappings',
+           (SELECT count(*) FROM QuorvaneFieldsSync WHERE FieldCode = @PCode))
 SELECT CASE WHEN session_lang() = 2
             THEN 'Plot ' || (SELECT FieldNo FROM Fields WHERE Code = @PCode) || ' cannot be deleted, it still has: '
                  || group_concat(English || ' (' || Records || ')', ', ')
@@ -933,8 +936,8 @@ WHERE UserId = @PId;
 -- procedure VornLocal_AddDemoData;1
 -- A season of plots with their categories and a new-plot assessment, the season before it, two
 -- work teams with the season's trainings and four weeks of their card readings, advisers, a
--- sprayer, two marketers with the files they publish, clients, suppliers, inputs and purchase
--- orders for trying the program out: every screen a newcomer opens has rows to show.
+-- sprayer, two marketers with the files they publish, clients, suppliers, inputs, purchase
+-- orders and pack trees for trying the program out: every screen a newcomer opens has rows to show.
 SELECT 'No account has the user code ' || coalesce(@PUser, '') AS "@PError"
 WHERE NOT EXISTS (SELECT 1 FROM Users WHERE UserCode = @PUser);
 SELECT 'The account already has season ' || @PYear AS "@PError"
@@ -1015,3 +1018,4 @@ VALUES (@PUser, 1, @PYear, 'גוש 17520 חלקה 10', '10', 'שטח פתוח מ
 -- use demo_purchase_orders
 -- use DemoSurveys
 -- use DemoInstructorVisits
+-- use demo_pack_trees
