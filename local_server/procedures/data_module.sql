@@ -277,23 +277,27 @@ WITH Sprayed AS MATERIALIZED (
     CROSS JOIN Activities a ON a.UserCode = r.UserCode AND a.FK = r.FK
     CROSS JOIN ActivitySprayMetirials s ON s.UserCode = a.UserCode AND s.FK = a.FK
     WHERE p.UserCode = @PUser AND p.AYear = @PYear AND a.Source = 2 AND a.Closed = 1),
-Waits AS (
-    SELECT d.FieldCode, d.Ended,
+-- The days of each protocol, material and pest once, however many sprays used them.
+Days AS MATERIALIZED (
+    SELECT k.Protocol, k.Material, k.Pest,
            coalesce((SELECT x.WaitingDays FROM SprayMetirialsByProtocolNew x
-                     WHERE x.MasterSerial = d.Protocol AND x.SprayMetirialCode = d.Material AND x.PestCode = d.Pest),
+                     WHERE x.MasterSerial = k.Protocol AND x.SprayMetirialCode = k.Material AND x.PestCode = k.Pest),
                     (SELECT max(x.WaitingDays) FROM SprayMetirialsByProtocolNew x
-                     WHERE x.MasterSerial = d.Protocol AND x.SprayMetirialCode = d.Material),
+                     WHERE x.MasterSerial = k.Protocol AND x.SprayMetirialCode = k.Material),
                     (SELECT o.WaitingDays FROM SprayMetirialsByProtocol o
-                     WHERE o.MenagmentSystemCode = d.Protocol AND o.SprayMetirialCode = d.Material)) AS Export,
+                     WHERE o.MenagmentSystemCode = k.Protocol AND o.SprayMetirialCode = k.Material)) AS Export,
            coalesce((SELECT x.WaitingDaysLocal FROM SprayMetirialsByProtocolNew x
-                     WHERE x.MasterSerial = d.Protocol AND x.SprayMetirialCode = d.Material AND x.PestCode = d.Pest),
+                     WHERE x.MasterSerial = k.Protocol AND x.SprayMetirialCode = k.Material AND x.PestCode = k.Pest),
                     (SELECT max(x.WaitingDaysLocal) FROM SprayMetirialsByProtocolNew x
-                     WHERE x.MasterSerial = d.Protocol AND x.SprayMetirialCode = d.Material)) AS Local
-    FROM Sprayed d),
+                     WHERE x.MasterSerial = k.Protocol AND x.SprayMetirialCode = k.Material)) AS Local
+    FROM (SELECT DISTINCT Protocol, Material, Pest FROM Sprayed) k),
 Allowed AS (
-    SELECT FieldCode,
-           max(Ended + coalesce(CASE WHEN @PExpOrLoc = 1 THEN coalesce(Local, Export) ELSE Export END, 0)) AS Since
-    FROM Waits GROUP BY FieldCode)
+    SELECT d.FieldCode,
+           max(d.Ended + coalesce(CASE WHEN @PExpOrLoc = 1 THEN coalesce(w.Local, w.Export) ELSE w.Export END, 0))
+               AS Since
+    FROM Sprayed d
+    JOIN Days w ON w.Protocol IS d.Protocol AND w.Material = d.Material AND w.Pest IS d.Pest
+    GROUP BY d.FieldCode)
 SELECT * FROM (
     SELECT f.Code, f.FieldNo,
            CASE WHEN coalesce(nullif(@PLang, 0), session_lang()) = 2 THEN coalesce(t.EngName, t.Name) ELSE t.Name END
@@ -307,7 +311,7 @@ SELECT * FROM (
     LEFT JOIN Allowed w ON w.FieldCode = f.Code
     WHERE f.UserCode = @PUser AND f.AYear = @PYear
     UNION ALL
-    -- The last, empty part gives FirstPickDate its type.
+    -- An empty last part, whose declared types the outer query's columns take: FirstPickDate's too.
     SELECT f.Code, f.FieldNo, t.Name, t.FamilyCode, f.FromLineNo, f.UntilLineNo, f.FieldDesc,
            f.FieldLocation, f.LocationCode, f.Dunams, f.PlantDate, f.FirstPickDate, f.LastPickDate,
            f.MenagmentSystemCode, f.Active
