@@ -122,17 +122,25 @@ void LoadTransitProducts(TTvADOConnection& connection, int userCode, TDataSet& p
     products.Close();
     products.CreateDataSet();
     auto soap = GetTransitWrapperSoap(false, {}, nullptr);
-    for (accounts.First(); !accounts.Eof(); accounts.Next()) {
-        const bool allowed = accounts.FieldByName(u"CanTransmitToTransit"_s).asBoolean();
-        QString message, xml;
-        const QString user = accounts.FieldByName(u"UserName"_s).asString();
-        const QString password = accounts.FieldByName(u"Password"_s).asString();
-        const QString subBranch = accounts.FieldByName(u"SubTransitCode"_s).asString();
-        const QString grower = accounts.FieldByName(u"GrowerNo"_s).asString();
-        const bool ok = allowed ? soap->GetAllowedProductsForGrower(user, password, subBranch, grower, message, xml)
-                                : soap->GetProductForGrower(user, password, subBranch, grower, message, xml);
-        if (!ok)
-            refuse(message, allowed ? u"GetAllowedProductsForGrower"_s : u"GetProductForGrower"_s);
-        LoadTransitProductsXml(products, xml);
+    try {
+        for (accounts.First(); !accounts.Eof(); accounts.Next()) {
+            const bool allowed = accounts.FieldByName(u"CanTransmitToTransit"_s).asBoolean();
+            QString message, xml;
+            const QString user = accounts.FieldByName(u"UserName"_s).asString();
+            const QString password = accounts.FieldByName(u"Password"_s).asString();
+            const QString subBranch = accounts.FieldByName(u"SubTransitCode"_s).asString();
+            const QString grower = accounts.FieldByName(u"GrowerNo"_s).asString();
+            const bool ok = allowed ? soap->GetAllowedProductsForGrower(user, password, subBranch, grower, message, xml)
+                                    : soap->GetProductForGrower(user, password, subBranch, grower, message, xml);
+            if (!ok)
+                refuse(message, allowed ? u"GetAllowedProductsForGrower"_s : u"GetProductForGrower"_s);
+            LoadTransitProductsXml(products, xml);
+        }
+    } catch (...) {
+        // A half-filled list would stay for the run as if whole: emptied, the next pick asks
+        // every account again.
+        products.Close();
+        products.CreateDataSet();
+        throw;
     }
 }
