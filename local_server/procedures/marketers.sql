@@ -52,7 +52,10 @@ WITH Refs (Pos, Hebrew, English, Records) AS (
            (SELECT count(*) FROM ClientsDiscounts WHERE UserCode = @PUser AND ProductCode = @PSerial)
     UNION ALL
     SELECT 3, 'רשומות קליטה בבית האריזה', 'packhouse intake records',
-           (SELECT count(*) FROM DiaryPick WHERE UserCode = @PUser AND ProductCode = @PSerial))
+           (SELECT count(*) FROM DiaryPick WHERE UserCode = @PUser AND ProductCode = @PSerial)
+    UNION ALL
+    SELECT 4, 'שורות חשבוניות', 'invoice lines',
+           (SELECT count(*) FROM InvoiceHD WHERE UserCode = @PUser AND ProductCode = @PSerial))
 SELECT CASE WHEN session_lang() = 2
             THEN 'Product ' || p.Name || ' cannot be deleted, it still has: '
                  || group_concat(r.English || ' (' || r.Records || ')', ', ')
