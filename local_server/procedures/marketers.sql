@@ -111,7 +111,7 @@ ORDER BY ProductName, Serial;
 -- The demo account ---------------------------------------------------------------------------------
 
 -- procedure VornLocal_AddDemoMarketers;1
--- Products through Dunvar (103) and Tarpol (116) beside KVR's, Dunvar's catalogue to pick them
+-- Products through Dunvar (103) and Tarpol (116) beside KVR's, the catalogues to pick them
 -- from, two messages (one with an attached file, one read already) and two of Dunvar's price
 -- lists. Runs after the demo data.
 SELECT 'No account has the user code ' || coalesce(@PUser, '') AS "@PError"
@@ -123,12 +123,14 @@ INSERT OR IGNORE INTO ExtMarketerProducts (MarketerCode, Code, Name, EngName, Fu
 VALUES (103, 3101, 'פלפל אדום - ארגז 5 ק"ג', 'Red pepper - 5 kg box', 5, 160),
        (103, 3102, 'מלפפון חממה - ארגז 7 ק"ג', 'Greenhouse cucumber - 7 kg box', 7, 120),
        (103, 3103, 'עגבניות תמר - ארגז 6 ק"ג', 'Plum tomatoes - 6 kg box', 6, 130),
-       (103, 3104, 'חציל - ארגז 8 ק"ג', 'Eggplant - 8 kg box', 8, 100);
+       (103, 3104, 'חציל - ארגז 8 ק"ג', 'Eggplant - 8 kg box', 8, 100),
+       (116, 1611, 'תפוזי ולנסיה - ארגז 15 ק"ג', 'Valencia oranges - 15 kg box', 15, 64),
+       (116, 1612, 'קלמנטינה אור - ארגז 10 ק"ג', 'Or mandarins - 10 kg box', 10, 90);
 WITH p (K, Name, Marketer, Code, Family, Weight, Export, Active) AS (VALUES
     (1, 'פלפל אדום - ארגז 5 ק"ג', 103, 3101, 3, 5.0, 1, 1),
     (2, 'מלפפון חממה - ארגז 7 ק"ג', 103, 3102, 2, 7.0, 0, 1),
-    (3, 'תפוזי ולנסיה - ארגז 15 ק"ג', 116, 1601, 23, 15.0, 1, 1),
-    (4, 'קלמנטינה אור - ארגז 10 ק"ג', 116, 1602, 24, 10.0, 1, 0))
+    (3, 'תפוזי ולנסיה - ארגז 15 ק"ג', 116, 1611, 23, 15.0, 1, 1),
+    (4, 'קלמנטינה אור - ארגז 10 ק"ג', 116, 1612, 24, 10.0, 1, 0))
 INSERT INTO MarketersProducts (UserCode, UserSerial, Name, NameToPrint, MarketerCode, MarketerProductCode,
     FamilyCode, CalcWeightType, Export, ForSorting, Weight, UnitsPerBox, SortOrder, Active, Vat)
 SELECT @PUser, (SELECT coalesce(max(UserSerial), 0) FROM MarketersProducts WHERE UserCode = @PUser) + p.K,
