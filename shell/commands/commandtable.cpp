@@ -305,8 +305,6 @@ std::vector<CommandRow> buildRows()
     add(sep(m, u"N56"_s, 201));
     add(single(m, u"N77"_s, 202, u"הודעות משווק"_s, u"MessagesActExecute"_s, u"TMarketerMessagesFrm"_s,
                {{P::Call, {}, u"ReloadMessages"_s}}));
-    add(prices(m, 102, true));
-    add(prices(m, 107, true));
     add(single(m, u"N65"_s, 203, u"תלונות לקוח"_s, u"ComplaintsActExecute"_s, u"TComplaintsFrm"_s));
     {
         CommandRow stickers = single(m, u"N108"_s, 204, u"הפקת מדבקות"_s, u"GrowersStickersGeneralActExecute"_s,
@@ -532,6 +530,10 @@ std::vector<CommandRow> buildRows()
     add(pallets(m, u"N187"_s, u"N187Click"_s, 114));
     add(mapping(m, u"N188"_s, u"N188Click"_s, 114));
     add(prices(m, 114));
+    // The price lists of marketers without a menu of their own close the marketing menu, after
+    // its own items (the screen's first command is then a marketer's own).
+    for (const int code : {102, 107})
+        add(prices(u"MnuMarketing"_s, code, true));
 
     m = u"MnuFavorits"_s;
     add(menu({}, m, 20, u"מועדפים"_s, 0));
