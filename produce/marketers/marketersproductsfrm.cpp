@@ -354,7 +354,10 @@ void TMarketersProductsFrm::LoadMarketerCatalogue(int marketerCode, TDataSet& da
         LoadTransitProducts(connection(), userCode(), dataSet);
         return;
     }
-    auto& list = static_cast<TTvADODataSet&>(dataSet);
+    auto* catalogue = qobject_cast<TTvADODataSet*>(&dataSet);
+    if (!catalogue)
+        throw TDbError(u"A marketer's catalogue is read into a list of the database"_s);
+    TTvADODataSet& list = *catalogue;
     TParameter& marketer = list.ParamByName(u"@PMarketer"_s);
     if (list.Active() && !marketer.isNull() && marketer.asInteger() == marketerCode)
         return;
