@@ -30,6 +30,7 @@
 #include "protocols/copysprayprotocolnewfrm.h"
 #include "protocols/protocolsfrm.h"
 #include "protocols/protocolwrites.h"
+#include "protocols/sprayasistfrm.h"
 #include "protocols/spraycomviewfrm.h"
 #include "protocols/spraymaterialscombinationfrm.h"
 #include "protocols/spraymetirialsbyprotocolfrm.h"
@@ -237,5 +238,8 @@ void registerCropRecordsScreens(ScreenRegistry& registry)
     });
     registry.registerScreen(u"TSprayComViewFrm"_s, [](TTvADOConnection&, QWidget* parent) -> QWidget* {
         return SprayComViewFrm ? SprayComViewFrm : new TSprayComViewFrm(*Data, parent);
+    });
+    registry.registerScreen(u"TSprayAsistFrm"_s, [](TTvADOConnection&, QWidget* parent) -> QWidget* {
+        return SprayAsistFrm ? SprayAsistFrm : new TSprayAsistFrm(*Data, parent);
     });
 }
