@@ -82,7 +82,7 @@ TSprayMaterialsCombinationFrm::TSprayMaterialsCombinationFrm(TData& data, QWidge
 {
     SprayMaterialsCombinationFrm = this;
     setWindowTitle(u"שילוב חומרי הדברה"_s);
-    resize(900, 620);
+    resize(1060, 620);
     buildHeader();
     buildLines();
 }

@@ -30,7 +30,7 @@ TSprayMetirialsByProtocolFrm::TSprayMetirialsByProtocolFrm(TData& data, QWidget*
     SprayMetirialsByProtocolFrm = this;
     DestroyOnClose = true;
     setWindowTitle(u"רשימת חומרי הדברה לפי פרוטוקול"_s);
-    resize(980, 560);
+    resize(1200, 560);
 
     // The data module's list: its events write the edited rows through this screen's routines.
     TTvADODataSet& rows = *m_data.SprayMetirialsByProtocolQry;
