@@ -15,6 +15,8 @@
 
 using namespace Qt::StringLiterals;
 
+TSprayProtocolRFrm* SprayProtocolRFrm = nullptr;
+
 namespace {
 // The printout's texts are Hebrew in every language.
 QString hebrew(int number)
@@ -81,6 +83,13 @@ TSprayProtocolRFrm::TSprayProtocolRFrm(TData& data, QWidget* parent) : TTvBasicR
         Qry1AfterOpen();
     };
     layOut();
+    SprayProtocolRFrm = this;
+}
+
+TSprayProtocolRFrm::~TSprayProtocolRFrm()
+{
+    if (SprayProtocolRFrm == this)
+        SprayProtocolRFrm = nullptr;
 }
 
 void TSprayProtocolRFrm::Open(int protocol)
@@ -92,6 +101,8 @@ void TSprayProtocolRFrm::Open(int protocol)
 
 void TSprayProtocolRFrm::Qry1AfterOpen()
 {
+    // Each target's materials together, so that it prints once over them.
+    Qry1.setSort(u"LuPest, Name"_s);
     QRImage1->image = QImage();
     const QString url = Qry1.IsEmpty() ? QString() : Qry1.FieldByName(u"LogoURL"_s).asString().trimmed();
     if (url.isEmpty())

@@ -11,6 +11,7 @@ class TSprayProtocolRFrm final : public TTvBasicRptFrm {
     Q_OBJECT
 public:
     explicit TSprayProtocolRFrm(TData& data, QWidget* parent = nullptr);
+    ~TSprayProtocolRFrm() override;
 
     TTvADODataSet Qry1;
     TReportImage* QRImage1 = nullptr;
@@ -28,6 +29,9 @@ private:
     QString m_lastPest;
     bool m_anyPest = false;
 };
+
+// The printout being previewed.
+extern TSprayProtocolRFrm* SprayProtocolRFrm;
 
 // The picture at a protocol's logo address, kept in the program's temporary folder under a name
 // made of the address, and read from there on later prints. Only an http or https address of a
