@@ -60,7 +60,7 @@ const Column kColumns[] = {
     {u"cxGrid1DBTableView1Column3", u"MaxAmountPerDunam", u"כמות מירבית לדונם", 1823, 110},
     {u"cxGrid1DBTableView1Column4", u"LuUnits", u"יחידות", 1824, 70},
     {u"cxGrid1DBTableView1Column5", u"WaitingDays", u"ימי המתנה", 1825, 80},
-    {u"cxGrid1DBTableView1WaitingDaysLocal", u"WaitingDaysLocal", u"ימי המתנה שוק מקומי", 2084, 120},
+    {u"cxGrid1DBTableView1WaitingDaysLocal", u"WaitingDaysLocal", u"ימי המתנה שוק מקומי", 2084, 140},
 };
 constexpr int kSelectColumn = 3;
 constexpr int kMaterialColumn = 1;
@@ -99,7 +99,7 @@ void put(QWidget& control, int x, int panelWidth, int panelHeight, bool rightToL
 
 QString link(int text)
 {
-    return u"<a href=\"#\">%1</a>"_s.arg(LangText(text).toHtmlEscaped());
+    return u"<a href=\"#\">%1</a>"_s.arg(MessageText(text).toHtmlEscaped());
 }
 
 // The handlers of the editor's fields, off while its rows are put back as they were.
@@ -234,8 +234,8 @@ void TSprayAsistFrm::buildControls()
     // The browser's picker shows once the main window's command asks for it.
     m_label2->hide();
     m_cmbProtocols->hide();
-    m_btnPrint = toolButton(m_topPanel, u"btnPrint"_s, LangText(906), VornIcon::Print);
-    m_btnExport = toolButton(m_topPanel, u"btnExport"_s, LangText(2700), VornIcon::Export);
+    m_btnPrint = toolButton(m_topPanel, u"btnPrint"_s, MessageText(906), VornIcon::Print);
+    m_btnExport = toolButton(m_topPanel, u"btnExport"_s, MessageText(2700), VornIcon::Export);
     root->addWidget(m_topPanel);
 
     m_grid = new TGroupingGridView(this);
@@ -317,7 +317,7 @@ void TSprayAsistFrm::titleColumns(TDataSet& rows)
     const bool hebrew = language() == 1;
     for (const Column& c : kColumns)
         if (TField* f = rows.FindField(QString::fromUtf16(c.field)))
-            f->setDisplayLabel(hebrew ? QString::fromUtf16(c.title) : LangText(c.text));
+            f->setDisplayLabel(hebrew ? QString::fromUtf16(c.title) : MessageText(c.text));
 }
 
 void TSprayAsistFrm::showRemarks()
@@ -344,19 +344,19 @@ void TSprayAsistFrm::createScreen()
     }
 
     // The protocol of the rows the screen opens on.
-    QString caption = LangText(1798);
+    QString caption = MessageText(1798);
     if (m_ds1->Active() && !m_ds1->IsEmpty())
-        caption += u"  "_s + m_ds1->FieldByName(u"SystemName"_s).asString() + u"  "_s + LangText(1799) + u' '
+        caption += u"  "_s + m_ds1->FieldByName(u"SystemName"_s).asString() + u"  "_s + MessageText(1799) + u' '
                    + m_ds1->FieldByName(u"LastUpdateDate"_s).asDateTime().toString(u"dd/MM/yyyy"_s);
     setWindowTitle(caption);
 
     const bool hebrew = language() == 1;
-    m_btnOK->setText(LangText(405));
-    m_btnCancel->setText(LangText(717));
+    m_btnOK->setText(MessageText(405));
+    m_btnCancel->setText(MessageText(717));
     m_lblSelectAll->setText(link(1826));
     m_lblClear->setText(link(1827));
-    m_label2->setText(hebrew ? u"פרוטוקול"_s : LangText(1835));
-    m_filterRow->setToolTip(LangText(2701));
+    m_label2->setText(hebrew ? u"פרוטוקול"_s : MessageText(1835));
+    m_filterRow->setToolTip(MessageText(2701));
     m_filterRow->rebuild();
     titleColumns(*m_ds1);
     m_grid->setLayoutDirection(layoutDirection());
@@ -364,6 +364,8 @@ void TSprayAsistFrm::createScreen()
     for (int i = 0; i < int(std::size(kColumns)); ++i)
         m_grid->view()->setColumnWidth(i, kColumns[i].width);
     applyStoredWidths();
+    // No title or text is cut: a column too narrow for them widens.
+    m_grid->fitColumns(280);
     placeControls();
 
     const QString key = settingsKey(userCode());
@@ -578,41 +580,42 @@ void TSprayAsistFrm::handOver()
         sprays.Post();
     const TRowsCopy oldSprays = copyRows(sprays);
     const TRowsCopy oldPairs = copyRows(pairs);
-    // Whatever stops the rows half made (a material the grower will not add to the products)
-    // leaves the editor's grids as they were.
-    auto restore = qScopeGuard([&] {
+    try {
+        emptyRows(sprays);
+        emptyRows(pairs);
+        for (const Ticked& t : ticked) {
+            pairs.Append();
+            pairs.FieldByName(u"SprayMetirialCode"_s).setValue(t.code);
+            pairs.FieldByName(u"PestCode"_s).setValue(t.pest);
+            pairs.Post();
+            if (sprays.Locate(u"Code"_s, t.code)) {
+                sprays.Edit();
+                TField& against = sprays.FieldByName(u"Aginst"_s);
+                against.setValue(against.asString() + u';' + t.pestName);
+                sprays.Post();
+                continue;
+            }
+            sprays.Append();
+            sprays.FieldByName(u"Code"_s).setValue(t.code);
+            if (t.units == kPercentUnits) {
+                sprays.FieldByName(u"Amount"_s).setValue(water * t.maxPerDunam * 10);
+                sprays.FieldByName(u"InPercent"_s).setValue(QString::number(t.maxPerDunam, 'g', 15));
+            } else {
+                sprays.FieldByName(u"AmountPerDunam"_s).setValue(t.maxPerDunam);
+            }
+            sprays.FieldByName(u"WaitingDays"_s).setValue(t.waitingDays);
+            sprays.FieldByName(u"WaitingDaysLocal"_s).setValue(t.waitingDaysLocal);
+            sprays.FieldByName(u"UnitsCode"_s).setValue(t.units);
+            sprays.FieldByName(u"Aginst"_s).setValue(t.pestName);
+            sprays.Post();
+        }
+    } catch (...) {
+        // Whatever stops the rows half made (a material the grower will not add to the
+        // products) leaves the editor's grids as they were.
         putBack(sprays, oldSprays);
         putBack(pairs, oldPairs);
-    });
-    emptyRows(sprays);
-    emptyRows(pairs);
-    for (const Ticked& t : ticked) {
-        pairs.Append();
-        pairs.FieldByName(u"SprayMetirialCode"_s).setValue(t.code);
-        pairs.FieldByName(u"PestCode"_s).setValue(t.pest);
-        pairs.Post();
-        if (sprays.Locate(u"Code"_s, t.code)) {
-            sprays.Edit();
-            TField& against = sprays.FieldByName(u"Aginst"_s);
-            against.setValue(against.asString() + u';' + t.pestName);
-            sprays.Post();
-            continue;
-        }
-        sprays.Append();
-        sprays.FieldByName(u"Code"_s).setValue(t.code);
-        if (t.units == kPercentUnits) {
-            sprays.FieldByName(u"Amount"_s).setValue(water * t.maxPerDunam * 10);
-            sprays.FieldByName(u"InPercent"_s).setValue(QString::number(t.maxPerDunam, 'g', 15));
-        } else {
-            sprays.FieldByName(u"AmountPerDunam"_s).setValue(t.maxPerDunam);
-        }
-        sprays.FieldByName(u"WaitingDays"_s).setValue(t.waitingDays);
-        sprays.FieldByName(u"WaitingDaysLocal"_s).setValue(t.waitingDaysLocal);
-        sprays.FieldByName(u"UnitsCode"_s).setValue(t.units);
-        sprays.FieldByName(u"Aginst"_s).setValue(t.pestName);
-        sprays.Post();
+        throw;
     }
-    restore.dismiss();
     sprays.First();
     pairs.First();
 }

@@ -46,39 +46,8 @@ ORDER BY w.WorkerCode;
 
 -- procedure SP112sl_GetSprayMetirialForField;1
 -- The materials of the plot's protocol: the older system's rows (one per material) and the newer
--- system's (one per material and pest). FK is the material when the grower's spray products
--- (department 1) hold it, else 0; ProductUnits the product's units, else the material's. The
--- columns after WaitingDaysLocal are the spray assistant's, as SP112sl_GetSprayMetirialForProtocolNew
--- gives them.
--- use SprayAssistantRows
-SELECT m.Code, CASE WHEN @PLang = 2 THEN coalesce(m.EngName, m.Name) ELSE m.Name END AS Name, m.EngName,
-       m.GenericName, tv.FalseBit AS NewSystem, o.MaxAmountPerDunam, o.InPrecent,
-       coalesce((SELECT pr.FK FROM Products pr
-                 WHERE pr.UserCode = f.UserCode AND pr.FK = m.Code AND pr.DepartmentCode = 1 LIMIT 1), 0) AS FK,
-       coalesce((SELECT pr.UnitsCode FROM Products pr
-                 WHERE pr.UserCode = f.UserCode AND pr.FK = m.Code AND pr.DepartmentCode = 1 LIMIT 1),
-                m.UnitsCode) AS ProductUnits,
-       o.Pest, o.WaitingDays, tv.NullReal AS WaitingDaysLocal,
-       o.MenagmentSystemCode AS MasterSerial, NULL AS PestCode, o.Pest AS LuPest, tv.FalseBit AS DoSelect,
-       m.UnitsCode, CASE WHEN @PLang = 2 THEN coalesce(u.EngName, u.Name) ELSE u.Name END AS LuUnits,
-       CASE WHEN @PLang = 2 THEN coalesce(c.EngName, c.Name) ELSE c.Name END AS LuCategory, o.Remarks,
-       CASE WHEN @PLang = 2 THEN coalesce(s.EngName, s.Name) ELSE s.Name END AS SystemName, s.LastUpdateDate,
-       s.LogoURL, 0 AS Flag, tv.NullText AS LuMarketer, NULL AS GroupCode
-FROM Fields f
-JOIN SprayMetirialsByProtocol o ON o.MenagmentSystemCode = f.MenagmentSystemCode
-JOIN MenagmentSystems s ON s.Code = o.MenagmentSystemCode
-JOIN SprayMetirials m ON m.Code = o.SprayMetirialCode
-LEFT JOIN Units u ON u.Code = m.UnitsCode
-LEFT JOIN SprayMetirialsCategories c ON c.Code = m.CategoryCode
-JOIN TypedValues tv
-WHERE f.Code = @PField
-UNION ALL
-SELECT Code, Name, EngName, GenericName, NewSystem, MaxAmountPerDunam, InPrecent, FK, ProductUnits, Pest,
-       WaitingDays, WaitingDaysLocal, MasterSerial, PestCode, LuPest, DoSelect, UnitsCode, LuUnits, LuCategory,
-       Remarks, SystemName, LastUpdateDate, LogoURL, Flag, LuMarketer, GroupCode
-FROM SprayAssistantRows
-ORDER BY Name, LuPest;
-DROP TABLE SprayAssistantRows;
+-- system's (one per material and pest), with the spray assistant's columns.
+-- use SprayMaterialsOfProtocol
 
 -- procedure SP1037_ExpensesCheckIfManualUpdate;1
 -- Whether any expense of the activity (of that type, holding that diary row) was changed by hand.

@@ -1,19 +1,35 @@
 -- The spray assistant: the materials of a protocol of the newer spray system, one row per
 -- material and pest, as the assistant lists them, ticks them and prints the protocol.
 
--- fragment SprayAssistantRows
--- The newer system's materials of protocol @PMS, or else of plot @PField's protocol, in language
--- @PLang: only a protocol of the session's account or a general one. FK and ProductUnits as the
--- plot's materials give them. The catalogue numbers percent 12; the assistant knows a dose in
+-- fragment SprayMaterialsOfProtocol
+-- The materials of plot @PField's protocol, or of protocol @PMS, in language @PLang: an older
+-- protocol's rows (one per material, only by the plot) and the newer system's (one per material
+-- and pest, only of the session's account's protocols and the general ones). FK is the material
+-- when the grower's spray products (department 1) hold it, else 0; ProductUnits the product's
+-- units, else the material's. The catalogue numbers percent 12; the assistant knows a dose in
 -- percent of the spray water by its units 10.
-CREATE TEMP TABLE SprayAssistantRows (
-    Code INTEGER, Name NVARCHAR(50), EngName NVARCHAR(50), GenericName NVARCHAR(100), NewSystem BIT,
-    MaxAmountPerDunam REAL, InPrecent REAL, FK INTEGER, ProductUnits INTEGER, Pest NVARCHAR(50),
-    WaitingDays REAL, WaitingDaysLocal REAL, MasterSerial INTEGER, PestCode INTEGER, LuPest NVARCHAR(50),
-    DoSelect BIT, UnitsCode INTEGER, LuUnits NVARCHAR(50), LuCategory NVARCHAR(50), Remarks NVARCHAR(1000),
-    SystemName NVARCHAR(50), LastUpdateDate DATETIME, LogoURL NVARCHAR(255), Flag INTEGER,
-    LuMarketer NVARCHAR(100), GroupCode INTEGER);
-INSERT INTO SprayAssistantRows
+SELECT m.Code, CASE WHEN @PLang = 2 THEN coalesce(m.EngName, m.Name) ELSE m.Name END AS Name, m.EngName,
+       m.GenericName, tv.FalseBit AS NewSystem, o.MaxAmountPerDunam, o.InPrecent,
+       coalesce((SELECT pr.FK FROM Products pr
+                 WHERE pr.UserCode = f.UserCode AND pr.FK = m.Code AND pr.DepartmentCode = 1 LIMIT 1), 0) AS FK,
+       coalesce((SELECT pr.UnitsCode FROM Products pr
+                 WHERE pr.UserCode = f.UserCode AND pr.FK = m.Code AND pr.DepartmentCode = 1 LIMIT 1),
+                m.UnitsCode) AS ProductUnits,
+       o.Pest, o.WaitingDays, tv.NullReal AS WaitingDaysLocal,
+       o.MenagmentSystemCode AS MasterSerial, NULL AS PestCode, o.Pest AS LuPest, tv.FalseBit AS DoSelect,
+       m.UnitsCode, CASE WHEN @PLang = 2 THEN coalesce(u.EngName, u.Name) ELSE u.Name END AS LuUnits,
+       CASE WHEN @PLang = 2 THEN coalesce(c.EngName, c.Name) ELSE c.Name END AS LuCategory, o.Remarks,
+       CASE WHEN @PLang = 2 THEN coalesce(s.EngName, s.Name) ELSE s.Name END AS SystemName, s.LastUpdateDate,
+       s.LogoURL, 0 AS Flag, tv.NullText AS LuMarketer, NULL AS GroupCode
+FROM Fields f
+JOIN SprayMetirialsByProtocol o ON o.MenagmentSystemCode = f.MenagmentSystemCode
+JOIN MenagmentSystems s ON s.Code = o.MenagmentSystemCode
+JOIN SprayMetirials m ON m.Code = o.SprayMetirialCode
+LEFT JOIN Units u ON u.Code = m.UnitsCode
+LEFT JOIN SprayMetirialsCategories c ON c.Code = m.CategoryCode
+JOIN TypedValues tv
+WHERE f.Code = @PField
+UNION ALL
 SELECT m.Code, CASE WHEN @PLang = 2 THEN coalesce(m.EngName, m.Name) ELSE m.Name END, m.EngName, m.GenericName,
        1, n.MaxAmountPerDunam, n.InPercentForHighValue,
        coalesce((SELECT pr.FK FROM Products pr
@@ -38,9 +54,8 @@ LEFT JOIN Units u ON u.Code = n.UnitCode
 LEFT JOIN SprayMetirialsCategories c ON c.Code = m.CategoryCode
 LEFT JOIN Marketers mk ON mk.Code = s.MarketerCode
 WHERE s.Code = coalesce(@PMS, (SELECT f.MenagmentSystemCode FROM Fields f WHERE f.Code = @PField))
-  AND s.UserCode IN (session_account(), 0);
+  AND s.UserCode IN (session_account(), 0)
+ORDER BY Name, LuPest;
 
 -- procedure SP112sl_GetSprayMetirialForProtocolNew
--- use SprayAssistantRows
-SELECT * FROM SprayAssistantRows ORDER BY Name, LuPest;
-DROP TABLE SprayAssistantRows;
+-- use SprayMaterialsOfProtocol
