@@ -104,11 +104,11 @@ void showScreenModally(QWidget& screen)
         throw TDbError(u"The screen %1 cannot be shown modally"_s.arg(screen.objectName()));
 }
 
+// Another screen's list read again, on the connection only while it opens.
 void reopenDetached(TTvADODataSet& dataSet, TTvADOConnection& connection)
 {
+    dataSet.setDetachedConnection(&connection);
     dataSet.Close();
-    dataSet.setConnection(&connection);
-    auto detach = qScopeGuard([&] { dataSet.setConnection(nullptr); });
     dataSet.Open();
 }
 } // namespace
@@ -1271,7 +1271,7 @@ TList1Choice::TList1Choice(TTvADOConnection& connection, TDataSet& list, int cap
 {
     if (auto* ado = qobject_cast<TTvADODataSet*>(&list); ado && !ado->Active())
         ado->Open();
-    m_list.setWindowTitle(LangText(captionText));
+    m_list.setWindowTitle(MessageText(captionText));
     m_list.setDS1(&list);
 }
 
@@ -1282,14 +1282,30 @@ TList1Choice::~TList1Choice()
 }
 
 void PickCode(TTvADOConnection& connection, QObject* sender, TDataSet& list, int captionText, TDataSet& rows,
-              const QString& codeField, const QString& listKey)
+              const QString& codeField, const QString& listKey, const QString& filter,
+              TList1Frm::AddItemsRoutine addItems)
 {
     TList1Choice choice(connection, list, captionText);
+    if (addItems)
+        choice->bindAddItems(addItems);
     if (rows.State() == dsBrowse)
         rows.Edit();
     TField& code = rows.FieldByName(codeField);
-    const int chosen = listKey == u"Code"_s ? choice->ShowList(sender, code.value(), QString())
-                                            : choice->ShowList2(sender, code.value(), listKey, QString(), false);
+    const int chosen = listKey == u"Code"_s ? choice->ShowList(sender, code.value(), filter)
+                                            : choice->ShowList2(sender, code.value(), listKey, filter, false);
     if (code.isNull() ? chosen != 0 : chosen != code.asInteger())
         code.setValue(chosen);
+}
+
+void PickActiveWorker(TTvADOConnection& connection, QObject* sender, TTvADODataSet& workers, int captionText,
+                      TDataSet& rows, const QString& codeField)
+{
+    if (!workers.Active())
+        workers.Open();
+    // A copy of the active workers, gone when the choice ends.
+    TTvADODataSet active;
+    active.Clone(workers, ltReadOnly);
+    active.setFilter(u"Active = 1"_s);
+    active.setFiltered(true);
+    PickCode(connection, sender, active, captionText, rows, codeField);
 }

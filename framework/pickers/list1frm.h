@@ -201,8 +201,8 @@ private:
 };
 
 // The shared list handed one data set for one choice: the data set opened when closed, the
-// list titled by a text number; the data set and the add button are handed back when the
-// choice ends.
+// list titled by a text number (the Hebrew one in the third language, whose table has none);
+// the data set and the add button are handed back when the choice ends.
 class TList1Choice {
 public:
     TList1Choice(TTvADOConnection& connection, TDataSet& list, int captionText);
@@ -216,10 +216,15 @@ private:
 };
 
 // The row's code chosen from `list` through the shared list, starting on the code it has; the
-// row is put in edit when browsing, and cancel leaves the code as it was. The list's key is its
-// `Code` unless `listKey` names another integer field.
+// row is put in edit when browsing (an empty list gets its first row), and cancel leaves the
+// code as it was. The list's key is its `Code` unless `listKey` names another integer field;
+// `filter` narrows the list while it is shown, and `addItems` is bound to its add button.
 void PickCode(TTvADOConnection& connection, QObject* sender, TDataSet& list, int captionText, TDataSet& rows,
-              const QString& codeField, const QString& listKey = QStringLiteral("Code"));
+              const QString& codeField, const QString& listKey = QStringLiteral("Code"),
+              const QString& filter = {}, TList1Frm::AddItemsRoutine addItems = nullptr);
+// PickCode over the workers of `workers` (opened when closed) who work now.
+void PickActiveWorker(TTvADOConnection& connection, QObject* sender, TTvADODataSet& workers, int captionText,
+                      TDataSet& rows, const QString& codeField);
 
 extern TList1Frm* List1Frm;
 // The purchase-orders screen's private instance while its choice lasts (named "ListFrmA").

@@ -1,5 +1,7 @@
 #include "gridutils.h"
 #include "../db/datasetmodel.h"
+#include "../session/globals.h"
+#include "../texts/langstrings.h"
 
 #include <QAbstractItemDelegate>
 #include <QHeaderView>
@@ -75,4 +77,12 @@ void FitColumnsToTitles(QTableView& grid)
         const QString title = grid.model()->headerData(column, Qt::Horizontal).toString();
         grid.setColumnWidth(column, std::max(grid.columnWidth(column), metrics.horizontalAdvance(title) + 14));
     }
+}
+
+void SetCaption(TField& field, int number)
+{
+    field.setTag(number);
+    field.setDisplayLabel(LoadLangString(10000 + number));
+    if (const QString own = LangText(number); Lang > 1 && !own.isEmpty())
+        field.setDisplayLabel(own);
 }
