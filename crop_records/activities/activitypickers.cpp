@@ -325,7 +325,7 @@ void TDiaryWorkEditAddFrm::DbGrid2EditButtonClick()
     active.Clone(plots);
     active.setFilter(u"Active = 1"_s);
     active.setFiltered(true);
-    PickCode(connection(), m_dbGrid2, active, 621, *m_pickMemoQry, u"FieldCode"_s, u"Code"_s, u"Active = 1"_s);
+    PickCode(connection(), m_dbGrid2, active, 621, *m_pickMemoQry, u"FieldCode"_s);
 }
 
 void TDiaryWorkEditAddFrm::PickMemoQryFieldCodeChange()

@@ -537,7 +537,7 @@ void TDiaryWaterDailyFrm::dbGrid1EditButtonClick()
         rows.Edit();
     const auto pick = [&](TDataSet& list, int caption, const QString& listKey, const QString& rowKey,
                           bool addAdvisers = false) {
-        PickCode(connection(), dbGrid1(), list, caption, rows, rowKey, listKey, {},
+        PickCode(connection(), dbGrid1(), list, caption, rows, rowKey, listKey,
                  addAdvisers ? &TList1Frm::AddInstractors : nullptr);
     };
     if (name == u"LuStage"_s)

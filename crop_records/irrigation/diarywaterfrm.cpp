@@ -560,7 +560,7 @@ void TDiaryWaterFrm::dbGrid1EditButtonClick()
     if (rows.State() == dsBrowse)
         rows.Edit();
     const auto pick = [&](TDataSet& list, int caption, const QString& listKey, const QString& rowKey, bool addAdvisers) {
-        PickCode(connection(), dbGrid1(), list, caption, rows, rowKey, listKey, {},
+        PickCode(connection(), dbGrid1(), list, caption, rows, rowKey, listKey,
                  addAdvisers ? &TList1Frm::AddInstractors : nullptr);
     };
     if (name == u"LuStage"_s) {

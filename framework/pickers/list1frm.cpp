@@ -1282,8 +1282,7 @@ TList1Choice::~TList1Choice()
 }
 
 void PickCode(TTvADOConnection& connection, QObject* sender, TDataSet& list, int captionText, TDataSet& rows,
-              const QString& codeField, const QString& listKey, const QString& filter,
-              TList1Frm::AddItemsRoutine addItems)
+              const QString& codeField, const QString& listKey, TList1Frm::AddItemsRoutine addItems)
 {
     TList1Choice choice(connection, list, captionText);
     if (addItems)
@@ -1291,21 +1290,25 @@ void PickCode(TTvADOConnection& connection, QObject* sender, TDataSet& list, int
     if (rows.State() == dsBrowse)
         rows.Edit();
     TField& code = rows.FieldByName(codeField);
-    const int chosen = listKey == u"Code"_s ? choice->ShowList(sender, code.value(), filter)
-                                            : choice->ShowList2(sender, code.value(), listKey, filter, false);
+    const int chosen = listKey == u"Code"_s ? choice->ShowList(sender, code.value(), QString())
+                                            : choice->ShowList2(sender, code.value(), listKey, QString(), false);
     if (code.isNull() ? chosen != 0 : chosen != code.asInteger())
         code.setValue(chosen);
+}
+
+void CloneActiveWorkers(TTvADODataSet& copy, TTvADODataSet& workers)
+{
+    if (!workers.Active())
+        workers.Open();
+    copy.Clone(workers, ltReadOnly);
+    copy.setFilter(u"Active = 1"_s);
+    copy.setFiltered(true);
 }
 
 void PickActiveWorker(TTvADOConnection& connection, QObject* sender, TTvADODataSet& workers, int captionText,
                       TDataSet& rows, const QString& codeField)
 {
-    if (!workers.Active())
-        workers.Open();
-    // A copy of the active workers, gone when the choice ends.
     TTvADODataSet active;
-    active.Clone(workers, ltReadOnly);
-    active.setFilter(u"Active = 1"_s);
-    active.setFiltered(true);
+    CloneActiveWorkers(active, workers);
     PickCode(connection, sender, active, captionText, rows, codeField);
 }

@@ -218,11 +218,13 @@ private:
 // The row's code chosen from `list` through the shared list, starting on the code it has; the
 // row is put in edit when browsing (an empty list gets its first row), and cancel leaves the
 // code as it was. The list's key is its `Code` unless `listKey` names another integer field;
-// `filter` narrows the list while it is shown, and `addItems` is bound to its add button.
+// `addItems` is bound to the list's add button. The list offers the rows `list` shows.
 void PickCode(TTvADOConnection& connection, QObject* sender, TDataSet& list, int captionText, TDataSet& rows,
               const QString& codeField, const QString& listKey = QStringLiteral("Code"),
-              const QString& filter = {}, TList1Frm::AddItemsRoutine addItems = nullptr);
-// PickCode over the workers of `workers` (opened when closed) who work now.
+              TList1Frm::AddItemsRoutine addItems = nullptr);
+// A read-only copy of the workers of `workers` (opened when closed) who work now.
+void CloneActiveWorkers(TTvADODataSet& copy, TTvADODataSet& workers);
+// PickCode over such a copy, gone when the choice ends.
 void PickActiveWorker(TTvADOConnection& connection, QObject* sender, TTvADODataSet& workers, int captionText,
                       TDataSet& rows, const QString& codeField);
 

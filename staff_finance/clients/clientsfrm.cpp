@@ -551,6 +551,6 @@ void TClientsFrm::DiscountsGridEditButtonClick()
         copy.setFilter(filter);
         copy.setFiltered(true);
         // Titled as the marketed products (text 116 names the inputs in Hebrew).
-        PickCode(connection(), DiscountsGrid(), copy, 769, discounts, u"ProductCode"_s, u"UserSerial"_s, filter);
+        PickCode(connection(), DiscountsGrid(), copy, 769, discounts, u"ProductCode"_s, u"UserSerial"_s);
     }
 }

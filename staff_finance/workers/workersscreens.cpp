@@ -1,6 +1,7 @@
 #include "workersscreens.h"
 
 #include "framework/db/adodataset.h"
+#include "framework/pickers/list1frm.h"
 #include "framework/pickers/selectfrm.h"
 #include "framework/ui/questions.h"
 
@@ -10,13 +11,8 @@ using namespace Qt::StringLiterals;
 
 void ChooseWorkers(TTvADODataSet& workers, const QString& allText, QString& workerList)
 {
-    if (!workers.Active())
-        workers.Open();
-    // A copy of the workers working now, gone when the choice ends.
     TTvADODataSet active;
-    active.Clone(workers, ltReadOnly);
-    active.setFilter(u"Active = 1"_s);
-    active.setFiltered(true);
+    CloneActiveWorkers(active, workers);
     TSelectFrm& picker = TSelectFrm::instance();
     picker.clb1()->clear();
     picker.addItem(allText, true);
