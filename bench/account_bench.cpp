@@ -1,14 +1,19 @@
 // A grower with a large account on the embedded database, through the real program: the
 // connect (login, version check, every shared list, the plots screen made hidden), the plots
 // screen shown and painted, a plot number typed into its search box, the daily irrigation diary
-// over every plot, the delivery notes of a day and of a year's search among years of notes, and the
+// over every plot, the work diary of a day, the season's diary and the spray diary (opened, grouped,
+// summed), the delivery notes of a day and of a year's search among years of notes, and the
 // purchase orders of inputs among years of orders.
 #include "benchaccount.h"
 #include "shell/mainfrm.h"
 #include "shell/registerscreens.h"
 
+#include "crop_records/diaries/diaryviewfrm.h"
+#include "crop_records/diaries/diaryworkfrm.h"
+#include "crop_records/diaries/sprayviewfrm.h"
 #include "crop_records/irrigation/diarywaterdailyfrm.h"
 #include "crop_records/plots/fieldsfrm.h"
+#include "framework/forms/groupinggrid.h"
 #include "crop_records/register.h"
 #include "framework/data/dm.h"
 #include "framework/db/localprovider.h"
@@ -32,6 +37,7 @@
 #include <QLineEdit>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTreeView>
 #include <QToolButton>
 #include <benchmark/benchmark.h>
 
@@ -46,6 +52,8 @@ constexpr int kUser = 5;
 constexpr int kSeason = 2026;
 // VORN_BENCH_PLOTS sets another size.
 const int kPlots = qEnvironmentVariableIntValue("VORN_BENCH_PLOTS") > 0 ? qEnvironmentVariableIntValue("VORN_BENCH_PLOTS") : 20000;
+// Instructions of the season's diary, four plots each.
+const int kInstructions = kPlots * 5 / 4;
 // Delivery notes of eight years, three lines each; VORN_BENCH_NOTES sets another number.
 const int kNotes = qEnvironmentVariableIntValue("VORN_BENCH_NOTES") > 0 ? qEnvironmentVariableIntValue("VORN_BENCH_NOTES") : 20000;
 constexpr int kNoteDays = 8 * 365;
@@ -62,6 +70,33 @@ struct Account {
     std::unique_ptr<TMainFrm> frm;
 };
 Account* account = nullptr;
+
+// A season's diary over the plots: an instruction on four plots a time, every third a spray of two
+// materials (some not done yet), the rest general work, about seventy instructions a day.
+void generateDiary()
+{
+    adminSql(u"CREATE TABLE BenchPlots (K INTEGER PRIMARY KEY, Code INTEGER NOT NULL)"_s);
+    adminSql(u"INSERT INTO BenchPlots (K, Code) SELECT row_number() OVER (ORDER BY Code) - 1, Code FROM Fields "
+             "WHERE UserCode = %1 AND AYear = %2"_s.arg(kUser).arg(kSeason));
+    adminSql(uR"(WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1)
+        INSERT INTO Activities (UserCode, FK, Source, FieldOpCode, ADate, Workers, ManagerWorkerCode, FieldOpDesc,
+            Remarks, TotDunams, Closed)
+        SELECT %2, 1000 + i, CASE WHEN i % 3 = 0 THEN 2 ELSE 1 END, CASE WHEN i % 3 = 0 THEN 5 ELSE 1 + i % 4 END,
+            datetime('%3-01-01', '+' || (i % 360) || ' days'), '1,2', 1, 'עבודה ' || i, '', 40,
+            CASE WHEN i % 97 = 0 THEN 0 ELSE 1 END
+        FROM n)"_s.arg(kInstructions).arg(kUser).arg(kSeason));
+    adminSql(uR"(WITH r(pos) AS (VALUES (1), (2), (3), (4))
+        INSERT INTO ActivityFields (UserCode, UserSerial, FK, Pos, FieldCode, BeginTime, EndTime)
+        SELECT a.UserCode, (a.FK - 1000) * 4 + r.pos, a.FK, r.pos, p.Code, '1899-12-30 06:00:00', '1899-12-30 09:00:00'
+        FROM Activities a JOIN r
+        JOIN BenchPlots p ON p.K = ((a.FK - 1000) * 4 + r.pos) % (SELECT count(*) FROM BenchPlots)
+        WHERE a.UserCode = %1 AND a.FK > 1000)"_s.arg(kUser));
+    adminSql(uR"(WITH m(pos, code, amount) AS (VALUES (1, 1, 400), (2, 5, 300))
+        INSERT INTO ActivitySprayMetirials (UserCode, FK, Pos, SprayMetirialCode, Amount, Aginst)
+        SELECT a.UserCode, a.FK, m.pos, m.code, m.amount, '' FROM Activities a JOIN m
+        WHERE a.UserCode = %1 AND a.Source = 2)"_s.arg(kUser));
+    adminSql(u"DROP TABLE BenchPlots"_s);
+}
 
 void generate()
 {
@@ -81,6 +116,7 @@ void generate()
             f.LineWidth, f.Category1Code, f.WaterTypeCode
         FROM n JOIN Fields f ON f.UserCode = %2 AND f.AYear = %3 AND f.FieldNo NOT LIKE 'B%'
         LIMIT %4)"_s.arg(kPlots).arg(kUser).arg(kSeason).arg(kPlots));
+    generateDiary();
     // Notes to the demo's clients every day of eight years, one in ten to the marketer.
     adminSql(uR"(WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1)
         INSERT INTO SendH (UserCode, UserSerial, SendNo, ClientCode, ADate, AYear, CardType, BranchCode, Closed,
@@ -296,6 +332,75 @@ void BM_StructureCheck(benchmark::State& state)
     state.counters["MB"] = double(QFileInfo(QString::fromLocal8Bit(file)).size()) / (1024 * 1024);
 }
 
+// The work diary moved from one day to the next and painted: a day's rows, their colours.
+void BM_WorkDiaryDay(benchmark::State& state)
+{
+    connectAccount();
+    auto* diary = static_cast<TDiaryWorkFrm*>(ScreenRegistry::instance().single(u"TDiaryWorkFrm"_s, *Data->Conn1));
+    diary->show();
+    diary->cmbDate()->setDate(QDate(kSeason, 3, 1));
+    for (auto _ : state) {
+        diary->SpeedButton1Click();
+        benchmark::DoNotOptimize(diary->dbGrid1()->viewport()->grab());
+    }
+    state.counters["rows"] = diary->DS1()->RecordCount();
+    diary->close();
+}
+
+TDiaryViewFrm& seasonDiary()
+{
+    auto* view = static_cast<TDiaryViewFrm*>(ScreenRegistry::instance().single(u"TDiaryViewFrm"_s, *Data->Conn1));
+    view->show();
+    return *view;
+}
+
+// The season's diary opened and painted: every activity on the active plots.
+void BM_SeasonDiaryOpen(benchmark::State& state)
+{
+    connectAccount();
+    for (auto _ : state) {
+        TDiaryViewFrm& view = seasonDiary();
+        benchmark::DoNotOptimize(view.cxGrid1DBTableView1()->viewport()->grab());
+        state.PauseTiming();
+        delete &view;
+        state.ResumeTiming();
+    }
+}
+
+// The season's diary grouped by plot and painted, then ungrouped.
+void BM_SeasonDiaryGroup(benchmark::State& state)
+{
+    connectAccount();
+    TDiaryViewFrm& view = seasonDiary();
+    for (auto _ : state) {
+        view.cxGrid1()->groupBy(u"FieldNo"_s);
+        benchmark::DoNotOptimize(view.cxGrid1DBTableView1()->viewport()->grab());
+        state.PauseTiming();
+        view.cxGrid1()->setGroupFields({});
+        state.ResumeTiming();
+    }
+    state.counters["rows"] = view.Qry1().RecordCount();
+    delete &view;
+}
+
+// The spray diary opened with its sums, then grouped by date with each group's sums, and painted.
+void BM_SprayDiaryOpenGroupSum(benchmark::State& state)
+{
+    connectAccount();
+    int rows = 0;
+    for (auto _ : state) {
+        auto* view = static_cast<TSprayViewFrm*>(ScreenRegistry::instance().single(u"TSprayViewFrm"_s, *Data->Conn1));
+        view->show();
+        view->DGrid()->groupBy(u"Adate"_s);
+        benchmark::DoNotOptimize(view->DGridDBTableView1()->viewport()->grab());
+        state.PauseTiming();
+        rows = view->Qry1().RecordCount();
+        delete view;
+        state.ResumeTiming();
+    }
+    state.counters["rows"] = rows;
+}
+
 } // namespace
 
 BENCHMARK(BM_Connect)->Unit(benchmark::kMillisecond)->Iterations(5);
@@ -303,6 +408,10 @@ BENCHMARK(BM_PlotsScreenFirstPaint)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlotsSearch)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DailyWaterDiary)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StructureCheck)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WorkDiaryDay)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SeasonDiaryOpen)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_SeasonDiaryGroup)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_SprayDiaryOpenGroupSum)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_DeliveryNotesDay)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DeliveryNotesYearSearch)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OrdersDiaryAll)->Unit(benchmark::kMillisecond);
@@ -326,6 +435,11 @@ int main(int argc, char** argv)
     std::printf("  plot number searched           %8.1f ms    (aim: under 50)\n", reporter.ms["BM_PlotsSearch"]);
     std::printf("  daily irrigation diary shown   %8.1f ms    (aim: under 100)\n", reporter.ms["BM_DailyWaterDiary"]);
     std::printf("  structure check at connect     %8.1f ms    (part of the connect)\n", reporter.ms["BM_StructureCheck"]);
+    std::printf("  work diary, the next day       %8.1f ms    (aim: under 100)\n", reporter.ms["BM_WorkDiaryDay"]);
+    std::printf("  season diary opened            %8.1f ms    (aim: under 300)\n", reporter.ms["BM_SeasonDiaryOpen/iterations:5"]);
+    std::printf("  season diary grouped by plot   %8.1f ms    (aim: under 1000)\n", reporter.ms["BM_SeasonDiaryGroup/iterations:5"]);
+    std::printf("  spray diary opened and grouped %8.1f ms    (aim: under 1000)\n",
+                reporter.ms["BM_SprayDiaryOpenGroupSum/iterations:5"]);
     std::printf("  a day's delivery notes         %8.1f ms    (aim: under 50)\n", reporter.ms["BM_DeliveryNotesDay"]);
     std::printf("  a year's notes searched        %8.1f ms    (aim: under 100)\n", reporter.ms["BM_DeliveryNotesYearSearch"]);
     std::printf("  all purchase orders shown      %8.1f ms    (aim: under 100)\n", reporter.ms["BM_OrdersDiaryAll"]);

@@ -2,18 +2,11 @@
 // default, VORN_BENCH_READINGS sets another number), read through the output screen: each cut
 // chosen over the whole season and over one month, shown and painted with its total, the chart
 // of the largest cut, and the late link.
-#include "benchaccount.h"
+#include "benchgrower.h"
 #include "staff_finance/register.h"
 #include "staff_finance/workers/workerspowerfrm.h"
 
-#include "framework/data/dm.h"
-#include "framework/db/localprovider.h"
 #include "framework/pickers/rangefrm.h"
-#include "framework/session/globals.h"
-#include "framework/session/settingskeys.h"
-#include "support/tempsettings.h"
-#include "support/testmainfrm.h"
-#include "support/testseams.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -21,7 +14,6 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTableView>
-#include <QTemporaryDir>
 #include <QToolButton>
 #include <benchmark/benchmark.h>
 
@@ -36,21 +28,15 @@ constexpr int kCards = 120;
 const int kReadings = qEnvironmentVariableIntValue("VORN_BENCH_READINGS") > 0
     ? qEnvironmentVariableIntValue("VORN_BENCH_READINGS") : 200000;
 
-struct Account {
-    TempSettings settings;
-    QTemporaryDir folder;
-    ScriptedQuestions questions;
-    TestMainFrm frm;
-    std::unique_ptr<TData> data;
+struct Account : BenchGrower {
+    using BenchGrower::BenchGrower;
     TWorkersPowerFrm* screen = nullptr;
 };
 Account* account = nullptr;
 
 void generate()
 {
-    account = new Account;
-    LocalProvider::setDataFolder(account->folder.path());
-    createDemoAccount(kUser, kSeason);
+    account = new Account(kUser, kSeason);
     // Workers 1001 on, each with a card of its own; the readings spread over the season's days,
     // one in fifty still waiting for its card's worker.
     adminSql(uR"(WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1)
@@ -63,17 +49,7 @@ void generate()
                date('%4-01-01', '+' || (i * 300 / %1) || ' days') || ' ' || time('06:00:00', '+' || (i % 600) || ' minutes'),
                1 + i % 3, 'קורא ' || (1 + i % 4)
         FROM n)"_s.arg(kReadings).arg(kUser).arg(kCards).arg(kSeason));
-    for (const auto& [name, value] : {std::pair{u"RemoteDB"_s, u"0"_s}, {u"UserCode"_s, QString::number(kUser)},
-                                      {u"UserId"_s, u"grower"_s}, {u"AYear"_s, QString::number(kSeason)}})
-        RegWriteString(RegRoot::CurrentUser, kVornKey, name, value);
-    account->frm.UserCode = kUser;
-    account->frm.UserId = u"grower"_s;
-    account->frm.UserPassword = u"s3cret"_s;
-    account->frm.AYear = kSeason;
-    account->frm.buttonDown = true;
-    account->data = std::make_unique<TData>();
-    Data = account->data.get();
-    Data->Conn1->Open();
+    account->logIn();
     registerStaffFinanceScreens(ScreenRegistry::instance());
     account->screen = qobject_cast<TWorkersPowerFrm*>(ScreenRegistry::instance().single(u"TWorkersPowerFrm"_s, *Data->Conn1));
     account->screen->resize(1100, 700);
@@ -157,9 +133,6 @@ int main(int argc, char** argv)
     std::printf("  late link and the month again    %8.1f ms\n", reporter.ms["BM_LateLink/iterations:5"]);
     delete account->screen;
     delete RangeFrm;
-    Data = nullptr;
-    account->data.reset();
-    LocalProvider::setDataFolder({});
     delete account;
     return 0;
 }

@@ -1,5 +1,10 @@
 #include "register.h"
 #include "activities/diaryworkeditaddfrm.h"
+#include "diaries/diaryviewfrm.h"
+#include "diaries/diaryworkfrm.h"
+#include "diaries/fieldactivitysnapfrm.h"
+#include "diaries/sprayinstructionsfrm.h"
+#include "diaries/sprayviewfrm.h"
 #include "irrigation/diarywaterdailyfrm.h"
 #include "irrigation/diarywaterfrm.h"
 #include "irrigation/diarywaterupdatefrm.h"
@@ -10,6 +15,7 @@
 #include "logs/toolsdistfrm.h"
 #include "maintenance/diarymaintdetailsfrm.h"
 #include "maintenance/diarymaintfrm.h"
+#include "maintenance/instructorvisitsfrm.h"
 #include "maintenance/postharvestfrm.h"
 #include "monitoring/diarygroundcheckfrm.h"
 #include "monitoring/diarypetsmonitorfrm.h"
@@ -20,6 +26,7 @@
 #include "protocols/protocolwrites.h"
 #include "sprayorders/spraycmd1rfrm.h"
 #include "sprayorders/spraycmdrfrm.h"
+#include "surveys/risksfrm.h"
 
 #include "framework/data/dm.h"
 #include "framework/session/globals.h"
@@ -98,6 +105,21 @@ void registerCropRecordsScreens(ScreenRegistry& registry)
     registry.registerScreen(u"TNewFieldFrm"_s, [](TTvADOConnection&, QWidget* parent) -> QWidget* {
         return NewFieldFrm ? NewFieldFrm : new TNewFieldFrm(*Data, parent);
     });
+    registry.registerScreen(u"TDiaryWorkFrm"_s, [](TTvADOConnection&, QWidget* parent) -> QWidget* {
+        return DiaryWorkFrm ? DiaryWorkFrm : new TDiaryWorkFrm(*Data, parent);
+    });
+    registry.registerScreen(u"TFieldActivitySnapFrm"_s, [](TTvADOConnection&, QWidget* parent) -> QWidget* {
+        return FieldActivitySnapFrm ? FieldActivitySnapFrm : new TFieldActivitySnapFrm(*Data, parent);
+    });
+    registry.registerScreen(u"TSprayInstructionsFrm"_s, [](TTvADOConnection&, QWidget* parent) -> QWidget* {
+        return SprayInstructionsFrm ? SprayInstructionsFrm : new TSprayInstructionsFrm(*Data, parent);
+    });
+    registry.registerScreen(u"TDiaryViewFrm"_s, [](TTvADOConnection&, QWidget* parent) -> QWidget* {
+        return DiaryViewFrm ? DiaryViewFrm : new TDiaryViewFrm(*Data, parent);
+    });
+    registry.registerScreen(u"TSprayViewFrm"_s, [](TTvADOConnection&, QWidget* parent) -> QWidget* {
+        return SprayViewFrm ? SprayViewFrm : new TSprayViewFrm(*Data, parent);
+    });
     // A new diary or plan window at every command, by the status the command gives.
     registry.registerScreenWithArgs(u"TDiaryWaterFrm"_s,
                                     [](TTvADOConnection&, const QVariantMap& args, QWidget* parent) -> QWidget* {
@@ -159,5 +181,11 @@ void registerCropRecordsScreens(ScreenRegistry& registry)
     });
     registry.registerScreen(u"TSprayCmd1RFrm"_s, [editor](TTvADOConnection& connection, QWidget* parent) -> QWidget* {
         return SprayCmd1RFrm ? SprayCmd1RFrm : new TSprayCmd1RFrm(*Data, editor(connection), parent);
+    });
+    registry.registerScreen(u"TInstructorVisitsFrm"_s, [](TTvADOConnection&, QWidget* parent) -> QWidget* {
+        return InstructorVisitsFrm ? InstructorVisitsFrm : new TInstructorVisitsFrm(*Data, parent);
+    });
+    registry.registerScreen(u"TRisksFrm"_s, [](TTvADOConnection&, QWidget* parent) -> QWidget* {
+        return RisksFrm ? RisksFrm : new TRisksFrm(*Data, parent);
     });
 }

@@ -8,3 +8,4 @@ export QT_QPA_PLATFORM=offscreen
 "$root/build/bin/dataset_bench" "$@"
 "$root/build/bin/account_bench" "$@"
 "$root/build/bin/workerspower_bench" "$@"
+"$root/build/bin/bank_bench" "$@"

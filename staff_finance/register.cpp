@@ -1,4 +1,6 @@
 #include "register.h"
+#include "bank/bankaccountfrm.h"
+#include "bank/bankdiaryfrm.h"
 #include "budget/budgetclausesperuserfrm.h"
 #include "budget/invoicesubjectsfrm.h"
 #include "clients/clientsfrm.h"
@@ -71,6 +73,12 @@ void registerStaffFinanceScreens(ScreenRegistry& registry)
     registry.registerScreen(u"TWorkersPaymentsFrm"_s, [](TTvADOConnection&, QWidget* parent) -> QWidget* {
         TWorkersSeleryFrm& hub = salaryHub(parent);
         return WorkersPaymentsFrm ? WorkersPaymentsFrm : new TWorkersPaymentsFrm(*Data, hub, &hub);
+    });
+    registry.registerScreen(u"TBankAccountFrm"_s, [](TTvADOConnection&, QWidget* parent) -> QWidget* {
+        return BankAccountFrm ? BankAccountFrm : new TBankAccountFrm(*Data, parent);
+    });
+    registry.registerScreen(u"TBankDiaryFrm"_s, [](TTvADOConnection&, QWidget* parent) -> QWidget* {
+        return BankDiaryFrm ? BankDiaryFrm : new TBankDiaryFrm(*Data, parent);
     });
     registry.registerScreen(u"TWorkersPowerFrm"_s, [](TTvADOConnection& connection, QWidget* parent) -> QWidget* {
         return WorkersPowerFrm ? WorkersPowerFrm : new TWorkersPowerFrm(connection, parent);

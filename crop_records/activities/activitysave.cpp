@@ -93,6 +93,13 @@ void TDiaryWorkEditAddFrm::AddActivityActExecute(QObject*)
     m_newActivityBtn->setText(LangText(861));
     if (CloseAfterSave)
         close();
+    Q_EMIT TActivitySaves::instance().saved();
+}
+
+TActivitySaves& TActivitySaves::instance()
+{
+    static TActivitySaves saves;
+    return saves;
 }
 
 void TDiaryWorkEditAddFrm::SaveActivity()

@@ -378,3 +378,13 @@ private:
 
 // The one instance for the run; its destruction clears it.
 extern TDiaryWorkEditAddFrm* DiaryWorkEditAddFrm;
+
+// Told after each confirmed save of the editor, so the diaries on screen show it.
+class TActivitySaves final : public QObject {
+    Q_OBJECT
+public:
+    static TActivitySaves& instance();
+
+Q_SIGNALS:
+    void saved();
+};

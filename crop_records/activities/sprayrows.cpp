@@ -16,6 +16,7 @@
 #include "framework/session/globals.h"
 #include "framework/session/mainfrmbase.h"
 #include "framework/texts/langstrings.h"
+#include "framework/ui/gridutils.h"
 #include "framework/ui/questions.h"
 
 #include <QCheckBox>
@@ -106,19 +107,8 @@ QVariant TSprayRowsModel::data(const QModelIndex& index, int role) const
 QVariant TSprayRowsModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
     // A long title goes on two lines, so the seven columns show whole side by side.
-    if (role == Qt::DisplayRole && orientation == Qt::Horizontal) {
-        QString title = TDataSetModel::headerData(section, orientation, role).toString();
-        if (title.size() > 14) {
-            const qsizetype middle = title.size() / 2;
-            qsizetype cut = -1;
-            for (qsizetype i = 0; i < title.size(); ++i)
-                if (title[i] == u' ' && (cut < 0 || qAbs(i - middle) < qAbs(cut - middle)))
-                    cut = i;
-            if (cut > 0)
-                title[cut] = u'\n';
-        }
-        return title;
-    }
+    if (role == Qt::DisplayRole && orientation == Qt::Horizontal)
+        return TwoLineTitle(TDataSetModel::headerData(section, orientation, role).toString());
     // A bold title marks the column chosen from a list.
     if (role == Qt::FontRole && orientation == Qt::Horizontal) {
         const TField* field = fieldAt(section);

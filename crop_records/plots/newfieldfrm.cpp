@@ -1,9 +1,9 @@
 #include "newfieldfrm.h"
+#include "plotpickers.h"
 
 #include "framework/data/dm.h"
 #include "framework/db/dberror.h"
 #include "framework/db/rowwriter.h"
-#include "framework/pickers/selectfrm.h"
 #include "framework/session/globals.h"
 #include "framework/session/mainfrmbase.h"
 #include "framework/texts/langstrings.h"
@@ -18,7 +18,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QShowEvent>
@@ -254,37 +253,10 @@ void TNewFieldFrm::ChooseFields()
     TTvADODataSet& source = *m_data.FieldsQry;
     if (!source.Active())
         source.Open();
-    // Every plot of the season, whatever the list's filter shows, without moving the list.
-    TDataSet season;
-    season.Clone(source);
-    struct Plot {
-        QString fieldNo;
-        QString name;
-    };
-    std::vector<Plot> plots;
-    const TField& fieldNo = source.FieldByName(u"FieldNo"_s);
-    const TField& name = source.FieldByName(u"Name"_s);
-    for (int i = 0; i < season.RecordCount(); ++i) {
-        const int row = season.storeRowAt(i);
-        plots.push_back({fieldNo.valueAtRow(row).toString(), name.valueAtRow(row).toString()});
-    }
-    const QString current = m_edtFields->text();
-    TSelectFrm& picker = TSelectFrm::instance();
-    picker.clb1()->clear();
-    picker.addItem(LangText(579), current.isEmpty());
-    for (const Plot& plot : plots)
-        picker.addItem(plot.name, IsInCommaList(plot.fieldNo, current));
-    if (picker.ShowModal() != mrOk)
+    // Every plot of the season, whatever the list's filter shows.
+    QString list = m_edtFields->text();
+    if (!PlotPickers::choosePlotNumbers(source, 579, kFieldsSize, list))
         return;
-    const bool all = picker.isChecked(0);
-    QStringList chosen;
-    for (size_t i = 0; i < plots.size(); ++i)
-        if (all || picker.isChecked(int(i) + 1))
-            chosen << plots[i].fieldNo;
-    const QString list = chosen.join(u',');
-    // Stored whole or not at all: a cut list would name other plots.
-    if (list.size() > kFieldsSize)
-        throw TDbError(LangText(2597));
     if (m_qry1->State() == dsBrowse)
         m_qry1->Edit();
     m_qry1->FieldByName(u"Fields"_s).setValue(list);

@@ -1,11 +1,16 @@
 #include "plotpickers.h"
 
 #include "framework/data/dm.h"
+#include "framework/db/dberror.h"
 #include "framework/pickers/list1frm.h"
+#include "framework/pickers/selectfrm.h"
 #include "framework/pickers/typeselectfrm.h"
 #include "framework/session/globals.h"
+#include "framework/texts/langstrings.h"
 #include "framework/ui/questions.h"
+#include "framework/utils/commalist.h"
 
+#include <QListWidget>
 #include <QScopeGuard>
 
 using namespace Qt::StringLiterals;
@@ -21,6 +26,34 @@ void editPlots(TData& data)
         plots.Edit();
 }
 } // namespace
+
+bool choosePlotNumbers(TDataSet& plots, int allText, int maxLength, QString& numbers)
+{
+    TDataSet all;
+    all.Clone(plots);
+    const TField& fieldNo = plots.FieldByName(u"FieldNo"_s);
+    const TField& name = plots.FieldByName(u"Name"_s);
+    QStringList shown;
+    for (int i = 0; i < all.RecordCount(); ++i)
+        shown << fieldNo.valueAtRow(all.storeRowAt(i)).toString();
+    TSelectFrm& picker = TSelectFrm::instance();
+    picker.clb1()->clear();
+    picker.addItem(MessageText(allText), numbers.isEmpty());
+    for (int i = 0; i < all.RecordCount(); ++i)
+        picker.addItem(name.valueAtRow(all.storeRowAt(i)).toString(), IsInCommaList(shown[i], numbers));
+    if (picker.ShowModal() != mrOk)
+        return false;
+    const bool every = picker.isChecked(0);
+    QStringList chosen;
+    for (int i = 0; i < shown.size(); ++i)
+        if (every || picker.isChecked(i + 1))
+            chosen << shown[i];
+    const QString list = chosen.join(u',');
+    if (list.size() > maxLength)
+        throw TDbError(MessageText(2597));
+    numbers = list;
+    return true;
+}
 
 void withListCheckSuppressed(TData& data, const std::function<void()>& write)
 {

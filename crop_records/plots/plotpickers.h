@@ -24,6 +24,12 @@ void pickWorker(TData& data, TTvADOConnection& connection, QObject* sender, bool
                 const QString& englishTitle);
 // The values of plot category 1, 2 or 3, titled by the category's name.
 void pickCategory(TData& data, TTvADOConnection& connection, QObject* sender, int category);
+// The check-list picker over every row of `plots` (their `Name` shown), whatever its filter,
+// without moving it; the first item, text `allText`, stands for every plot. It opens ticked from
+// the comma list of plot numbers `numbers` (empty: the first item). On OK `numbers` becomes the
+// ticked plots' `FieldNo`s joined by "," and true is given; a cancel gives false. A list longer
+// than `maxLength` is refused whole (2597): a cut list would name other plots.
+bool choosePlotNumbers(TDataSet& plots, int allText, int maxLength, QString& numbers);
 // Runs `write` with the data module's variety check off.
 void withListCheckSuppressed(TData& data, const std::function<void()>& write);
 } // namespace PlotPickers

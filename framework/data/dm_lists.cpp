@@ -244,7 +244,7 @@ void TData::setUpListFields()
                                        "ProductId:S30 Units:S20 StockAmount:F Remarks:S200 FK:I ItemTypeCode:I"},
         {SuppliersQry, kSupplierFields},
         {ClientsQry, kSupplierFields},
-        {BankAccountsQry, "UserCode:I UserSerial:I BankCode:I BranchNo:I AccountNo:S30 Name:S50 Remarks:S200 "
+        {BankAccountsQry, "UserCode:I UserSerial:I BankCode:I BranchNo:S20 AccountNo:S50 Name:S50 Remarks:S50 "
                           "MainAccount:B"},
         {MarketersProductsQry, "UserCode:I UserSerial:I Name:S100 NameToPrint:S100 MarketerCode:I "
                                "MarketerProductCode:I FamilyCode:I CalcWeightType:B Export:B ForSorting:B Weight:F "

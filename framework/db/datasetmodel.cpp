@@ -54,6 +54,13 @@ void TDataSetModel::setDataSet(TDataSet* dataSet)
     endResetModel();
 }
 
+void TDataSetModel::setRowColor(std::function<QColor(int)> color)
+{
+    m_rowColor = std::move(color);
+    if (rowCount() > 0 && columnCount() > 0)
+        Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1), {Qt::BackgroundRole});
+}
+
 void TDataSetModel::setColumns(const QStringList& fieldNames)
 {
     beginResetModel();
@@ -132,8 +139,15 @@ QVariant TDataSetModel::data(const QModelIndex& index, int role) const
             return {};
         return f->valueAtRow(row).toBool() ? Qt::Checked : Qt::Unchecked;
     case Qt::TextAlignmentRole:
+        if (f->alignment())
+            return int(f->alignment());
         if (isIntegerType(f->dataType()) || isFloatType(f->dataType()))
             return int(Qt::AlignTrailing | Qt::AlignVCenter);
+        return {};
+    case Qt::BackgroundRole:
+        if (m_rowColor)
+            if (const QColor color = m_rowColor(row); color.isValid())
+                return color;
         return {};
     default:
         return {};

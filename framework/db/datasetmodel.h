@@ -6,7 +6,9 @@
 #include "dataset.h"
 
 #include <QAbstractTableModel>
+#include <QColor>
 #include <QPointer>
+#include <functional>
 
 class TDataSetModel : public QAbstractTableModel {
     Q_OBJECT
@@ -18,6 +20,8 @@ public:
     // The fields shown, by name; empty shows every visible field.
     void setColumns(const QStringList& fieldNames);
     TField* fieldAt(int column) const;
+    // A row's background by its stored row; an invalid colour keeps the view's.
+    void setRowColor(std::function<QColor(int storeRow)> color);
     int columnOf(const QString& fieldName) const;
 
     int rowCount(const QModelIndex& parent = {}) const override;
@@ -37,6 +41,7 @@ private:
 
     QPointer<TDataSet> m_dataSet;
     QStringList m_columnNames;
+    std::function<QColor(int)> m_rowColor;
     std::vector<int> m_fieldIndexes;
     // The dataset has already changed when it signals; the model's count moves inside the
     // begin/end pair so views see a consistent sequence.

@@ -10,9 +10,11 @@ void addDemoRecords(TTvADOConnection& connection, int userCode, int year)
         QString procedure;
         bool byYear;
     } demos[] = {{u"VornLocal_AddDemoData;1"_s, true},
+                 {u"VornLocal_AddDemoDiary;1"_s, true},
                  {u"VornLocal_AddDemoMonitoring;1"_s, true},
                  {u"VornLocal_AddDemoDeliveryNotes;1"_s, false},
-                 {u"VornLocal_AddDemoPackhouse;1"_s, false}};
+                 {u"VornLocal_AddDemoPackhouse;1"_s, false},
+                 {u"VornLocal_AddDemoPalletTransmissions;1"_s, false}};
     for (const auto& demo : demos) {
         TTvADOStoredProc proc(connection, demo.procedure);
         proc.addParam(u"@PUser"_s, ftInteger, pdInput, userCode);

@@ -62,6 +62,10 @@ public:
     // format for dates and times ("dd/MM/yyyy", "HH:mm"); empty for the default text.
     const QString& displayFormat() const { return m_displayFormat; }
     TField& setDisplayFormat(const QString& format) { m_displayFormat = format; return *this; }
+    // Where a grid puts the value in its cell; none: numbers at the trailing edge, the rest at
+    // the leading one.
+    Qt::Alignment alignment() const { return m_alignment; }
+    TField& setAlignment(Qt::Alignment alignment) { m_alignment = alignment; return *this; }
     // The input mask a grid's cell editor types through, in QLineEdit's syntax ("99/99/9999;_").
     const QString& editMask() const { return m_editMask; }
     TField& setEditMask(const QString& mask) { m_editMask = mask; return *this; }
@@ -99,6 +103,7 @@ private:
     QString m_displayLabel;
     QString m_displayFormat;
     QString m_editMask;
+    Qt::Alignment m_alignment;
     int m_tag = 0;
     TDataSet* m_lookupDataSet = nullptr;
     QString m_keyFields;

@@ -3,16 +3,15 @@
 #include "../ui/gridutils.h"
 #include "../ui/textdirection.h"
 #include "gridexport.h"
+#include "groupinggrid.h"
 
 #include "../db/adodataset.h"
-#include "../db/datasetmodel.h"
 #include "../layouts/screenlayout.h"
 #include "../pickers/selectfrm.h"
 #include "../session/globals.h"
 #include "../session/mainfrmbase.h"
 #include "../texts/langstrings.h"
 #include "../ui/dbnavigator.h"
-#include "../ui/opener.h"
 #include "../ui/questions.h"
 
 #include <QEvent>
@@ -23,9 +22,8 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
-#include <QTableView>
+#include <QTreeView>
 #include <QToolButton>
-#include <QUrl>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -48,8 +46,18 @@ TTvBasicCXGridFrm::TTvBasicCXGridFrm(TTvADOConnection& connection, const QString
 
 TTvBasicCXGridFrm::~TTvBasicCXGridFrm()
 {
-    // The model outlives nothing it reads.
-    m_model->setDataSet(nullptr);
+    // The grid outlives nothing it reads.
+    m_grid->setDataSet(nullptr);
+}
+
+QTreeView* TTvBasicCXGridFrm::DGridDBTableView1() const
+{
+    return m_grid->view();
+}
+
+TGroupingModel* TTvBasicCXGridFrm::viewModel() const
+{
+    return m_grid->model();
 }
 
 void TTvBasicCXGridFrm::buildComponents()
@@ -95,19 +103,10 @@ void TTvBasicCXGridFrm::buildComponents()
     m_pages->setTabBarAutoHide(true);   // a lone page shows no stub of a tab
     auto* pageLayout = new QVBoxLayout(m_page1);
     pageLayout->setContentsMargins(0, 0, 0, 0);
-    auto* grid = new QWidget(m_page1);
-    grid->setObjectName(u"DGrid"_s);
-    auto* gridLayout = new QVBoxLayout(grid);
-    gridLayout->setContentsMargins(0, 0, 0, 0);
-    m_view = new QTableView(grid);
-    m_view->setObjectName(u"DGridDBTableView1"_s);
-    m_model = new TDataSetModel(nullptr, this);
-    m_view->setModel(m_model);
-    m_view->setItemDelegate(new TDataItemDelegate(m_view));
-    m_view->horizontalHeader()->setSectionsMovable(true);
-    m_view->verticalHeader()->setDefaultSectionSize(20);
-    gridLayout->addWidget(m_view);
-    pageLayout->addWidget(grid);
+    m_grid = new TGroupingGridView(m_page1);
+    m_grid->setObjectName(u"DGrid"_s);
+    m_grid->view()->setObjectName(u"DGridDBTableView1"_s);
+    pageLayout->addWidget(m_grid);
     root->addWidget(m_pages, 1);
 
     m_panel3 = new QWidget(this);
@@ -128,13 +127,7 @@ void TTvBasicCXGridFrm::buildComponents()
     bottom->addWidget(m_jvXPContainer1);
     root->addWidget(m_panel3);
 
-    m_fileSaveDialog1 = new QFileDialog(this);
-    m_fileSaveDialog1->setObjectName(u"FileSaveDialog1"_s);
-    m_fileSaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
-    m_fileSaveDialog1->setOption(QFileDialog::DontUseNativeDialog);   // answerable through the seam
-    // The exporter writes the newer spreadsheet format, so the dialog proposes its extension.
-    m_fileSaveDialog1->setDefaultSuffix(u"xlsx"_s);
-    m_fileSaveDialog1->setNameFilter(u"Excel files (*.xlsx)"_s);
+    m_fileSaveDialog1 = MakeExportDialog(this, u"FileSaveDialog1"_s);
 
     connect(m_btnClose, &QToolButton::clicked, this, &TTvBasicCXGridFrm::BtnCloseClick);
     connect(m_btnExcel, &QToolButton::clicked, this, [this] { runGuarded([this] { BtnExcelClick(); }); });
@@ -144,8 +137,7 @@ void TTvBasicCXGridFrm::buildComponents()
 void TTvBasicCXGridFrm::setDataSet(TDataSet& dataSet, const QStringList& columns)
 {
     m_dataSet = &dataSet;
-    m_model->setDataSet(&dataSet);
-    m_model->setColumns(columns);
+    m_grid->setDataSet(&dataSet, columns);
     m_nav1->setDataSet(&dataSet);
 }
 
@@ -155,29 +147,16 @@ void TTvBasicCXGridFrm::createScreen()
 {
     FormCreate();
     // The view's columns as the grid base's: titled, and wide enough for their titles and
-    // values (a stored layout follows at activation); a list read later is measured then.
-    fitColumns(true);
-    connect(m_model, &QAbstractItemModel::modelReset, this, [this] { fitColumns(false); });
-    connect(m_model, &QAbstractItemModel::rowsInserted, this, [this] {
-        if (m_model->dataSet() && m_model->dataSet()->State() != dsInsert)
-            fitColumns(false);
-    });
-}
-
-void TTvBasicCXGridFrm::fitColumns(bool titles)
-{
-    for (int column = 0; column < m_model->columnCount(); ++column) {
-        if (titles)
-            TitleOrHideGridColumn(*m_view, column);
-        const QString field = m_model->fieldAt(column)->fieldName();
-        if (!m_fittedColumns.contains(field) && FitGridColumn(*m_view, column, 0))
-            m_fittedColumns.insert(field);
-    }
+    // values (a stored layout follows at activation); the grid keeps them so as its rows change.
+    for (int column = 0; column < m_grid->model()->columnCount(); ++column)
+        if (TField* f = m_grid->model()->fieldAt(column); f && !TitleGridField(*f, m_dataSet))
+            m_grid->view()->setColumnHidden(column, true);
+    m_grid->fitColumns();
 }
 
 void TTvBasicCXGridFrm::FormCreate()
 {
-    m_view->setLayoutDirection(layoutDirection());
+    m_grid->setLayoutDirection(layoutDirection());
     if (language() > 1) {
         m_btnRetry->setToolTip(LangText(702));
         m_printBtn->setToolTip(LangText(703));
@@ -214,13 +193,13 @@ void TTvBasicCXGridFrm::FormActivate()
     if (language() != 1)
         return;
     PrepareScreensQry(*m_screensQry, connection(), userCode());
-    ApplyCxGridLayout(*m_screensQry, m_layoutKey, *m_view);
+    ApplyCxGridLayout(*m_screensQry, m_layoutKey, *m_grid->header(), columnFields());
 }
 
 void TTvBasicCXGridFrm::FormDeactivate()
 {
     if (language() == 1)
-        SaveCxGridLayout(connection(), userCode(), m_layoutKey, *m_view);
+        SaveCxGridLayout(connection(), userCode(), m_layoutKey, *m_grid->header(), columnFields());
 }
 
 void TTvBasicCXGridFrm::resizeEvent(QResizeEvent* event)
@@ -245,24 +224,23 @@ void TTvBasicCXGridFrm::BtnExcelClick()
 {
     if (!m_dataSet || !m_dataSet->Active())
         return;
-    m_fileSaveDialog1->selectFile(objectName());
-    if (questions().execDialog(*m_fileSaveDialog1) != QDialog::Accepted)
-        return;
-    const QString fileName = m_fileSaveDialog1->selectedFiles().value(0);
-    if (fileName.isEmpty())
-        return;
-    ExportGridToXlsx(*m_view, *m_dataSet, fileName, language() == 1);
-    m_exportFileName = fileName;
-    opener().openUrl(QUrl::fromLocalFile(fileName));
+    if (const QString written = ExportGridAsked(*m_grid, *m_fileSaveDialog1, objectName(), language() == 1);
+        !written.isEmpty())
+        m_exportFileName = written;
+}
+
+TColumnField TTvBasicCXGridFrm::columnFields() const
+{
+    return [model = m_grid->model()](int column) { return model->fieldAt(column); };
 }
 
 QList<int> TTvBasicCXGridFrm::chooserColumns() const
 {
     QList<int> out;
-    const QHeaderView* header = m_view->horizontalHeader();
+    const QHeaderView* header = m_grid->header();
     for (int visual = 0; visual < header->count(); ++visual) {
         const int column = header->logicalIndex(visual);
-        const TField* f = m_model->fieldAt(column);
+        const TField* f = m_grid->model()->fieldAt(column);
         if (!f || f->fieldName().isEmpty() || f->fieldName().contains(u';') || f->required())
             continue;
         if (f->fieldKind() == fkLookup)
@@ -284,33 +262,33 @@ void TTvBasicCXGridFrm::SetGridColumnsActExecute()
     for (int column : columns) {
         if (picker.clb1()->count() >= kMaxChooserItems)
             break;   // the rest keep their visibility
-        const TField* f = m_model->fieldAt(column);
-        bool checked = !m_view->isColumnHidden(column);
+        const TField* f = m_grid->model()->fieldAt(column);
+        bool checked = !m_grid->view()->isColumnHidden(column);
         if (m_screensQry->Locate(u"FieldName"_s, f->fieldName()))
             checked = m_screensQry->FieldByName(u"Visible"_s).asBoolean();
-        QListWidgetItem* item = picker.addItem(m_model->headerData(column, Qt::Horizontal).toString(), checked);
+        QListWidgetItem* item = picker.addItem(m_grid->model()->headerData(column, Qt::Horizontal).toString(), checked);
         item->setData(Qt::UserRole, column);
     }
     if (picker.ShowModal() != mrOk)
         return;
     for (int column : columns) {
-        const TField* f = m_model->fieldAt(column);
+        const TField* f = m_grid->model()->fieldAt(column);
         if (!m_screensQry->Locate(u"FieldName"_s, f->fieldName())) {
-            SaveScreenLayout(connection(), userCode(), objectName(), f->fieldName(), m_view->columnWidth(column),
-                             m_view->horizontalHeader()->visualIndex(column), !m_view->isColumnHidden(column),
+            SaveScreenLayout(connection(), userCode(), objectName(), f->fieldName(), m_grid->view()->columnWidth(column),
+                             m_grid->header()->visualIndex(column), !m_grid->view()->isColumnHidden(column),
                              f->readOnly(), 0, 0, 0, 0, 0);
             m_screensQry->Close();
             m_screensQry->Open();
         }
-        const QString caption = m_model->headerData(column, Qt::Horizontal).toString();
+        const QString caption = m_grid->model()->headerData(column, Qt::Horizontal).toString();
         for (int i = 0; i < picker.clb1()->count(); ++i) {
             if (picker.clb1()->item(i)->text() == caption) {
-                m_view->setColumnHidden(column, !picker.isChecked(i));
+                m_grid->view()->setColumnHidden(column, !picker.isChecked(i));
                 break;
             }
         }
     }
-    SaveCxGridLayout(connection(), userCode(), m_layoutKey, *m_view);
+    SaveCxGridLayout(connection(), userCode(), m_layoutKey, *m_grid->header(), columnFields());
     m_screensQry->Close();
     m_screensQry->Open();
 }

@@ -5,17 +5,19 @@
 
 #include "tvbasicfrm.h"
 
+#include "../layouts/screenlayout.h"
+
 #include <QStringList>
-#include <QSet>
 #include <memory>
 
 class QFileDialog;
 class QPushButton;
 class QTabWidget;
-class QTableView;
+class QTreeView;
 class QToolButton;
 class TDataSet;
-class TDataSetModel;
+class TGroupingGridView;
+class TGroupingModel;
 class TDBNavigator;
 class TTvADODataSet;
 
@@ -32,8 +34,10 @@ public:
     QPushButton* JvXPButton1() const { return m_jvXPButton1; }
     QPushButton* JvXPButton2() const { return m_jvXPButton2; }
     QTabWidget* Pages() const { return m_pages; }
-    QTableView* DGridDBTableView1() const { return m_view; }
-    TDataSetModel* viewModel() const { return m_model; }
+    // The grouping grid and its rows' view.
+    TGroupingGridView* DGrid() const { return m_grid; }
+    QTreeView* DGridDBTableView1() const;
+    TGroupingModel* viewModel() const;
     TDBNavigator* Nav1() const { return m_nav1; }
     QToolButton* BtnClose() const { return m_btnClose; }
     QWidget* ToolBar1() const { return m_toolBar1; }
@@ -68,7 +72,7 @@ protected:
 private:
     void buildComponents();
     void openScreensQry();
-    void fitColumns(bool titles);
+    TColumnField columnFields() const;
     // The columns the chooser lists, in view order.
     QList<int> chooserColumns() const;
 
@@ -76,7 +80,6 @@ private:
     std::unique_ptr<TTvADODataSet> m_screensQry;
     QString m_layoutKey;
     QString m_exportFileName;
-    QSet<QString> m_fittedColumns;   // sized to their titles and values already
 
     QWidget* m_panel1 = nullptr;
     QWidget* m_panel3 = nullptr;
@@ -85,8 +88,7 @@ private:
     QPushButton* m_jvXPButton2 = nullptr;
     QTabWidget* m_pages = nullptr;
     QWidget* m_page1 = nullptr;
-    QTableView* m_view = nullptr;
-    TDataSetModel* m_model = nullptr;
+    TGroupingGridView* m_grid = nullptr;
     TDBNavigator* m_nav1 = nullptr;
     QToolButton* m_btnClose = nullptr;
     QWidget* m_toolBar1 = nullptr;

@@ -160,11 +160,38 @@ private:
 };
 } // namespace
 
-// The grid's model: each title in its column's style.
+// The grid's model: each title in its column's style, and the cells as their columns show them.
 class TGridModel final : public TDataSetModel {
 public:
     TGridModel(TTvBasicGridFrm& owner, const QFont& titleFont) : TDataSetModel(nullptr, &owner),
         m_owner(owner), m_titleFont(titleFont) {}
+
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        const TGridColumn* column = columnAt(index.column());
+        if (!column || (role != Qt::DisplayRole && role != Qt::CheckStateRole && role != Qt::ForegroundRole))
+            return TDataSetModel::data(index, role);
+        if (role == Qt::ForegroundRole && column->textColour()) {
+            const QColor colour = column->textColour()(TDataSetModel::data(index, Qt::EditRole));
+            return colour.isValid() ? QVariant(QBrush(colour)) : QVariant();
+        }
+        if (const auto& words = column->booleanTexts(); words && fieldAt(index.column())->dataType() == ftBoolean) {
+            if (role == Qt::CheckStateRole)
+                return {};
+            if (role == Qt::DisplayRole) {
+                const QVariant value = TDataSetModel::data(index, Qt::EditRole);
+                return value.isNull() ? QString() : value.toBool() ? words->first : words->second;
+            }
+        }
+        return TDataSetModel::data(index, role);
+    }
+
+    Qt::ItemFlags flags(const QModelIndex& index) const override
+    {
+        const TGridColumn* column = columnAt(index.column());
+        const Qt::ItemFlags flags = TDataSetModel::flags(index);
+        return column && column->booleanTexts() ? flags & ~Qt::ItemIsUserCheckable : flags;
+    }
 
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override
     {
@@ -185,6 +212,12 @@ public:
     }
 
 private:
+    const TGridColumn* columnAt(int section) const
+    {
+        const TField* f = fieldAt(section);
+        return f ? m_owner.declaredColumn(f->fieldName()) : nullptr;
+    }
+
     TTvBasicGridFrm& m_owner;
     QFont m_titleFont;
 };
@@ -377,9 +410,9 @@ void TTvBasicGridFrm::buildComponents()
     connect(titles, &QHeaderView::sectionClicked, this, [this](int column) {
         runGuarded([&] { dbGrid1TitleClick(column); });
     });
-    connect(m_nav1, &TDBNavigator::aboutToAct, this, [](TDBNavigator::Button which, bool& allowed) {
+    connect(m_nav1, &TDBNavigator::aboutToAct, this, [this](TDBNavigator::Button which, bool& allowed) {
         if (which == TDBNavigator::nbDelete)
-            allowed = runGuarded([] { ConfirmOrAbort(LangText(757)); });
+            allowed = !m_extOptions.askDelete || runGuarded([] { ConfirmOrAbort(LangText(757)); });
     });
 
     // The header keeps its order, widths and hidden columns over a resort or a reopening; a
@@ -823,7 +856,8 @@ void TTvBasicGridFrm::deleteWithQuestion()
         ds.EnableControls();
         return;
     }
-    ConfirmOrAbort(LangText(757));
+    if (m_extOptions.askDelete)
+        ConfirmOrAbort(LangText(757));
     ds.Delete();
 }
 
@@ -976,7 +1010,8 @@ void TTvBasicGridFrm::Deleteline1Click()
 {
     if (m_extOptions.noDelete || m_readOnlyUser || !m_dataSet || !m_dataSet->Active() || m_dataSet->IsEmpty())
         return;
-    ConfirmOrAbort(LangText(757));
+    if (m_extOptions.askDelete)
+        ConfirmOrAbort(LangText(757));
     m_dataSet->Delete();
 }
 

@@ -9,7 +9,9 @@
 #include <QColor>
 #include <QPointer>
 #include <QSet>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QAction;
@@ -36,6 +38,8 @@ struct TGridWriteProcedures {
 struct TGridExtOptions {
     bool noInsert = false;
     bool noDelete = false;
+    // The grid's own delete question; a screen that asks its own turns it off.
+    bool askDelete = true;
 };
 
 // The edit mask of a date column: dd/mm/yyyy, left blank for no date.
@@ -72,10 +76,25 @@ public:
     // A time of day kept in a date-time field: shown and typed as hh:mm on day zero of the
     // date-time scale; the date picker leaves it alone.
     TGridColumn& time();
+    // The colour each cell's text takes by its value; an invalid colour keeps the grid's own.
+    TGridColumn& textColour(std::function<QColor(const QVariant& value)> colourOf)
+    {
+        m_textColour = std::move(colourOf);
+        return *this;
+    }
+    // A Boolean shown as a word (yes, no) rather than a check box: the screen's own action
+    // turns it, a click on the cell does not.
+    TGridColumn& booleanTexts(const QString& yes, const QString& no)
+    {
+        m_booleanTexts = std::pair{yes, no};
+        return *this;
+    }
 
     const TTitleStyle& style() const { return m_titleStyle; }
     bool isPicker() const { return m_picker; }
     bool isTime() const { return m_time; }
+    const std::function<QColor(const QVariant&)>& textColour() const { return m_textColour; }
+    const std::optional<std::pair<QString, QString>>& booleanTexts() const { return m_booleanTexts; }
 
 private:
     friend class TTvBasicGridFrm;
@@ -90,6 +109,8 @@ private:
     TTitleStyle m_titleStyle;
     QString m_displayMask;
     QString m_editMask;
+    std::function<QColor(const QVariant&)> m_textColour;
+    std::optional<std::pair<QString, QString>> m_booleanTexts;
 };
 
 class TTvBasicGridFrm : public TTVBasicFrm {

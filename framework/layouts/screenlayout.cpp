@@ -49,11 +49,6 @@ void PrepareScreensQry(TTvADODataSet& screensQry, TTvADOConnection& connection, 
 }
 
 namespace {
-TDataSetModel* modelOf(const QTableView& grid)
-{
-    return qobject_cast<TDataSetModel*>(grid.model());
-}
-
 void openLayout(TTvADODataSet& screensQry, const QString& screenName)
 {
     screensQry.Close();
@@ -61,19 +56,15 @@ void openLayout(TTvADODataSet& screensQry, const QString& screenName)
     screensQry.Open();
 }
 
-void applyLayout(TTvADODataSet& rows, const QString& screenName, QTableView& grid)
+void applyLayout(TTvADODataSet& rows, const QString& screenName, QHeaderView& header, const TColumnField& fieldOf)
 {
-    TDataSetModel* model = modelOf(grid);
-    if (!model)
-        return;
     openLayout(rows, screenName);
-    QHeaderView* header = grid.horizontalHeader();
-    for (int column = 0; column < model->columnCount(); ++column) {
-        TField* field = model->fieldAt(column);
+    for (int column = 0; column < header.count(); ++column) {
+        TField* field = fieldOf(column);
         if (!field || !rows.Locate(u"FieldName"_s, field->fieldName()))
             continue;
-        grid.setColumnWidth(column, rows.FieldByName(u"Width"_s).asInteger());
-        grid.setColumnHidden(column, !rows.FieldByName(u"Visible"_s).asBoolean());
+        header.resizeSection(column, rows.FieldByName(u"Width"_s).asInteger());
+        header.setSectionHidden(column, !rows.FieldByName(u"Visible"_s).asBoolean());
         // A stored row may make a field read-only, never the other way round: the screen's
         // own read-only fields stay so.
         if (rows.FieldByName(u"ReadOnly"_s).asBoolean())
@@ -90,78 +81,87 @@ void applyLayout(TTvADODataSet& rows, const QString& screenName, QTableView& gri
         if (name != u"General"_s)
             byPosition.insert(position.valueAtRow(row).toInt(), name);   // the first row of a position wins
     }
-    for (int i = 0; i < header->count(); ++i) {
+    const auto columnOf = [&](const QString& name) {
+        for (int column = 0; column < header.count(); ++column)
+            if (const TField* f = fieldOf(column); f && f->fieldName().compare(name, Qt::CaseInsensitive) == 0)
+                return column;
+        return -1;
+    };
+    for (int i = 0; i < header.count(); ++i) {
         const auto at = byPosition.constFind(i);
         if (at == byPosition.constEnd())
             continue;
-        const QString& wanted = *at;
-        const int logical = model->columnOf(wanted);
+        const int logical = columnOf(*at);
         if (logical < 0)
             continue;   // a field the grid no longer shows
-        const int visual = header->visualIndex(logical);
+        const int visual = header.visualIndex(logical);
         if (visual != i)
-            header->moveSection(visual, i);
+            header.moveSection(visual, i);
     }
 }
 
 // A hidden column reports no width; its width is the one it comes back with.
-int columnWidth(const QTableView& grid, int column)
+int columnWidth(const QHeaderView& view, int column)
 {
-    QHeaderView* header = grid.horizontalHeader();
-    if (!header->isSectionHidden(column))
-        return header->sectionSize(column);
+    auto& header = const_cast<QHeaderView&>(view);
+    if (!header.isSectionHidden(column))
+        return header.sectionSize(column);
     const QSignalBlocker block(header);
-    header->showSection(column);
-    const int width = header->sectionSize(column);
-    header->hideSection(column);
+    header.showSection(column);
+    const int width = header.sectionSize(column);
+    header.hideSection(column);
     return width;
 }
 
-void saveLayout(TTvADOConnection& connection, int userCode, const QString& screenName,
-                const QTableView& grid, const int* scrType)
+void saveLayout(TTvADOConnection& connection, int userCode, const QString& screenName, const QHeaderView& header,
+                const TColumnField& fieldOf, const int* scrType)
 {
-    TDataSetModel* model = modelOf(grid);
-    if (!model)
-        return;
-    const QHeaderView* header = grid.horizontalHeader();
-    for (int visual = 0; visual < header->count(); ++visual) {
-        const int column = header->logicalIndex(visual);
-        const TField* field = model->fieldAt(column);
+    for (int visual = 0; visual < header.count(); ++visual) {
+        const int column = header.logicalIndex(visual);
+        const TField* field = fieldOf(column);
         if (!field)
             continue;
         TTvADOStoredProc sp(connection, u"SP1050u_Screens;1"_s);
         sp.addParam(u"@PUserCode"_s, ftInteger, pdInput, userCode);
         sp.addParam(u"@ScreenName"_s, ftString, pdInput, screenName, 50);
         sp.addParam(u"@FieldName"_s, ftString, pdInput, field->fieldName(), 50);
-        sp.addParam(u"@Width"_s, ftInteger, pdInput, columnWidth(grid, column));
+        sp.addParam(u"@Width"_s, ftInteger, pdInput, columnWidth(header, column));
         sp.addParam(u"@Position"_s, ftInteger, pdInput, visual);
-        sp.addParam(u"@Visible"_s, ftBoolean, pdInput, !grid.isColumnHidden(column));
+        sp.addParam(u"@Visible"_s, ftBoolean, pdInput, !header.isSectionHidden(column));
         sp.addParam(u"@ReadOnly"_s, ftBoolean, pdInput, false);
         if (scrType)
             sp.addParam(u"@ScrType"_s, ftInteger, pdInput, *scrType);
         sp.ExecProc();
     }
 }
+
+// The fields of a grid over a dataset model; none for another model.
+TColumnField fieldsOf(const QTableView& grid)
+{
+    const auto* model = qobject_cast<const TDataSetModel*>(grid.model());
+    return [model](int column) { return model ? model->fieldAt(column) : nullptr; };
+}
 } // namespace
 
 void ApplyGridLayout(TTvADODataSet& screensQry, const QString& screenName, QTableView& grid)
 {
-    applyLayout(screensQry, screenName, grid);
+    applyLayout(screensQry, screenName, *grid.horizontalHeader(), fieldsOf(grid));
 }
 
-void ApplyCxGridLayout(TTvADODataSet& screensQry, const QString& screenName, QTableView& view)
+void ApplyCxGridLayout(TTvADODataSet& screensQry, const QString& screenName, QHeaderView& header,
+                       const TColumnField& fieldOf)
 {
-    applyLayout(screensQry, screenName, view);
+    applyLayout(screensQry, screenName, header, fieldOf);
 }
 
 void SaveGridLayout(TTvADOConnection& connection, int userCode, const QString& screenName,
                     const QTableView& grid, int scrType)
 {
-    saveLayout(connection, userCode, screenName, grid, &scrType);
+    saveLayout(connection, userCode, screenName, *grid.horizontalHeader(), fieldsOf(grid), &scrType);
 }
 
 void SaveCxGridLayout(TTvADOConnection& connection, int userCode, const QString& screenName,
-                      const QTableView& view)
+                      const QHeaderView& header, const TColumnField& fieldOf)
 {
-    saveLayout(connection, userCode, screenName, view, nullptr);
+    saveLayout(connection, userCode, screenName, header, fieldOf, nullptr);
 }

@@ -3,8 +3,11 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 
+class QHeaderView;
 class QTableView;
+class TField;
 class TTvADOConnection;
 class TTvADODataSet;
 
@@ -22,9 +25,13 @@ void ApplyGridLayout(TTvADODataSet& screensQry, const QString& screenName, QTabl
 // Every column of the grid, one row each (ReadOnly stored false), with @ScrType.
 void SaveGridLayout(TTvADOConnection& connection, int userCode, const QString& screenName,
                     const QTableView& grid, int scrType);
-// The same for the second grid base, whose rows carry no @ScrType.
+// The field a grid's column shows; null for none.
+using TColumnField = std::function<TField*(int column)>;
+// The same for the second grid base, by its header and the fields of its columns; its rows
+// carry no @ScrType.
 void SaveCxGridLayout(TTvADOConnection& connection, int userCode, const QString& screenName,
-                      const QTableView& view);
-void ApplyCxGridLayout(TTvADODataSet& screensQry, const QString& screenName, QTableView& view);
+                      const QHeaderView& header, const TColumnField& fieldOf);
+void ApplyCxGridLayout(TTvADODataSet& screensQry, const QString& screenName, QHeaderView& header,
+                       const TColumnField& fieldOf);
 // A layout dataset like the data module's ScreensQry, for a screen's own connection.
 void PrepareScreensQry(TTvADODataSet& screensQry, TTvADOConnection& connection, int userCode);

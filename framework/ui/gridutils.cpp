@@ -19,15 +19,19 @@ int GetGridColumnIndex(const QTableView& grid, const QString& fieldName)
 void TitleOrHideGridColumn(QTableView& grid, int column)
 {
     const auto* model = qobject_cast<const TDataSetModel*>(grid.model());
-    TField* f = model ? model->fieldAt(column) : nullptr;
-    if (!f || f->hasDisplayLabel())
-        return;
-    const TField* key = f->fieldKind() == fkLookup && model->dataSet() ? model->dataSet()->FindField(f->keyFields())
-                                                                       : nullptr;
-    if (key && key->hasDisplayLabel())
-        f->setDisplayLabel(key->displayLabel());
-    else
+    if (TField* f = model ? model->fieldAt(column) : nullptr; f && !TitleGridField(*f, model->dataSet()))
         grid.setColumnHidden(column, true);
+}
+
+bool TitleGridField(TField& field, const TDataSet* rows)
+{
+    if (field.hasDisplayLabel())
+        return true;
+    const TField* key = field.fieldKind() == fkLookup && rows ? rows->FindField(field.keyFields()) : nullptr;
+    if (!key || !key->hasDisplayLabel())
+        return false;
+    field.setDisplayLabel(key->displayLabel());
+    return true;
 }
 
 bool FitGridColumn(QTableView& grid, int column, int designWidth)
@@ -68,6 +72,22 @@ void FillExportFieldsFromGridView(const QTableView& view, TSpreadsheetExport& ex
         exporter.captions << field->fieldName() + QLatin1Char('=')
                 + model->headerData(column, Qt::Horizontal).toString();
     }
+}
+
+QString TwoLineTitle(const QString& title, int longest)
+{
+    if (title.size() <= longest || title.contains(QLatin1Char('\n')))
+        return title;
+    const qsizetype middle = title.size() / 2;
+    qsizetype cut = -1;
+    for (qsizetype i = 0; i < title.size(); ++i)
+        if (title[i] == QLatin1Char(' ') && (cut < 0 || qAbs(i - middle) < qAbs(cut - middle)))
+            cut = i;
+    if (cut <= 0)
+        return title;
+    QString wrapped = title;
+    wrapped[cut] = QLatin1Char('\n');
+    return wrapped;
 }
 
 void FitColumnsToTitles(QTableView& grid)

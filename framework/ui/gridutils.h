@@ -6,6 +6,8 @@
 #include <QStringList>
 
 class QTableView;
+class TDataSet;
+class TField;
 
 // The index of the first column of the grid bound to FieldName; -1 when none.
 int GetGridColumnIndex(const QTableView& grid, const QString& fieldName);
@@ -13,6 +15,8 @@ int GetGridColumnIndex(const QTableView& grid, const QString& fieldName);
 // A column with no title of its own (its field's name is none): a lookup shows its key's title,
 // a helper column is not shown.
 void TitleOrHideGridColumn(QTableView& grid, int column);
+// The same for a column's field of `rows`, in any view: false for a helper column.
+bool TitleGridField(TField& field, const TDataSet* rows);
 // Widens a column to its title and to the values of its first rows, measured as the cells draw
 // them, never below `designWidth`. False while the first rows are not all in to measure.
 bool FitGridColumn(QTableView& grid, int column, int designWidth);
@@ -24,6 +28,10 @@ struct TSpreadsheetExport {
 };
 // Every visible column of the view, in the order the user sees them.
 void FillExportFieldsFromGridView(const QTableView& view, TSpreadsheetExport& exporter);
+
+// A title longer than `longest` characters broken onto two lines at the blank nearest its
+// middle; a shorter one, or one without a blank, as it is.
+QString TwoLineTitle(const QString& title, int longest = 14);
 
 // No title is cut: each column of the grid at least as wide as its title.
 void FitColumnsToTitles(QTableView& grid);

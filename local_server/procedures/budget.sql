@@ -38,6 +38,11 @@ SELECT raise_error(CASE WHEN session_lang() = 2 THEN 'This record is system data
 WHERE coalesce(@PSerial, 0) = 0;
 SELECT raise_error(CASE WHEN session_lang() = 2 THEN 'The subject was not found' ELSE 'הנושא לא נמצא' END)
 WHERE NOT EXISTS (SELECT 1 FROM InvoiceSubjects WHERE UserCode = @PUser AND UserSerial = @PSerial);
+SELECT raise_error(CASE WHEN session_lang() = 2
+                        THEN 'The subject cannot be deleted, it still has: bank diary lines (' || count(*) || ')'
+                        ELSE 'לא ניתן למחוק את הנושא, עדיין רשומות לו: תנועות ביומן הבנק (' || count(*) || ')' END)
+FROM BankDiary WHERE UserCode = @PUser AND PaymentSubjectCode = @PSerial
+HAVING count(*) > 0;
 DELETE FROM InvoiceSubjects WHERE UserCode = @PUser AND UserSerial = @PSerial;
 
 -- Budget clauses -------------------------------------------------------------------------------

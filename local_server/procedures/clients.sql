@@ -30,7 +30,8 @@ UPDATE Clients SET Name = @PName, Address = @PAddress, City = @PCity, Zip = @PZi
 WHERE UserCode = @PUser AND UserSerial = @PSerial;
 
 -- procedure SP500d_Clients;1
--- A client that delivery notes, branches or discounts name stays; the refusal counts them.
+-- A client that delivery notes, branches, discounts or bank diary lines name stays; the refusal
+-- counts them.
 -- use client_of_the_account
 WITH r (English, Hebrew, Count) AS (
     SELECT 'delivery notes', 'תעודות משלוח',
@@ -38,7 +39,10 @@ WITH r (English, Hebrew, Count) AS (
     UNION ALL SELECT 'branches', 'סניפים',
            (SELECT count(*) FROM ClientsD WHERE UserCode = @PUser AND ClientCode = @PSerial)
     UNION ALL SELECT 'discounts', 'הנחות',
-           (SELECT count(*) FROM ClientsDiscounts WHERE UserCode = @PUser AND ClientCode = @PSerial))
+           (SELECT count(*) FROM ClientsDiscounts WHERE UserCode = @PUser AND ClientCode = @PSerial)
+    UNION ALL SELECT 'bank diary lines', 'תנועות ביומן הבנק',
+           (SELECT count(*) FROM BankDiary WHERE UserCode = @PUser AND PaymentSourceCode = 2
+                                             AND SupplierCode = @PSerial))
 SELECT raise_error(CASE WHEN session_lang() = 2
     THEN 'The client cannot be deleted, it still has: '
          || group_concat(English || ' (' || Count || ')', ', ')

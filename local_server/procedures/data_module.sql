@@ -123,6 +123,7 @@ VALUES (@PUser, trim(@PTable), coalesce(CASE lower(trim(@PTable))
         WHEN 'plastersdist' THEN (SELECT max(UserSerial) FROM PlastersDist WHERE UserCode = @PUser)
         WHEN 'rodentcontrol' THEN (SELECT max(UserSerial) FROM RodentControl WHERE UserCode = @PUser)
         WHEN 'postharvesttreatments' THEN (SELECT max(UserSerial) FROM PostHarvestTreatments WHERE UserCode = @PUser)
+        WHEN 'bankdiary' THEN (SELECT max(UserSerial) FROM BankDiary WHERE UserCode = @PUser)
     END, 0) + 1)
 ON CONFLICT (UserCode, TableName) DO UPDATE SET LastKey = max(LastKey + 1, excluded.LastKey)
 RETURNING LastKey AS "@PKey1";
@@ -487,7 +488,8 @@ SELECT Code, CASE WHEN @PLang = 2 THEN coalesce(EngName, Name) ELSE Name END AS 
 FROM FieldsOp ORDER BY Code;
 
 -- procedure SP41s_PaymentMethods;1
-SELECT Code, Name, EngName FROM PaymentMethods ORDER BY Code;
+SELECT Code, CASE WHEN session_lang() = 2 THEN coalesce(EngName, Name) ELSE Name END AS Name, EngName
+FROM PaymentMethods ORDER BY Code;
 
 -- procedure SP75s_Coins;1
 SELECT Code, Name, EngName, Sign, IsoCode FROM Coins ORDER BY Code;
@@ -964,5 +966,8 @@ VALUES (@PUser, 1, @PYear, 'גוש 17520 חלקה 10', '10', 'שטח פתוח מ
     'זבוב פירות מהמטע השכן, מלכודות ניטור', NULL);
 -- use IrrigationDemo
 -- use demo_clients_suppliers
+-- use demo_bank
 -- use demo_labels
 -- use demo_purchase_orders
+-- use DemoSurveys
+-- use DemoInstructorVisits

@@ -29,11 +29,17 @@ WHERE UserCode = @PUser AND UserSerial = @PSerial;
 -- Records that name the supplier keep it: each table of them adds its refusal here.
 SELECT CASE WHEN @PLang = 2 THEN 'The supplier was not found' ELSE 'הספק לא נמצא' END AS "@PError"
 WHERE NOT EXISTS (SELECT 1 FROM Suppliers WHERE UserCode = @PUser AND UserSerial = @PSerial);
+WITH r (English, Hebrew, Count) AS (
+    SELECT 'purchase orders', 'הזמנות רכש',
+           (SELECT count(*) FROM ProductsOrdersH WHERE UserCode = @PUser AND SupplierCode = @PSerial)
+    UNION ALL SELECT 'bank diary lines', 'תנועות ביומן הבנק',
+           (SELECT count(*) FROM BankDiary WHERE UserCode = @PUser AND PaymentSourceCode = 1
+                                             AND SupplierCode = @PSerial))
 SELECT CASE WHEN @PLang = 2
             THEN 'The supplier ' || (SELECT Name FROM Suppliers WHERE UserCode = @PUser AND UserSerial = @PSerial)
-                 || ' cannot be deleted, it still has: purchase orders (' || count(*) || ')'
+                 || ' cannot be deleted, it still has: ' || group_concat(English || ' (' || Count || ')', ', ')
             ELSE 'לא ניתן למחוק את הספק ' || (SELECT Name FROM Suppliers WHERE UserCode = @PUser AND UserSerial = @PSerial)
-                 || ', עדיין רשומות לו: הזמנות רכש (' || count(*) || ')' END AS "@PError"
-FROM ProductsOrdersH WHERE UserCode = @PUser AND SupplierCode = @PSerial
+                 || ', עדיין רשומות לו: ' || group_concat(Hebrew || ' (' || Count || ')', ', ') END AS "@PError"
+FROM r WHERE Count > 0
 HAVING count(*) > 0;
 DELETE FROM Suppliers WHERE UserCode = @PUser AND UserSerial = @PSerial;

@@ -143,6 +143,7 @@ TSendFrm::TSendFrm(TData& data, int cardType, int marketerCode, QWidget* parent)
     buildBottomPanel();
     buildNoteMenu();
     bindEvents();
+    wirePalletCommands();
     BtnSearch()->show();
     setCommand(*m_printAct, [this] { PrintBtnClick(); });
 
@@ -168,6 +169,7 @@ TSendFrm::~TSendFrm()
     HQry().AfterInsert = nullptr;
     HQry().FieldByName(u"ClientCode"_s).OnValidate = nullptr;
     HQry().FieldByName(u"ClientCode"_s).OnChange = nullptr;
+    DQry().FieldByName(u"PalletNo"_s).OnChange = nullptr;
     HQry().Close();   // its warehouse names are this screen's list
 }
 
@@ -675,9 +677,9 @@ void TSendFrm::SetupMarketerColumns()
         addLineColumn(u"HatsNo"_s, 4010).width(50);
         addLineColumn(u"FullPallet"_s, 1923).width(50);
         addLineColumn(u"calcFieldNo"_s, 4012).width(50).picker().readOnly();
-        addLineColumn(u"Transmited"_s, 1924).width(90).readOnly();
+        addLineColumn(u"Transmited"_s, 1924).width(120).readOnly();
     }
-    addLineColumn(u"Recieved"_s, 1925).width(90).readOnly();
+    addLineColumn(u"Recieved"_s, 1925).width(120).readOnly();
     addLineColumn(u"InternalRemarks"_s, 2406).width(200).readOnly();
     if (!transfer)
         addLineColumn(u"BruttoWeight"_s, 4018).width(50);

@@ -8,6 +8,7 @@
 #include <QSet>
 #include <functional>
 #include <memory>
+#include <utility>
 
 class QAction;
 class QCheckBox;
@@ -18,6 +19,7 @@ class QMenu;
 class QPushButton;
 class QToolButton;
 class TData;
+struct TQuorvaneAccount;
 
 class TSendFrm final : public TTvBasicMasterDetailFrm {
     Q_OBJECT
@@ -69,6 +71,27 @@ public:
     void InsertLine();
     void UpdateLine();
     void DeleteLine();
+
+    // --- the note's pallets at the marketer's packhouse system (pallets/sendpallets.cpp) -----
+    // PalletNo is a pallet of the note or "All" (which also closes the note).
+    void TransmitPalletsToQuorvane(const QString& PalletNo, bool PrintLabel);
+    void TransmitPalletsToInternalStock(const QString& PalletNo);
+    void TransmitWarehouseTransfer();
+    void DeletePalletFromQuorvane(const QString& PalletNo);
+    void ReprintPalletLabel(const QString& PalletNo);
+    // A new pallet number for the note's warehouse; empty when the service gave none.
+    QString FetchNextPalletNo();
+    // Op 0 refused (Remarks the service's message), 1 sent (DocNo a transfer's), 2 deleted.
+    void UpdateSendInStatus(const QString& PalletNo, int Op, int ExtProductCode, const QString& DocNo,
+                            const QString& Remarks);
+    void RefreshQuorvaneInventory();
+    // Part 0 takes the pallet whole from the grower's own stock.
+    void AddPalletFromStock(int MarketerCode, int UserCode, int Part, const QString& PalletNo, int SendSerial);
+    void MnuGetPalletsFromWarhsClick();
+    void N17Click();
+    void MnuTransferPalletsWarhsClick();
+    void PritStickersForLineLblClick();
+    void DQryPalletNoChange();
 
     // A command of the window runs `command` once wired; until then its item, link or button
     // stays disabled, whatever the menu rules say.
@@ -171,6 +194,19 @@ private:
     bool marketerUsesQuorvane(int marketer) const;
     void editHeader();
     void pick(QLineEdit& control);
+
+    // The pallet transmissions' shared steps.
+    void wirePalletCommands();
+    void requireNote();
+    TQuorvaneAccount quorvaneAccount();
+    // The note's send-in rows of a pallet, "All" or a transfer's "ALL", opened and checked.
+    void openSendIn(TTvADODataSet& rows, const QString& palletNo, bool transfer);
+    // The warehouse name and location of the note's branch.
+    std::pair<QString, QString> noteWarehouse();
+    // The lines read again, on the pallet.
+    void showPallet(const QString& palletNo);
+    // The rows of a stock list the user ticks join the note.
+    void addStockPallets(TTvADODataSet& stock, bool wholePallets);
 
     // Commands and their rules.
     void allow(QAction* command, bool allowed);

@@ -4,6 +4,7 @@
 #include "framework/printing/rawprinter.h"
 #include "framework/session/settingskeys.h"
 #include "framework/settings/registry.h"
+#include "framework/texts/langstrings.h"
 #include "framework/ui/questions.h"
 #include "services/quorvane/quorvaneextservice.h"
 #include "services/soap/decimaltext.h"
@@ -85,7 +86,7 @@ TPalletPrinter RequirePalletPrinter()
 {
     TPalletPrinter printer = PalletPrinter();
     if (printer.name.isEmpty())
-        throw TDbError(QString::fromUtf8(kNoPalletPrinter));
+        throw TDbError(MessageText(kNoPalletPrinterText));
     return printer;
 }
 

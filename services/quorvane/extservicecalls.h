@@ -24,9 +24,9 @@ struct TPalletPrinter {
     int copies = 1;
 };
 TPalletPrinter PalletPrinter();
-// The same, refused with kNoPalletPrinter (a TDbError) when no printer is chosen.
+// The same, refused (a TDbError) with the message kNoPalletPrinterText when no printer is chosen.
 TPalletPrinter RequirePalletPrinter();
-inline const char* const kNoPalletPrinter = "חובה לבחור מדפסת משטחים במסך אפשרויות";
+inline constexpr int kNoPalletPrinterText = 4403;
 
 // GetNextPalletNo with WareHouseLocName "0". The new pallet number, empty when the service
 // gave none. A message from the service is raised as TServiceError(Business).

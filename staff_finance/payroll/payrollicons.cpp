@@ -212,6 +212,11 @@ void calculator(QPainter& p)
 }
 } // namespace
 
+QIcon drawnIcon(const std::function<void(QPainter&)>& draw)
+{
+    return iconOf(draw);
+}
+
 QIcon payrollIcon(PayrollIcon icon)
 {
     switch (icon) {

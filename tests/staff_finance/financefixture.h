@@ -1,8 +1,10 @@
-// The clients, suppliers, subjects and clauses screens on the demo grower's real local database
-// (its clients, discounts and suppliers), opened through the screen registry as the main
+// The clients, suppliers, subjects, clauses and bank screens on the demo grower's real local
+// database (its clients, discounts, suppliers and bank accounts), opened through the screen registry as the main
 // window's commands open them.
 #pragma once
 
+#include "staff_finance/bank/bankaccountfrm.h"
+#include "staff_finance/bank/bankdiaryfrm.h"
 #include "staff_finance/budget/budgetclausesperuserfrm.h"
 #include "staff_finance/budget/invoicesubjectsfrm.h"
 #include "staff_finance/clients/clientsfrm.h"
@@ -27,7 +29,7 @@ protected:
     void TearDown() override
     {
         for (QWidget* w : std::initializer_list<QWidget*>{ClientsFrm, SuppliersFrm, InvoiceSubjectsFrm,
-                                                          BudgetClausesPerUserFrm})
+                                                          BudgetClausesPerUserFrm, BankAccountFrm, BankDiaryFrm})
             delete w;
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         GrowerTest::TearDown();

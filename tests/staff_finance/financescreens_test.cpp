@@ -14,7 +14,7 @@ TEST_F(FinanceTest, EveryScreenOpensInEachLanguage)
     if (!shots.isEmpty())
         QDir().mkpath(shots);
     const QString screens[] = {u"TClientsFrm"_s, u"TSuppliersFrm"_s, u"TInvoiceSubjectsFrm"_s,
-                               u"TBudgetClausesPerUserFrm"_s};
+                               u"TBudgetClausesPerUserFrm"_s, u"TBankAccountFrm"_s, u"TBankDiaryFrm"_s};
     for (const int language : {1, 2}) {
         Lang = language;
         IsRightToLeft = language == 1;

@@ -1,4 +1,4 @@
-// The clients, suppliers, subjects and clauses screens reached as a grower reaches them: the real
+// The clients, suppliers, subjects, clauses and bank screens reached as a grower reaches them: the real
 // main window on the local database, connected to the demo account, and its commands.
 #include "framework/data/dm.h"
 #include "framework/db/localprovider.h"
@@ -8,6 +8,8 @@
 #include "shell/desktopalert.h"
 #include "shell/mainfrm.h"
 #include "shell/registerscreens.h"
+#include "staff_finance/bank/bankaccountfrm.h"
+#include "staff_finance/bank/bankdiaryfrm.h"
 #include "staff_finance/budget/budgetclausesperuserfrm.h"
 #include "staff_finance/budget/invoicesubjectsfrm.h"
 #include "staff_finance/clients/clientsfrm.h"
@@ -68,6 +70,8 @@ TEST(FinanceScreensFromTheMainWindow, EachCommandOpensItsScreenAndDisconnectingC
         {"mnuSuppliers", [] { return static_cast<QWidget*>(SuppliersFrm); }},
         {"MnuInvoiceSubjects", [] { return static_cast<QWidget*>(InvoiceSubjectsFrm); }},
         {"N88", [] { return static_cast<QWidget*>(BudgetClausesPerUserFrm); }},
+        {"MnuAccounts", [] { return static_cast<QWidget*>(BankAccountFrm); }},
+        {"MnuBankDiary", [] { return static_cast<QWidget*>(BankDiaryFrm); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.command);
@@ -80,6 +84,12 @@ TEST(FinanceScreensFromTheMainWindow, EachCommandOpensItsScreenAndDisconnectingC
         command->trigger();   // one window of each
         EXPECT_EQ(c.screen(), first);
     }
+    // The bank diary's shortcut shows the one diary.
+    auto* bank = frm->findChild<QToolButton*>(u"btnBank"_s);
+    ASSERT_TRUE(bank->isEnabled());
+    QWidget* diary = BankDiaryFrm;
+    bank->click();
+    EXPECT_EQ(BankDiaryFrm, diary);
     EXPECT_TRUE(questions.errors.isEmpty()) << qPrintable(questions.errors.join(u'\n'));
 
     frm->findChild<QToolButton*>(u"btnConnect"_s)->click();
@@ -89,7 +99,7 @@ TEST(FinanceScreensFromTheMainWindow, EachCommandOpensItsScreenAndDisconnectingC
         EXPECT_TRUE(!c.screen() || !c.screen()->isVisible()) << c.command;
     frm.reset();
     for (QWidget* w : std::initializer_list<QWidget*>{ClientsFrm, SuppliersFrm, InvoiceSubjectsFrm,
-                                                      BudgetClausesPerUserFrm, List1Frm})
+                                                      BudgetClausesPerUserFrm, BankAccountFrm, BankDiaryFrm, List1Frm})
         delete w;
     delete DesktopAlert.data();
     Data = nullptr;

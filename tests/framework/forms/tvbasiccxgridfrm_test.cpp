@@ -1,7 +1,7 @@
 // The second grid base on the real local database: the column layout stored at every
 // deactivation and applied at every activation (Hebrew only), the column chooser in every
 // language, and the export through the answered save dialog, read back from the file.
-#include "framework/db/datasetmodel.h"
+#include "framework/forms/groupinggrid.h"
 #include "framework/forms/tvbasiccxgridfrm.h"
 #include "framework/pickers/selectfrm.h"
 #include "framework/session/globals.h"
@@ -15,7 +15,7 @@
 #include <QMap>
 #include <QProcess>
 #include <QPushButton>
-#include <QTableView>
+#include <QTreeView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -118,7 +118,7 @@ SELECT Code, Name, Amount, Price FROM TestViewRows ORDER BY Code;
         w.activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(&w));
     }
-    static QTableView& view(TTestViewFrm& frm) { return *frm.findChild<QTableView*>(u"DGridDBTableView1"_s); }
+    static QTreeView& view(TTestViewFrm& frm) { return *frm.findChild<QTreeView*>(u"DGridDBTableView1"_s); }
     static int col(TTestViewFrm& frm, const QString& field) { return frm.viewModel()->columnOf(field); }
     int layoutCalls(const QString& procedure)
     {
@@ -144,7 +144,7 @@ SELECT Code, Name, Amount, Price FROM TestViewRows ORDER BY Code;
 TEST_F(TvBasicCXGridFrmTest, HebrewLayoutIsStoredAtDeactivationAndAppliedAtActivation)
 {
     auto frm = open();
-    QHeaderView& header = *view(*frm).horizontalHeader();
+    QHeaderView& header = *view(*frm).header();
     header.moveSection(header.visualIndex(col(*frm, u"Price"_s)), 0);
     view(*frm).setColumnWidth(col(*frm, u"Name"_s), 133);
     view(*frm).setColumnHidden(col(*frm, u"Amount"_s), true);

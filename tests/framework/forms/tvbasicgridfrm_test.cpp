@@ -7,6 +7,7 @@
 #include "framework/pickers/searchfrm.h"
 #include "framework/pickers/selectfrm.h"
 #include "framework/session/globals.h"
+#include "framework/ui/dbnavigator.h"
 #include "support/testdatabase.h"
 #include "support/testmainfrm.h"
 #include "support/testseams.h"
@@ -661,6 +662,47 @@ TEST_F(TvBasicGridFrmTest, ColumnsShowAndTakeValuesThroughTheirMasksAndTheSumKee
     auto* name = qobject_cast<QLineEdit*>(QApplication::focusWidget());
     ASSERT_TRUE(name);
     EXPECT_EQ(name->maxLength(), frm.DS1()->FieldByName(u"Name"_s).size());
+}
+
+namespace {
+// A screen whose rows declare more fields than it shows, and that asks its own question
+// before a delete.
+class TDeclaredRowsFrm final : public TTvBasicGridFrm {
+public:
+    explicit TDeclaredRowsFrm(TTvADOConnection& conn) : TTvBasicGridFrm(conn, u"DeclaredRowsFrm"_s)
+    {
+        setListProcedure(u"SPT_GridRows_s;1"_s);
+        setWriteProcedures({.insert = {}, .update = {}, .remove = u"SPT_GridRows_d;1"_s});
+        setKeyField(u"Code"_s);
+        Qry1().addParam(u"@PUser"_s, ftInteger, pdInput, 7);
+        Qry1().addField(u"Code"_s, ftInteger);
+        Qry1().addField(u"Name"_s, ftWideString, 50);
+        Qry1().addField(u"Amount"_s, ftInteger);
+        Qry1().addField(u"Price"_s, ftFloat);
+        Qry1().addField(u"WorkDate"_s, ftDateTime);
+        Qry1().addField(u"Done"_s, ftBoolean);
+        addColumn(u"Name"_s, 0);
+        addColumn(u"Price"_s, 0);
+        TGridExtOptions options = extOptions();
+        options.askDelete = false;
+        setExtOptions(options);
+    }
+};
+} // namespace
+
+TEST_F(TvBasicGridFrmTest, DeclaredFieldsBeyondTheColumnsShowOnlyTheColumnsAndItsOwnQuestionIsTheOnlyOne)
+{
+    TDeclaredRowsFrm frm(conn());
+    frm.show();
+    EXPECT_EQ(model(frm).columnCount(), 2);
+    EXPECT_EQ(grid(frm).horizontalHeader()->count(), 2);   // no sections of the other fields
+    frm.btnRetryClick();
+    EXPECT_EQ(grid(frm).horizontalHeader()->count(), 2);
+    // The grid asks nothing before the delete when the screen asks its own.
+    frm.Nav1()->button(TDBNavigator::nbDelete)->click();
+    EXPECT_TRUE(m_questions.asked.isEmpty());
+    EXPECT_EQ(names(), (QStringList{u"Brosh"_s, u"Dekel"_s, u"Ela"_s}));
+    EXPECT_EQ(m_questions.errors, QList<QString>());
 }
 
 TEST_F(TvBasicGridFrmTest, ATimeColumnIsTypedAsHoursAndMinutesAndNeverOpensTheDatePicker)

@@ -447,6 +447,9 @@ TEST_F(SendFrmTest, TheNoteMenuShowsTheItemsOfTheNotesTypeAndEnablesOnlyWiredOne
         {"to the packhouse, closed", 4, 4, false, 0, true,
          {u"Separator3"_s, u"CancelAndReturnAct"_s, u"SetCopiesAct"_s, u"OpenClosedCardAct"_s}},
     };
+    const QStringList palletCommands = {u"N14"_s, u"N15"_s, u"MnuGetPalletsFromWarhs"_s, u"MnuTransferPalletsWarhs"_s,
+                                        u"MnuSendPalletToQV"_s, u"MnuSendCardToQV"_s, u"N18"_s, u"N20"_s,
+                                        u"MnuReprintQVsticker"_s, u"MnuDeletePalletFromQV"_s, u"N17"_s};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         // On a day of a demo note of the window's type.
@@ -460,9 +463,9 @@ TEST_F(SendFrmTest, TheNoteMenuShowsTheItemsOfTheNotesTypeAndEnablesOnlyWiredOne
         frm.HQry().FieldByName(u"Closed"_s).setValue(c.closed);
         frm.PopupMenu1Popup();
         EXPECT_EQ(shownItems(*frm.PopupMenu1()), c.shown);
-        // Nothing is wired yet.
+        // Only the pallet commands are wired yet.
         for (QAction* item : frm.PopupMenu1()->actions()) {
-            if (!item->isSeparator()) {
+            if (!item->isSeparator() && !palletCommands.contains(item->objectName())) {
                 EXPECT_FALSE(item->isEnabled()) << qPrintable(item->objectName());
             }
         }
@@ -483,11 +486,13 @@ TEST_F(SendFrmTest, TheNoteMenuShowsTheItemsOfTheNotesTypeAndEnablesOnlyWiredOne
     copies->trigger();
     EXPECT_EQ(ran, 1);
     // The window's links and buttons wait for their commands in the same way.
-    EXPECT_FALSE(frm.btnSendToMarketer()->isEnabled());
-    frm.setCommand(*frm.SendToMarketerAct(), [&] { ++ran; });
-    EXPECT_TRUE(frm.btnSendToMarketer()->isEnabled());
-    frm.btnSendToMarketer()->click();
+    auto* pickLink = frm.findChild<QLabel*>(u"AddPickActivitylbl"_s);
+    EXPECT_FALSE(pickLink->isEnabled());
+    frm.setCommand(*frm.AddPickActivityAct(), [&] { ++ran; });
+    EXPECT_TRUE(pickLink->isEnabled());
+    Q_EMIT pickLink->linkActivated(u"#"_s);
     EXPECT_EQ(ran, 2);
+    EXPECT_TRUE(frm.btnSendToMarketer()->isEnabled());   // the pallet commands' own
 }
 
 TEST_F(SendFrmTest, ChangingTheClientOfANoteWithABranchAsksFirst)

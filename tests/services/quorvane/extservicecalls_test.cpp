@@ -303,6 +303,6 @@ TEST_F(ExtServiceTest, AMarketerWithoutAnAddressGoesToTheLocalDefault)
         RequirePalletPrinter();
         FAIL() << "no error";
     } catch (const TDbError& e) {
-        EXPECT_EQ(e.text(), QString::fromUtf8(kNoPalletPrinter));
+        EXPECT_EQ(e.text(), u"חובה לבחור מדפסת משטחים במסך אפשרויות"_s);
     }
 }

@@ -1,0 +1,869 @@
+#include "groupinggrid.h"
+
+#include "../db/dataset.h"
+#include "../db/datasetmodel.h"
+#include "../texts/langstrings.h"
+#include "../ui/gridutils.h"
+#include "../ui/questions.h"
+#include "../utils/textutils.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QPainter>
+#include <QScopeGuard>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
+#include <QToolButton>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <numeric>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+// The grid's own texts.
+constexpr int kGroupPromptText = 2680;
+constexpr int kGroupByText = 2681;
+constexpr int kUngroupText = 2682;
+constexpr int kUngroupAllText = 2683;
+constexpr int kExpandAllText = 2684;
+constexpr int kCollapseAllText = 2685;
+constexpr int kRowsText = 2686;
+constexpr int kColumnsText = 2687;
+
+const QColor kGroupBackground(228, 228, 228);
+const QColor kGroupFooterBackground(242, 242, 242);
+constexpr quintptr kFlatRow = 0;
+
+// Nulls first, then numbers, dates and texts each in their own order.
+int compareValues(const QVariant& a, const QVariant& b)
+{
+    const bool aNull = a.isNull() || !a.isValid();
+    const bool bNull = b.isNull() || !b.isValid();
+    if (aNull || bNull)
+        return int(bNull) - int(aNull);
+    switch (a.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::Double:
+    case QMetaType::Bool: {
+        const double x = a.toDouble(), y = b.toDouble();
+        return x < y ? -1 : (x > y ? 1 : 0);
+    }
+    case QMetaType::QDateTime:
+    case QMetaType::QDate: {
+        const QDateTime x = a.toDateTime(), y = b.toDateTime();
+        return x < y ? -1 : (x > y ? 1 : 0);
+    }
+    default:
+        // By the letters, whatever their case: the locale's collation costs too much per row.
+        return QString::compare(a.toString(), b.toString(), Qt::CaseInsensitive);
+    }
+}
+} // namespace
+
+struct TGroupingModel::Node {
+    RowKind kind = DataRow;
+    int level = 0;
+    int viewRow = -1;         // a data row's place in the dataset's order
+    int parent = -1;          // the group that holds it
+    int row = 0;              // its row under that group
+    QVariant value;           // a group's value
+    std::vector<int> children;
+    std::vector<double> totals;   // a group's summaries
+};
+
+TGroupingModel::TGroupingModel(QObject* parent) : QAbstractItemModel(parent), m_rows(new TDataSetModel(nullptr, this))
+{
+    connect(m_rows, &QAbstractItemModel::modelReset, this, &TGroupingModel::rebuild);
+    // A flat list without sums takes its rows as they arrive; groups and sums need them all.
+    connect(m_rows, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex&, int first, int last) {
+        if (needsEveryRow())
+            return rebuild();
+        beginInsertRows({}, first, last);
+        m_flatRows += last - first + 1;
+        endInsertRows();
+    });
+    connect(m_rows, &QAbstractItemModel::rowsRemoved, this, [this](const QModelIndex&, int first, int last) {
+        if (needsEveryRow())
+            return rebuild();
+        beginRemoveRows({}, first, last);
+        m_flatRows -= last - first + 1;
+        endRemoveRows();
+    });
+    connect(m_rows, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex& topLeft, const QModelIndex& bottomRight) {
+                // A changed value may move its row to another group and changes the sums.
+                if (needsEveryRow())
+                    return rebuild();
+                Q_EMIT dataChanged(index(topLeft.row(), topLeft.column()),
+                                   index(bottomRight.row(), bottomRight.column()));
+            });
+    connect(m_rows, &QAbstractItemModel::headerDataChanged, this, &QAbstractItemModel::headerDataChanged);
+    connect(m_rows, &TDataSetModel::currentRowChanged, this, &TGroupingModel::currentRowChanged);
+}
+
+TGroupingModel::~TGroupingModel()
+{
+    m_rows->setDataSet(nullptr);
+}
+
+TDataSet* TGroupingModel::dataSet() const
+{
+    return m_rows->dataSet();
+}
+
+void TGroupingModel::setDataSet(TDataSet* dataSet, const QStringList& columns)
+{
+    const QSignalBlocker quiet(m_rows);
+    m_rows->setDataSet(dataSet);
+    m_rows->setColumns(columns);
+    rebuild();
+}
+
+void TGroupingModel::setColumns(const QStringList& fieldNames)
+{
+    const QSignalBlocker quiet(m_rows);
+    m_rows->setColumns(fieldNames);
+    rebuild();
+}
+
+TField* TGroupingModel::fieldAt(int column) const
+{
+    return m_rows->fieldAt(column);
+}
+
+int TGroupingModel::columnOf(const QString& fieldName) const
+{
+    return m_rows->columnOf(fieldName);
+}
+
+void TGroupingModel::setGroupFields(const QStringList& fieldNames)
+{
+    if (fieldNames == m_groupFields)
+        return;
+    m_groupFields = fieldNames;
+    rebuild();
+}
+
+void TGroupingModel::setSummaries(const std::vector<TGridSummary>& summaries)
+{
+    m_summaries = summaries;
+    rebuild();
+}
+
+// --- building the tree ------------------------------------------------------------------
+
+void TGroupingModel::addTotals(std::vector<double>& totals, int viewRow) const
+{
+    const TDataSet* ds = dataSet();
+    const int stored = ds->storeRowAt(viewRow);
+    for (size_t i = 0; i < m_summaries.size(); ++i) {
+        const TField* f = ds->FindField(m_summaries[i].fieldName);
+        if (!f)
+            continue;
+        const QVariant v = f->valueAtRow(stored);
+        if (v.isNull() || !v.isValid())
+            continue;
+        totals[i] += m_summaries[i].kind == TSummaryKind::Count ? 1.0 : v.toDouble();
+    }
+}
+
+void TGroupingModel::rebuild()
+{
+    // Reading the rest of the rows tells of them again: the outer rebuild takes them all.
+    if (m_rebuilding)
+        return;
+    m_rebuilding = true;
+    const auto done = qScopeGuard([this] { m_rebuilding = false; });
+    TDataSet* ds = dataSet();
+    if (ds && ds->Active() && needsEveryRow())
+        ds->fetchAll();
+    beginResetModel();
+    m_nodes.clear();
+    m_top.clear();
+    m_nodeOfRow.clear();
+    m_totals.assign(m_summaries.size(), 0.0);
+    const int count = ds && ds->Active() ? std::min(m_rows->rowCount(), ds->loadedCount()) : 0;
+    m_flatRows = count;
+    for (int r = 0; r < count; ++r)
+        addTotals(m_totals, r);
+    if (grouped() && count > 0) {
+        std::vector<const TField*> fields;
+        for (const QString& name : m_groupFields)
+            if (const TField* f = ds->FindField(name))
+                fields.push_back(f);
+        if (!fields.empty()) {
+            // The group values once per row, not once per comparison.
+            m_groupKeys.assign(size_t(count) * fields.size(), QVariant());
+            for (int r = 0; r < count; ++r)
+                for (size_t l = 0; l < fields.size(); ++l)
+                    m_groupKeys[size_t(r) * fields.size() + l] = fields[l]->valueAtRow(ds->storeRowAt(r));
+            m_levels = int(fields.size());
+            std::vector<int> order(static_cast<size_t>(count));
+            std::iota(order.begin(), order.end(), 0);
+            std::stable_sort(order.begin(), order.end(), [this](int a, int b) {
+                for (int l = 0; l < m_levels; ++l)
+                    if (const int c = compareValues(key(a, l), key(b, l)); c != 0)
+                        return c < 0;
+                return false;
+            });
+            m_nodes.reserve(size_t(count) * 2);
+            m_nodeOfRow.assign(size_t(count), -1);
+            build(order, 0, count, 0, -1, m_top);
+            m_groupKeys.clear();
+        }
+    }
+    endResetModel();
+}
+
+void TGroupingModel::build(std::vector<int>& order, int from, int to, int level, int parent, std::vector<int>& into)
+{
+    const bool footers = std::any_of(m_summaries.begin(), m_summaries.end(),
+                                     [](const TGridSummary& s) { return s.groupFooter; });
+    int i = from;
+    while (i < to) {
+        int j = i + 1;
+        while (j < to && compareValues(key(order[size_t(j)], level), key(order[size_t(i)], level)) == 0)
+            ++j;
+        const int group = int(m_nodes.size());
+        Node node;
+        node.kind = GroupRow;
+        node.level = level;
+        node.parent = parent;
+        node.row = int(into.size());
+        node.value = key(order[size_t(i)], level);
+        node.totals.assign(m_summaries.size(), 0.0);
+        m_nodes.push_back(std::move(node));
+        into.push_back(group);
+
+        std::vector<int> children;
+        if (level + 1 < m_levels) {
+            build(order, i, j, level + 1, group, children);
+        } else {
+            for (int k = i; k < j; ++k) {
+                Node row;
+                row.kind = DataRow;
+                row.level = level + 1;
+                row.viewRow = order[size_t(k)];
+                row.parent = group;
+                row.row = int(children.size());
+                m_nodeOfRow[size_t(row.viewRow)] = int(m_nodes.size());
+                children.push_back(int(m_nodes.size()));
+                m_nodes.push_back(std::move(row));
+            }
+        }
+        std::vector<double> totals(m_summaries.size(), 0.0);
+        for (int k = i; k < j; ++k)
+            addTotals(totals, order[size_t(k)]);
+        if (footers) {
+            Node footer;
+            footer.kind = GroupFooterRow;
+            footer.level = level + 1;
+            footer.parent = group;
+            footer.row = int(children.size());
+            children.push_back(int(m_nodes.size()));
+            m_nodes.push_back(std::move(footer));
+        }
+        m_nodes[size_t(group)].children = std::move(children);
+        m_nodes[size_t(group)].totals = std::move(totals);
+        i = j;
+    }
+}
+
+const TGroupingModel::Node* TGroupingModel::nodeOf(const QModelIndex& index) const
+{
+    if (!index.isValid() || index.internalId() == kFlatRow)
+        return nullptr;
+    const size_t n = size_t(index.internalId() - 1);
+    return n < m_nodes.size() ? &m_nodes[n] : nullptr;
+}
+
+// --- what the views ask -----------------------------------------------------------------
+
+TGroupingModel::RowKind TGroupingModel::kindOf(const QModelIndex& index) const
+{
+    const Node* node = nodeOf(index);
+    return node ? node->kind : DataRow;
+}
+
+int TGroupingModel::viewRowOf(const QModelIndex& index) const
+{
+    if (!index.isValid())
+        return -1;
+    const Node* node = nodeOf(index);
+    if (!node)
+        return index.row();
+    return node->kind == DataRow ? node->viewRow : -1;
+}
+
+QModelIndex TGroupingModel::indexOfViewRow(int viewRow, int column) const
+{
+    if (viewRow < 0)
+        return {};
+    if (!grouped() || m_nodeOfRow.empty())
+        return index(viewRow, column);
+    if (size_t(viewRow) >= m_nodeOfRow.size() || m_nodeOfRow[size_t(viewRow)] < 0)
+        return {};
+    const int n = m_nodeOfRow[size_t(viewRow)];
+    return createIndex(m_nodes[size_t(n)].row, column, quintptr(n + 1));
+}
+
+int TGroupingModel::groupLevel(const QModelIndex& index) const
+{
+    const Node* node = nodeOf(index);
+    return node ? node->level : 0;
+}
+
+QModelIndexList TGroupingModel::groupIndexes() const
+{
+    QModelIndexList out;
+    for (size_t n = 0; n < m_nodes.size(); ++n)
+        if (m_nodes[n].kind == GroupRow)
+            out << createIndex(m_nodes[n].row, 0, quintptr(n + 1));
+    return out;
+}
+
+QString TGroupingModel::summaryText(const TGridSummary& summary, double value) const
+{
+    if (summary.kind == TSummaryKind::Count)
+        return QString::number(qint64(value));
+    return summary.format.isEmpty() ? QString::number(value, 'g', 15) : FormatFloat(summary.format, value);
+}
+
+QString TGroupingModel::groupCaption(const QModelIndex& index) const
+{
+    const Node* node = nodeOf(index);
+    if (!node || node->kind != GroupRow || node->level >= m_groupFields.size())
+        return {};
+    const TField* f = dataSet() ? dataSet()->FindField(m_groupFields[node->level]) : nullptr;
+    if (!f)
+        return {};
+    QString text = f->displayLabel() + u" : "_s + f->formatValue(node->value);
+    QStringList parts;
+    for (size_t i = 0; i < m_summaries.size(); ++i) {
+        const TGridSummary& s = m_summaries[i];
+        if (!s.groupRow)
+            continue;
+        if (s.kind == TSummaryKind::Count) {
+            parts << LangText(kRowsText).arg(summaryText(s, node->totals[i]));
+        } else {
+            const TField* summed = dataSet()->FindField(s.fieldName);
+            parts << (summed ? summed->displayLabel() : s.fieldName) + u" "_s + summaryText(s, node->totals[i]);
+        }
+    }
+    if (!parts.isEmpty())
+        text += u"   ("_s + parts.join(u", "_s) + u')';
+    return text;
+}
+
+QString TGroupingModel::sumsUnder(int column, const std::vector<double>& totals, bool TGridSummary::*place) const
+{
+    const TField* f = fieldAt(column);
+    if (!f)
+        return {};
+    QStringList parts;
+    for (size_t i = 0; i < m_summaries.size(); ++i)
+        if (m_summaries[i].*place && m_summaries[i].fieldName.compare(f->fieldName(), Qt::CaseInsensitive) == 0)
+            parts << summaryText(m_summaries[i], totals[i]);
+    return parts.join(u"  "_s);
+}
+
+QString TGroupingModel::footerText(int column) const
+{
+    return sumsUnder(column, m_totals, &TGridSummary::footer);
+}
+
+double TGroupingModel::total(const QString& fieldName, TSummaryKind kind) const
+{
+    for (size_t i = 0; i < m_summaries.size(); ++i)
+        if (m_summaries[i].kind == kind && m_summaries[i].fieldName.compare(fieldName, Qt::CaseInsensitive) == 0)
+            return m_totals[i];
+    return 0;
+}
+
+QModelIndex TGroupingModel::index(int row, int column, const QModelIndex& parent) const
+{
+    if (row < 0 || column < 0 || column >= columnCount())
+        return {};
+    if (!grouped() || m_top.empty()) {
+        if (parent.isValid() || row >= m_flatRows)
+            return {};
+        return createIndex(row, column, kFlatRow);
+    }
+    const std::vector<int>* rows = &m_top;
+    if (parent.isValid()) {
+        const Node* node = nodeOf(parent);
+        if (!node)
+            return {};
+        rows = &node->children;
+    }
+    if (size_t(row) >= rows->size())
+        return {};
+    return createIndex(row, column, quintptr((*rows)[size_t(row)] + 1));
+}
+
+QModelIndex TGroupingModel::parent(const QModelIndex& child) const
+{
+    const Node* node = nodeOf(child);
+    if (!node || node->parent < 0)
+        return {};
+    return createIndex(m_nodes[size_t(node->parent)].row, 0, quintptr(node->parent + 1));
+}
+
+int TGroupingModel::rowCount(const QModelIndex& parent) const
+{
+    if (!grouped() || m_top.empty())
+        return parent.isValid() ? 0 : m_flatRows;
+    if (!parent.isValid())
+        return int(m_top.size());
+    if (parent.column() > 0)
+        return 0;
+    const Node* node = nodeOf(parent);
+    return node ? int(node->children.size()) : 0;
+}
+
+int TGroupingModel::columnCount(const QModelIndex&) const
+{
+    return m_rows->columnCount();
+}
+
+QVariant TGroupingModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid())
+        return {};
+    const Node* node = nodeOf(index);
+    if (!node || node->kind == DataRow) {
+        const int viewRow = node ? node->viewRow : index.row();
+        return m_rows->data(m_rows->index(viewRow, index.column()), role);
+    }
+    const bool group = node->kind == GroupRow;
+    switch (role) {
+    case Qt::DisplayRole:
+        // A group's footer: its sums under their columns.
+        return group ? groupCaption(index)
+                     : sumsUnder(index.column(), m_nodes[size_t(node->parent)].totals, &TGridSummary::groupFooter);
+    case Qt::ToolTipRole:
+        return group ? groupCaption(index) : QVariant();
+    case Qt::BackgroundRole:
+        return group ? kGroupBackground : kGroupFooterBackground;
+    case Qt::TextAlignmentRole:
+        return group ? QVariant() : QVariant(int(Qt::AlignTrailing | Qt::AlignVCenter));
+    case Qt::FontRole: {
+        QFont font;
+        font.setBold(true);
+        return font;
+    }
+    default:
+        return {};
+    }
+}
+
+QVariant TGroupingModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal)
+        return {};
+    if (role == Qt::DisplayRole && m_twoLineTitles)
+        return TwoLineTitle(m_rows->headerData(section, orientation, role).toString());
+    return m_rows->headerData(section, orientation, role);
+}
+
+Qt::ItemFlags TGroupingModel::flags(const QModelIndex& index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    const Node* node = nodeOf(index);
+    if (!node || node->kind == DataRow)
+        return m_rows->flags(m_rows->index(node ? node->viewRow : index.row(), index.column()));
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+}
+
+bool TGroupingModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    const int viewRow = viewRowOf(index);
+    if (viewRow < 0)
+        return false;
+    return m_rows->setData(m_rows->index(viewRow, index.column()), value, role);
+}
+
+// --- the footer under the grid ----------------------------------------------------------
+
+class TGridFooter final : public QWidget {
+public:
+    TGridFooter(TGroupingGridView& grid, QWidget* parent) : QWidget(parent), m_grid(grid)
+    {
+        setFixedHeight(22);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), kGroupFooterBackground);
+        p.setPen(m_grid.gridColor().isValid() ? m_grid.gridColor() : palette().mid().color());
+        p.drawLine(0, 0, width(), 0);
+        const QHeaderView* header = m_grid.header();
+        const int viewportX = m_grid.view()->viewport()->mapTo(&m_grid, QPoint(0, 0)).x() - x();
+        QFont bold = font();
+        bold.setBold(true);
+        p.setFont(bold);
+        for (int column = 0; column < header->count(); ++column) {
+            if (header->isSectionHidden(column))
+                continue;
+            const QString text = m_grid.model()->footerText(column);
+            if (text.isEmpty())
+                continue;
+            const QRect cell(viewportX + header->sectionViewportPosition(column), 0, header->sectionSize(column), height());
+            p.setPen(m_grid.gridColor().isValid() ? m_grid.gridColor() : palette().mid().color());
+            p.drawRect(cell.adjusted(0, 0, -1, -1));
+            p.setPen(palette().text().color());
+            p.drawText(cell.adjusted(3, 0, -3, 0), int(Qt::AlignVCenter) | int(QStyle::visualAlignment(
+                                                        layoutDirection(), Qt::AlignTrailing)), text);
+        }
+    }
+
+private:
+    TGroupingGridView& m_grid;
+};
+
+// Cells with the grid's lines.
+class TGroupingDelegate final : public QStyledItemDelegate {
+public:
+    TGroupingDelegate(TGroupingGridView& grid) : QStyledItemDelegate(grid.view()), m_grid(grid) {}
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::paint(painter, option, index);
+        if (!m_grid.gridColor().isValid())
+            return;
+        painter->save();
+        painter->setPen(m_grid.gridColor());
+        const QRect r = option.rect;
+        painter->drawLine(r.bottomLeft(), r.bottomRight());
+        if (m_grid.model()->kindOf(index) != TGroupingModel::GroupRow)
+            painter->drawLine(option.direction == Qt::RightToLeft ? r.topLeft() : r.topRight(),
+                              option.direction == Qt::RightToLeft ? r.bottomLeft() : r.bottomRight());
+        painter->restore();
+    }
+
+private:
+    TGroupingGridView& m_grid;
+};
+
+// --- the grid ---------------------------------------------------------------------------
+
+TGroupingGridView::TGroupingGridView(QWidget* parent)
+    : QWidget(parent), m_model(new TGroupingModel(this))
+{
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+    root->setSpacing(0);
+
+    m_groupBox = new QWidget(this);
+    m_groupBox->setObjectName(u"GroupBox"_s);
+    m_groupBox->setFixedHeight(28);
+    m_groupBox->setAutoFillBackground(true);
+    QPalette box = m_groupBox->palette();
+    box.setColor(QPalette::Window, QColor(214, 214, 214));
+    m_groupBox->setPalette(box);
+    auto* boxLayout = new QHBoxLayout(m_groupBox);
+    boxLayout->setContentsMargins(6, 2, 6, 2);
+    m_groupPrompt = new QLabel(m_groupBox);
+    m_groupPrompt->setObjectName(u"GroupPrompt"_s);
+    m_groupPrompt->setStyleSheet(u"color: #505050;"_s);
+    boxLayout->addWidget(m_groupPrompt);
+    boxLayout->addStretch();
+    root->addWidget(m_groupBox);
+
+    m_view = new QTreeView(this);
+    m_view->setModel(m_model);
+    m_view->setUniformRowHeights(true);
+    m_view->setAllColumnsShowFocus(true);
+    m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_view->setItemDelegate(new TGroupingDelegate(*this));
+    m_view->setRootIsDecorated(false);
+    m_view->setIndentation(0);
+    QHeaderView* titles = m_view->header();
+    titles->setSectionsMovable(true);
+    titles->setStretchLastSection(false);
+    titles->setContextMenuPolicy(Qt::CustomContextMenu);
+    QFont titleFont = titles->font();
+    titleFont.setBold(true);
+    titles->setFont(titleFont);
+    root->addWidget(m_view, 1);
+
+    m_footer = new TGridFooter(*this, this);
+    m_footer->setObjectName(u"Footer"_s);
+    m_footer->hide();
+    root->addWidget(m_footer);
+
+    m_titleMenu = new QMenu(this);
+    m_titleMenu->setObjectName(u"TitleMenu"_s);
+
+    const auto repaintFooter = [this] { m_footer->update(); };
+    connect(titles, &QHeaderView::sectionResized, m_footer, repaintFooter);
+    connect(titles, &QHeaderView::sectionMoved, m_footer, repaintFooter);
+    connect(titles, &QHeaderView::geometriesChanged, m_footer, repaintFooter);
+    connect(m_view->horizontalScrollBar(), &QScrollBar::valueChanged, m_footer, repaintFooter);
+    connect(m_model, &QAbstractItemModel::dataChanged, m_footer, repaintFooter);
+    // The user's order, widths and hidden columns stay over a regrouping or a reading again.
+    connect(m_model, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
+        m_headerState = m_model->columnCount() > 0 ? header()->saveState() : QByteArray();
+        m_headerColumns = m_model->columnCount();
+    });
+    connect(m_model, &QAbstractItemModel::modelReset, this, &TGroupingGridView::modelRebuilt);
+    connect(titles, &QWidget::customContextMenuRequested, this, &TGroupingGridView::showTitleMenu);
+    connect(m_model, &TGroupingModel::currentRowChanged, this, &TGroupingGridView::followDataSet);
+    connect(m_view->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& current) {
+        TDataSet* ds = dataSet();
+        const int viewRow = m_model->viewRowOf(current);
+        if (m_followingDataSet || !ds || !ds->Active() || viewRow < 0 || viewRow == ds->currentIndex())
+            return;
+        // A refused scroll keeps the cursor, and the grid follows it back.
+        if (!runGuarded([&] { ds->setRecNo(viewRow + 1); }))
+            followDataSet(ds->currentIndex());
+    });
+    showGroupBox();
+}
+
+TGroupingGridView::~TGroupingGridView()
+{
+    m_model->setDataSet(nullptr);
+}
+
+QHeaderView* TGroupingGridView::header() const
+{
+    return m_view->header();
+}
+
+QWidget* TGroupingGridView::footer() const
+{
+    return m_footer;
+}
+
+void TGroupingGridView::setDataSet(TDataSet* dataSet, const QStringList& columns)
+{
+    m_model->setDataSet(dataSet, columns);
+}
+
+TDataSet* TGroupingGridView::dataSet() const
+{
+    return m_model->dataSet();
+}
+
+void TGroupingGridView::groupBy(const QString& fieldName, int level)
+{
+    QStringList fields = m_model->groupFields();
+    fields.removeIf([&](const QString& f) { return f.compare(fieldName, Qt::CaseInsensitive) == 0; });
+    fields.insert(level < 0 || level > fields.size() ? fields.size() : level, fieldName);
+    setGroupFields(fields);
+}
+
+void TGroupingGridView::ungroup(const QString& fieldName)
+{
+    QStringList fields = m_model->groupFields();
+    fields.removeIf([&](const QString& f) { return f.compare(fieldName, Qt::CaseInsensitive) == 0; });
+    setGroupFields(fields);
+}
+
+void TGroupingGridView::setGroupFields(const QStringList& fieldNames)
+{
+    if (fieldNames == m_model->groupFields())
+        return;
+    m_model->setGroupFields(fieldNames);
+    showGroupBox();
+    Q_EMIT groupingChanged();
+}
+
+const QStringList& TGroupingGridView::groupFields() const
+{
+    return m_model->groupFields();
+}
+
+void TGroupingGridView::setSummaries(const std::vector<TGridSummary>& summaries)
+{
+    m_model->setSummaries(summaries);
+    m_footer->setVisible(std::any_of(summaries.begin(), summaries.end(), [](const TGridSummary& s) { return s.footer; }));
+}
+
+void TGroupingGridView::setRowColor(std::function<QColor(int)> color)
+{
+    m_model->rows().setRowColor(std::move(color));
+}
+
+void TGroupingGridView::setGroupBoxVisible(bool visible)
+{
+    m_groupBox->setVisible(visible);
+}
+
+void TGroupingGridView::setQuickColumns(int limit)
+{
+    m_quickColumns = limit;
+}
+
+void TGroupingGridView::setGridColor(const QColor& color)
+{
+    m_gridColor = color;
+    m_view->viewport()->update();
+    m_footer->update();
+}
+
+void TGroupingGridView::setTwoLineTitles(bool on)
+{
+    m_model->setTwoLineTitles(on);
+    const int lines = on ? 2 : 1;
+    header()->setFixedHeight(lines * header()->fontMetrics().height() + 10);
+    header()->viewport()->update();
+}
+
+void TGroupingGridView::fitColumns(int widest)
+{
+    m_fitWidest = widest;
+    constexpr int kRowsMeasured = 300;   // enough to see the texts a column holds
+    const QFontMetrics metrics(m_view->font());
+    const std::vector<int> rows = viewRowsInOrder();
+    const int levels = int(m_model->groupFields().size());
+    for (int column = 0; column < m_model->columnCount(); ++column) {
+        if (m_view->isColumnHidden(column))
+            continue;
+        int wanted = header()->sectionSizeHint(column);
+        for (size_t i = 0; i < rows.size() && i < size_t(kRowsMeasured); ++i) {
+            const QModelIndex cell = m_model->rows().index(rows[i], column);
+            int width = metrics.horizontalAdvance(cell.data().toString()) + 14;
+            if (cell.data(Qt::CheckStateRole).isValid())
+                width += 22;
+            wanted = std::max(wanted, width);
+        }
+        // The tree's own column carries the groups' indentation and their branch marks.
+        if (header()->visualIndex(column) == 0 && levels > 0)
+            wanted += (levels + 1) * m_view->indentation();
+        if (wanted > m_view->columnWidth(column))
+            m_view->setColumnWidth(column, std::min(wanted, widest));
+    }
+}
+
+void TGroupingGridView::modelRebuilt()
+{
+    if (!m_headerState.isEmpty() && m_headerColumns == m_model->columnCount())
+        header()->restoreState(m_headerState);
+    const bool grouped = !m_model->groupFields().isEmpty();
+    m_view->setRootIsDecorated(grouped);
+    m_view->setIndentation(grouped ? 14 : 0);
+    for (const QModelIndex& group : m_model->groupIndexes())
+        m_view->setFirstColumnSpanned(group.row(), group.parent(), true);
+    // The groups open when their rows are few enough to go through; a long list shows its
+    // groups' rows with their sums, each opening on a click.
+    constexpr int kOpenGroupsUpTo = 2000;
+    if (grouped && m_model->rows().rowCount() <= kOpenGroupsUpTo)
+        m_view->expandAll();
+    if (TDataSet* ds = dataSet(); ds && ds->Active())
+        followDataSet(ds->currentIndex());
+    // A grid once fitted stays so as its rows and groups change.
+    if (m_fitWidest > 0)
+        fitColumns(m_fitWidest);
+    m_footer->update();
+}
+
+void TGroupingGridView::followDataSet(int viewRow)
+{
+    const QModelIndex target = m_model->indexOfViewRow(viewRow, std::max(m_view->currentIndex().column(), 0));
+    if (!target.isValid() || m_view->currentIndex() == target)
+        return;
+    m_followingDataSet = true;
+    m_view->selectionModel()->setCurrentIndex(target, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    m_followingDataSet = false;
+}
+
+void TGroupingGridView::expandAll()
+{
+    m_view->expandAll();
+}
+
+void TGroupingGridView::collapseAll()
+{
+    m_view->collapseAll();
+}
+
+std::vector<int> TGroupingGridView::viewRowsInOrder() const
+{
+    std::vector<int> out;
+    const std::function<void(const QModelIndex&)> walk = [&](const QModelIndex& parent) {
+        for (int r = 0; r < m_model->rowCount(parent); ++r) {
+            const QModelIndex at = m_model->index(r, 0, parent);
+            if (m_model->kindOf(at) == TGroupingModel::DataRow)
+                out.push_back(m_model->viewRowOf(at));
+            else if (m_model->kindOf(at) == TGroupingModel::GroupRow)
+                walk(at);
+        }
+    };
+    walk({});
+    return out;
+}
+
+void TGroupingGridView::showGroupBox()
+{
+    auto* layout = static_cast<QHBoxLayout*>(m_groupBox->layout());
+    for (QToolButton* chip : m_groupBox->findChildren<QToolButton*>(Qt::FindDirectChildrenOnly)) {
+        layout->removeWidget(chip);
+        delete chip;
+    }
+    const QStringList& fields = m_model->groupFields();
+    m_groupPrompt->setText(LangText(kGroupPromptText));
+    m_groupPrompt->setVisible(fields.isEmpty());
+    for (int i = 0; i < fields.size(); ++i) {
+        const TField* f = dataSet() ? dataSet()->FindField(fields[i]) : nullptr;
+        auto* chip = new QToolButton(m_groupBox);
+        chip->setObjectName(u"Group_"_s + fields[i]);
+        chip->setText((f ? f->displayLabel() : fields[i]) + u"  \u2715"_s);
+        chip->setToolTip(LangText(kUngroupText));
+        chip->setAutoRaise(false);
+        const QString field = fields[i];
+        connect(chip, &QToolButton::clicked, this, [this, field] { ungroup(field); });
+        layout->insertWidget(1 + i, chip);
+    }
+}
+
+void TGroupingGridView::showTitleMenu(const QPoint& at)
+{
+    const int column = header()->logicalIndexAt(at);
+    const TField* f = m_model->fieldAt(column);
+    m_titleMenu->clear();
+    m_titleMenu->setLayoutDirection(layoutDirection());
+    const auto add = [this](const QString& name, int text, std::function<void()> action) {
+        QAction* a = m_titleMenu->addAction(LangText(text));
+        a->setObjectName(name);
+        connect(a, &QAction::triggered, this, std::move(action));
+    };
+    const QStringList& grouped = m_model->groupFields();
+    if (f) {
+        const QString name = f->fieldName();
+        if (grouped.contains(name, Qt::CaseInsensitive))
+            add(u"Ungroup"_s, kUngroupText, [this, name] { ungroup(name); });
+        else
+            add(u"GroupByColumn"_s, kGroupByText, [this, name] { groupBy(name); });
+    }
+    if (!grouped.isEmpty()) {
+        add(u"UngroupAll"_s, kUngroupAllText, [this] { setGroupFields({}); });
+        m_titleMenu->addSeparator();
+        add(u"ExpandAll"_s, kExpandAllText, [this] { expandAll(); });
+        add(u"CollapseAll"_s, kCollapseAllText, [this] { collapseAll(); });
+    }
+    if (m_quickColumns > 0) {
+        QMenu* columns = m_titleMenu->addMenu(LangText(kColumnsText));
+        columns->setObjectName(u"QuickColumns"_s);
+        for (int c = 0; c < m_model->columnCount() && columns->actions().size() < m_quickColumns; ++c) {
+            const TField* shown = m_model->fieldAt(c);
+            QAction* a = columns->addAction(shown->displayLabel());
+            a->setObjectName(u"Column_"_s + shown->fieldName());
+            a->setCheckable(true);
+            a->setChecked(!m_view->isColumnHidden(c));
+            connect(a, &QAction::toggled, this, [this, c](bool on) { m_view->setColumnHidden(c, !on); });
+        }
+    }
+    if (!m_titleMenu->isEmpty())
+        m_titleMenu->popup(header()->viewport()->mapToGlobal(at));
+}

@@ -1,0 +1,245 @@
+// The grouping grid over an in-memory dataset: groups by value with the rows in their order,
+// counts and sums in the group rows, group footers and the footer, grouping from the titles'
+// menu and the group box, the dataset's cursor and the grid's current row kept together, row
+// colours; its export with every group open, and its print read back from a PDF.
+#include "framework/db/dataset.h"
+#include "framework/forms/gridexport.h"
+#include "framework/forms/gridprint.h"
+#include "framework/forms/groupinggrid.h"
+#include "framework/reports/pagereport.h"
+#include "framework/session/globals.h"
+#include "framework/texts/langstrings.h"
+#include "support/testseams.h"
+
+#include <QAction>
+#include <QHeaderView>
+#include <QMenu>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QTreeView>
+#include <QXmlStreamReader>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+// Sprays: a date, a plot, an instruction and an amount.
+void fill(TDataSet& ds)
+{
+    ds.addField(u"ADate"_s, ftDateTime).setDisplayLabel(u"Date"_s);
+    ds.addField(u"FieldNo"_s, ftWideString, 10).setDisplayLabel(u"Plot"_s);
+    ds.addField(u"FK"_s, ftInteger).setDisplayLabel(u"Instruction"_s);
+    ds.addField(u"TotalAmount"_s, ftFloat).setDisplayLabel(u"Amount"_s);
+    ds.CreateDataSet();
+    struct Row { int day; const char* plot; int fk; double amount; };
+    const Row rows[] = {{3, "7", 12, 2.5}, {1, "2", 10, 1.25}, {3, "1", 12, 4.0}, {1, "5", 11, 2.5}};
+    for (const Row& r : rows) {
+        ds.Append();
+        ds.FieldByName(u"ADate"_s).setValue(QDateTime(QDate(2026, 5, r.day), QTime(0, 0)));
+        ds.FieldByName(u"FieldNo"_s).setValue(QString::fromLatin1(r.plot));
+        ds.FieldByName(u"FK"_s).setValue(r.fk);
+        ds.FieldByName(u"TotalAmount"_s).setValue(r.amount);
+        ds.Post();
+    }
+    ds.First();
+}
+
+const std::vector<TGridSummary> kSums{
+    {u"FK"_s, TSummaryKind::Count, {}, true, true, true},
+    {u"TotalAmount"_s, TSummaryKind::Sum, u"###,###.0"_s, true, true, true},
+};
+
+class GroupingGridTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Lang = 2;
+        fill(m_rows);
+        m_grid.setDataSet(&m_rows);
+        m_grid.setSummaries(kSums);
+        m_grid.resize(800, 400);
+    }
+    void TearDown() override { Lang = 1; }
+    TGroupingModel& model() { return *m_grid.model(); }
+    QString text(const QModelIndex& parent, int row, const QString& field)
+    {
+        return model().index(row, model().columnOf(field), parent).data().toString();
+    }
+
+    TDataSet m_rows;
+    TGroupingGridView m_grid;
+    ScriptedQuestions m_questions;
+};
+
+QByteArray unzip(const QString& file, const QString& member)
+{
+    QProcess p;
+    p.start(u"unzip"_s, {u"-p"_s, file, member});
+    p.waitForFinished();
+    return p.readAllStandardOutput();
+}
+
+// The first sheet's rows, each its cells' texts in order.
+QList<QStringList> sheetRows(const QString& file)
+{
+    QStringList shared;
+    QXmlStreamReader strings(unzip(file, u"xl/sharedStrings.xml"_s));
+    while (!strings.atEnd())
+        if (strings.readNext() == QXmlStreamReader::StartElement && strings.name() == u"t"_s)
+            shared << strings.readElementText();
+    QList<QStringList> rows;
+    QXmlStreamReader sheet(unzip(file, u"xl/worksheets/sheet1.xml"_s));
+    QString type;
+    while (!sheet.atEnd()) {
+        if (sheet.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (sheet.name() == u"row"_s)
+            rows.append(QStringList());
+        else if (sheet.name() == u"c"_s)
+            type = sheet.attributes().value(u"t"_s).toString();
+        else if (sheet.name() == u"v"_s)
+            rows.last() << (type == u"s"_s ? shared.value(sheet.readElementText().toInt()) : sheet.readElementText());
+    }
+    return rows;
+}
+} // namespace
+
+TEST_F(GroupingGridTest, GroupsFollowTheirValuesWithCountsAndSums)
+{
+    EXPECT_EQ(model().rowCount(), 4);   // flat while nothing is grouped
+    EXPECT_EQ(model().footerText(model().columnOf(u"TotalAmount"_s)), u"10.3"_s);
+    EXPECT_EQ(model().footerText(model().columnOf(u"FK"_s)), u"4"_s);
+    EXPECT_EQ(model().footerText(model().columnOf(u"FieldNo"_s)), QString());
+
+    m_grid.groupBy(u"ADate"_s);
+    ASSERT_EQ(model().rowCount(), 2);
+    const QModelIndex first = model().index(0, 0);
+    EXPECT_EQ(model().kindOf(first), TGroupingModel::GroupRow);
+    // 1.25 and 2.5 come to 3.75, shown with one decimal.
+    EXPECT_EQ(model().groupCaption(first), u"Date : 01/05/2026   (2 rows, Amount 3.8)"_s);
+    ASSERT_EQ(model().rowCount(first), 3);   // two rows and the group's footer
+    EXPECT_EQ(text(first, 0, u"FieldNo"_s), u"2"_s);   // the dataset's order within the group
+    EXPECT_EQ(text(first, 1, u"FieldNo"_s), u"5"_s);
+    EXPECT_EQ(model().kindOf(model().index(2, 0, first)), TGroupingModel::GroupFooterRow);
+    EXPECT_EQ(text(first, 2, u"TotalAmount"_s), u"3.8"_s);
+    EXPECT_EQ(text(first, 2, u"FK"_s), u"2"_s);
+    EXPECT_EQ(model().footerText(model().columnOf(u"TotalAmount"_s)), u"10.3"_s);
+
+    // A second level inside the first.
+    m_grid.groupBy(u"FK"_s);
+    const QModelIndex later = model().index(1, 0);
+    ASSERT_EQ(model().rowCount(later), 2);   // one instruction and the footer
+    const QModelIndex inner = model().index(0, 0, later);
+    EXPECT_EQ(model().groupLevel(inner), 1);
+    EXPECT_EQ(model().groupCaption(inner), u"Instruction : 12   (2 rows, Amount 6.5)"_s);
+    EXPECT_EQ(m_grid.viewRowsInOrder(), (std::vector<int>{1, 3, 0, 2}));
+    EXPECT_EQ(m_grid.groupFields(), (QStringList{u"ADate"_s, u"FK"_s}));
+}
+
+TEST_F(GroupingGridTest, TitleMenuAndGroupBoxGroupAndUngroup)
+{
+    const auto menuAction = [this](const QString& field, const QString& name) -> QAction* {
+        QHeaderView& header = *m_grid.header();
+        const int column = model().columnOf(field);
+        Q_EMIT header.customContextMenuRequested(QPoint(header.sectionViewportPosition(column) + 2, 2));
+        for (QAction* a : m_grid.titleMenu()->findChildren<QAction*>())
+            if (a->objectName() == name)
+                return a;
+        return nullptr;
+    };
+    QAction* group = menuAction(u"FieldNo"_s, u"GroupByColumn"_s);
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->text(), LangText(2681));
+    group->trigger();
+    m_grid.titleMenu()->hide();
+    EXPECT_EQ(m_grid.groupFields(), QStringList{u"FieldNo"_s});
+    EXPECT_EQ(model().rowCount(), 4);   // four plots
+    EXPECT_TRUE(m_grid.view()->rootIsDecorated());
+
+    auto* chip = m_grid.groupBox()->findChild<QToolButton*>(u"Group_FieldNo"_s);
+    ASSERT_NE(chip, nullptr);
+    EXPECT_TRUE(chip->text().startsWith(u"Plot"_s));
+    chip->click();
+    EXPECT_TRUE(m_grid.groupFields().isEmpty());
+    EXPECT_FALSE(m_grid.groupBox()->findChild<QToolButton*>(u"Group_FieldNo"_s));
+
+    // The quick list of columns shows and hides them.
+    m_grid.setQuickColumns(10);
+    QAction* plot = menuAction(u"FK"_s, u"Column_FieldNo"_s);
+    ASSERT_NE(plot, nullptr);
+    plot->setChecked(false);
+    m_grid.titleMenu()->hide();
+    EXPECT_TRUE(m_grid.view()->isColumnHidden(model().columnOf(u"FieldNo"_s)));
+}
+
+TEST_F(GroupingGridTest, CursorAndCurrentRowFollowEachOtherAndRowsTakeTheirColours)
+{
+    m_grid.groupBy(u"ADate"_s);
+    m_rows.setRecNo(3);   // the third row: 01/05 is its group, grouped second
+    EXPECT_EQ(model().viewRowOf(m_grid.view()->currentIndex()), 2);
+    const QModelIndex row = model().indexOfViewRow(3);
+    m_grid.view()->setCurrentIndex(row);
+    EXPECT_EQ(m_rows.RecNo(), 4);
+    EXPECT_EQ(m_rows.FieldByName(u"FieldNo"_s).asString(), u"5"_s);
+
+    m_grid.setRowColor([this](int stored) {
+        return m_rows.FieldByName(u"FK"_s).valueAtRow(stored).toInt() == 12 ? QColor(Qt::yellow) : QColor();
+    });
+    EXPECT_EQ(model().indexOfViewRow(0).data(Qt::BackgroundRole).value<QColor>(), QColor(Qt::yellow));
+    EXPECT_FALSE(model().indexOfViewRow(1).data(Qt::BackgroundRole).isValid());
+
+    // A changed value moves its row to its group.
+    m_rows.setRecNo(2);
+    m_rows.Edit();
+    m_rows.FieldByName(u"ADate"_s).setValue(QDateTime(QDate(2026, 5, 3), QTime(0, 0)));
+    m_rows.Post();
+    EXPECT_EQ(model().rowCount(model().index(1, 0)), 4);   // three rows and the footer
+}
+
+TEST_F(GroupingGridTest, ExportWritesEveryGroupOpenWithItsFooters)
+{
+    QTemporaryDir dir;
+    m_grid.view()->setColumnHidden(model().columnOf(u"FK"_s), true);
+    m_grid.groupBy(u"ADate"_s);
+    m_grid.collapseAll();
+    const QString file = dir.filePath(u"sprays.xlsx"_s);
+    ExportGridToXlsx(m_grid, file, false);
+    const QList<QStringList> rows = sheetRows(file);
+    const QList<QStringList> expected{
+        {u"Date"_s, u"Plot"_s, u"Amount"_s},
+        {u"Date : 01/05/2026   (2 rows, Amount 3.8)"_s},
+        {u"01/05/2026"_s, u"2"_s, u"1.25"_s},
+        {u"01/05/2026"_s, u"5"_s, u"2.5"_s},
+        {u"3.8"_s},
+        {u"Date : 03/05/2026   (2 rows, Amount 6.5)"_s},
+        {u"03/05/2026"_s, u"7"_s, u"2.5"_s},
+        {u"03/05/2026"_s, u"1"_s, u"4"_s},
+        {u"6.5"_s},
+        {u"10.3"_s},
+    };
+    EXPECT_EQ(rows, expected);
+}
+
+TEST_F(GroupingGridTest, PrintShowsTitlesGroupsAndTotals)
+{
+    QTemporaryDir dir;
+    m_grid.groupBy(u"ADate"_s);
+    TPageReport report;
+    PrepareGridReport(report, m_grid, {.title = u"Spray diary"_s});
+    EXPECT_EQ(report.pageSize.id(), QPageSize::Letter);
+    EXPECT_EQ(report.orientation, QPageLayout::Landscape);
+    EXPECT_DOUBLE_EQ(report.margins.left(), 12.7);
+    const QString pdf = dir.filePath(u"grid.pdf"_s);
+    ASSERT_TRUE(report.exportPdf(pdf));
+    QProcess process;
+    process.start(u"pdftotext"_s, {u"-layout"_s, pdf, u"-"_s});
+    ASSERT_TRUE(process.waitForFinished(30000));
+    const QString text = QString::fromUtf8(process.readAllStandardOutput());
+    for (const QString& expected : {u"Spray diary"_s, u"Instruction"_s, u"Date : 01/05/2026 (2 rows, Amount 3.8)"_s,
+                                    u"10.3"_s})
+        EXPECT_TRUE(text.simplified().contains(expected)) << qPrintable(expected) << "\n" << qPrintable(text);
+    EXPECT_TRUE(QString(text).remove(u' ').contains(u"1/1"_s));   // the page numbers
+    EXPECT_EQ(text.count(u"01/05/2026"_s), 3);   // the group's caption and its two rows
+}
