@@ -7,6 +7,8 @@
 #include "packhouse/growersfrm.h"
 #include "packhouse/packhouseenterfrm.h"
 #include "packhouse/packhousefrm.h"
+#include "packing/packtreefrm.h"
+#include "packing/packtreesfrm.h"
 
 #include "framework/data/dm.h"
 
@@ -45,5 +47,12 @@ void registerProduceScreens(ScreenRegistry& registry)
     });
     registry.registerScreen(u"TMarketerPalletsImportFrm"_s, [](TTvADOConnection&, QWidget* parent) -> QWidget* {
         return MarketerPalletsImportFrm ? MarketerPalletsImportFrm : new TMarketerPalletsImportFrm(*Data, parent);
+    });
+    registry.registerScreen(u"TPackTreesFrm"_s, [](TTvADOConnection&, QWidget* parent) -> QWidget* {
+        return PackTreesFrm ? PackTreesFrm : new TPackTreesFrm(*Data, parent);
+    });
+    // A delivery-note line's packing items: the note window shows it for its line (ShowForLine).
+    registry.registerScreen(u"TPackTreeFrm"_s, [](TTvADOConnection&, QWidget* parent) -> QWidget* {
+        return PackTreeFrm ? PackTreeFrm : new TPackTreeFrm(*Data, parent);
     });
 }

@@ -350,8 +350,20 @@ void TTvBasicMasterDetailFrm::BtnCloseClick()
 
 // --- the navigator between header and lines -------------------------------------------
 
+void TTvBasicMasterDetailFrm::keepNavigatorOnHeader()
+{
+    m_navigatorOnHeader = true;
+    serveLines(false);
+}
+
 void TTvBasicMasterDetailFrm::serveLines(bool lines)
 {
+    if (m_navigatorOnHeader) {
+        m_dbNavigator1->setDataSet(m_hQry.get());
+        m_imgUp->hide();
+        m_imgDown->hide();
+        return;
+    }
     m_dbNavigator1->setDataSet(lines ? static_cast<TDataSet*>(m_dQry.get()) : m_hQry.get());
     m_imgUp->setVisible(!lines);
     m_imgDown->setVisible(lines);

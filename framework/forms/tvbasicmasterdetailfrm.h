@@ -80,6 +80,8 @@ protected:
     void clearLineColumns();
     // Reopens the lines for the current header, keeping the declared columns.
     void reloadLines();
+    // The navigator stays with the header, for lines that have a navigator of their own.
+    void keepNavigatorOnHeader();
 
     // Hooks.
     virtual void FormCreate();
@@ -122,6 +124,7 @@ private:
     QString m_lineKeyField;
     QString m_lineHeaderField;
     bool m_deletingHeader = false;
+    bool m_navigatorOnHeader = false;
 
     TLinesGrid* m_lines = nullptr;
     QWidget* m_tPanel = nullptr;

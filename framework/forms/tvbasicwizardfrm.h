@@ -26,7 +26,8 @@ public:
     QPushButton* BtnNext() const { return m_btnNext; }
     QPushButton* BtnEnd() const { return m_btnEnd; }
 
-    void BtnNextClick();
+    // A descendant's checks of the page being left come before its call of this.
+    virtual void BtnNextClick();
     void BtnPeriorClick();
 
 private:

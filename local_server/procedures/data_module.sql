@@ -113,7 +113,7 @@ VALUES (@PUser, trim(@PTable), coalesce(CASE lower(trim(@PTable))
         WHEN 'workersclasses' THEN (SELECT max(UserSerial) FROM WorkersClasses WHERE UserCode = @PUser)
         WHEN 'workerspayments' THEN (SELECT max(UserSerial) FROM WorkersPayments WHERE UserCode = @PUser)
         WHEN 'diarypick' THEN (SELECT max(UserSerial) FROM DiaryPick WHERE UserCode = @PUser)
-        WHEN 'packtree' THEN (SELECT max(UserSerial) FROM PackTreeH WHERE UserCode = @PUser)
+        WHEN 'packtree' THEN (SELECT max(UserSerial) FROM PackTree WHERE UserCode = @PUser)
         WHEN 'marketersproducts' THEN (SELECT max(UserSerial) FROM MarketersProducts WHERE UserCode = @PUser)
         WHEN 'newfields' THEN (SELECT max(UserSerial) FROM NewFields WHERE UserCode = @PUser)
         WHEN 'diarypetsmonitor' THEN (SELECT max(UserSerial) FROM DiaryPetsMonitor WHERE UserCode = @PUser)
@@ -889,8 +889,8 @@ WHERE UserId = @PId;
 -- procedure VornLocal_AddDemoData;1
 -- A season of plots with their categories and a new-plot assessment, the season before it, two
 -- work teams with the season's trainings and four weeks of their card readings, advisers, a
--- sprayer, two marketers with the files they publish, clients, suppliers, inputs and purchase
--- orders for trying the program out: every screen a newcomer opens has rows to show.
+-- sprayer, two marketers with the files they publish, clients, suppliers, inputs, purchase
+-- orders and pack trees for trying the program out: every screen a newcomer opens has rows to show.
 SELECT 'No account has the user code ' || coalesce(@PUser, '') AS "@PError"
 WHERE NOT EXISTS (SELECT 1 FROM Users WHERE UserCode = @PUser);
 SELECT 'The account already has season ' || @PYear AS "@PError"
@@ -971,3 +971,4 @@ VALUES (@PUser, 1, @PYear, 'גוש 17520 חלקה 10', '10', 'שטח פתוח מ
 -- use demo_purchase_orders
 -- use DemoSurveys
 -- use DemoInstructorVisits
+-- use demo_pack_trees

@@ -169,8 +169,14 @@ UPDATE SendHD SET LineNumber = coalesce(@PLineNumber, LineNumber),
 WHERE UserCode = @PUser AND UserSerial = @PSerial;
 
 -- procedure SP503D_SendHD;1
+-- A line whose packing items are recorded stays until they are removed.
 SELECT raise_error(CASE WHEN session_lang() = 2 THEN 'The line was not found' ELSE 'השורה לא נמצאה' END)
 WHERE NOT EXISTS (SELECT 1 FROM SendHD WHERE UserCode = @PUser AND UserSerial = @PSerial);
+SELECT raise_error(CASE WHEN session_lang() = 2
+                        THEN 'The line cannot be deleted, it still has: packing items (' || count(*) || ')'
+                        ELSE 'לא ניתן למחוק את השורה, עדיין רשומים בה: פריטי אריזה (' || count(*) || ')' END)
+FROM PackTree WHERE UserCode = @PUser AND TreeSource = 2 AND MasterSerial = @PSerial
+HAVING count(*) > 0;
 DELETE FROM SendHD WHERE UserCode = @PUser AND UserSerial = @PSerial;
 
 -- The demo account ---------------------------------------------------------------------------------

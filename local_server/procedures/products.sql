@@ -39,8 +39,9 @@ WHERE UserCode = @PUser AND UserSerial = @PSerial;
 -- procedure SP27d_Products;1
 -- An input that records still name stays, and the refusal names them: order lines and the
 -- products of activities by the input's key, irrigation rows by a fertiliser's own key, plots
--- by their water type, delivery-note lines and marketed products by their pallet and box. Each
--- table that comes to name inputs joins the list.
+-- by their water type, delivery-note lines and marketed products by their pallet and box, the
+-- rows of pack trees and the packing items of note lines. Each table that comes to name inputs
+-- joins the list.
 SELECT raise_error(CASE WHEN session_lang() = 2 THEN 'The input was not found' ELSE 'התשומה לא נמצאה' END)
 WHERE NOT EXISTS (SELECT 1 FROM Products WHERE UserCode = @PUser AND UserSerial = @PSerial);
 WITH Input AS (SELECT UserSerial, DepartmentCode, FK, Name, coalesce(nullif(trim(EngName), ''), Name) AS EngName
@@ -67,7 +68,13 @@ Refs (Pos, Hebrew, English, Records) AS (
     UNION ALL
     SELECT 6, 'מוצרים משווקים', 'marketed products',
            (SELECT count(*) FROM MarketersProducts m JOIN Input i ON i.DepartmentCode = 2
-            WHERE m.UserCode = @PUser AND i.UserSerial IN (m.BoxCode, m.PalletCode)))
+            WHERE m.UserCode = @PUser AND i.UserSerial IN (m.BoxCode, m.PalletCode))
+    UNION ALL
+    SELECT 7, 'פריטי עצי אריזה', 'pack tree items',
+           (SELECT count(*) FROM PackTree WHERE UserCode = @PUser AND BoxCode = @PSerial AND TreeSource = 1)
+    UNION ALL
+    SELECT 8, 'פריטי אריזה של שורות תעודות משלוח', 'packing items of delivery note lines',
+           (SELECT count(*) FROM PackTree WHERE UserCode = @PUser AND BoxCode = @PSerial AND TreeSource = 2))
 SELECT CASE WHEN session_lang() = 2
             THEN 'The input ' || (SELECT EngName FROM Input) || ' cannot be deleted, it is still in: '
                  || group_concat(English || ' (' || Records || ')', ', ')
