@@ -13,6 +13,9 @@
 #include "logs/plasterdistfrm.h"
 #include "logs/rodentcontrolfrm.h"
 #include "logs/toolsdistfrm.h"
+#include "mapping/kmzuploadfrm.h"
+#include "mapping/locationmapfrm.h"
+#include "mapping/userdocsfrm.h"
 #include "maintenance/diarymaintdetailsfrm.h"
 #include "maintenance/diarymaintfrm.h"
 #include "maintenance/instructorvisitsfrm.h"
@@ -21,6 +24,7 @@
 #include "monitoring/diarypetsmonitorfrm.h"
 #include "plots/categoriesfrm.h"
 #include "plots/fieldsfrm.h"
+#include "plots/fieldssyncfrm.h"
 #include "plots/fieldwrites.h"
 #include "plots/newfieldfrm.h"
 #include "protocols/protocolwrites.h"
@@ -169,6 +173,21 @@ void registerCropRecordsScreens(ScreenRegistry& registry)
     });
     registry.registerScreen(u"TWaterPlanR1Frm"_s, [](TTvADOConnection&, QWidget* parent) -> QWidget* {
         return WaterPlanR1Frm ? WaterPlanR1Frm : new TWaterPlanR1Frm(parent);
+    });
+    // A new mapping window at every command, for the marketer the command gives.
+    registry.registerScreenWithArgs(u"TFieldsSyncFrm"_s,
+                                    [](TTvADOConnection&, const QVariantMap& args, QWidget* parent) -> QWidget* {
+                                        return TFieldsSyncFrm::CreateForCompany(
+                                            parent, args.value(u"CompanyCode"_s).toInt());
+                                    });
+    registry.registerScreen(u"TLocationMapFrm"_s, [](TTvADOConnection&, QWidget* parent) -> QWidget* {
+        return LocationMapFrm ? LocationMapFrm : new TLocationMapFrm(*Data->Conn1, parent);
+    });
+    registry.registerScreen(u"TKMZuploadFrm"_s, [](TTvADOConnection&, QWidget* parent) -> QWidget* {
+        return KMZuploadFrm ? KMZuploadFrm : new TKMZuploadFrm(*Data, parent);
+    });
+    registry.registerScreen(u"TUserDocsFrm"_s, [](TTvADOConnection&, QWidget* parent) -> QWidget* {
+        return UserDocsFrm ? UserDocsFrm : new TUserDocsFrm(*Data, parent);
     });
     // The spray orders print the activity editor's spray.
     const auto editor = [](TTvADOConnection& connection) -> TDiaryWorkEditAddFrm& {

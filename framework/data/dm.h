@@ -106,6 +106,9 @@ public:
     int NextUserSerial(const QString& tableName);
     int NextTableSerial(const QString& procName);
     void CopyFamilyPicturesToFields();
+    // The profile's web password, which the web operations take as PID or PPassword; empty
+    // while no profile is open. It stays in memory only.
+    QString WebPassword() const;
     void EnterSuperUserMode();
     // The plot area from its lines: (until - from + 1) x width x length / 1000.
     void CalcPlotArea();

@@ -356,6 +356,11 @@ void TData::GetNextUserSerial(TDataSet& dataSet, const QString& tableName, const
     key.setValue(serial);
 }
 
+QString TData::WebPassword() const
+{
+    return UserInfoQry && UserInfoQry->Active() ? UserInfoQry->FieldByName(u"WebPassword"_s).asString() : QString();
+}
+
 int TData::NextUserSerial(const QString& tableName)
 {
     SPGetNextUserSerial->ParamByName(u"@PTable"_s).setValue(tableName);

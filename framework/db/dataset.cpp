@@ -3,6 +3,7 @@
 #include "../ui/questions.h"
 
 #include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QTimer>
 
 #include <algorithm>
@@ -291,7 +292,8 @@ void TDataSet::Open()
     // A sorted or filtered view needs every row before it can show the first.
     const bool whole = !m_sort.trimmed().isEmpty() || (m_filtered && !m_filter.isEmpty())
         || m_filterGroup != fgNone;
-    const bool more = fetchRows(data->store, whole ? 0 : fixedBatch() > 0 ? fixedBatch() : kFirstBatch);
+    const bool more = !m_creatingEmpty
+        && fetchRows(data->store, whole ? 0 : fixedBatch() > 0 ? fixedBatch() : kFirstBatch);
     data->status.assign(size_t(data->store.rowCount()), usUnmodified);
     m_data = std::move(data);
     m_fetching = more;
@@ -430,6 +432,8 @@ void TDataSet::takeFetchedRows(int firstRow)
 void TDataSet::CreateDataSet()
 {
     Close();
+    m_creatingEmpty = true;
+    const auto done = qScopeGuard([this] { m_creatingEmpty = false; });
     Open();
 }
 

@@ -68,7 +68,8 @@ public:
     void Close();
     bool Active() const { return m_state != dsInactive; }
     void setActive(bool active) { active ? Open() : Close(); }
-    // An in-memory dataset of the declared fields, open and empty.
+    // An in-memory dataset of the declared fields, open and empty; a dataset that has a command
+    // does not run it.
     void CreateDataSet();
     // Runs the command again; the cursor goes back to the first record.
     void Requery();
@@ -253,6 +254,7 @@ private:
     bool m_resetPending = false;
     bool m_defaultFields = false;        // fields made from the command's columns
     bool m_fetching = false;             // rows are still arriving
+    bool m_creatingEmpty = false;        // CreateDataSet: no command is run, whatever the class
     bool m_incomplete = false;           // reading them failed part way
     uint32_t m_storeLayout = 0;          // the store's layout the fields were typed from
     QTimer* m_fetchTimer = nullptr;

@@ -169,8 +169,18 @@ public:
     QVariant data(const QModelIndex& index, int role) const override
     {
         const TGridColumn* column = columnAt(index.column());
-        if (!column || (role != Qt::DisplayRole && role != Qt::CheckStateRole && role != Qt::ForegroundRole))
+        if (!column
+            || (role != Qt::DisplayRole && role != Qt::CheckStateRole && role != Qt::ForegroundRole
+                && role != Qt::FontRole))
             return TDataSetModel::data(index, role);
+        if (column->isLink() && role == Qt::ForegroundRole)
+            return QBrush(Qt::blue);
+        if (column->isLink() && role == Qt::FontRole) {
+            QFont font = m_owner.dbGrid1()->font();
+            font.setBold(true);
+            font.setUnderline(true);
+            return font;
+        }
         if (role == Qt::ForegroundRole && column->textColour()) {
             const QColor colour = column->textColour()(TDataSetModel::data(index, Qt::EditRole));
             return colour.isValid() ? QVariant(QBrush(colour)) : QVariant();
@@ -242,8 +252,9 @@ TGridColumn& TGridColumn::time()
     return *this;
 }
 
-TTvBasicGridFrm::TTvBasicGridFrm(TTvADOConnection& connection, const QString& componentName, QWidget* parent)
-    : TTVBasicFrm(connection, componentName, QSize(899, 579), parent),
+TTvBasicGridFrm::TTvBasicGridFrm(TTvADOConnection& connection, const QString& componentName, QWidget* parent,
+                                 QSize designSize)
+    : TTVBasicFrm(connection, componentName, designSize, parent),
       m_qry1(std::make_unique<TTvADODataSet>(this)),
       m_screensQry(std::make_unique<TTvADODataSet>())
 {
@@ -756,9 +767,10 @@ bool TTvBasicGridFrm::eventFilter(QObject* watched, QEvent* event)
             return false;
         m_dbGrid1->setCurrentIndex(at);
         runGuarded([this] { dbGrid1EditButtonClick(); });
-        // A date or picker column opens its picker instead of the inline editor; a time is typed.
+        // A date or picker column opens its picker, and a link what it names, instead of the
+        // inline editor; a time is typed.
         const TGridColumn* column = declaredColumn(f->fieldName());
-        return isDatePickerColumn(*f) || (column && column->isPicker());
+        return isDatePickerColumn(*f) || (column && (column->isPicker() || column->isLink()));
     }
     if (watched == m_dbGrid1 && event->type() == QEvent::KeyPress) {
         auto& key = *static_cast<QKeyEvent*>(event);

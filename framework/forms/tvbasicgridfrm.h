@@ -76,6 +76,9 @@ public:
     // A time of day kept in a date-time field: shown and typed as hh:mm on day zero of the
     // date-time scale; the date picker leaves it alone.
     TGridColumn& time();
+    // Cells drawn as a link (blue, bold, underlined): a double click opens what the row names
+    // (the screen's edit-button handler), not the cell's editor.
+    TGridColumn& link() { m_link = true; return *this; }
     // The colour each cell's text takes by its value; an invalid colour keeps the grid's own.
     TGridColumn& textColour(std::function<QColor(const QVariant& value)> colourOf)
     {
@@ -93,6 +96,7 @@ public:
     const TTitleStyle& style() const { return m_titleStyle; }
     bool isPicker() const { return m_picker; }
     bool isTime() const { return m_time; }
+    bool isLink() const { return m_link; }
     const std::function<QColor(const QVariant&)>& textColour() const { return m_textColour; }
     const std::optional<std::pair<QString, QString>>& booleanTexts() const { return m_booleanTexts; }
 
@@ -104,6 +108,7 @@ private:
     bool m_readOnly = false;
     bool m_picker = false;
     bool m_time = false;
+    bool m_link = false;
     bool m_hidden = false;
     int m_width = 0;
     TTitleStyle m_titleStyle;
@@ -116,7 +121,9 @@ private:
 class TTvBasicGridFrm : public TTVBasicFrm {
     Q_OBJECT
 public:
-    TTvBasicGridFrm(TTvADOConnection& connection, const QString& componentName, QWidget* parent = nullptr);
+    // `designSize`: the client size kept when no layout is stored.
+    TTvBasicGridFrm(TTvADOConnection& connection, const QString& componentName, QWidget* parent = nullptr,
+                    QSize designSize = QSize(899, 579));
     ~TTvBasicGridFrm() override;
 
     // Components, by the names descendants and tests use.

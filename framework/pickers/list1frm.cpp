@@ -877,6 +877,7 @@ int TList1Frm::ShowList2(QObject*, const QVariant& Value, const QString& KeyFiel
                          bool WithCategories)
 {
     QPointer<TDataSet> caller = requireCaller();
+    m_chosenKey.clear();
     m_bPanel->setVisible(true);
     m_wordPart.clear();
     if (WithCategories)
@@ -891,9 +892,9 @@ int TList1Frm::ShowList2(QObject*, const QVariant& Value, const QString& KeyFiel
     locateOrFirst(*caller, KeyField, Value);
     if (showModal() != mrOk || m_ds1->IsEmpty())
         return Value.toInt();
-    const QVariant key = m_ds1->FieldByName(KeyField).value();
-    caller->Locate(KeyField, key);
-    return key.toInt();
+    m_chosenKey = m_ds1->FieldByName(KeyField).value();
+    caller->Locate(KeyField, m_chosenKey);
+    return m_chosenKey.toInt();
 }
 
 int TList1Frm::ShowList2WithCode(QObject*, const QVariant& Value, const QString& KeyField)

@@ -46,6 +46,9 @@ public:
     int ShowList2(QObject* Sender, const QVariant& Value, const QString& KeyField, const QString& Filter,
                   bool WithCategories);
     int ShowList2WithCode(QObject* Sender, const QVariant& Value, const QString& KeyField);
+    // The key the last ShowList2 chose, whole (a 64-bit key does not fit the int it gives);
+    // null when it was cancelled.
+    const QVariant& chosenKey() const { return m_chosenKey; }
     int ShowList2OnlyCode(QObject* Sender, const QVariant& Value, const QString& KeyField, const QString& Filter,
                           bool WithCategories);
     // Multi-select: the caller reads the Select flags of its own data set afterwards. The modal
@@ -162,6 +165,7 @@ private:
     QPointer<TDataSet> m_ds1;
     std::unique_ptr<TDataSet> m_workingCopy;
     QPointer<TDataSet> m_caller;   // the data set handed over for the current call
+    QVariant m_chosenKey;
     TDataSet* m_qry1;
     TList1Model* m_model;
     QString m_baseFilter;

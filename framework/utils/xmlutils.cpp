@@ -102,6 +102,11 @@ QDateTime XmlStringToDateTime(const QString& text)
 
 void LoadXMLIntoDataSet(TDataSet& dataSet, const QString& xmlText)
 {
+    LoadXMLIntoDataSet(dataSet, ReadXMLText(xmlText));
+}
+
+QDomDocument ReadXMLText(const QString& xmlText)
+{
     if (const qint64 line = tooDeepAt(xmlText))
         throw TDbError(u"The XML text nests deeper than %1 elements (line %2)"_s.arg(kMaxDepth).arg(line));
     QDomDocument document;
@@ -113,7 +118,11 @@ void LoadXMLIntoDataSet(TDataSet& dataSet, const QString& xmlText)
                            .arg(message)
                            .arg(line)
                            .arg(column));
+    return document;
+}
 
+void LoadXMLIntoDataSet(TDataSet& dataSet, const QDomDocument& document)
+{
     struct TagGuard {
         TDataSet& dataSet;
         int saved;

@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QString>
 
+class QDomDocument;
 class TDataSet;
 
 // "yyyy-MM-ddTHH:mm:ss"; empty for an invalid date-time.
@@ -19,3 +20,7 @@ QDateTime XmlStringToDateTime(const QString& text);
 // Throws TDbError, touching nothing, when the text is not well-formed XML or nests deeper
 // than 1000 elements.
 void LoadXMLIntoDataSet(TDataSet& dataSet, const QString& xmlText);
+// The two steps of the above, for a caller that empties its dataset only once the text has
+// been read: the document (throwing as above), then its records.
+QDomDocument ReadXMLText(const QString& xmlText);
+void LoadXMLIntoDataSet(TDataSet& dataSet, const QDomDocument& document);

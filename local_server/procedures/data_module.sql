@@ -248,7 +248,10 @@ WITH Refs (Pos, Hebrew, English, Records) AS (
     UNION ALL
     SELECT 7, 'בדיקות קרקע ומים', 'soil and water tests', (SELECT count(*) FROM DiaryGroundCheck WHERE FieldCode = @PCode)
     UNION ALL
-    SELECT 8, 'שורות הזמנות רכש', 'purchase order lines', (SELECT count(*) FROM ProductsOrdersD WHERE FieldCode = @PCode))
+    SELECT 8, 'שורות הזמנות רכש', 'purchase order lines', (SELECT count(*) FROM ProductsOrdersD WHERE FieldCode = @PCode)
+    UNION ALL
+    SELECT 9, 'שיוכים לחלקות קוורביין', 'Quorvane plot mappings',
+           (SELECT count(*) FROM QuorvaneFieldsSync WHERE FieldCode = @PCode))
 SELECT CASE WHEN session_lang() = 2
             THEN 'Plot ' || (SELECT FieldNo FROM Fields WHERE Code = @PCode) || ' cannot be deleted, it still has: '
                  || group_concat(English || ' (' || Records || ')', ', ')

@@ -159,9 +159,7 @@ void TImportDataFrm::importRange()
     const QDate last = m_toDate->date();
     if (last < first)
         return;
-    TDataSet* profile = Data->UserInfoQry;
-    const QString webPassword = profile && profile->Active() ? profile->FieldByName(u"WebPassword"_s).asString()
-                                                             : QString();
+    const QString webPassword = Data->WebPassword();
     for (QDate day = first; day <= last; day = day.addDays(1))
         importDay(day, webPassword);
 }

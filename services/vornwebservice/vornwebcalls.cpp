@@ -55,7 +55,7 @@ void PrepareZelunGrowerOrders(const QString& accessCode, const QDate& date, int 
     raiseWhenFalse(ok, msg, u"GetZelunGrowerOrders"_s);
 }
 
-int UploadUserFile(const TUserFileUpload& upload)
+TUploadedFile UploadUserFile(const TUserFileUpload& upload)
 {
     if (upload.subject.isEmpty())
         throw TDbError(LangText(1732));
@@ -67,15 +67,15 @@ int UploadUserFile(const TUserFileUpload& upload)
     // The server keeps the file under a fresh name; the user's own name is not sent.
     const QString serverName = QUuid::createUuid().toString(QUuid::WithBraces).toUpper() + suffix;
     const QString remarks = upload.remarks.isEmpty() ? u" "_s : upload.remarks;
-    int serial = 0;
+    TUploadedFile stored{.fileName = serverName, .kilobytes = int(bytes.size() / 1024)};
+    const QString publish = !upload.publishSent ? QString() : upload.publish ? u"1"_s : u"0"_s;
     QString msg;
     const bool ok = service()->Files_UploadUserFIle(
         upload.webPassword, QString::number(upload.userCode), bytes, WideStringToBytes(upload.subject),
         WideStringToBytes(remarks), serverName, QString::number(upload.langCode),
-        upload.today.toString(u"MM/dd/yyyy"_s), upload.publish ? u"1"_s : u"0"_s,
-        QString::number(bytes.size() / 1024), serial, msg);
+        upload.today.toString(u"MM/dd/yyyy"_s), publish, QString::number(stored.kilobytes), stored.serial, msg);
     raiseWhenFalse(ok, msg, u"Files_UploadUserFIle"_s);
-    return serial;
+    return stored;
 }
 
 QString GetUserFiles(const QString& webPassword, int userCode, int langCode)

@@ -31,11 +31,19 @@ struct TUserFileUpload {
     QString subject = {};
     QString remarks = {};
     bool publish = false;
+    // The map upload sends Publish empty, not "0".
+    bool publishSent = true;
     QDate today = QDate::currentDate();
 };
-// Uploads the file under a new GUID name with its extension; returns the service's serial.
-// Refuses (texts 1732, 1733) an empty subject or a missing file before any call.
-int UploadUserFile(const TUserFileUpload& upload);
+// What the service stored: its serial, the name it is kept under and its whole kilobytes.
+struct TUploadedFile {
+    int serial = 0;
+    QString fileName;
+    int kilobytes = 0;
+};
+// Uploads the file under a new GUID name with its extension. Refuses (texts 1732, 1733) an
+// empty subject or a missing file before any call.
+TUploadedFile UploadUserFile(const TUserFileUpload& upload);
 // The user's documents as XML text.
 QString GetUserFiles(const QString& webPassword, int userCode, int langCode);
 void UpdateUserFile(const QString& webPassword, int userCode, int langCode, int serial, const QString& subject,

@@ -540,6 +540,7 @@ std::vector<CommandRow> buildRows()
                LinkedToAction | Picture));
     add(sep(m, u"N113"_s));
     add(own(m, u"N66"_s, 0, u"הצגת מפת שטחים"_s, u"KMZshowActExecute"_s, K::Own, LinkedToAction | OwnCaption | Picture));
+    add(single(m, u"MnuKmzUpload"_s, 0, u"טעינת קובץ מיקום לעונה"_s, u"KmzUploadActExecute"_s, u"TKMZuploadFrm"_s));
 
     m = u"MnuHelp"_s;
     add(menu({}, m, 19, u"עזרה"_s, 0));

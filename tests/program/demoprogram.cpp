@@ -11,7 +11,9 @@
 #include "framework/session/settingskeys.h"
 #include "framework/settings/installation.h"
 #include "framework/settings/registry.h"
+#include "services/onlineservices/vornservicesvs.h"
 #include "services/registrations.h"
+#include "support/soaptest.h"
 
 #include <QApplication>
 #include <QDate>
@@ -22,6 +24,14 @@ using namespace Qt::StringLiterals;
 namespace {
 const QString kLocal = u"Data Source=(local);Initial Catalog=Vorn"_s;
 const QString kPassword = u"demo-pass-5"_s;
+// The documents the web service keeps for the demo account.
+const QString kDemoDocuments =
+    u"<NewDataSet><Table><UserCode>5</UserCode><UserSerial>1</UserSerial><FileName>{1D3A6E9C-0B7F-4C2E-9A51-6F0D2B8C4E11}.pdf</FileName>"
+    "<Subject>אישור GlobalG.A.P. לעונה</Subject><ADate>2025-02-10T00:00:00</ADate><Remarks>תוקף עד סוף העונה</Remarks>"
+    "<Publish>false</Publish><FileSize>184</FileSize></Table>"
+    "<Table><UserCode>5</UserCode><UserSerial>2</UserSerial><FileName>{7C2B1F40-5E8D-4A93-B6C7-2E9F0A1D3B58}.jpg</FileName>"
+    "<Subject>מפת החלקות</Subject><ADate>2025-03-04T00:00:00</ADate><Remarks> </Remarks>"
+    "<Publish>true</Publish><FileSize>912</FileSize></Table></NewDataSet>"_s;
 
 void adminCall(TTvADOConnection& admin, const QString& procedure, const QList<std::pair<QString, QVariant>>& params)
 {
@@ -61,6 +71,21 @@ DemoProgram::DemoProgram(int lang)
         RegWriteString(RegRoot::CurrentUser, kVornKey, name, value);
     // The report pages and the notice board are served by the installation's local web server.
     Installation::setValue(QString::fromLatin1(Installation::kLocalWebServer), m_reportHost.url(u""_s));
+    // The web services answer on the loopback too, each operation as a success: the screens that
+    // call them when they open show what the local database holds.
+    RegWriteString(RegRoot::CurrentUser, kVornKey, u"VornWebService1URL"_s, m_webServices.url(u"/VornWebService1.asmx"_s));
+    Installation::setValue(QString::fromLatin1(kVornServicesVSHostSetting), m_webServices.url(u""_s));
+    m_webServices.setResponder([](const RecordedRequest& request) {
+        QByteArray op = request.header("SOAPAction");
+        op = op.mid(op.lastIndexOf('/') + 1);
+        op.replace('"', "");
+        QByteArray children = "<" + op + "Result>true</" + op + "Result>";
+        if (op == "Files_GetUserFiles")
+            children += "<XML>" + kDemoDocuments.toHtmlEscaped().toUtf8() + "</XML><PMSG/>";
+        else
+            children += "<PMsg/>";
+        return CannedAnswer{.body = SoapTest::answer(op, children)};
+    });
 
     RegisterWebServiceClients();
     m_data = std::make_unique<TData>();

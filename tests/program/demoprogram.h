@@ -29,6 +29,8 @@ public:
     TMainFrm& frm() const { return *m_frm; }
     TData& data() const { return *m_data; }
     LoopbackHttpServer& reportHost() { return m_reportHost; }
+    // The product's web service and online services: every operation answers true.
+    LoopbackHttpServer& webServices() { return m_webServices; }
     RecordingOpener& opener() { return m_opener; }
     // The error text of a failed login; empty when the account is logged in.
     const QString& loginError() const { return m_loginError; }
@@ -43,6 +45,7 @@ private:
     TempSettings m_settings;
     QTemporaryDir m_folder;
     LoopbackHttpServer m_reportHost;
+    LoopbackHttpServer m_webServices;
     RecordingOpener m_opener;
     std::unique_ptr<TData> m_data;
     std::unique_ptr<TMainFrm> m_frm;

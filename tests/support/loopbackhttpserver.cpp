@@ -60,7 +60,7 @@ void LoopbackHttpServer::read(QTcpSocket* socket)
     m_pending.remove(socket);
     requests.append(request);
 
-    const CannedAnswer answer = m_queue.isEmpty() ? m_answer : m_queue.takeFirst();
+    const CannedAnswer answer = !m_queue.isEmpty() ? m_queue.takeFirst() : m_responder ? m_responder(request) : m_answer;
     if (answer.streamBytes != 0) {
         stream(socket, answer);
         return;

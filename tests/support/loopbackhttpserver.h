@@ -9,6 +9,8 @@
 #include <QString>
 #include <QTcpServer>
 
+#include <functional>
+
 struct RecordedRequest {
     QByteArray method;
     QByteArray path;
@@ -38,6 +40,12 @@ public:
     void setAnswer(CannedAnswer answer) { m_answer = std::move(answer); }
     // The next requests get these answers in turn, before the one set above.
     void queueAnswers(QList<CannedAnswer> answers) { m_queue += std::move(answers); }
+    // A peer of several operations: each request answered by what it asks, once the queue is
+    // empty, in place of the answer set above.
+    void setResponder(std::function<CannedAnswer(const RecordedRequest&)> responder)
+    {
+        m_responder = std::move(responder);
+    }
 
     QList<RecordedRequest> requests;
     qint64 streamedBytes = 0;   // of every stream so far
@@ -49,5 +57,6 @@ private:
     QTcpServer m_server;
     CannedAnswer m_answer;
     QList<CannedAnswer> m_queue;
+    std::function<CannedAnswer(const RecordedRequest&)> m_responder;
     QHash<QTcpSocket*, QByteArray> m_pending;
 };

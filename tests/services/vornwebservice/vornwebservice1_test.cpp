@@ -72,7 +72,7 @@ QList<Call> calls(const QString& file)
              u.subject = u"Plan \u05D0\u0141"_s;   // Hebrew alef; a letter the code page lacks
              u.publish = true;
              u.today = QDate(2024, 3, 5);
-             EXPECT_EQ(UploadUserFile(u), 77);
+             EXPECT_EQ(UploadUserFile(u).serial, 77);
          },
          "<Files_UploadUserFIleResult>true</Files_UploadUserFIleResult><PSerial>77</PSerial><PMsg/>",
          "<Files_UploadUserFIle><PPassword>web-pass-9</PPassword><PUser>12</PUser><ByteArray>"
