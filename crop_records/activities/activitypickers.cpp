@@ -144,8 +144,6 @@ void TDiaryWorkEditAddFrm::edtWorkersDblClick()
         ClearWorkerAmounts();
     } else if (!amounts.Active()) {
         // An empty table with its columns.
-        amounts.setConnection(m_data.Conn1);
-        auto detach = qScopeGuard([&] { amounts.setConnection(nullptr); });
         amounts.ParamByName(u"@PUser"_s).setValue(-1);
         for (const QString& name : {u"@POpCode"_s, u"@PUserSerial"_s, u"@PFK"_s})
             amounts.ParamByName(name).setValue(0);

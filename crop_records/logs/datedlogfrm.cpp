@@ -161,6 +161,9 @@ void TDatedLogFrm::dbGrid1EditButtonClick()
 {
     TTvBasicGridFrm::dbGrid1EditButtonClick();
     const TField* f = gridModel()->fieldAt(dbGrid1()->currentIndex().column());
-    if (m_spec.workers && f && f->fieldName() == u"LuWorker"_s && !ReadOnlyUser)
-        PickActiveWorker(connection(), dbGrid1(), *m_data.WorkersQry, 1288, Qry1(), u"WorkerCode"_s);
+    TTvADODataSet& rows = Qry1();
+    // An empty grid has no row to take a choice.
+    if (m_spec.workers && f && f->fieldName() == u"LuWorker"_s && !ReadOnlyUser && rows.Active()
+        && !(rows.State() == dsBrowse && rows.IsEmpty()))
+        PickActiveWorker(connection(), dbGrid1(), *m_data.WorkersQry, 1288, rows, u"WorkerCode"_s);
 }

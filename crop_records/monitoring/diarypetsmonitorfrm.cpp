@@ -241,13 +241,15 @@ void TDiaryPetsMonitorFrm::dbGrid1EditButtonClick()
 {
     TTvBasicFieldFrm::dbGrid1EditButtonClick();
     const TField* f = gridModel()->fieldAt(dbGrid1()->currentIndex().column());
-    if (!f || ReadOnlyUser)
+    TTvADODataSet& rows = Qry1();
+    // An empty grid has no row to take a choice.
+    if (!f || ReadOnlyUser || !rows.Active() || (rows.State() == dsBrowse && rows.IsEmpty()))
         return;
     const QString& name = f->fieldName();
     if (name == u"LuSpread"_s)
-        PickCode(connection(), dbGrid1(), *m_spreadListQry, 1350, Qry1(), u"SpreadCode"_s);
+        PickCode(connection(), dbGrid1(), *m_spreadListQry, 1350, rows, u"SpreadCode"_s);
     else if (name == u"LuPatsMonitorType"_s)
-        PickCode(connection(), dbGrid1(), *m_pestMonitorTypeQry, 1352, Qry1(), u"OpType"_s);
+        PickCode(connection(), dbGrid1(), *m_pestMonitorTypeQry, 1352, rows, u"OpType"_s);
     else if (name == u"Name"_s)
         pickPestName();
 }

@@ -1297,7 +1297,7 @@ void PickCode(TTvADOConnection& connection, QObject* sender, TDataSet& list, int
         code.setValue(chosen);
 }
 
-void CloneActiveWorkers(TTvADODataSet& copy, TTvADODataSet& workers)
+void CloneActiveWorkers(TDataSet& copy, TTvADODataSet& workers)
 {
     if (!workers.Active())
         workers.Open();

@@ -227,7 +227,7 @@ void PickCode(TTvADOConnection& connection, QObject* sender, TDataSet& list, int
               const QString& codeField, const QString& listKey = QStringLiteral("Code"),
               TList1Frm::AddItemsRoutine addItems = nullptr);
 // A read-only copy of the workers of `workers` (opened when closed) who work now.
-void CloneActiveWorkers(TTvADODataSet& copy, TTvADODataSet& workers);
+void CloneActiveWorkers(TDataSet& copy, TTvADODataSet& workers);
 // PickCode over such a copy, gone when the choice ends.
 void PickActiveWorker(TTvADOConnection& connection, QObject* sender, TTvADODataSet& workers, int captionText,
                       TDataSet& rows, const QString& codeField);
