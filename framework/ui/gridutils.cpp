@@ -90,15 +90,6 @@ QString TwoLineTitle(const QString& title, int longest)
     return wrapped;
 }
 
-void FitColumnsToTitles(QTableView& grid)
-{
-    const QFontMetrics metrics = grid.horizontalHeader()->fontMetrics();
-    for (int column = 0; column < grid.model()->columnCount(); ++column) {
-        const QString title = grid.model()->headerData(column, Qt::Horizontal).toString();
-        grid.setColumnWidth(column, std::max(grid.columnWidth(column), metrics.horizontalAdvance(title) + 14));
-    }
-}
-
 void SetCaption(TField& field, int number)
 {
     field.setTag(number);
