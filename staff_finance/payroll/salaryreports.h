@@ -1,0 +1,41 @@
+// The month's salaries printed as the salary hub's report type says: statements per worker,
+// the totals list by paying holding, the totals as a spreadsheet, or the cumulative web report;
+// and what the two printed forms share.
+#pragma once
+
+#include "payrollmonth.h"
+
+#include <QString>
+
+class TData;
+class TRangeFrm;
+class TReportBand;
+class TReportLabel;
+class TWorkersSeleryFrm;
+
+enum class TSalaryReportType { Summary = 0, Detailed = 1, TotalsOnly = 2, Cumulative = 3, TotalsToSheet = 4 };
+
+// The hub's report button: the month's salaries as `type` prints them.
+void PrintSalaryReport(TData& data, TWorkersSeleryFrm& hub, TSalaryReportType type);
+// The spreadsheet of the totals: "Work.xlsx" in the user's documents folder (the temp folder
+// when there is none).
+QString SalaryExportFileName();
+
+// The grower's name, address and VAT number from the criteria dialog's profile, printed at the
+// top of both forms unless the user's setting hides them.
+struct TSalaryLetterhead {
+    explicit TSalaryLetterhead(TRangeFrm& range);
+    QString name, address, vatNo;   // vatNo with its caption, empty without a number
+    // The labels go into `band` at its right from `top`; the print's date, page and time at its left.
+    void addTo(TReportBand& band, double top);
+    // Shown or hidden by "DoNotPrintUserDetailsInWorkerSalaryR" of the user.
+    void showFor(int userCode);
+
+private:
+    TReportLabel* m_name = nullptr;
+    TReportLabel* m_address = nullptr;
+    TReportLabel* m_vatNo = nullptr;
+};
+
+// The month of a form's rows as "month/year".
+QString SalaryMonthText(const TPayrollMonth& month);

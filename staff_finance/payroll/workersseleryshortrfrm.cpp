@@ -1,0 +1,258 @@
+#include "workersseleryshortrfrm.h"
+#include "salaryreports.h"
+
+#include "framework/db/connection.h"
+#include "framework/forms/gridexport.h"
+#include "framework/ui/gridutils.h"
+
+#include <QTimer>
+
+using namespace Qt::StringLiterals;
+
+TWorkersSeleryShortRFrm* WorkersSeleryShortRFrm = nullptr;
+
+namespace {
+constexpr double kLine = 5;
+const QString kHours = u"##0.##"_s;
+const QString kMoney = u"###,##0.##"_s;
+const Qt::Alignment kRight = Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter;
+
+// The list's columns from the right edge of the landscape page: each one's right end and width.
+struct Column {
+    double right;
+    double width;
+};
+constexpr Column kWorker{0, 42}, kVornNo{42, 14}, kPassport{56, 20};
+constexpr Column kHoursColumns[4] = {{76, 14}, {90, 14}, {104, 14}, {118, 14}};
+constexpr Column kPrices[3] = {{132, 13}, {145, 13}, {158, 13}};
+constexpr Column kBonuses{171, 16}, kTotal{187, 20}, kAdvances{207, 16}, kLeft{223, 18};
+constexpr Column kDays[3] = {{241, 12}, {253, 12}, {265, 12}};
+constexpr double kWidth = 277;
+
+QRectF at(const Column& column, double top, double height = kLine)
+{
+    return {kWidth - column.right - column.width, top, column.width, height};
+}
+QRectF spanning(const Column& first, const Column& last, double top, double height = kLine)
+{
+    return {kWidth - last.right - last.width, top, last.right + last.width - first.right, height};
+}
+
+// The spreadsheet's columns and their captions, as the office's payroll sheets have them.
+const std::pair<const char16_t*, const char16_t*> kSheetColumns[] = {
+    {u"VornNo", u"משק אב"},
+    {u"VornPayingNo", u"משק משלם"},
+    {u"Name", u"שם עובד"},
+    {u"EngName", u"שם אנגלי"},
+    {u"PassportNo", u"מס דרכון"},
+    {u"HoursInWorkingDay", u"שעות ביום עבודה"},
+    {u"RegularHours", u"שעות רגילות"},
+    {u"RegularHoursForCalc", u"שעות רגילות לתשלום"},
+    {u"ExtraHours", u"שעות נוספות"},
+    {u"ExtraHours2", u"שעות נוספות ב"},
+    {u"PricePerRegularHour", u"מחיר שעה רגילה"},
+    {u"PricePerExtraHours", u"מחיר שעה נוספת "},
+    {u"PricePerExtraHours2", u"מחיר שעה נוספת ב"},
+    {u"TotalPayment", u"סה\"כ לתשלום"},
+    {u"Bonuses", u"בונוס"},
+    {u"ExtraBonus", u"בונוס נוסף"},
+    {u"InAdvancePayments", u"מקדמות"},
+    {u"Remarks", u"הערות"},
+    {u"DaysOff", u"ימי חופש"},
+    {u"SicknessDays", u"ימי מחלה"},
+    {u"OtherDays", u"ימי חופש אחרים"},
+};
+} // namespace
+
+TWorkersSeleryShortRFrm::TWorkersSeleryShortRFrm(TRangeFrm& range, QWidget* parent) : TTvBasicRptFrm(parent)
+{
+    WorkersSeleryShortRFrm = this;
+    setObjectName(u"WorkersSeleryShortRFrm"_s);
+    setAttribute(Qt::WA_DeleteOnClose);
+    Qry1.setObjectName(u"Qry1"_s);
+    Qry1.CommandText = u"SP24s_WorkersFromWorkersSelerys;1"_s;
+    Qry1.setLockType(ltReadOnly);
+    Qry1.addParam(u"@PUser"_s, ftInteger, pdInput);
+    Qry1.addParam(u"@PMonth"_s, ftInteger, pdInput);
+    Qry1.addParam(u"@PYear"_s, ftInteger, pdInput);
+    QR1.dataSet = &Qry1;
+    QR1.orientation = QPageLayout::Landscape;
+    QR1.direction = Qt::RightToLeft;
+    QR1.title = u"סיכום שעות עבודה"_s;
+    QR1.printIfEmpty = false;
+    defineBands(range);
+}
+
+TWorkersSeleryShortRFrm::~TWorkersSeleryShortRFrm()
+{
+    if (WorkersSeleryShortRFrm == this)
+        WorkersSeleryShortRFrm = nullptr;
+}
+
+bool TWorkersSeleryShortRFrm::OpenMonth(TTvADOConnection& connection, int userCode, const TPayrollMonth& month)
+{
+    m_month = month;
+    Qry1.Close();
+    Qry1.setConnection(&connection);
+    Qry1.ParamByName(u"@PUser"_s).setValue(userCode);
+    Qry1.ParamByName(u"@PMonth"_s).setValue(month.month);
+    Qry1.ParamByName(u"@PYear"_s).setValue(month.year);
+    Qry1.Open();
+    Qry1.fetchAll();
+    Qry1.setConnection(nullptr);
+    return !Qry1.IsEmpty();
+}
+
+void TWorkersSeleryShortRFrm::ExportToSheet(const QString& fileName)
+{
+    TSpreadsheetExport sheet;
+    for (const auto& [field, caption] : kSheetColumns) {
+        sheet.exportedFields << QString::fromUtf16(field);
+        sheet.captions << QString::fromUtf16(field) + u'=' + QString::fromUtf16(caption);
+    }
+    ExportDataSetToXlsx(Qry1, sheet, fileName, true);
+}
+
+void TWorkersSeleryShortRFrm::defineBands(TRangeFrm& range)
+{
+    QFont bold = QR1.font;
+    bold.setBold(true);
+    QFont small = QR1.font;
+    small.setPointSizeF(8);
+    QFont smallBold = small;
+    smallBold.setBold(true);
+    phBand->enabled = false;
+
+    const auto value = [this](const QString& name) { return Qry1.FieldByName(name).asFloat(); };
+    const auto bonuses = [value] { return value(u"Bonuses"_s) + value(u"ExtraBonus"_s); };
+    const auto balance = [value] { return value(u"TotalPayment"_s) - value(u"InAdvancePayments"_s); };
+
+    auto letterhead = std::make_shared<TSalaryLetterhead>(range);
+    TReportBand& header = QR1.addBand(TReportBandKind::PageHeader, 24);
+    header.name = u"PageHeaderBand1"_s;
+    letterhead->addTo(header, 0);
+    TReportExpr& month = header.addExpr({0, 16, kWidth, 7}, [this] {
+        return u"סיכום שעות עבודה לחודש: "_s + SalaryMonthText(m_month);
+    });
+    QFont heading = bold;
+    heading.setPointSizeF(13);
+    month.font = heading;
+    month.alignment = Qt::AlignHCenter | Qt::AlignVCenter;
+    QR1.BeforePrint = [this, letterhead](TPageReport&) {
+        letterhead->showFor(Qry1.Active() && !Qry1.IsEmpty() ? Qry1.FieldByName(u"UserCode"_s).asInteger() : 0);
+    };
+
+    // A group whenever the paying holding changes from the row before.
+    TReportBand& group = QR1.addGroupHeader(u"VornPayingNo"_s, 20);
+    group.name = u"GroupHeaderBand1"_s;
+    TReportExpr& paying = group.addExpr({kWidth - 80, 1, 80, 6}, [this] {
+        return u"משק משלם: "_s + Qry1.FieldByName(u"VornPayingNo"_s).asString();
+    });
+    paying.font = bold;
+    paying.alignment = kRight;
+    const auto title = [&](const QRectF& rect, const QString& caption) {
+        TReportLabel& label = group.addLabel(rect, caption);
+        label.font = smallBold;
+        label.wordWrap = true;
+        label.alignment = Qt::AlignHCenter | Qt::AlignVCenter;
+    };
+    const double top = 8;
+    title(at(kWorker, top, 11), u"עובד"_s);
+    title(at(kVornNo, top, 11), u"משק אב"_s);
+    title(at(kPassport, top, 11), u"דרכון"_s);
+    title(spanning(kHoursColumns[0], kHoursColumns[3], top), u"מספר שעות"_s);
+    const QString hourTitles[] = {u"רגילות"_s, u"רגילות לתשלום"_s, u"נוספות א"_s, u"נוספות ב"_s};
+    for (int i = 0; i < 4; ++i)
+        title(at(kHoursColumns[i], top + kLine, 6), hourTitles[i]);
+    title(spanning(kPrices[0], kPrices[2], top), u"מחיר שעה"_s);
+    const QString priceTitles[] = {u"רגילה"_s, u"נוספת א"_s, u"נוספת ב"_s};
+    for (int i = 0; i < 3; ++i)
+        title(at(kPrices[i], top + kLine, 6), priceTitles[i]);
+    title(at(kBonuses, top, 11), u"בונוסים"_s);
+    title(at(kTotal, top, 11), u"סה\"כ"_s);
+    title(at(kAdvances, top, 11), u"מקדמות"_s);
+    title(at(kLeft, top, 11), u"יתרה"_s);
+    const QString dayTitles[] = {u"ימי חופש"_s, u"ימי מחלה"_s, u"ימי חופש אחר"_s};
+    for (int i = 0; i < 3; ++i)
+        title(at(kDays[i], top, 11), dayTitles[i]);
+    group.addShape({0, 19, kWidth, 1}, TReportShape::HorizontalLine);
+
+    // A line per row.
+    TReportBand& detail = QR1.addBand(TReportBandKind::Detail, kLine);
+    detail.name = u"DetailBand1"_s;
+    const auto cell = [&](const Column& column, std::function<QString()> text) {
+        TReportExpr& e = detail.addExpr(at(column, 0), std::move(text));
+        e.font = small;
+        e.alignment = kRight;
+        return &e;
+    };
+    const auto number = [&](const Column& column, std::function<double()> v, const QString& mask) {
+        cell(column, [v, mask] { return formatFloatMask(v(), mask); });
+    };
+    const auto field = [value](const char16_t* name) { return [value, name] { return value(QString::fromUtf16(name)); }; };
+    cell(kWorker, [this] {
+        const QString english = Qry1.FieldByName(u"EngName"_s).asString().trimmed();
+        return Qry1.FieldByName(u"Name"_s).asString().trimmed() + (english.isEmpty() ? QString() : u"  "_s + english);
+    });
+    cell(kVornNo, [this] { return Qry1.FieldByName(u"VornNo"_s).asString(); });
+    cell(kPassport, [this] { return Qry1.FieldByName(u"PassportNo"_s).asString(); });
+    const char16_t* const hourFields[] = {u"RegularHours", u"RegularHoursForCalc", u"ExtraHours", u"ExtraHours2"};
+    for (int i = 0; i < 4; ++i)
+        number(kHoursColumns[i], field(hourFields[i]), kHours);
+    const char16_t* const priceFields[] = {u"PricePerRegularHour", u"PricePerExtraHours", u"PricePerExtraHours2"};
+    for (int i = 0; i < 3; ++i)
+        number(kPrices[i], field(priceFields[i]), kMoney);
+    number(kBonuses, bonuses, kMoney);
+    number(kTotal, field(u"TotalPayment"), kMoney);
+    number(kAdvances, field(u"InAdvancePayments"), kMoney);
+    number(kLeft, balance, kMoney);
+    const char16_t* const dayFields[] = {u"DaysOff", u"SicknessDays", u"OtherDays"};
+    for (int i = 0; i < 3; ++i)
+        number(kDays[i], field(dayFields[i]), kHours);
+
+    // The sums of a group, and of the report.
+    const auto sums = [&](TReportBand& band, const QString& caption) {
+        band.addShape({0, 0, kWidth, 1}, TReportShape::HorizontalLine);
+        TReportLabel& label = band.addLabel(at(kWorker, 1), caption);
+        label.font = smallBold;
+        label.alignment = kRight;
+        const auto sum = [&](const Column& column, std::function<double()> v, const QString& mask) {
+            TReportSum& s = band.addSum(at(column, 1), std::move(v), mask);
+            s.font = smallBold;
+            s.alignment = kRight;
+        };
+        for (int i = 0; i < 4; ++i)
+            sum(kHoursColumns[i], field(hourFields[i]), kHours);
+        sum(kBonuses, bonuses, kMoney);
+        sum(kTotal, field(u"TotalPayment"), kMoney);
+        sum(kAdvances, field(u"InAdvancePayments"), kMoney);
+        sum(kLeft, balance, kMoney);
+        for (int i = 0; i < 3; ++i)
+            sum(kDays[i], field(dayFields[i]), kHours);
+    };
+    TReportBand& groupFooter = group.addFooter(kLine + 3);
+    groupFooter.name = u"GroupFooterBand1"_s;
+    sums(groupFooter, u"סה\"כ למשק"_s);
+    TReportBand& summary = QR1.addBand(TReportBandKind::Summary, kLine + 3);
+    summary.name = u"SummaryBand1"_s;
+    sums(summary, u"סה\"כ לדו\"ח"_s);
+
+    TReportBand& footer = QR1.addBand(TReportBandKind::PageFooter, 8);
+    footer.name = u"PageFooterBand1"_s;
+    footer.addShape({0, 0, kWidth, 1}, TReportShape::HorizontalLine);
+    TReportLabel& maker = footer.addLabel({0, 1, kWidth, 6}, u"טברניל - הוורן"_s);
+    maker.font = small;
+    maker.alignment = Qt::AlignHCenter | Qt::AlignVCenter;
+}
+
+void TWorkersSeleryShortRFrm::showEvent(QShowEvent* event)
+{
+    TTvBasicRptFrm::showEvent(event);
+    QTimer::singleShot(0, this, [this] {
+        hide();
+        if (Qry1.Active() && !Qry1.IsEmpty())
+            Preview();
+        else
+            close();
+    });
+}
