@@ -64,10 +64,12 @@ LEFT JOIN DaysOff o ON o.WorkerCode = h.WorkerCode
 ORDER BY w.Name, h.WorkerCode, h.VornNo, h.VornPayingNo;
 
 -- fragment StatementWorkers
--- The workers the statement names: the comma list in temp.StatementWorkers (Item), every worker
--- when it is empty.
-CREATE TEMP TABLE StatementWorkers AS
-SELECT DISTINCT CAST(trim(Item) AS INTEGER) AS Code FROM comma_items(@PWorkers) WHERE trim(Item) <> '';
+-- The statement's workers: those of the comma list @PWorkers, every worker when it is empty.
+SELECT CASE WHEN session_lang() = 2 THEN 'Worker ' || c.Item || ' was not found' ELSE 'עובד ' || c.Item || ' לא נמצא' END
+       AS "@PError"
+FROM comma_items(@PWorkers) c
+WHERE trim(c.Item) <> '' AND trim(c.Item) GLOB '*[^0-9]*'
+LIMIT 1;
 
 -- Salary rows ------------------------------------------------------------------------------------
 
@@ -195,11 +197,10 @@ FROM WorkersSelerys s
 JOIN Workers w ON w.UserCode = s.UserCode AND w.Code = s.WorkerCode
 LEFT JOIN WorkersGroups g ON g.UserCode = w.UserCode AND g.Code = w.WorkersGroupCode
 WHERE s.UserCode = @PUser AND s.Ayear = @PYear AND s.AMonth = @PMonth
-  AND (NOT EXISTS (SELECT 1 FROM temp.StatementWorkers)
-       OR s.WorkerCode IN (SELECT Code FROM temp.StatementWorkers))
+  AND (trim(coalesce(@PWorkers, '')) = ''
+       OR s.WorkerCode IN (SELECT CAST(trim(Item) AS INTEGER) FROM comma_items(@PWorkers) WHERE trim(Item) <> ''))
 GROUP BY s.WorkerCode
 ORDER BY w.Name, s.WorkerCode;
-DROP TABLE temp.StatementWorkers;
 
 -- procedure SP23sA_workersPayments;1
 -- The advances of the month of the workers of the list (every worker when it is empty).
@@ -207,10 +208,9 @@ DROP TABLE temp.StatementWorkers;
 SELECT p.UserSerial, p.UserCode, p.WorkerCode, p.AYear, p.AMonth, p.ADate, p.TotMoney, p.Remarks
 FROM WorkersPayments p
 WHERE p.UserCode = @PUser AND p.AYear = @PYear AND p.AMonth = @PMonth
-  AND (NOT EXISTS (SELECT 1 FROM temp.StatementWorkers)
-       OR p.WorkerCode IN (SELECT Code FROM temp.StatementWorkers))
+  AND (trim(coalesce(@PWorkers, '')) = ''
+       OR p.WorkerCode IN (SELECT CAST(trim(Item) AS INTEGER) FROM comma_items(@PWorkers) WHERE trim(Item) <> ''))
 ORDER BY p.WorkerCode, p.ADate, p.UserSerial;
-DROP TABLE temp.StatementWorkers;
 
 -- procedure SP22s_WorkersTimeSheet;1
 -- A worker's days of the month as the statement prints them: the regular hours paid for as

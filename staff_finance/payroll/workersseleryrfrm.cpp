@@ -22,9 +22,9 @@ struct Column {
     double left;
     double width;
 };
-constexpr Column kDate{0, 20}, kDay{20, 8};
-constexpr Column kTimes[6] = {{28, 11}, {39, 11}, {50, 11}, {61, 11}, {72, 11}, {83, 11}};
-constexpr Column kRegular{94, 16}, kForPayment{110, 22}, kExtraA{132, 16}, kExtraB{148, 16}, kVorn{164, 13},
+constexpr Column kDate{0, 18}, kDay{18, 8};
+constexpr Column kTimes[6] = {{26, 10.5}, {36.5, 10.5}, {47, 10.5}, {57.5, 10.5}, {68, 10.5}, {78.5, 10.5}};
+constexpr Column kRegular{89, 17}, kForPayment{106, 22}, kExtraA{128, 18}, kExtraB{146, 18}, kVorn{164, 13},
     kPays{177, 13};
 
 QRectF at(const Column& column, double top, double height = kLine)
@@ -202,7 +202,8 @@ void TWorkersSeleryRFrm::defineBands()
     m_workerGroup = &QR1.addGroupHeader(u"WorkerCode"_s, 9);
     m_workerGroup->name = u"GroupHeaderBand1"_s;
     TReportExpr& name = m_workerGroup->addExpr({0, 2, w, 6}, [this] {
-        return u"Name: "_s + text(Qry1, u"EngName"_s) + u"    "_s + text(Qry1, u"Name"_s) + u"    "_s
+        // The mark keeps the month after the Hebrew name, where the line puts it.
+        return u"Name: "_s + text(Qry1, u"EngName"_s) + u"    "_s + text(Qry1, u"Name"_s) + u"\u200E    "_s
                + text(Qry1, u"AMonth"_s) + u"/"_s + text(Qry1, u"Ayear"_s);
     });
     name.font = bold;

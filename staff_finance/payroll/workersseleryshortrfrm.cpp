@@ -22,11 +22,11 @@ struct Column {
     double right;
     double width;
 };
-constexpr Column kWorker{0, 42}, kVornNo{42, 14}, kPassport{56, 20};
-constexpr Column kHoursColumns[4] = {{76, 14}, {90, 14}, {104, 14}, {118, 14}};
-constexpr Column kPrices[3] = {{132, 13}, {145, 13}, {158, 13}};
-constexpr Column kBonuses{171, 16}, kTotal{187, 20}, kAdvances{207, 16}, kLeft{223, 18};
-constexpr Column kDays[3] = {{241, 12}, {253, 12}, {265, 12}};
+constexpr Column kWorker{0, 42}, kVornNo{42, 14}, kPassport{56, 18};
+constexpr Column kHoursColumns[4] = {{74, 13}, {87, 13}, {100, 13}, {113, 13}};
+constexpr Column kPrices[3] = {{126, 13}, {139, 13}, {152, 13}};
+constexpr Column kBonuses{165, 16}, kTotal{181, 20}, kAdvances{201, 16}, kLeft{217, 18};
+constexpr Column kDays[3] = {{235, 14}, {249, 14}, {263, 14}};
 constexpr double kWidth = 277;
 
 QRectF at(const Column& column, double top, double height = kLine)
