@@ -9,3 +9,4 @@ export QT_QPA_PLATFORM=offscreen
 "$root/build/bin/account_bench" "$@"
 "$root/build/bin/workerspower_bench" "$@"
 "$root/build/bin/bank_bench" "$@"
+"$root/build/bin/invoices_bench" "$@"

@@ -4,6 +4,7 @@
 #include "budget/budgetclausesperuserfrm.h"
 #include "budget/invoicesubjectsfrm.h"
 #include "clients/clientsfrm.h"
+#include "invoices/invoicefrm.h"
 #include "payroll/workersdaysofffrm.h"
 #include "payroll/workershoursroundfrm.h"
 #include "payroll/workerspaymentsfrm.h"
@@ -108,6 +109,11 @@ void registerStaffFinanceScreens(ScreenRegistry& registry)
     });
     registry.registerScreen(u"TBankDiaryFrm"_s, [](TTvADOConnection&, QWidget* parent) -> QWidget* {
         return BankDiaryFrm ? BankDiaryFrm : new TBankDiaryFrm(*Data, parent);
+    });
+    // The invoice window and the flower window are each made anew when their own instance is
+    // gone; the opener names the flower window and sets each one's card type.
+    registry.registerScreen(u"TInvoiceFrm"_s, [](TTvADOConnection&, QWidget* parent) -> QWidget* {
+        return new TInvoiceFrm(*Data, parent);
     });
     registry.registerScreen(u"TWorkersPowerFrm"_s, [](TTvADOConnection& connection, QWidget* parent) -> QWidget* {
         return WorkersPowerFrm ? WorkersPowerFrm : new TWorkersPowerFrm(connection, parent);

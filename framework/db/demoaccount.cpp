@@ -15,6 +15,7 @@ void addDemoRecords(TTvADOConnection& connection, int userCode, int year)
                  {u"VornLocal_AddDemoDeliveryNotes;1"_s, false},
                  {u"VornLocal_AddDemoPackhouse;1"_s, false},
                  {u"VornLocal_AddDemoPalletTransmissions;1"_s, false},
+                 {u"VornLocal_AddDemoInvoices;1"_s, false},
                  {u"VornLocal_AddDemoQuorvanePlots;1"_s, true}};
     for (const auto& demo : demos) {
         TTvADOStoredProc proc(connection, demo.procedure);

@@ -205,6 +205,8 @@ protected:
     void setExtOptions(const TGridExtOptions& options) { m_extOptions = options; }
     // A list read only once the user has said what to read: creation leaves it closed.
     void setOpenAtCreate(bool on) { m_openAtCreate = on; }
+    // The key its layouts are kept under, for a screen renamed before its creation.
+    void setLayoutKey(const QString& key) { m_layoutKey = key; }
     const TGridExtOptions& extOptions() const { return m_extOptions; }
     TTvADODataSet& Qry1() { return *m_qry1; }
 

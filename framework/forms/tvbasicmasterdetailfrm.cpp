@@ -78,6 +78,7 @@ public:
     using TTvBasicGridFrm::clearColumns;
     using TTvBasicGridFrm::setDataSet;
     using TTvBasicGridFrm::setKeyField;
+    using TTvBasicGridFrm::setLayoutKey;
     using TTvBasicGridFrm::writtenFields;
 
     // The document's handlers stand in for the grid's own.
@@ -108,6 +109,7 @@ TTvBasicMasterDetailFrm::TTvBasicMasterDetailFrm(TTvADOConnection& connection, c
       m_dQry(std::make_unique<TTvADODataSet>(this))
 {
     DestroyOnClose = true;   // a document screen is never kept hidden
+    m_screenNameSuffix = MainFrm ? MainFrm->ScreenNameSuffix : QString();
     m_hQry->setObjectName(u"HQry"_s);
     m_dQry->setObjectName(u"DQry"_s);
     // Held in memory: a reconnect after a failed command elsewhere leaves the document as the
@@ -284,6 +286,9 @@ void TTvBasicMasterDetailFrm::createScreen()
 
 void TTvBasicMasterDetailFrm::FormCreate()
 {
+    // A second window of a screen is named by its opener after it was made: its lines keep
+    // their layout under its own name.
+    m_lines->setLayoutKey(MakeScreenName(objectName(), m_screenNameSuffix));
     if (language() > 1) {
         m_btnClose->setToolTip(LangText(701));
         m_btnClose->setToolTip(LangText(705));

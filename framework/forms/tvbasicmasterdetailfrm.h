@@ -123,6 +123,7 @@ private:
     QString m_headerKeyField;
     QString m_lineKeyField;
     QString m_lineHeaderField;
+    QString m_screenNameSuffix;   // the opener's, taken at construction
     bool m_deletingHeader = false;
     bool m_navigatorOnHeader = false;
 

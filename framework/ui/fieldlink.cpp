@@ -70,9 +70,12 @@ void TFieldLink::load()
         text = isDate(f->dataType()) ? f->asDateTime().date().toString(kDateFormat) : f->displayText();
     m_loading = true;
     if (auto* edit = qobject_cast<QLineEdit*>(m_control)) {
-        if (edit->text() != text && !(edit->hasFocus() && edit->isModified() && !isDate(f ? f->dataType() : ftUnknown)))
+        // What the user is typing stays, however many changes the field's own handlers make.
+        const bool typing = edit->hasFocus() && edit->isModified() && !isDate(f ? f->dataType() : ftUnknown);
+        if (edit->text() != text && !typing)
             edit->setText(text);
-        edit->setModified(false);
+        if (!typing)
+            edit->setModified(false);
     } else if (auto* memo = qobject_cast<QPlainTextEdit*>(m_control)) {
         if (memo->toPlainText() != text)
             memo->setPlainText(text);
@@ -106,6 +109,8 @@ void TFieldLink::write()
                     return;   // an empty mask left as it was
             } else if (text.isEmpty() && !isTextType(f.dataType())) {
                 value = QVariant();
+            } else if (isFloatType(f.dataType())) {
+                value = QString(text).remove(u',');   // as a display format groups thousands
             } else {
                 value = text;
             }

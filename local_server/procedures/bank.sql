@@ -44,6 +44,12 @@ SELECT CASE WHEN session_lang() = 2
        AS "@PError"
 FROM BankDiary WHERE UserCode = @PUser AND AccountCode = @PSerial
 HAVING count(*) > 0;
+SELECT CASE WHEN session_lang() = 2
+            THEN 'The bank account cannot be deleted, it still has: invoices (' || count(*) || ')'
+            ELSE 'לא ניתן למחוק את חשבון הבנק, עדיין רשומות בו: חשבוניות (' || count(*) || ')' END
+       AS "@PError"
+FROM InvoiceH WHERE UserCode = @PUser AND AccountSerial = @PSerial
+HAVING count(*) > 0;
 DELETE FROM BankAccounts WHERE UserCode = @PUser AND UserSerial = @PSerial;
 
 -- The bank diary -------------------------------------------------------------------------------

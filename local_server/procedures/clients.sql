@@ -30,8 +30,8 @@ UPDATE Clients SET Name = @PName, Address = @PAddress, City = @PCity, Zip = @PZi
 WHERE UserCode = @PUser AND UserSerial = @PSerial;
 
 -- procedure SP500d_Clients;1
--- A client that delivery notes, branches, discounts or bank diary lines name stays; the refusal
--- counts them.
+-- A client that delivery notes, branches, discounts, bank diary lines or invoices name stays; the
+-- refusal counts them.
 -- use client_of_the_account
 WITH r (English, Hebrew, Count) AS (
     SELECT 'delivery notes', 'תעודות משלוח',
@@ -42,7 +42,9 @@ WITH r (English, Hebrew, Count) AS (
            (SELECT count(*) FROM ClientsDiscounts WHERE UserCode = @PUser AND ClientCode = @PSerial)
     UNION ALL SELECT 'bank diary lines', 'תנועות ביומן הבנק',
            (SELECT count(*) FROM BankDiary WHERE UserCode = @PUser AND PaymentSourceCode = 2
-                                             AND SupplierCode = @PSerial))
+                                             AND SupplierCode = @PSerial)
+    UNION ALL SELECT 'invoices', 'חשבוניות',
+           (SELECT count(*) FROM InvoiceH WHERE UserCode = @PUser AND ClientCode = @PSerial))
 SELECT raise_error(CASE WHEN session_lang() = 2
     THEN 'The client cannot be deleted, it still has: '
          || group_concat(English || ' (' || Count || ')', ', ')

@@ -124,6 +124,8 @@ VALUES (@PUser, trim(@PTable), coalesce(CASE lower(trim(@PTable))
         WHEN 'rodentcontrol' THEN (SELECT max(UserSerial) FROM RodentControl WHERE UserCode = @PUser)
         WHEN 'postharvesttreatments' THEN (SELECT max(UserSerial) FROM PostHarvestTreatments WHERE UserCode = @PUser)
         WHEN 'bankdiary' THEN (SELECT max(UserSerial) FROM BankDiary WHERE UserCode = @PUser)
+        WHEN 'invoiceh' THEN (SELECT max(UserSerial) FROM InvoiceH WHERE UserCode = @PUser)
+        WHEN 'invoicehd' THEN (SELECT max(UserSerial) FROM InvoiceHD WHERE UserCode = @PUser)
     END, 0) + 1)
 ON CONFLICT (UserCode, TableName) DO UPDATE SET LastKey = max(LastKey + 1, excluded.LastKey)
 RETURNING LastKey AS "@PKey1";
@@ -495,7 +497,8 @@ SELECT Code, CASE WHEN session_lang() = 2 THEN coalesce(EngName, Name) ELSE Name
 FROM PaymentMethods ORDER BY Code;
 
 -- procedure SP75s_Coins;1
-SELECT Code, Name, EngName, Sign, IsoCode FROM Coins ORDER BY Code;
+SELECT Code, CASE WHEN session_lang() = 2 THEN coalesce(EngName, Name) ELSE Name END AS Name, EngName, Sign, IsoCode
+FROM Coins ORDER BY Code;
 
 -- A grower's own lists -------------------------------------------------------------------------------
 

@@ -114,6 +114,11 @@ SELECT CASE WHEN @LangCode = 2
             ELSE 'לא ניתן למחוק את תעודה ' || SendNo || ', היא חויבה בחשבונית' END AS "@PError"
 FROM SendH WHERE UserCode = @PUser AND UserSerial = @PSerial AND LastInvoiceSerial >= 1;
 SELECT CASE WHEN @LangCode = 2
+            THEN 'The delivery note cannot be deleted, it still has: invoice lines (' || count(*) || ')'
+            ELSE 'לא ניתן למחוק את התעודה, עדיין רשומות עליה: שורות חשבונית (' || count(*) || ')' END AS "@PError"
+FROM InvoiceHD WHERE UserCode = @PUser AND SendSerial = @PSerial
+HAVING count(*) > 0;
+SELECT CASE WHEN @LangCode = 2
             THEN 'The delivery note cannot be deleted, it still has: lines (' || count(*) || ')'
             ELSE 'לא ניתן למחוק את התעודה, עדיין רשומות בה: שורות (' || count(*) || ')' END AS "@PError"
 FROM SendHD WHERE UserCode = @PUser AND MasterSerial = @PSerial
@@ -169,13 +174,19 @@ UPDATE SendHD SET LineNumber = coalesce(@PLineNumber, LineNumber),
 WHERE UserCode = @PUser AND UserSerial = @PSerial;
 
 -- procedure SP503D_SendHD;1
--- A line whose packing items are recorded stays until they are removed.
+-- A line whose packing items are recorded stays until they are removed, as does one an invoice's
+-- line came from.
 SELECT raise_error(CASE WHEN session_lang() = 2 THEN 'The line was not found' ELSE 'השורה לא נמצאה' END)
 WHERE NOT EXISTS (SELECT 1 FROM SendHD WHERE UserCode = @PUser AND UserSerial = @PSerial);
 SELECT raise_error(CASE WHEN session_lang() = 2
                         THEN 'The line cannot be deleted, it still has: packing items (' || count(*) || ')'
                         ELSE 'לא ניתן למחוק את השורה, עדיין רשומים בה: פריטי אריזה (' || count(*) || ')' END)
 FROM PackTree WHERE UserCode = @PUser AND TreeSource = 2 AND MasterSerial = @PSerial
+HAVING count(*) > 0;
+SELECT raise_error(CASE WHEN session_lang() = 2
+                        THEN 'The line cannot be deleted, it still has: invoice lines (' || count(*) || ')'
+                        ELSE 'לא ניתן למחוק את השורה, עדיין רשומות עליה: שורות חשבונית (' || count(*) || ')' END)
+FROM InvoiceHD WHERE UserCode = @PUser AND SendHDSerial = @PSerial
 HAVING count(*) > 0;
 DELETE FROM SendHD WHERE UserCode = @PUser AND UserSerial = @PSerial;
 

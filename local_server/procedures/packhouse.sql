@@ -4,7 +4,8 @@
 -- procedure SP2000_ImportPalletsFromQuorvane;1
 -- The day's pallets in the buffer become delivery notes to the marketer's client, one note per
 -- entry note. Products missing from the products for marketing are added first; an entry note
--- that already has a closed note stays as it is; a draft is deleted and entered again.
+-- that already has a closed note, or one an invoice charged, stays as it is; a draft is deleted
+-- and entered again.
 CREATE TEMP TABLE ImportPallets AS
 SELECT rowid AS Seq, DOCNO, SUPNAME, ACTNAME, SERIAL, QUANT, TQUANT, PLATNUM, PART, PARTNAME, PARTDES
 FROM QuorvanePalletsBuffer
@@ -26,7 +27,7 @@ INSERT INTO ImportNotes (DocNo) SELECT DISTINCT DOCNO FROM ImportPallets;
 DELETE FROM ImportNotes
 WHERE EXISTS (SELECT 1 FROM SendH h JOIN Clients c ON c.UserCode = h.UserCode AND c.UserSerial = h.ClientCode
               WHERE h.UserCode = @User AND c.MarketerCode = @MarketerCode AND h.ExtNo = ImportNotes.DocNo
-                AND h.Closed = 1);
+                AND (h.Closed = 1 OR h.LastInvoiceSerial >= 1));
 CREATE TEMP TABLE ImportDrafts AS
 SELECT h.UserSerial FROM SendH h JOIN Clients c ON c.UserCode = h.UserCode AND c.UserSerial = h.ClientCode
 WHERE h.UserCode = @User AND c.MarketerCode = @MarketerCode AND h.Closed = 0

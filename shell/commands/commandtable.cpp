@@ -269,13 +269,13 @@ std::vector<CommandRow> buildRows()
     add(send(m, u"SendTpPackHouseMnu"_s, 2024, u"ת.משלוח למיון"_s, u"SendTpPackHouseMnuClick"_s, 4, 0));
     add(send(m, u"MnuSend"_s, 186, u"ת.משלוח - לשווק"_s, u"SendActExecute"_s, 1, 0));
     add(single(m, u"mnuInvoice"_s, 187, u"חשבוניות לקוח/משווק"_s, u"InvoiceActExecute"_s, u"TInvoiceFrm"_s,
-               {{P::Field, {}, u"InvoiceMode"_s, num(1)}, {P::Control, u"DateRange"_s, u"date"_s, from(ValueFrom::Today)}}));
+               {{P::Field, {}, u"CardType"_s, num(1)}, {P::Control, u"DateRange"_s, u"date"_s, from(ValueFrom::Today)}}));
     add(web(m, u"N38"_s, 188, u"דו\"ח משלוחים"_s, u"Send1RptAct"_s));
     add(sep(m, u"N37"_s, 189));
     add(send(m, u"N79"_s, 190, u"ת.משלוח פרחים"_s, u"SendFloowersActExecute"_s, 2, 0));
     {
         CommandRow tp = single(m, u"TP1"_s, 191, u"קליטת TP"_s, u"TpActExecute"_s, u"TInvoiceFrm"_s,
-                               {{P::Name, u"TpFrm"_s, {}}, {P::Field, {}, u"InvoiceMode"_s, num(2)},
+                               {{P::Name, u"TpFrm"_s, {}}, {P::Field, {}, u"CardType"_s, num(2)},
                                 {P::Call, {}, u"SetupFlowersColumns"_s},
                                 {P::Control, u"DateRange"_s, u"date"_s, from(ValueFrom::Today)}});
         tp.instance = u"TpFrm"_s;

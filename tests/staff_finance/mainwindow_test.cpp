@@ -1,4 +1,4 @@
-// The clients, suppliers, subjects, clauses and bank screens reached as a grower reaches them: the real
+// The clients, suppliers, subjects, clauses, bank and invoice screens reached as a grower reaches them: the real
 // main window on the local database, connected to the demo account, and its commands.
 #include "framework/data/dm.h"
 #include "framework/db/localprovider.h"
@@ -13,6 +13,7 @@
 #include "staff_finance/budget/budgetclausesperuserfrm.h"
 #include "staff_finance/budget/invoicesubjectsfrm.h"
 #include "staff_finance/clients/clientsfrm.h"
+#include "staff_finance/invoices/invoicefrm.h"
 #include "staff_finance/register.h"
 #include "staff_finance/suppliers/suppliersfrm.h"
 #include "support/tempsettings.h"
@@ -72,6 +73,8 @@ TEST(FinanceScreensFromTheMainWindow, EachCommandOpensItsScreenAndDisconnectingC
         {"N88", [] { return static_cast<QWidget*>(BudgetClausesPerUserFrm); }},
         {"MnuAccounts", [] { return static_cast<QWidget*>(BankAccountFrm); }},
         {"MnuBankDiary", [] { return static_cast<QWidget*>(BankDiaryFrm); }},
+        {"mnuInvoice", [] { return static_cast<QWidget*>(InvoiceFrm); }},
+        {"TP1", [] { return static_cast<QWidget*>(TpFrm); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.command);
@@ -84,6 +87,10 @@ TEST(FinanceScreensFromTheMainWindow, EachCommandOpensItsScreenAndDisconnectingC
         command->trigger();   // one window of each
         EXPECT_EQ(c.screen(), first);
     }
+    // The invoices and the flowers taken in are two windows, each of its card type.
+    ASSERT_NE(InvoiceFrm, TpFrm);
+    EXPECT_EQ(InvoiceFrm->CardType, 1);
+    EXPECT_EQ(TpFrm->CardType, 2);
     // The bank diary's shortcut shows the one diary.
     auto* bank = frm->findChild<QToolButton*>(u"btnBank"_s);
     ASSERT_TRUE(bank->isEnabled());
@@ -99,7 +106,8 @@ TEST(FinanceScreensFromTheMainWindow, EachCommandOpensItsScreenAndDisconnectingC
         EXPECT_TRUE(!c.screen() || !c.screen()->isVisible()) << c.command;
     frm.reset();
     for (QWidget* w : std::initializer_list<QWidget*>{ClientsFrm, SuppliersFrm, InvoiceSubjectsFrm,
-                                                      BudgetClausesPerUserFrm, BankAccountFrm, BankDiaryFrm, List1Frm})
+                                                      BudgetClausesPerUserFrm, BankAccountFrm, BankDiaryFrm,
+                                                      InvoiceFrm, TpFrm, List1Frm})
         delete w;
     delete DesktopAlert.data();
     Data = nullptr;

@@ -50,7 +50,7 @@ class TProbeFrm final : public QWidget {
     Q_OBJECT
     Q_PROPERTY(int MarketerCode MEMBER MarketerCode)
     Q_PROPERTY(bool UseQuorvane MEMBER UseQuorvane)
-    Q_PROPERTY(int InvoiceMode MEMBER InvoiceMode)
+    Q_PROPERTY(int CardType MEMBER CardType)
 public:
     TProbeFrm(const QString& className, const QVariantMap& args) : className(className), args(args)
     {
@@ -83,7 +83,7 @@ public:
     QStringList calls;
     int MarketerCode = -1;
     bool UseQuorvane = false;
-    int InvoiceMode = 0;
+    int CardType = 0;
 };
 
 class CommandsTest : public DatabaseTest {
@@ -181,7 +181,7 @@ TEST_F(CommandsTest, EachCommandOpensItsScreenAsItsPatternSays)
          u"TInvoiceFrm"_s, 2,
          [](TProbeFrm& w) {
              EXPECT_EQ(w.objectName(), u"TpFrm"_s);
-             EXPECT_EQ(w.InvoiceMode, 2);
+             EXPECT_EQ(w.CardType, 2);
              EXPECT_EQ(w.calls, (QStringList{u"SetupFlowersColumns"_s, u"SetupFlowersColumns"_s}));
              EXPECT_EQ(w.child<QDateEdit>("DateRange")->date(), QDate::currentDate());
          }},

@@ -9,6 +9,7 @@
 #include "framework/db/dberror.h"
 #include "framework/pickers/list1frm.h"
 #include "framework/ui/lookupcombo.h"
+#include "support/listpick.h"
 #include "support/testseams.h"
 
 #include <QTableView>
@@ -68,17 +69,7 @@ protected:
     // The selection list answers OK on the row of `pick` in `keyField`, and tells what it offered.
     void pickFromList(const QString& keyField, int pick, QStringList* offered = nullptr, QString* title = nullptr)
     {
-        questions.dialogHandler = [=](QDialog&) {
-            TDataSet& shown = *List1Frm->DS1();
-            if (offered) {
-                offered->clear();
-                for (shown.First(); !shown.Eof(); shown.Next())
-                    *offered << shown.FieldByName(keyField).asString();
-            }
-            if (title)
-                *title = List1Frm->windowTitle();
-            return shown.Locate(keyField, pick) ? int(mrOk) : int(mrCancel);
-        };
+        answerList(questions, keyField, pick, offered, title);
     }
     // A line of the account written straight to the database.
     void addLine(int account, int serial, double money, const QDate& valueDate, int source = 1, int payer = 1)

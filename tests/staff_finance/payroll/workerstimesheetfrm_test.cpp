@@ -292,6 +292,37 @@ TEST_F(TimeSheetTest, CancelLeavesWithoutSavingAndTheWindowsCloseSaves)
     }
 }
 
+TEST_F(TimeSheetTest, DaysFromOutsideCarryTheirOwnDayAndAreSavedWithTheMonth)
+{
+    // As the clock import fills a sheet: shown without modality, its day counter set to 1.
+    addDay(kWorker, QDate(kYear, kMonth, 30), u"06:00"_s, u"14:00"_s, kHolding);
+    TWorkersTimeSheetFrm& frm = sheet();
+    TTvADODataSet& rows = frm.Qry1();
+    frm.LastDay = 1;
+    const struct {
+        int day;
+        int payingNo;
+        int from, to;
+    } punches[] = {{31, kHolding, 6, 12}, {31, 40, 13, 17}, {2, kHolding, 7, 15}};
+    for (const auto& p : punches) {
+        SCOPED_TRACE(p.payingNo);
+        ASSERT_FALSE(rows.Locate(u"ADay;VornNo;VornPayingNo"_s, QVariantList{p.day, kHolding, p.payingNo}));
+        frm.AppendOutsideDay();   // after the 31st too: the day comes with it
+        rows.FieldByName(u"ADay"_s).setValue(p.day);
+        rows.FieldByName(u"VornPayingNo"_s).setValue(p.payingNo);
+        rows.FieldByName(u"s1"_s).setValue(may(p.day, p.from));
+        rows.FieldByName(u"e1"_s).setValue(may(p.day, p.to));
+        rows.Post();
+        EXPECT_TRUE(rows.Locate(u"ADay;VornNo;VornPayingNo"_s, QVariantList{p.day, kHolding, p.payingNo}));
+    }
+    // Typed by the user, a day past the month's last is still refused.
+    frm.LastDay = 31;
+    EXPECT_THROW(rows.Append(), TDbError);
+    frm.btnCommitClick();
+    EXPECT_FALSE(frm.isVisible());
+    EXPECT_EQ(days(kWorker, kYear, kMonth), u"2 07:00-15:00 30 06:00-14:00 31 06:00-12:00 31 13:00-17:00"_s);
+}
+
 TEST_F(TimeSheetTest, TheEmbeddedDatabaseSavesAMonthWholeOrNotAtAll)
 {
     addDay(kWorker, QDate(kYear, kMonth, 3), u"06:00"_s, u"14:00"_s, kHolding);
