@@ -15,7 +15,11 @@
 #include "framework/utils/files.h"
 #include "shell/webreports/webreportcommands.h"
 
+#include "framework/db/adodataset.h"
+#include "framework/reports/tvbasicrptfrm.h"
+
 #include <QDir>
+#include <QTimer>
 #include <QUrl>
 
 using namespace Qt::StringLiterals;
@@ -35,6 +39,55 @@ QString SalaryExportFileName()
 {
     const QString folder = GetMyDocumentsFolder();
     return (folder.isEmpty() ? QDir::tempPath() : folder) + u"/Work.xlsx"_s;
+}
+
+void SetUpMonthList(TTvADODataSet& list, const QString& objectName, const QString& procedure, bool withWorkers)
+{
+    list.setObjectName(objectName);
+    list.CommandText = procedure;
+    list.setLockType(ltReadOnly);
+    list.addParam(u"@PUser"_s, ftInteger, pdInput);
+    list.addParam(u"@PMonth"_s, ftInteger, pdInput);
+    list.addParam(u"@PYear"_s, ftInteger, pdInput);
+    if (withWorkers)
+        list.addParam(u"@PWorkers"_s, ftString, pdInput, QString(), kWorkersSize);
+}
+
+void OpenMonthList(TTvADODataSet& list, TTvADOConnection& connection, int userCode, const TPayrollMonth& month,
+                   const QString* workers)
+{
+    list.Close();
+    list.setConnection(&connection);
+    list.ParamByName(u"@PUser"_s).setValue(userCode);
+    list.ParamByName(u"@PMonth"_s).setValue(month.month);
+    list.ParamByName(u"@PYear"_s).setValue(month.year);
+    if (workers)
+        list.ParamByName(u"@PWorkers"_s).setValue(*workers);
+    list.Open();
+    list.fetchAll();
+    list.setConnection(nullptr);
+}
+
+void AddMakerFooter(TPageReport& report)
+{
+    const double w = report.printableWidth();
+    TReportBand& footer = report.addBand(TReportBandKind::PageFooter, 8);
+    footer.name = u"PageFooterBand1"_s;
+    footer.addShape({0, 0, w, 1}, TReportShape::HorizontalLine);
+    TReportLabel& maker = footer.addLabel({0, 1, w, 6}, u"טברניל - הוורן"_s);
+    maker.font.setPointSizeF(8);
+    maker.alignment = Qt::AlignHCenter | Qt::AlignVCenter;
+}
+
+void PreviewInsteadOfShowing(TTvBasicRptFrm& form, const TDataSet& rows)
+{
+    QTimer::singleShot(0, &form, [&form, &rows] {
+        form.hide();
+        if (rows.Active() && !rows.IsEmpty())
+            form.Preview();
+        else
+            form.close();
+    });
 }
 
 // --- the letterhead ---------------------------------------------------------------------------

@@ -8,9 +8,14 @@
 #include <QString>
 
 class TData;
+class TDataSet;
+class TPageReport;
 class TRangeFrm;
 class TReportBand;
 class TReportLabel;
+class TTvADOConnection;
+class TTvADODataSet;
+class TTvBasicRptFrm;
 class TWorkersSeleryFrm;
 
 enum class TSalaryReportType { Summary = 0, Detailed = 1, TotalsOnly = 2, Cumulative = 3, TotalsToSheet = 4 };
@@ -39,3 +44,14 @@ private:
 
 // The month of a form's rows as "month/year".
 QString SalaryMonthText(const TPayrollMonth& month);
+
+// A form's list of a month: the procedure with "@PUser", "@PMonth" and "@PYear", and the chosen
+// workers' comma list "@PWorkers" (text 1000) when it takes one.
+void SetUpMonthList(TTvADODataSet& list, const QString& objectName, const QString& procedure, bool withWorkers);
+// Read whole on the connection, then detached from it.
+void OpenMonthList(TTvADODataSet& list, TTvADOConnection& connection, int userCode, const TPayrollMonth& month,
+                   const QString* workers = nullptr);
+// The foot of every page of both forms.
+void AddMakerFooter(TPageReport& report);
+// A form opened as a screen (the registry's tour) shows its preview of `rows` instead, and closes.
+void PreviewInsteadOfShowing(TTvBasicRptFrm& form, const TDataSet& rows);

@@ -60,6 +60,27 @@ bool sameHolding(const TField& vornNo, const TField& payingNo)
     return !vornNo.isNull() && !payingNo.isNull() && vornNo.asInteger() == payingNo.asInteger();
 }
 
+// The data module's general list on a calculation procedure of the month; closed, its
+// parameters dropped, however the calculation ends.
+struct TMonthSums {
+    TTvADODataSet& list;
+    TMonthSums(TTvADODataSet& general, const QString& procedure, const TPayrollMonth& month) : list(general)
+    {
+        list.Close();
+        list.CommandType = cmdStoredProc;
+        list.CommandText = procedure;
+        list.clearParams();
+        list.addParam(u"@PUser"_s, ftInteger, pdInput, userCode());
+        list.addParam(u"@PMonth"_s, ftInteger, pdInput, month.month);
+        list.addParam(u"@PYear"_s, ftInteger, pdInput, month.year);
+    }
+    ~TMonthSums()
+    {
+        list.Close();
+        list.clearParams();
+    }
+};
+
 // Turns the switch off for a bulk step and on again however it ends.
 struct SwitchOff {
     bool& flag;
@@ -372,18 +393,8 @@ void TWorkersSeleryMainFrm::lblCalculateClick()
         QApplication::restoreOverrideCursor();
         workers.EnableControls();
     });
-    TTvADODataSet& sums = *m_data.GenQrySP;
-    sums.Close();
-    sums.CommandType = cmdStoredProc;
-    sums.CommandText = u"SP24calc_WorkersSelerysC;1"_s;
-    sums.clearParams();
-    sums.addParam(u"@PUser"_s, ftInteger, pdInput, userCode());
-    sums.addParam(u"@PMonth"_s, ftInteger, pdInput, m_month.month);
-    sums.addParam(u"@PYear"_s, ftInteger, pdInput, m_month.year);
-    auto closeSums = qScopeGuard([&] {
-        sums.Close();
-        sums.clearParams();
-    });
+    const TMonthSums calculation(*m_data.GenQrySP, u"SP24calc_WorkersSelerysC;1"_s, m_month);
+    TTvADODataSet& sums = calculation.list;
     const SwitchOff off(Recalculate);
     sums.Open();
     for (sums.First(); !sums.Eof(); sums.Next()) {
@@ -440,18 +451,8 @@ void TWorkersSeleryMainFrm::lblRefreshAdvancesClick()
     rows.CheckBrowseMode();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
-    TTvADODataSet& payments = *m_data.GenQrySP;
-    payments.Close();
-    payments.CommandType = cmdStoredProc;
-    payments.CommandText = u"SP24calc_Payments;1"_s;
-    payments.clearParams();
-    payments.addParam(u"@PUser"_s, ftInteger, pdInput, userCode());
-    payments.addParam(u"@PMonth"_s, ftInteger, pdInput, m_month.month);
-    payments.addParam(u"@PYear"_s, ftInteger, pdInput, m_month.year);
-    auto closePayments = qScopeGuard([&] {
-        payments.Close();
-        payments.clearParams();
-    });
+    const TMonthSums calculation(*m_data.GenQrySP, u"SP24calc_Payments;1"_s, m_month);
+    TTvADODataSet& payments = calculation.list;
     const SwitchOff off(Recalculate);
     payments.Open();
     QHash<int, double> advances;

@@ -5,8 +5,6 @@
 
 #include <QDate>
 
-#include <QTimer>
-
 using namespace Qt::StringLiterals;
 
 TWorkersSeleryRFrm* WorkersSeleryRFrm = nullptr;
@@ -46,20 +44,8 @@ TWorkersSeleryRFrm::TWorkersSeleryRFrm(TRangeFrm& range, QWidget* parent) : TTvB
     WorkersSeleryRFrm = this;
     setObjectName(u"WorkersSeleryRFrm"_s);
     setAttribute(Qt::WA_DeleteOnClose);
-    Qry1.setObjectName(u"Qry1"_s);
-    Qry1.CommandText = u"SP24sB_WorkersFromWorkersSelerys;1"_s;
-    Qry1.setLockType(ltReadOnly);
-    Qry1.addParam(u"@PUser"_s, ftInteger, pdInput);
-    Qry1.addParam(u"@PMonth"_s, ftInteger, pdInput);
-    Qry1.addParam(u"@PYear"_s, ftInteger, pdInput);
-    Qry1.addParam(u"@PWorkers"_s, ftString, pdInput, QString(), 1000);
-
-    TimeSheetQry.setObjectName(u"TimeSheetQry"_s);
-    TimeSheetQry.CommandText = u"SP22s_WorkersTimeSheet;1"_s;
-    TimeSheetQry.setLockType(ltReadOnly);
-    TimeSheetQry.addParam(u"@PUser"_s, ftInteger, pdInput);
-    TimeSheetQry.addParam(u"@PMonth"_s, ftInteger, pdInput);
-    TimeSheetQry.addParam(u"@PYear"_s, ftInteger, pdInput);
+    SetUpMonthList(Qry1, u"Qry1"_s, u"SP24sB_WorkersFromWorkersSelerys;1"_s, true);
+    SetUpMonthList(TimeSheetQry, u"TimeSheetQry"_s, u"SP22s_WorkersTimeSheet;1"_s, false);
     TimeSheetQry.addParam(u"@PWorker"_s, ftInteger, pdInput);
     for (const char16_t* name : {u"ADate", u"s1", u"e1", u"s2", u"e2", u"s3", u"e3"})
         TimeSheetQry.addField(QString::fromUtf16(name), ftDateTime);
@@ -82,13 +68,7 @@ TWorkersSeleryRFrm::TWorkersSeleryRFrm(TRangeFrm& range, QWidget* parent) : TTvB
         d.FieldByName(u"DayOfWeek"_s).setValue(date.isNull() ? QVariant() : QVariant(date.asDateTime().date().dayOfWeek() % 7 + 1));
     };
 
-    PaymentsQry.setObjectName(u"PaymentsQry"_s);
-    PaymentsQry.CommandText = u"SP23sA_workersPayments;1"_s;
-    PaymentsQry.setLockType(ltReadOnly);
-    PaymentsQry.addParam(u"@PUser"_s, ftInteger, pdInput);
-    PaymentsQry.addParam(u"@PMonth"_s, ftInteger, pdInput);
-    PaymentsQry.addParam(u"@PYear"_s, ftInteger, pdInput);
-    PaymentsQry.addParam(u"@PWorkers"_s, ftString, pdInput, QString(), 1000);
+    SetUpMonthList(PaymentsQry, u"PaymentsQry"_s, u"SP23sA_workersPayments;1"_s, true);
 
     QR1.dataSet = &Qry1;
     QR1.direction = Qt::LeftToRight;
@@ -147,23 +127,11 @@ bool TWorkersSeleryRFrm::OpenMonth(TTvADOConnection& connection, int userCode, c
                                    const QString& workers)
 {
     m_connection = &connection;
-    const auto open = [&](TTvADODataSet& rows, bool withWorkers) {
-        rows.Close();
-        rows.setConnection(&connection);
-        rows.ParamByName(u"@PUser"_s).setValue(userCode);
-        rows.ParamByName(u"@PMonth"_s).setValue(month.month);
-        rows.ParamByName(u"@PYear"_s).setValue(month.year);
-        if (withWorkers)
-            rows.ParamByName(u"@PWorkers"_s).setValue(workers);
-        rows.Open();
-        rows.fetchAll();
-        rows.setConnection(nullptr);
-    };
     PaymentsQry.Close();
     TimeSheetQry.Close();
     if (m_detailsShown)
-        open(PaymentsQry, true);
-    open(Qry1, true);
+        OpenMonthList(PaymentsQry, connection, userCode, month, &workers);
+    OpenMonthList(Qry1, connection, userCode, month, &workers);
     return !Qry1.IsEmpty();
 }
 
@@ -367,22 +335,11 @@ void TWorkersSeleryRFrm::defineBands()
     label(kPairs[4], money + 2 * kLine, u"Other days"_s);
     amount(kPairs[5], money + 2 * kLine, field(u"OtherDays"), kHours);
 
-    TReportBand& footer = QR1.addBand(TReportBandKind::PageFooter, 8);
-    footer.name = u"PageFooterBand1"_s;
-    footer.addShape({0, 0, w, 1}, TReportShape::HorizontalLine);
-    TReportLabel& maker = footer.addLabel({0, 1, w, 6}, u"טברניל - הוורן"_s);
-    maker.font = small;
-    maker.alignment = Qt::AlignHCenter | Qt::AlignVCenter;
+    AddMakerFooter(QR1);
 }
 
 void TWorkersSeleryRFrm::showEvent(QShowEvent* event)
 {
     TTvBasicRptFrm::showEvent(event);
-    QTimer::singleShot(0, this, [this] {
-        hide();
-        if (Qry1.Active() && !Qry1.IsEmpty())
-            Preview();
-        else
-            close();
-    });
+    PreviewInsteadOfShowing(*this, Qry1);
 }

@@ -5,8 +5,6 @@
 #include "framework/forms/gridexport.h"
 #include "framework/ui/gridutils.h"
 
-#include <QTimer>
-
 using namespace Qt::StringLiterals;
 
 TWorkersSeleryShortRFrm* WorkersSeleryShortRFrm = nullptr;
@@ -69,12 +67,7 @@ TWorkersSeleryShortRFrm::TWorkersSeleryShortRFrm(TRangeFrm& range, QWidget* pare
     WorkersSeleryShortRFrm = this;
     setObjectName(u"WorkersSeleryShortRFrm"_s);
     setAttribute(Qt::WA_DeleteOnClose);
-    Qry1.setObjectName(u"Qry1"_s);
-    Qry1.CommandText = u"SP24s_WorkersFromWorkersSelerys;1"_s;
-    Qry1.setLockType(ltReadOnly);
-    Qry1.addParam(u"@PUser"_s, ftInteger, pdInput);
-    Qry1.addParam(u"@PMonth"_s, ftInteger, pdInput);
-    Qry1.addParam(u"@PYear"_s, ftInteger, pdInput);
+    SetUpMonthList(Qry1, u"Qry1"_s, u"SP24s_WorkersFromWorkersSelerys;1"_s, false);
     QR1.dataSet = &Qry1;
     QR1.orientation = QPageLayout::Landscape;
     QR1.direction = Qt::RightToLeft;
@@ -92,14 +85,7 @@ TWorkersSeleryShortRFrm::~TWorkersSeleryShortRFrm()
 bool TWorkersSeleryShortRFrm::OpenMonth(TTvADOConnection& connection, int userCode, const TPayrollMonth& month)
 {
     m_month = month;
-    Qry1.Close();
-    Qry1.setConnection(&connection);
-    Qry1.ParamByName(u"@PUser"_s).setValue(userCode);
-    Qry1.ParamByName(u"@PMonth"_s).setValue(month.month);
-    Qry1.ParamByName(u"@PYear"_s).setValue(month.year);
-    Qry1.Open();
-    Qry1.fetchAll();
-    Qry1.setConnection(nullptr);
+    OpenMonthList(Qry1, connection, userCode, month);
     return !Qry1.IsEmpty();
 }
 
@@ -237,22 +223,11 @@ void TWorkersSeleryShortRFrm::defineBands(TRangeFrm& range)
     summary.name = u"SummaryBand1"_s;
     sums(summary, u"סה\"כ לדו\"ח"_s);
 
-    TReportBand& footer = QR1.addBand(TReportBandKind::PageFooter, 8);
-    footer.name = u"PageFooterBand1"_s;
-    footer.addShape({0, 0, kWidth, 1}, TReportShape::HorizontalLine);
-    TReportLabel& maker = footer.addLabel({0, 1, kWidth, 6}, u"טברניל - הוורן"_s);
-    maker.font = small;
-    maker.alignment = Qt::AlignHCenter | Qt::AlignVCenter;
+    AddMakerFooter(QR1);
 }
 
 void TWorkersSeleryShortRFrm::showEvent(QShowEvent* event)
 {
     TTvBasicRptFrm::showEvent(event);
-    QTimer::singleShot(0, this, [this] {
-        hide();
-        if (Qry1.Active() && !Qry1.IsEmpty())
-            Preview();
-        else
-            close();
-    });
+    PreviewInsteadOfShowing(*this, Qry1);
 }
