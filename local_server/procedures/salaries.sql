@@ -152,19 +152,20 @@ SELECT WorkerCode, VornNo, VornPayingNo, RegHours, RegHoursForCalc, ExtraHours, 
 FROM temp.SalarySums ORDER BY rowid;
 DROP TABLE temp.SalarySums;
 
--- procedure SP24calc_InAdvanceSelerys;1
+-- fragment MonthAdvances
 -- Each worker's advances of the month.
 SELECT WorkerCode, sum(TotMoney) AS InAdvance
 FROM WorkersPayments
 WHERE UserCode = @PUser AND AYear = @PYear AND AMonth = @PMonth
 GROUP BY WorkerCode ORDER BY WorkerCode;
 
+-- procedure SP24calc_InAdvanceSelerys;1
+-- The advances a typed row of a worker takes.
+-- use MonthAdvances
+
 -- procedure SP24calc_Payments;1
--- Each worker's advances of the month, for refreshing the rows' advances.
-SELECT WorkerCode, sum(TotMoney) AS InAdvance
-FROM WorkersPayments
-WHERE UserCode = @PUser AND AYear = @PYear AND AMonth = @PMonth
-GROUP BY WorkerCode ORDER BY WorkerCode;
+-- The advances the rows are refreshed with.
+-- use MonthAdvances
 
 -- Statements -------------------------------------------------------------------------------------
 

@@ -12,7 +12,9 @@
 #include "framework/ui/questions.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QHBoxLayout>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QSet>
@@ -123,6 +125,9 @@ TWorkersSeleryMainFrm::TWorkersSeleryMainFrm(TData& data, TWorkersSeleryFrm& hub
         top->insertWidget(3, m_lblCalculate);
         top->insertWidget(4, m_lblRefreshAdvances);
     }
+    // The rows are the hub's month's, as the hub's month moves.
+    connect(hub.cmbMonth(), &QComboBox::currentIndexChanged, this, [this] { runGuarded([this] { followHub(); }); });
+    connect(hub.edtYear(), &QLineEdit::editingFinished, this, [this] { runGuarded([this] { followHub(); }); });
     connect(m_lblCalculate, &QPushButton::clicked, this, [this] { runGuarded([this] { lblCalculateClick(); }); });
     connect(m_lblRefreshAdvances, &QPushButton::clicked, this,
             [this] { runGuarded([this] { lblRefreshAdvancesClick(); }); });
@@ -265,7 +270,7 @@ void TWorkersSeleryMainFrm::openMonth()
 
 void TWorkersSeleryMainFrm::followHub()
 {
-    if (!m_hub)
+    if (!m_hub || !Qry1().Active())
         return;
     const TPayrollMonth month = m_hub->payrollMonth();
     if (month.year == m_month.year && month.month == m_month.month)
@@ -273,14 +278,6 @@ void TWorkersSeleryMainFrm::followHub()
     Qry1().CheckBrowseMode();
     m_month = month;
     openMonth();
-}
-
-// Shown again from the hub after its month moved: the rows are the hub's month's.
-void TWorkersSeleryMainFrm::showEvent(QShowEvent* event)
-{
-    TTvBasicGridFrm::showEvent(event);
-    if (Qry1().Active())
-        runGuarded([this] { followHub(); });
 }
 
 void TWorkersSeleryMainFrm::FormClose(TCloseAction& action)

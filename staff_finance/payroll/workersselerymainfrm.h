@@ -42,7 +42,6 @@ public:
 protected:
     void FormCreate() override;
     void FormClose(TCloseAction& action) override;
-    void showEvent(QShowEvent* event) override;
     bool beforePost(TTvADODataSet& rows) override;
     void writeRow(TTvADODataSet& rows, bool inserting) override;
     void removeRow(TTvADODataSet& rows) override;

@@ -333,3 +333,23 @@ TEST_F(WorkersSeleryMainFrmTest, CalculationThatFailsKeepsTheRowsBeforeAndRestor
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_FALSE(data().WorkersQry->ControlsDisabled());
 }
+
+TEST_F(WorkersSeleryMainFrmTest, RowsFollowTheHubsMonth)
+{
+    sql(u"INSERT INTO WorkersSelerys (UserCode, WorkerCode, Ayear, AMonth, VornNo, VornPayingNo) VALUES "
+        "(5, 2, 2025, 3, 1, 1), (5, 3, 2025, 4, 1, 1), (5, 5, 2025, 4, 1, 1)"_s);
+    TWorkersSeleryMainFrm& frm = open();
+    EXPECT_EQ(frm.Qry1().RecordCount(), 1);
+    WorkersSeleryFrm->cmbMonth()->setCurrentIndex(3);
+    EXPECT_EQ(frm.windowTitle(), u"חישוב שכר      אפריל - 2025"_s);
+    EXPECT_EQ(frm.Qry1().RecordCount(), 2);
+    EXPECT_EQ(paramValue(lastCall(u"SP24calc_InAdvanceSelerys;1"_s), u"@PMonth"_s), QVariant(4));
+    frm.Qry1().Append();
+    EXPECT_EQ(frm.Qry1().FieldByName(u"AMonth"_s).asInteger(), 4);
+    frm.Qry1().Cancel();
+    // A year that is no number leaves the rows as they are and says so.
+    WorkersSeleryFrm->edtYear()->setText(u"20x5"_s);
+    Q_EMIT WorkersSeleryFrm->edtYear()->editingFinished();
+    EXPECT_EQ(questions.errors.size(), 1);
+    EXPECT_EQ(frm.Qry1().RecordCount(), 2);
+}
