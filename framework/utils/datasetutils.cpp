@@ -1,8 +1,7 @@
 #include "datasetutils.h"
+#include "dateparts.h"
 
 #include "framework/db/dataset.h"
-
-#include <QDateTime>
 
 namespace {
 template <typename T, typename Read>
@@ -25,14 +24,7 @@ double SumFloatField(TDataSet& dataSet, const QString& fieldName)
 
 double SumDurationField(TDataSet& dataSet, const QString& fieldName)
 {
-    // By the date and the time apart: the local clock's offset in 1899 is not today's.
-    const QDate dayZero(1899, 12, 30);
-    return sumOverClone<double>(dataSet, fieldName, [&](const TField& f) {
-        if (f.isNull())
-            return 0.0;
-        const QDateTime at = f.asDateTime();
-        return double(dayZero.daysTo(at.date())) + at.time().msecsSinceStartOfDay() / 86400000.0;
-    });
+    return sumOverClone<double>(dataSet, fieldName, [](const TField& f) { return DurationOfDayZero(f.asDateTime()); });
 }
 
 int SumIntegerField(TDataSet& dataSet, const QString& fieldName)

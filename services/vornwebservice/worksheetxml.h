@@ -3,6 +3,8 @@
 // that the load gives.
 #pragma once
 
+#include "framework/utils/dateparts.h"
+
 #include <QDateTime>
 #include <QString>
 #include <array>
@@ -31,9 +33,6 @@ struct TWorkSheetDay {
 const std::array<QString, 6>& WorkSheetTimeNames();
 // Day zero at midnight: the value of an unset time.
 QDateTime WorkSheetDayZero();
-// A duration as the fraction of a day it is (9 hours: 0.375), and back, to the millisecond.
-double DurationOfDayZero(const QDateTime& duration);
-QDateTime DayZeroDuration(double days);
 
 // The written form: "NewDataSet" holding a "Table1" per day, each with every element in order,
 // no declaration and no white space; an empty value as an opening and a closing tag.

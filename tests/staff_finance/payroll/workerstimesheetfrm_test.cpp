@@ -13,6 +13,7 @@
 #include "support/loopbackhttpserver.h"
 #include "support/soaptest.h"
 
+#include <QDateTimeEdit>
 #include <QLabel>
 #include <QPushButton>
 
@@ -203,6 +204,43 @@ TEST_F(TimeSheetTest, AnIntervalMayNotEndBeforeItStarts)
         else
             rows.Cancel();
     }
+}
+
+TEST_F(TimeSheetTest, EnterGoesOnDownPostsANewDayAndTheDateEditorTakesAnEndPastMidnight)
+{
+    TWorkersTimeSheetFrm& frm = sheet();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&frm));
+    QTableView* grid = frm.dbGrid1();
+    TTvADODataSet& rows = frm.Qry1();
+    const auto column = [&](const char16_t* field) { return frm.gridModel()->columnOf(QString::fromUtf16(field)); };
+    const auto enter = [&](const char16_t* field) {
+        grid->setCurrentIndex(frm.gridModel()->index(grid->currentIndex().row(), column(field)));
+    };
+    frm.LastDay = 2;
+    rows.Append();   // the 3rd, its times unset
+    grid->setFocus();
+
+    enter(u"s1");
+    EXPECT_TRUE(frm.edtDate()->isVisibleTo(&frm));
+    QTest::keyClick(grid, Qt::Key_Return);   // the next column, not the base's picker
+    EXPECT_EQ(grid->currentIndex().column(), column(u"e1"));
+    EXPECT_EQ(rows.State(), dsInsert);
+
+    // The editor of the column entered writes its date as well: an end on the next day.
+    rows.FieldByName(u"s1"_s).setValue(typed(22));
+    frm.edtDate()->setDateTime(may(4, 2));
+    Q_EMIT frm.edtDate()->editingFinished();
+    EXPECT_EQ(rows.FieldByName(u"e1"_s).asDateTime(), may(4, 2));
+    EXPECT_EQ(rows.FieldByName(u"s1"_s).asDateTime(), may(3, 22));
+    enter(u"Holiday");
+    EXPECT_FALSE(frm.edtDate()->isVisibleTo(&frm));
+
+    QTest::keyClick(grid, Qt::Key_Down);   // a new day with its start posts before the grid moves on
+    EXPECT_EQ(rows.State(), dsBrowse);
+    EXPECT_EQ(rows.pendingCount(), 1);
+    EXPECT_TRUE(rows.Locate(u"ADay"_s, 3));
+    EXPECT_EQ(rows.FieldByName(u"e1"_s).asDateTime(), may(4, 2));
+    EXPECT_TRUE(frm.btnCommit()->isEnabled());
 }
 
 TEST_F(TimeSheetTest, TwentyTwoDaysOfEightHoursSaveAndSumTo176)
