@@ -27,7 +27,13 @@
 #include "plots/fieldssyncfrm.h"
 #include "plots/fieldwrites.h"
 #include "plots/newfieldfrm.h"
+#include "protocols/copysprayprotocolnewfrm.h"
+#include "protocols/protocolsfrm.h"
 #include "protocols/protocolwrites.h"
+#include "protocols/spraycomviewfrm.h"
+#include "protocols/spraymaterialscombinationfrm.h"
+#include "protocols/spraymetirialsbyprotocolfrm.h"
+#include "protocols/spraymetirialsbyprotocolnewfrm.h"
 #include "sprayorders/spraycmd1rfrm.h"
 #include "sprayorders/spraycmdrfrm.h"
 #include "surveys/risksfrm.h"
@@ -78,7 +84,9 @@ void registerCropRecordsHooks(TData& data)
     };
     TData* module = &data;
     hooks.InsertProtocol = [conn, module](TTvADODataSet& list) {
-        InsertProtocol(*conn, list, module->ProtocolsMarketerCode);
+        // The protocols window's own marketer code: the materials screen may have changed the
+        // list's since the window opened.
+        InsertProtocol(*conn, list, ProtocolsFrm ? ProtocolsFrm->MarketerCode : module->ProtocolsMarketerCode);
         // The new-system list shows the user's own protocols: it follows the insert.
         module->ProtocolsNewQry->Close();
         module->ProtocolsNewQry->Open();
@@ -206,5 +214,28 @@ void registerCropRecordsScreens(ScreenRegistry& registry)
     });
     registry.registerScreen(u"TRisksFrm"_s, [](TTvADOConnection&, QWidget* parent) -> QWidget* {
         return RisksFrm ? RisksFrm : new TRisksFrm(*Data, parent);
+    });
+    registry.registerScreenWithArgs(u"TProtocolsFrm"_s,
+                                    [](TTvADOConnection&, const QVariantMap& args, QWidget* parent) -> QWidget* {
+        return ProtocolsFrm ? ProtocolsFrm
+                            : TProtocolsFrm::CreateForMarketer(parent, args.value(u"MarketerCode"_s, 0).toInt());
+    });
+    registry.registerScreen(u"TCopySprayProtocolNewFrm"_s, [](TTvADOConnection&, QWidget* parent) -> QWidget* {
+        return CopySprayProtocolNewFrm ? CopySprayProtocolNewFrm : new TCopySprayProtocolNewFrm(*Data, parent);
+    });
+    registry.registerScreen(u"TSprayMetirialsByProtocolNewFrm"_s, [](TTvADOConnection&, QWidget* parent) -> QWidget* {
+        return SprayMetirialsByProtocolNewFrm ? SprayMetirialsByProtocolNewFrm
+                                              : new TSprayMetirialsByProtocolNewFrm(*Data, parent);
+    });
+    registry.registerScreen(u"TSprayMetirialsByProtocolFrm"_s, [](TTvADOConnection&, QWidget* parent) -> QWidget* {
+        return SprayMetirialsByProtocolFrm ? SprayMetirialsByProtocolFrm
+                                           : new TSprayMetirialsByProtocolFrm(*Data, parent);
+    });
+    registry.registerScreen(u"TSprayMaterialsCombinationFrm"_s, [](TTvADOConnection&, QWidget* parent) -> QWidget* {
+        return SprayMaterialsCombinationFrm ? SprayMaterialsCombinationFrm
+                                            : new TSprayMaterialsCombinationFrm(*Data, parent);
+    });
+    registry.registerScreen(u"TSprayComViewFrm"_s, [](TTvADOConnection&, QWidget* parent) -> QWidget* {
+        return SprayComViewFrm ? SprayComViewFrm : new TSprayComViewFrm(*Data, parent);
     });
 }

@@ -285,6 +285,7 @@ void TData::setUpListFields()
     for (const auto& [list, fields] : lists)
         AddFields(*list, fields);
     ClientsQry->addField(u"AkivutFormula"_s, ftWideString, 100);
+    UnitsQry->addField(u"UseInSprayDiary"_s, ftBoolean);
     ClientsQry->addField(u"MarketerCode"_s, ftInteger);
     ProductsQry->addLookupField(u"LuDepartment"_s, ftWideString, 50, u"DepartmentCode"_s, DepartmentsQry, u"Code"_s,
                                 u"Name"_s);

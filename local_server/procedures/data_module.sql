@@ -478,15 +478,21 @@ SELECT Code, CASE WHEN @PLang = 2 THEN coalesce(EngName, Name) ELSE Name END AS 
 FROM WorkersDaysOffTypes ORDER BY Code;
 
 -- procedure M309_PestsGroups
+-- Group 0 first: every group.
+SELECT 0 AS Code, CASE WHEN @PLang = 2 THEN 'All groups' ELSE 'כל הקבוצות' END AS Name
+UNION ALL
 SELECT Code, CASE WHEN @PLang = 2 THEN coalesce(EngName, Name) ELSE Name END AS Name
 FROM PestsGroups ORDER BY Code;
 
 -- procedure M303s_PestsList;1
--- Group 0 or none: every pest.
-SELECT Code, CASE WHEN @PLang = 2 THEN coalesce(EngName, Name) ELSE Name END AS Name, PestGroupCode
-FROM Pests
-WHERE coalesce(@PestGroupCode, 0) <= 0 OR PestGroupCode = @PestGroupCode
-ORDER BY Name;
+-- Group 0 or none: every pest. Pest 0 first: no pest chosen, every pest.
+SELECT Code, Name, PestGroupCode
+FROM (SELECT 0 AS Code, CASE WHEN @PLang = 2 THEN 'All pests' ELSE 'כל המטרות' END AS Name, 0 AS PestGroupCode
+      UNION ALL
+      SELECT Code, CASE WHEN @PLang = 2 THEN coalesce(EngName, Name) ELSE Name END AS Name, PestGroupCode
+      FROM Pests
+      WHERE coalesce(@PestGroupCode, 0) <= 0 OR PestGroupCode = @PestGroupCode)
+ORDER BY Code <> 0, Name;
 
 -- procedure SP33sl_FieldsOp;1
 SELECT Code, CASE WHEN @PLang = 2 THEN coalesce(EngName, Name) ELSE Name END AS Name, UserCanEdit
