@@ -42,6 +42,11 @@ private:
     TReportLabel* m_vatNo = nullptr;
 };
 
+// What both forms print by: a line's height in millimetres, and the masks of hours and money.
+inline constexpr double kSalaryLine = 5;
+inline const QString kSalaryHours = QStringLiteral("##0.##");
+inline const QString kSalaryMoney = QStringLiteral("###,##0.##");
+
 // The month of a form's rows as "month/year".
 QString SalaryMonthText(const TPayrollMonth& month);
 

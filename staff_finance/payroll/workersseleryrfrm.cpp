@@ -10,9 +10,6 @@ using namespace Qt::StringLiterals;
 TWorkersSeleryRFrm* WorkersSeleryRFrm = nullptr;
 
 namespace {
-constexpr double kLine = 5;
-const QString kHours = u"##0.##"_s;
-const QString kMoney = u"###,##0.##"_s;
 const Qt::Alignment kLeft = Qt::AlignLeft | Qt::AlignAbsolute | Qt::AlignVCenter;
 
 // The time sheet's columns from the left: each one's left edge and width, in millimetres.
@@ -25,7 +22,7 @@ constexpr Column kTimes[6] = {{26, 10.5}, {36.5, 10.5}, {47, 10.5}, {57.5, 10.5}
 constexpr Column kRegular{89, 17}, kForPayment{106, 22}, kExtraA{128, 18}, kExtraB{146, 18}, kVorn{164, 13},
     kPays{177, 13};
 
-QRectF at(const Column& column, double top, double height = kLine)
+QRectF at(const Column& column, double top, double height = kSalaryLine)
 {
     return {column.left, top, column.width, height};
 }
@@ -65,7 +62,8 @@ TWorkersSeleryRFrm::TWorkersSeleryRFrm(TRangeFrm& range, QWidget* parent) : TTvB
         d.FieldByName(u"CalcTotExtra2"_s).setValue(d.FieldByName(u"TotExtra2"_s).asFloat() * 24);
         const TField& date = d.FieldByName(u"ADate"_s);
         // Sunday is the week's first day.
-        d.FieldByName(u"DayOfWeek"_s).setValue(date.isNull() ? QVariant() : QVariant(date.asDateTime().date().dayOfWeek() % 7 + 1));
+        d.FieldByName(u"DayOfWeek"_s)
+            .setValue(date.isNull() ? QVariant() : QVariant(date.asDateTime().date().dayOfWeek() % 7 + 1));
     };
 
     SetUpMonthList(PaymentsQry, u"PaymentsQry"_s, u"SP23sA_workersPayments;1"_s, true);
@@ -186,7 +184,7 @@ void TWorkersSeleryRFrm::defineBands()
     };
 
     // The days of the time sheet.
-    m_timeSheet = &QR1.addSubDetail(TimeSheetQry, kLine);
+    m_timeSheet = &QR1.addSubDetail(TimeSheetQry, kSalaryLine);
     m_timeSheet->name = u"SubDetailTimeSheet"_s;
     TReportBand& daysHeader = m_timeSheet->addHeader(10);
     daysHeader.name = u"TimeSheetHeader"_s;
@@ -224,52 +222,52 @@ void TWorkersSeleryRFrm::defineBands()
         m_timeSheet->addExpr(at(kTimes[i], 0), [this, field] { return timeText(TimeSheetQry.FieldByName(field)); })
             .font = small;
     }
-    cell(*m_timeSheet, kRegular, TimeSheetQry, u"CalcTotRegulat"_s, kHours);
-    cell(*m_timeSheet, kForPayment, TimeSheetQry, u"TotRegularForSelery"_s, kHours);
-    cell(*m_timeSheet, kExtraA, TimeSheetQry, u"CalcTotExtra"_s, kHours);
-    cell(*m_timeSheet, kExtraB, TimeSheetQry, u"CalcTotExtra2"_s, kHours);
+    cell(*m_timeSheet, kRegular, TimeSheetQry, u"CalcTotRegulat"_s, kSalaryHours);
+    cell(*m_timeSheet, kForPayment, TimeSheetQry, u"TotRegularForSelery"_s, kSalaryHours);
+    cell(*m_timeSheet, kExtraA, TimeSheetQry, u"CalcTotExtra"_s, kSalaryHours);
+    cell(*m_timeSheet, kExtraB, TimeSheetQry, u"CalcTotExtra2"_s, kSalaryHours);
     cell(*m_timeSheet, kVorn, TimeSheetQry, u"VornNo"_s);
     cell(*m_timeSheet, kPays, TimeSheetQry, u"VornPayingNo"_s);
 
-    TReportBand& daysFooter = m_timeSheet->addFooter(2 * kLine + 2);
+    TReportBand& daysFooter = m_timeSheet->addFooter(2 * kSalaryLine + 2);
     daysFooter.name = u"TimeSheetFooter"_s;
     daysFooter.addShape({0, 0, w, 1}, TReportShape::HorizontalLine);
-    TReportLabel& totalHours = daysFooter.addLabel({0, 1, 60, kLine}, u"Total hours"_s);
+    TReportLabel& totalHours = daysFooter.addLabel({0, 1, 60, kSalaryLine}, u"Total hours"_s);
     totalHours.font = smallBold;
     totalHours.alignment = kLeft;
     for (auto& [column, field] : {std::pair{kRegular, u"RegularHours"_s}, {kForPayment, u"RegularHoursForCalc"_s},
                                   {kExtraA, u"ExtraHours"_s}, {kExtraB, u"ExtraHours2"_s}}) {
-        TReportDBText& value = daysFooter.addDBText(at(column, 1), Qry1, field, kHours);
+        TReportDBText& value = daysFooter.addDBText(at(column, 1), Qry1, field, kSalaryHours);
         value.font = smallBold;
         value.alignment = kLeft;
     }
-    TReportLabel& totalDays = daysFooter.addLabel({0, 1 + kLine, 60, kLine}, u"Total days"_s);
+    TReportLabel& totalDays = daysFooter.addLabel({0, 1 + kSalaryLine, 60, kSalaryLine}, u"Total days"_s);
     totalDays.font = smallBold;
     totalDays.alignment = kLeft;
-    TReportDBText& days = daysFooter.addDBText(at(kRegular, 1 + kLine), TimeSheetQry, u"ToatlDays"_s);
+    TReportDBText& days = daysFooter.addDBText(at(kRegular, 1 + kSalaryLine), TimeSheetQry, u"ToatlDays"_s);
     days.font = smallBold;
     days.alignment = kLeft;
 
     // The advances paid in the month.
-    m_payments = &QR1.addSubDetail(PaymentsQry, kLine);
+    m_payments = &QR1.addSubDetail(PaymentsQry, kSalaryLine);
     m_payments->name = u"SubDetailPayments"_s;
-    TReportBand& paymentsHeader = m_payments->addHeader(2 * kLine + 3);
+    TReportBand& paymentsHeader = m_payments->addHeader(2 * kSalaryLine + 3);
     paymentsHeader.name = u"PaymentsHeader"_s;
-    TReportLabel& payments = paymentsHeader.addLabel({0, 2, 60, kLine}, u"Payments"_s);
+    TReportLabel& payments = paymentsHeader.addLabel({0, 2, 60, kSalaryLine}, u"Payments"_s);
     payments.font = bold;
     payments.alignment = kLeft;
     constexpr Column kPaid{0, 25}, kSum{25, 25}, kRemarks{50, 90};
-    title(paymentsHeader, kPaid, u"Date"_s, 2 + kLine, kLine);
-    title(paymentsHeader, kSum, u"Sum"_s, 2 + kLine, kLine);
-    title(paymentsHeader, kRemarks, u"Remarks"_s, 2 + kLine, kLine);
+    title(paymentsHeader, kPaid, u"Date"_s, 2 + kSalaryLine, kSalaryLine);
+    title(paymentsHeader, kSum, u"Sum"_s, 2 + kSalaryLine, kSalaryLine);
+    title(paymentsHeader, kRemarks, u"Remarks"_s, 2 + kSalaryLine, kSalaryLine);
     cell(*m_payments, kPaid, PaymentsQry, u"ADate"_s, u"dd/MM/yyyy"_s);
-    cell(*m_payments, kSum, PaymentsQry, u"TotMoney"_s, kMoney);
+    cell(*m_payments, kSum, PaymentsQry, u"TotMoney"_s, kSalaryMoney);
     cell(*m_payments, kRemarks, PaymentsQry, u"Remarks"_s);
-    TReportBand& paymentsFooter = m_payments->addFooter(kLine + 1);
+    TReportBand& paymentsFooter = m_payments->addFooter(kSalaryLine + 1);
     paymentsFooter.name = u"PaymentsFooter"_s;
     paymentsFooter.addShape({0, 0, 140, 1}, TReportShape::HorizontalLine);
-    title(paymentsFooter, kPaid, u"Total"_s, 1, kLine);
-    TReportDBText& paid = paymentsFooter.addDBText(at(kSum, 1), Qry1, u"InAdvancePayments"_s, kMoney);
+    title(paymentsFooter, kPaid, u"Total"_s, 1, kSalaryLine);
+    TReportDBText& paid = paymentsFooter.addDBText(at(kSum, 1), Qry1, u"InAdvancePayments"_s, kSalaryMoney);
     paid.font = smallBold;
     paid.alignment = kLeft;
 
@@ -305,35 +303,35 @@ void TWorkersSeleryRFrm::defineBands()
     label(kValues[1], top, u"Regular Hours for payment"_s);
     label(kValues[2], top, u"Extra A"_s);
     label(kValues[3], top, u"Extra B"_s);
-    label(kCaption, top + kLine, u"Total hours"_s);
-    amount(kValues[0], top + kLine, field(u"RegularHours"), kHours);
-    amount(kValues[1], top + kLine, field(u"RegularHoursForCalc"), kHours);
-    amount(kValues[2], top + kLine, field(u"ExtraHours"), kHours);
-    amount(kValues[3], top + kLine, field(u"ExtraHours2"), kHours);
-    label(kCaption, top + 2 * kLine, u"Hour price"_s);
-    amount(kValues[0], top + 2 * kLine, field(u"PricePerRegularHour"), kMoney);
-    amount(kValues[2], top + 2 * kLine, field(u"PricePerExtraHours"), kMoney);
-    amount(kValues[3], top + 2 * kLine, field(u"PricePerExtraHours2"), kMoney);
+    label(kCaption, top + kSalaryLine, u"Total hours"_s);
+    amount(kValues[0], top + kSalaryLine, field(u"RegularHours"), kSalaryHours);
+    amount(kValues[1], top + kSalaryLine, field(u"RegularHoursForCalc"), kSalaryHours);
+    amount(kValues[2], top + kSalaryLine, field(u"ExtraHours"), kSalaryHours);
+    amount(kValues[3], top + kSalaryLine, field(u"ExtraHours2"), kSalaryHours);
+    label(kCaption, top + 2 * kSalaryLine, u"Hour price"_s);
+    amount(kValues[0], top + 2 * kSalaryLine, field(u"PricePerRegularHour"), kSalaryMoney);
+    amount(kValues[2], top + 2 * kSalaryLine, field(u"PricePerExtraHours"), kSalaryMoney);
+    amount(kValues[3], top + 2 * kSalaryLine, field(u"PricePerExtraHours2"), kSalaryMoney);
     constexpr Column kPairs[6] = {{0, 22}, {22, 30}, {60, 22}, {82, 30}, {120, 22}, {142, 30}};
-    const double money = top + 3 * kLine + 1;
+    const double money = top + 3 * kSalaryLine + 1;
     label(kPairs[0], money, u"SubTotal"_s);
-    amount(kPairs[1], money, subTotal, kMoney);
+    amount(kPairs[1], money, subTotal, kSalaryMoney);
     label(kPairs[2], money, u"Bonuses"_s);
-    amount(kPairs[3], money, bonuses, kMoney);
+    amount(kPairs[3], money, bonuses, kSalaryMoney);
     label(kPairs[4], money, u"Total"_s);
-    amount(kPairs[5], money, [subTotal, bonuses] { return subTotal() + bonuses(); }, kMoney);
-    label(kPairs[0], money + kLine, u"Payments"_s);
-    amount(kPairs[1], money + kLine, field(u"InAdvancePayments"), kMoney);
-    label(kPairs[2], money + kLine, u"Left to pay"_s);
-    amount(kPairs[3], money + kLine, [this] {
+    amount(kPairs[5], money, [subTotal, bonuses] { return subTotal() + bonuses(); }, kSalaryMoney);
+    label(kPairs[0], money + kSalaryLine, u"Payments"_s);
+    amount(kPairs[1], money + kSalaryLine, field(u"InAdvancePayments"), kSalaryMoney);
+    label(kPairs[2], money + kSalaryLine, u"Left to pay"_s);
+    amount(kPairs[3], money + kSalaryLine, [this] {
         return Qry1.FieldByName(u"TotalPayment"_s).asFloat() - Qry1.FieldByName(u"InAdvancePayments"_s).asFloat();
-    }, kMoney);
-    label(kPairs[0], money + 2 * kLine, u"Days off"_s);
-    amount(kPairs[1], money + 2 * kLine, field(u"DaysOff"), kHours);
-    label(kPairs[2], money + 2 * kLine, u"Sickness days"_s);
-    amount(kPairs[3], money + 2 * kLine, field(u"SicknessDays"), kHours);
-    label(kPairs[4], money + 2 * kLine, u"Other days"_s);
-    amount(kPairs[5], money + 2 * kLine, field(u"OtherDays"), kHours);
+    }, kSalaryMoney);
+    label(kPairs[0], money + 2 * kSalaryLine, u"Days off"_s);
+    amount(kPairs[1], money + 2 * kSalaryLine, field(u"DaysOff"), kSalaryHours);
+    label(kPairs[2], money + 2 * kSalaryLine, u"Sickness days"_s);
+    amount(kPairs[3], money + 2 * kSalaryLine, field(u"SicknessDays"), kSalaryHours);
+    label(kPairs[4], money + 2 * kSalaryLine, u"Other days"_s);
+    amount(kPairs[5], money + 2 * kSalaryLine, field(u"OtherDays"), kSalaryHours);
 
     AddMakerFooter(QR1);
 }

@@ -10,9 +10,6 @@ using namespace Qt::StringLiterals;
 TWorkersSeleryShortRFrm* WorkersSeleryShortRFrm = nullptr;
 
 namespace {
-constexpr double kLine = 5;
-const QString kHours = u"##0.##"_s;
-const QString kMoney = u"###,##0.##"_s;
 const Qt::Alignment kRight = Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter;
 
 // The list's columns from the right edge of the landscape page: each one's right end and width.
@@ -27,11 +24,11 @@ constexpr Column kBonuses{165, 16}, kTotal{181, 20}, kAdvances{201, 16}, kLeft{2
 constexpr Column kDays[3] = {{235, 14}, {249, 14}, {263, 14}};
 constexpr double kWidth = 277;
 
-QRectF at(const Column& column, double top, double height = kLine)
+QRectF at(const Column& column, double top, double height = kSalaryLine)
 {
     return {kWidth - column.right - column.width, top, column.width, height};
 }
-QRectF spanning(const Column& first, const Column& last, double top, double height = kLine)
+QRectF spanning(const Column& first, const Column& last, double top, double height = kSalaryLine)
 {
     return {kWidth - last.right - last.width, top, last.right + last.width - first.right, height};
 }
@@ -149,11 +146,11 @@ void TWorkersSeleryShortRFrm::defineBands(TRangeFrm& range)
     title(spanning(kHoursColumns[0], kHoursColumns[3], top), u"מספר שעות"_s);
     const QString hourTitles[] = {u"רגילות"_s, u"רגילות לתשלום"_s, u"נוספות א"_s, u"נוספות ב"_s};
     for (int i = 0; i < 4; ++i)
-        title(at(kHoursColumns[i], top + kLine, 6), hourTitles[i]);
+        title(at(kHoursColumns[i], top + kSalaryLine, 6), hourTitles[i]);
     title(spanning(kPrices[0], kPrices[2], top), u"מחיר שעה"_s);
     const QString priceTitles[] = {u"רגילה"_s, u"נוספת א"_s, u"נוספת ב"_s};
     for (int i = 0; i < 3; ++i)
-        title(at(kPrices[i], top + kLine, 6), priceTitles[i]);
+        title(at(kPrices[i], top + kSalaryLine, 6), priceTitles[i]);
     title(at(kBonuses, top, 11), u"בונוסים"_s);
     title(at(kTotal, top, 11), u"סה\"כ"_s);
     title(at(kAdvances, top, 11), u"מקדמות"_s);
@@ -164,7 +161,7 @@ void TWorkersSeleryShortRFrm::defineBands(TRangeFrm& range)
     group.addShape({0, 19, kWidth, 1}, TReportShape::HorizontalLine);
 
     // A line per row.
-    TReportBand& detail = QR1.addBand(TReportBandKind::Detail, kLine);
+    TReportBand& detail = QR1.addBand(TReportBandKind::Detail, kSalaryLine);
     detail.name = u"DetailBand1"_s;
     const auto cell = [&](const Column& column, std::function<QString()> text) {
         TReportExpr& e = detail.addExpr(at(column, 0), std::move(text));
@@ -184,17 +181,17 @@ void TWorkersSeleryShortRFrm::defineBands(TRangeFrm& range)
     cell(kPassport, [this] { return Qry1.FieldByName(u"PassportNo"_s).asString(); });
     const char16_t* const hourFields[] = {u"RegularHours", u"RegularHoursForCalc", u"ExtraHours", u"ExtraHours2"};
     for (int i = 0; i < 4; ++i)
-        number(kHoursColumns[i], field(hourFields[i]), kHours);
+        number(kHoursColumns[i], field(hourFields[i]), kSalaryHours);
     const char16_t* const priceFields[] = {u"PricePerRegularHour", u"PricePerExtraHours", u"PricePerExtraHours2"};
     for (int i = 0; i < 3; ++i)
-        number(kPrices[i], field(priceFields[i]), kMoney);
-    number(kBonuses, bonuses, kMoney);
-    number(kTotal, field(u"TotalPayment"), kMoney);
-    number(kAdvances, field(u"InAdvancePayments"), kMoney);
-    number(kLeft, balance, kMoney);
+        number(kPrices[i], field(priceFields[i]), kSalaryMoney);
+    number(kBonuses, bonuses, kSalaryMoney);
+    number(kTotal, field(u"TotalPayment"), kSalaryMoney);
+    number(kAdvances, field(u"InAdvancePayments"), kSalaryMoney);
+    number(kLeft, balance, kSalaryMoney);
     const char16_t* const dayFields[] = {u"DaysOff", u"SicknessDays", u"OtherDays"};
     for (int i = 0; i < 3; ++i)
-        number(kDays[i], field(dayFields[i]), kHours);
+        number(kDays[i], field(dayFields[i]), kSalaryHours);
 
     // The sums of a group, and of the report.
     const auto sums = [&](TReportBand& band, const QString& caption) {
@@ -208,18 +205,18 @@ void TWorkersSeleryShortRFrm::defineBands(TRangeFrm& range)
             s.alignment = kRight;
         };
         for (int i = 0; i < 4; ++i)
-            sum(kHoursColumns[i], field(hourFields[i]), kHours);
-        sum(kBonuses, bonuses, kMoney);
-        sum(kTotal, field(u"TotalPayment"), kMoney);
-        sum(kAdvances, field(u"InAdvancePayments"), kMoney);
-        sum(kLeft, balance, kMoney);
+            sum(kHoursColumns[i], field(hourFields[i]), kSalaryHours);
+        sum(kBonuses, bonuses, kSalaryMoney);
+        sum(kTotal, field(u"TotalPayment"), kSalaryMoney);
+        sum(kAdvances, field(u"InAdvancePayments"), kSalaryMoney);
+        sum(kLeft, balance, kSalaryMoney);
         for (int i = 0; i < 3; ++i)
-            sum(kDays[i], field(dayFields[i]), kHours);
+            sum(kDays[i], field(dayFields[i]), kSalaryHours);
     };
-    TReportBand& groupFooter = group.addFooter(kLine + 3);
+    TReportBand& groupFooter = group.addFooter(kSalaryLine + 3);
     groupFooter.name = u"GroupFooterBand1"_s;
     sums(groupFooter, u"סה\"כ למשק"_s);
-    TReportBand& summary = QR1.addBand(TReportBandKind::Summary, kLine + 3);
+    TReportBand& summary = QR1.addBand(TReportBandKind::Summary, kSalaryLine + 3);
     summary.name = u"SummaryBand1"_s;
     sums(summary, u"סה\"כ לדו\"ח"_s);
 

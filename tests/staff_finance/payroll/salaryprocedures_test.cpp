@@ -26,7 +26,8 @@ TEST_F(SalaryProceduresTest, DemoMonthIsCalculatedAsTheScreenCalculatesIt)
     const QDate last = QDate::currentDate().addMonths(-1);
     auto sums = open(u"SP24calc_WorkersSelerysC;1"_s,
                      {{u"@PUser"_s, kUser}, {u"@PMonth"_s, last.month()}, {u"@PYear"_s, last.year()}});
-    auto rows = open(u"SP24s_WorkersSelerys;1"_s, {{u"@PUser"_s, kUser}, {u"@PYear"_s, last.year()}, {u"@PMonth"_s, last.month()}});
+    auto rows = open(u"SP24s_WorkersSelerys;1"_s,
+                     {{u"@PUser"_s, kUser}, {u"@PYear"_s, last.year()}, {u"@PMonth"_s, last.month()}});
     // A row for each worker and pair of holdings of the month's time sheets: worker 2's extra
     // hours paid by the neighbour are a row of their own.
     EXPECT_EQ(sums->RecordCount(), 9);
@@ -35,9 +36,9 @@ TEST_F(SalaryProceduresTest, DemoMonthIsCalculatedAsTheScreenCalculatesIt)
     for (rows->First(); !rows->Eof(); rows->Next()) {
         const auto f = [&](const char* name) { return rows->FieldByName(QString::fromLatin1(name)).asFloat(); };
         SCOPED_TRACE(rows->FieldByName(u"WorkerCode"_s).asInteger());
-        ASSERT_TRUE(sums->Locate(u"WorkerCode;VornNo;VornPayingNo"_s,
-                                 QVariantList{rows->FieldByName(u"WorkerCode"_s).value(), rows->FieldByName(u"VornNo"_s).value(),
-                                              rows->FieldByName(u"VornPayingNo"_s).value()}));
+        const QVariantList key{rows->FieldByName(u"WorkerCode"_s).value(), rows->FieldByName(u"VornNo"_s).value(),
+                               rows->FieldByName(u"VornPayingNo"_s).value()};
+        ASSERT_TRUE(sums->Locate(u"WorkerCode;VornNo;VornPayingNo"_s, key));
         const bool own = rows->FieldByName(u"VornNo"_s).asInteger() == rows->FieldByName(u"VornPayingNo"_s).asInteger();
         paidElsewhere += own ? 0 : 1;
         EXPECT_DOUBLE_EQ(f("RegularHours"), sums->FieldByName(u"RegHours"_s).asFloat());
