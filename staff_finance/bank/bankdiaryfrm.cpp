@@ -40,15 +40,14 @@ TBankDiaryFrm* BankDiaryFrm = nullptr;
 namespace {
 constexpr int kDefaultPaymentMethod = 3;   // a bank transfer
 constexpr int kSuppliers = 1;
+} // namespace
 
-// Money going out in red, coming in in blue.
-QColor amountColour(const QVariant& amount)
+QColor BankAmountColour(const QVariant& amount)
 {
     if (amount.isNull() || amount.toDouble() == 0)
         return {};
     return amount.toDouble() < 0 ? QColor(Qt::red) : QColor(Qt::blue);
 }
-} // namespace
 
 TBankDiaryFrm::TBankDiaryFrm(TData& data, QWidget* parent)
     : TTvBasicGridFrm(*data.Conn1, u"BankDiaryFrm"_s, parent), m_data(data)
@@ -182,7 +181,7 @@ void TBankDiaryFrm::declareLines()
         SetCaption(lines.FieldByName(name), c.tag);
         TGridColumn& column = addColumn(name, c.tag).width(c.width);
         if (name == u"TotMoney"_s)
-            column.displayMask(u"#,##0.00"_s).textColour(amountColour);
+            column.displayMask(u"#,##0.00"_s).textColour(BankAmountColour);
         else if (name.startsWith(u"Lu"_s))
             column.picker().readOnly();
         else if (name == u"PaymentSubject"_s)

@@ -77,3 +77,6 @@ private:
 };
 
 extern TBankDiaryFrm* BankDiaryFrm;
+
+// A bank diary amount's colour: money going out in red, coming in in blue, none for nothing.
+QColor BankAmountColour(const QVariant& amount);
