@@ -99,19 +99,19 @@ void TInvoiceAsist1Frm::declareRows()
     // What the user only reads has a white title.
     const TTitleStyle readOnlyTitle{QColor(0, 0, 128), true, false, QColor(Qt::white)};
     const bool perNote = Source != kNote && QryType == kPerNote;
-    TGridColumn& sendNo = addColumn(u"SendNo"_s, 1639).width(75).readOnly().titleStyle(readOnlyTitle);
-    TGridColumn& extNo = addColumn(u"ExtNo"_s, 5842).width(85).readOnly().titleStyle(readOnlyTitle);
-    if (!perNote) {
-        sendNo.hidden();
-        extNo.hidden();
-    }
+    addColumn(u"SendNo"_s, 1639).width(75).readOnly().titleStyle(readOnlyTitle);
+    addColumn(u"ExtNo"_s, 5842).width(85).readOnly().titleStyle(readOnlyTitle);
     addColumn(u"Name"_s, 5843).width(190).readOnly().titleStyle(readOnlyTitle);
     addColumn(u"Weight"_s, 5845).width(90).readOnly().titleStyle(readOnlyTitle).displayMask(u"###,##0.0"_s);
-    TGridColumn& completion = addColumn(u"Completion"_s, 5851).width(80).readOnly().titleStyle(readOnlyTitle);
-    if (Source == kNote)
-        completion.hidden();
+    addColumn(u"Completion"_s, 5851).width(80).readOnly().titleStyle(readOnlyTitle);
     addColumn(u"Price"_s, 5871).width(85).displayMask(u"##0.####"_s);
     addColumn(u"Total"_s, 5720).width(105).displayMask(u"###,###,##0.##"_s);
+    if (!perNote) {
+        column(u"SendNo"_s)->hidden();
+        column(u"ExtNo"_s)->hidden();
+    }
+    if (Source == kNote)
+        column(u"Completion"_s)->hidden();
 
     rows.FieldByName(u"Price"_s).OnChange = [this](TField&) {
         if (Calculating)
