@@ -456,6 +456,13 @@ void TBankDiaryFrm::writeLine(const QString& procedure, bool inserting)
         writer.output(u"@PSerial"_s, u"UserSerial"_s, ftInteger);
     else
         writer.field(u"@PSerial"_s, u"UserSerial"_s, ftInteger);
+    BankLineValues(writer);
+    writer.field(u"@PReceipt"_s, u"Receipt"_s, ftString, 20);
+    writer.exec();
+}
+
+void BankLineValues(TRowWriter& writer)
+{
     writer.field(u"@PAccountCode"_s, u"AccountCode"_s, ftInteger)
         .field(u"@PTotMoney"_s, u"TotMoney"_s, ftFloat)
         .field(u"@PSupplierCode"_s, u"SupplierCode"_s, ftInteger)
@@ -471,9 +478,7 @@ void TBankDiaryFrm::writeLine(const QString& procedure, bool inserting)
         .field(u"@PPayed"_s, u"Payed"_s, ftBoolean)
         .field(u"@PInvoiceSerial"_s, u"InvoiceSerial"_s, ftInteger)
         .field(u"@PPaymentSourceCode"_s, u"PaymentSourceCode"_s, ftInteger)
-        .field(u"@PPaymentSubjectCode"_s, u"PaymentSubjectCode"_s, ftInteger)
-        .field(u"@PReceipt"_s, u"Receipt"_s, ftString, 20);
-    writer.exec();
+        .field(u"@PPaymentSubjectCode"_s, u"PaymentSubjectCode"_s, ftInteger);
 }
 
 void TBankDiaryFrm::InsertBankDiaryLine()

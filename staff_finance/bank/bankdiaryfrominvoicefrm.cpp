@@ -10,6 +10,7 @@
 #include "framework/forms/formhelpers.h"
 #include "framework/pickers/list1frm.h"
 #include "framework/texts/langstrings.h"
+#include "framework/ui/dbnavigator.h"
 
 #include <QTableView>
 #include <QToolButton>
@@ -24,7 +25,7 @@ constexpr int kSupplierInvoice = 1;
 }
 
 TBankDiaryFromInvoiceFrm::TBankDiaryFromInvoiceFrm(TData& data, QWidget* parent)
-    : TTvBasicGridFrm(*data.Conn1, u"BankDiaryFromInvoiceFrm"_s, parent, QSize(720, 360)), m_data(data)
+    : TTvBasicGridFrm(*data.Conn1, u"BankDiaryFromInvoiceFrm"_s, parent, QSize(760, 360)), m_data(data)
 {
     BankDiaryFromInvoiceFrm = this;
     DestroyOnClose = true;
@@ -33,6 +34,7 @@ TBankDiaryFromInvoiceFrm::TBankDiaryFromInvoiceFrm(TData& data, QWidget* parent)
     // The opener reads the invoice's lines; the user has nothing else to read again.
     if (auto* retry = findChild<QToolButton*>(u"btnRetry"_s))
         retry->hide();
+    Nav1()->button(TDBNavigator::nbRefresh)->hide();
 }
 
 TBankDiaryFromInvoiceFrm::~TBankDiaryFromInvoiceFrm()
@@ -78,7 +80,7 @@ void TBankDiaryFromInvoiceFrm::declareLines()
     addColumn(u"TotMoney"_s, 5720).width(100).displayMask(u"#,##0.00"_s).textColour(BankAmountColour);
     addColumn(u"Certificate"_s, 5728).width(90);
     addColumn(u"ValueDate"_s, 5300).width(95).editMask(kDateEditMask);
-    addColumn(u"Remarks"_s, 619).width(220);
+    addColumn(u"Remarks"_s, 619).width(200);
     addColumn(u"Payed"_s, 5879).width(55);
 
     lines.OnNewRecord = [this](TDataSet& line) { Qry1NewRecord(line); };
@@ -175,23 +177,8 @@ void TBankDiaryFromInvoiceFrm::writeLine(const QString& procedure)
 {
     TRowWriter writer(connection(), procedure, Qry1());
     writer.value(u"@PUser"_s, ftInteger, userCode())
-        .field(u"@PSerial"_s, u"UserSerial"_s, ftInteger)
-        .field(u"@PAccountCode"_s, u"AccountCode"_s, ftInteger)
-        .field(u"@PTotMoney"_s, u"TotMoney"_s, ftFloat)
-        .field(u"@PSupplierCode"_s, u"SupplierCode"_s, ftInteger)
-        .field(u"@PPaymentSubject"_s, u"PaymentSubject"_s, ftString, 20)
-        .field(u"@PInvoiceNo"_s, u"InvoiceNo"_s, ftString, 20)
-        .field(u"@PProductsOrderSerial"_s, u"ProductsOrderSerial"_s, ftInteger)
-        .field(u"@PPaymentMethodCode"_s, u"PaymentMethodCode"_s, ftInteger)
-        .field(u"@PCertificate"_s, u"Certificate"_s, ftString, 20)
-        .field(u"@PCardNo"_s, u"CardNo"_s, ftString, 20)
-        .field(u"@PADate"_s, u"ADate"_s, ftDateTime)
-        .field(u"@PValueDate"_s, u"ValueDate"_s, ftDateTime)
-        .field(u"@PRemarks"_s, u"Remarks"_s, ftString, 50)
-        .field(u"@PPayed"_s, u"Payed"_s, ftBoolean)
-        .field(u"@PInvoiceSerial"_s, u"InvoiceSerial"_s, ftInteger)
-        .field(u"@PPaymentSourceCode"_s, u"PaymentSourceCode"_s, ftInteger)
-        .field(u"@PPaymentSubjectCode"_s, u"PaymentSubjectCode"_s, ftInteger);
+        .field(u"@PSerial"_s, u"UserSerial"_s, ftInteger);
+    BankLineValues(writer);
     writer.exec();
 }
 

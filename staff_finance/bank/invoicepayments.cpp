@@ -49,7 +49,8 @@ TBankDiaryFromInvoiceFrm* EnterInvoicePayments(TData& data, const TInvoicePaymen
     screen.LoadInvoice(invoice);
 
     TTvADODataSet& lines = screen.Qry1();
-    if (lines.IsEmpty() && plan.paymentsNo > 0) {
+    // Built once, by a user who may write: the lines there are, or a read-only user's, are shown.
+    if (lines.IsEmpty() && plan.paymentsNo > 0 && !ReadOnlyUser) {
         if (TTvDialogFrm::Execute(Lang, IsRightToLeft, mtConfirmation, mbYes | mbCancel, MessageText(5882)) != mrYes)
             return nullptr;
         screen.show();

@@ -11,9 +11,13 @@
 
 #include <QApplication>
 #include <QBoxLayout>
+#include <QHeaderView>
 #include <QPushButton>
 #include <QScopeGuard>
 
+#include <QTableView>
+
+#include <algorithm>
 #include <cmath>
 
 using namespace Qt::StringLiterals;
@@ -53,6 +57,8 @@ TInvoiceAsist1Frm::TInvoiceAsist1Frm(QWidget* owner, int source, int qryType, in
     DestroyOnClose = true;
     setWindowTitle(MessageText(5870));
     setExtOptions({.noInsert = true, .noDelete = true});
+    // Each document's columns are kept apart: one's shown columns never show in another's.
+    setLayoutKey(u"InvoiceAsist1Frm%1%2"_s.arg(source).arg(qryType));
     declareRows();
 
     bPannel()->show();
@@ -99,13 +105,13 @@ void TInvoiceAsist1Frm::declareRows()
     // What the user only reads has a white title.
     const TTitleStyle readOnlyTitle{QColor(0, 0, 128), true, false, QColor(Qt::white)};
     const bool perNote = Source != kNote && QryType == kPerNote;
-    addColumn(u"SendNo"_s, 1639).width(75).readOnly().titleStyle(readOnlyTitle);
-    addColumn(u"ExtNo"_s, 5842).width(85).readOnly().titleStyle(readOnlyTitle);
-    addColumn(u"Name"_s, 5843).width(190).readOnly().titleStyle(readOnlyTitle);
-    addColumn(u"Weight"_s, 5845).width(90).readOnly().titleStyle(readOnlyTitle).displayMask(u"###,##0.0"_s);
-    addColumn(u"Completion"_s, 5851).width(80).readOnly().titleStyle(readOnlyTitle);
-    addColumn(u"Price"_s, 5871).width(85).displayMask(u"##0.####"_s);
-    addColumn(u"Total"_s, 5720).width(105).displayMask(u"###,###,##0.##"_s);
+    addColumn(u"SendNo"_s, 1639).width(70).readOnly().titleStyle(readOnlyTitle);
+    addColumn(u"ExtNo"_s, 5842).width(80).readOnly().titleStyle(readOnlyTitle);
+    addColumn(u"Name"_s, 5843).width(160).readOnly().titleStyle(readOnlyTitle);
+    addColumn(u"Weight"_s, 5845).width(70).readOnly().titleStyle(readOnlyTitle).displayMask(u"###,##0.0"_s);
+    addColumn(u"Completion"_s, 5851).width(100).readOnly().titleStyle(readOnlyTitle);
+    addColumn(u"Price"_s, 5871).width(80).displayMask(u"##0.####"_s);
+    addColumn(u"Total"_s, 5720).width(90).displayMask(u"###,###,##0.##"_s);
     if (!perNote) {
         column(u"SendNo"_s)->hidden();
         column(u"ExtNo"_s)->hidden();
@@ -137,10 +143,22 @@ void TInvoiceAsist1Frm::declareRows()
 void TInvoiceAsist1Frm::FormCreate()
 {
     TTvBasicGridFrm::FormCreate();
-    const bool perNote = Source != kNote && QryType == kPerNote;
-    resize(perNote ? 738 : 598, height());
     if (!Qry1().Active())
         load();
+}
+
+void TInvoiceAsist1Frm::createScreen()
+{
+    TTvBasicGridFrm::createScreen();
+    // The document's width, or what its columns need where their titles are longer.
+    const QHeaderView& titles = *dbGrid1()->horizontalHeader();
+    int columns = 0;
+    for (int c = 0; c < titles.count(); ++c)
+        if (!titles.isSectionHidden(c))
+            columns += titles.sectionSize(c);
+    const int room = 60;   // the row marks, the scroll bar and the frames
+    const bool perNote = Source != kNote && QryType == kPerNote;
+    resize(std::max(perNote ? 738 : 598, columns + room), height());
 }
 
 void TInvoiceAsist1Frm::FormClose(TCloseAction& action)

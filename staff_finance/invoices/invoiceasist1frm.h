@@ -34,6 +34,7 @@ public:
 protected:
     void FormCreate() override;
     void FormClose(TCloseAction& action) override;
+    void createScreen() override;
 
 private:
     TInvoiceAsist1Frm(QWidget* owner, int source, int qryType, int serial);
