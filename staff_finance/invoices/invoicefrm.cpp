@@ -582,16 +582,16 @@ void TInvoiceFrm::buildMenu()
         action->setObjectName(name);
         return action;
     };
-    const std::pair<QString, void (TInvoiceFrm::*)()> commands[] = {
-        {u"MnuAddSend"_s, &TInvoiceFrm::AddSendClick},
-        {u"MnuPricesByProduct"_s, &TInvoiceFrm::PricesByProductClick},
-        {u"MnuPricesBySend"_s, &TInvoiceFrm::PricesBySendClick}};
-    const int texts[] = {5805, 5823, 5824};
-    for (int i = 0; i < 3; ++i) {
-        QAction* command = item(commands[i].first, texts[i]);
-        connect(command, &QAction::triggered, this,
-                [this, handler = commands[i].second] { runGuarded([this, handler] { (this->*handler)(); }); });
-    }
+    const struct {
+        QString name;
+        int text;
+        void (TInvoiceFrm::*handler)();
+    } commands[] = {{u"MnuAddSend"_s, 5805, &TInvoiceFrm::AddSendClick},
+                    {u"MnuPricesByProduct"_s, 5823, &TInvoiceFrm::PricesByProductClick},
+                    {u"MnuPricesBySend"_s, 5824, &TInvoiceFrm::PricesBySendClick}};
+    for (const auto& c : commands)
+        connect(item(c.name, c.text), &QAction::triggered, this,
+                [this, handler = c.handler] { runGuarded([this, handler] { (this->*handler)(); }); });
     QAction* clear = item(u"MnuClearSelection"_s, 5825);
     connect(clear, &QAction::triggered, this, [this] { runGuarded([this] { ClearSelectionClick(); }); });
     HPanel()->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -1248,13 +1248,9 @@ void TInvoiceFrm::Label16Click()
 void TInvoiceFrm::PrintBtnClick()
 {
     // What the user sees is what prints: a pending line and header are written first.
-    if (editing(DQry()))
-        DQry().Post();
-    TTvADODataSet& h = HQry();
-    if (editing(h))
-        h.Post();
-    if (!h.Active() || h.IsEmpty())
+    if (!postInvoice())
         return;
+    TTvADODataSet& h = HQry();
     TInvoiceRFrm& report = InvoiceRFrm ? *InvoiceRFrm : *new TInvoiceRFrm(m_data);
     TTvADODataSet& rows = report.Qry1;
     rows.Close();

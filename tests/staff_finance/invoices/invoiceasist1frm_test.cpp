@@ -8,6 +8,8 @@
 #include "framework/db/datasetmodel.h"
 #include "framework/texts/langstrings.h"
 
+#include <QAction>
+#include <QMenu>
 #include <QPushButton>
 
 class InvoiceAsist1FrmTest : public InvoiceTest {
@@ -148,7 +150,7 @@ TEST_F(InvoiceAsist1FrmTest, OKSendsEachChangedGroupAndTheInvoiceTakesTheSumsOnI
         type(prices, u"SendSerial"_s, 13, u"Price"_s, 2.0);
         QTest::mouseClick(prices.btnCommit(), Qt::LeftButton);
     });
-    frm.PricesBySendClick();
+    frm.HeaderMenu()->findChild<QAction*>(u"MnuPricesBySend"_s)->trigger();
 
     EXPECT_EQ(sent(), u"12,345,ABC-1,17,400,1000,False,13,346,A 1,17,300,600,False"_s);
     // Each group's sum on its lines by weight, at the group's price and with no discount.

@@ -8,6 +8,7 @@
 #include "framework/texts/langstrings.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QListWidget>
 
 class InvoiceNotesTest : public InvoiceTest {
@@ -83,9 +84,9 @@ TEST_F(InvoiceNotesTest, TheNotesCheckedGoInListOrderAllGoWithAllAndNoneWithNoth
     EXPECT_EQ(scalar(u"SELECT group_concat(UserSerial) FROM SendH WHERE UserCode = 5 AND LastInvoiceSerial = %1 "
                      "AND UserSerial IN (4, 20, 21, 22)"_s.arg(invoice)).toString(), u"4,21"_s);
 
-    // "הכל": the two still open, whatever else is checked.
+    // "הכל", by the link: the two still open.
     tick({});
-    frm.AddSendClick();
+    QTest::mouseClick(frm.lblAddSend(), Qt::LeftButton);
     EXPECT_EQ(sentList(lastCall(u"SPL_AddSendToInvoice;1"_s)), u"20,22"_s);
     EXPECT_NEAR(frm.HQry().FieldByName(u"Total"_s).asFloat(), linesSum(invoice), 1e-9);
 
