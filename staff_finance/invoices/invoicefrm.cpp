@@ -1126,6 +1126,21 @@ std::optional<QString> TInvoiceFrm::chooseNotes(TTvADODataSet& notes)
     return keys.join(u',');
 }
 
+TTvADOStoredProc& TInvoiceFrm::addNotesCall(const QString& procedure, const QString& list, int listSize, int tooLong)
+{
+    // A cut list would add other notes than those chosen: a longer one is refused whole.
+    if (list.size() > listSize)
+        throw TDbError(LangText(tooLong));
+    TTvADOStoredProc& sp = *m_data.SP1;
+    sp.Close();
+    sp.clearParams();
+    sp.CommandText = procedure;
+    sp.addParam(u"@PUser"_s, ftInteger, pdInput, userCode());
+    sp.addParam(u"@PSendList"_s, ftString, pdInput, list, listSize);
+    sp.addParam(u"@PInvoiceSerial"_s, ftInteger, pdInput, HQry().FieldByName(u"UserSerial"_s).value());
+    return sp;
+}
+
 void TInvoiceFrm::AddSendClick()
 {
     if (ReadOnlyUser || !postInvoice())
@@ -1135,16 +1150,7 @@ void TInvoiceFrm::AddSendClick()
     if (!chosen)
         return;
     if (!chosen->isEmpty()) {
-        if (chosen->size() > kSendListSize)
-            throw TDbError(LangText(5876));
-        TTvADOStoredProc& sp = *m_data.SP1;
-        sp.Close();
-        sp.clearParams();
-        sp.CommandText = u"SPL_AddSendToInvoice;1"_s;
-        sp.addParam(u"@PUser"_s, ftInteger, pdInput, userCode());
-        sp.addParam(u"@PSendList"_s, ftString, pdInput, *chosen, kSendListSize);
-        sp.addParam(u"@PInvoiceSerial"_s, ftInteger, pdInput, HQry().FieldByName(u"UserSerial"_s).value());
-        sp.ExecProc();
+        addNotesCall(u"SPL_AddSendToInvoice;1"_s, *chosen, kSendListSize, 5876).ExecProc();
         loadLines();
     }
     CalcTotal();
@@ -1174,15 +1180,7 @@ void TInvoiceFrm::AddSendCompletionClick()
     }
     if (chosen.isEmpty())
         return;
-    if (chosen.size() > kCompletionListSize)
-        throw TDbError(LangText(5877));
-    TTvADOStoredProc& sp = *m_data.SP1;
-    sp.Close();
-    sp.clearParams();
-    sp.CommandText = u"SPL_AddSendToInvoiceCompletion;1"_s;
-    sp.addParam(u"@PUser"_s, ftInteger, pdInput, userCode());
-    sp.addParam(u"@PSendList"_s, ftString, pdInput, chosen, kCompletionListSize);
-    sp.addParam(u"@PInvoiceSerial"_s, ftInteger, pdInput, HQry().FieldByName(u"UserSerial"_s).value());
+    TTvADOStoredProc& sp = addNotesCall(u"SPL_AddSendToInvoiceCompletion;1"_s, chosen, kCompletionListSize, 5877);
     sp.addParam(u"@PFromDate"_s, ftDateTime, pdInput, from.startOfDay());
     sp.addParam(u"@PToDate"_s, ftDateTime, pdInput, to.startOfDay());
     sp.ExecProc();

@@ -151,6 +151,9 @@ private:
     // Reads the client's notes of the invoice's card type (of a date range when one is given).
     void openNotes(TTvADODataSet& notes, const QDate& from = {}, const QDate& to = {});
     void openPrices(int qryType);
+    // The data module's procedure object set up to add the notes of `list` to this invoice;
+    // a list longer than the procedure takes is refused with text `tooLong`.
+    TTvADOStoredProc& addNotesCall(const QString& procedure, const QString& list, int listSize, int tooLong);
 
     TData& m_data;
     bool m_listed = false;             // the month list was read once
