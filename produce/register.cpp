@@ -9,6 +9,10 @@
 #include "packhouse/packhousefrm.h"
 #include "packing/packtreefrm.h"
 #include "packing/packtreesfrm.h"
+#include "reports/grapesizerfrm.h"
+#include "reports/graph001marketingresultsfrm.h"
+#include "reports/graph002marketingresultsfrm.h"
+#include "reports/graph003weightperproductpierfrm.h"
 
 #include "framework/data/dm.h"
 
@@ -54,5 +58,19 @@ void registerProduceScreens(ScreenRegistry& registry)
     // A delivery-note line's packing items: the note window shows it for its line (ShowForLine).
     registry.registerScreen(u"TPackTreeFrm"_s, [](TTvADOConnection&, QWidget* parent) -> QWidget* {
         return PackTreeFrm ? PackTreeFrm : new TPackTreeFrm(*Data, parent);
+    });
+    // The season's marketing graphs and the grape-size report: the main window fills them.
+    registry.registerScreen(u"TGraph001MarketingResultsFrm"_s, [](TTvADOConnection&, QWidget* parent) -> QWidget* {
+        return Graph001MarketingResultsFrm ? Graph001MarketingResultsFrm : new TGraph001MarketingResultsFrm(parent);
+    });
+    registry.registerScreen(u"TGraph002MarketingResultsFrm"_s, [](TTvADOConnection&, QWidget* parent) -> QWidget* {
+        return Graph002MarketingResultsFrm ? Graph002MarketingResultsFrm : new TGraph002MarketingResultsFrm(parent);
+    });
+    registry.registerScreen(u"TGraph003WeightPerProductPieRFrm"_s, [](TTvADOConnection&, QWidget* parent) -> QWidget* {
+        return Graph003WeightPerProductPieRFrm ? Graph003WeightPerProductPieRFrm
+                                               : new TGraph003WeightPerProductPieRFrm(parent);
+    });
+    registry.registerScreen(u"TGrapeSizeRFrm"_s, [](TTvADOConnection&, QWidget* parent) -> QWidget* {
+        return GrapeSizeRFrm ? GrapeSizeRFrm : new TGrapeSizeRFrm(parent);
     });
 }
