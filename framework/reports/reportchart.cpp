@@ -249,35 +249,27 @@ void TReportChart::paint(const Snapshot& data, QPainter& painter, const QRectF& 
     };
     std::vector<Marked> marked;
 
-    // Each series its own bar of every label, side by side: a bar series per series, with the
-    // others' places left empty, so each stands on its own axis.
+    // Each series its own bar of every label: the chart sets bar series side by side, each in
+    // its share of a label's room, so each can stand on its own axis.
     const int places = int(grouped.size());
-    const double groupWidth = std::min(0.9, data.look.barWidth * places);
     for (int k = 0; k < places; ++k) {
         const SeriesData& series = *grouped[size_t(k)];
         auto* drawn = new QBarSeries(chart);
-        drawn->setBarWidth(groupWidth);
-        for (int place = 0; place < places; ++place) {
-            auto* set = new QBarSet(place == k ? series.look.title : QString(), drawn);
-            for (double value : series.values)
-                set->append(place == k ? value : 0);
-            if (place == k) {
-                set->setBrush(cylinder(series.look.color));
-                set->setPen(QPen(series.look.color.darker(200), 0.5));
-            } else {
-                set->setBrush(Qt::NoBrush);
-                set->setPen(Qt::NoPen);
-            }
-            drawn->append(set);
-        }
+        // Of its share of the room: a bar of barWidth of the whole.
+        drawn->setBarWidth(std::min(0.95, data.look.barWidth * places));
+        auto* set = new QBarSet(series.look.title, drawn);
+        for (double value : series.values)
+            set->append(value);
+        set->setBrush(cylinder(series.look.color));
+        set->setPen(QPen(series.look.color.darker(200), 0.5));
+        drawn->append(set);
         chart->addSeries(drawn);
         drawn->attachAxis(bottom);
         drawn->attachAxis(axisOf(series));
-        const QList<QLegendMarker*> markers = chart->legend()->markers(drawn);
-        for (int place = 0; place < markers.size(); ++place)
-            markers[place]->setVisible(place == k && series.look.showInLegend);
+        for (QLegendMarker* marker : chart->legend()->markers(drawn))
+            marker->setVisible(series.look.showInLegend);
         Marked m{&series, drawn, {}};
-        const double shift = (k + 0.5 - places / 2.0) * groupWidth / places;
+        const double shift = (k + 0.5) / places - 0.5;
         for (size_t i = 0; i < series.values.size(); ++i) {
             widen(series, series.values[i]);
             m.at.append({double(i) + shift, series.values[i]});
@@ -341,6 +333,7 @@ void TReportChart::paint(const Snapshot& data, QPainter& painter, const QRectF& 
         // The first and last points a little inside the plot, so their marks stay on it.
         const double pad = highX > lowX ? (highX - lowX) * 0.05 : 1;
         bottomValues->setRange(lowX - pad, highX + pad);
+        bottomValues->applyNiceNumbers();
     }
     if (left)
         fitValues(*left, range[0][0], range[0][1]);

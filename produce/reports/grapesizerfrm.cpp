@@ -90,7 +90,7 @@ void TGrapeSizeRFrm::layOut()
 
     // One chart of the two datasets: the report runs once, over no records of its own.
     QR1.itemCount = 1;
-    const QRectF chartRect(0, 2, width, 170);
+    const QRectF chartRect(0, 2, width, 225);
     TReportBand& detail = QR1.addBand(TReportBandKind::Detail, chartRect.bottom() + 2);
     detail.name = u"QRBand1"_s;
     TReportPaint& chart = detail.addPaint(chartRect, {});

@@ -22,22 +22,7 @@ protected:
     void SetUp() override
     {
         GraphsTest::SetUp();
-        sql(u"INSERT INTO Fields (UserCode, AYear, FieldNo, TypeCode, Dunams) VALUES (5, 2026, '30', %1, 2)"_s
-                .arg(varietyOf(u"3"_s)));
-        sql(u"INSERT OR IGNORE INTO ExtMarketerProducts (MarketerCode, Code, Name) VALUES (104, 7999, 'ענבים לבדיקה')"_s);
-        note(901, 1, true);
-        note(902, 1);
-        note(903, 10);                // pallets put in stock
-        note(904, 1, false, true);    // cancelled
-        note(905, 3, false, false, 1);   // to the marketer, with its own product
-        line(9001, 901, u"3"_s, 1, 800, 5);
-        invoiced(1, 9001, 4400);
-        line(9002, 902, u"3"_s, 1, 400, 6);
-        line(9003, 902, u"5"_s, 2, 360, 10);
-        line(9004, 902, u"30"_s, 1, 200, 6);
-        line(9005, 903, u"3"_s, 1, 1000, 5);
-        line(9006, 904, u"5"_s, 2, 500, 10);
-        line(9007, 905, u"5"_s, 0, 180, 0, 7999);
+        addDeliveries();
     }
 };
 
@@ -115,15 +100,8 @@ TEST_F(GraphProceduresTest, EachVarietysResultsPerDunamOfItsDeliveringPlotsAndTh
 
 TEST_F(GraphProceduresTest, AVarietysGrapeGradesOverTheDaysTheGrowersOwnAgainstAll)
 {
-    sql(u"UPDATE Users SET GrowerCode = 3127 WHERE UserCode = 5"_s);
+    addGrapePallets();
     const int grapes = varietyOf(u"7"_s);
-    const int other = varietyOf(u"3"_s);
-    sql(uR"sql(INSERT INTO ZjPallets (PalletNo, ADate, MarketerCode, GrowerCode, TypeCode, Weight, Grade, Price) VALUES
-        (1, '2026-06-01 00:00:00', 1, 3127, %1, 600, 1, 7), (2, '2026-06-02 00:00:00', 1, 3127, %1, 400, 1, 8),
-        (3, '2026-06-02 00:00:00', 1, 3127, %1, 500, 2, 6), (4, '2026-06-05 00:00:00', 1, 3127, %1, 100, 3, 5),
-        (5, '2026-06-02 00:00:00', 1, 3127, %1, 50, NULL, 5), (6, '2026-06-02 00:00:00', 1, 3127, %2, 300, 1, 5),
-        (7, '2026-06-01 00:00:00', 1, 3101, %1, 1000, 1, 7), (8, '2026-06-04 00:00:00', 1, 3101, %1, 2000, 2, 6),
-        (9, '2026-05-31 00:00:00', 1, 3101, %1, 999, 2, 6))sql"_s.arg(grapes).arg(other));
     const auto grades = [&](const QString& procedure, int grower, const QDate& to) {
         TTvADODataSet rows;
         rows.CommandText = procedure;

@@ -57,6 +57,44 @@ protected:
                 .arg(noteLine));
     }
 
+    // Plot 30 of plot 3's variety beside the demo's; notes of plots 3, 5 and 30, one charged by
+    // an invoice at more than its price, one to the marketer with its own product, and notes that
+    // market nothing: pallets put in stock and a cancelled note.
+    void addDeliveries()
+    {
+        sql(QStringLiteral("INSERT INTO Fields (UserCode, AYear, FieldNo, TypeCode, Dunams) VALUES (5, 2026, '30', %1, 2)")
+                .arg(varietyOf(QStringLiteral("3"))));
+        sql(QStringLiteral("INSERT OR IGNORE INTO ExtMarketerProducts (MarketerCode, Code, Name) "
+                           "VALUES (104, 7999, 'ענבים לבדיקה')"));
+        note(901, 1, true);
+        note(902, 1);
+        note(903, 10);
+        note(904, 1, false, true);
+        note(905, 3, false, false, 1);
+        line(9001, 901, QStringLiteral("3"), 1, 800, 5);
+        invoiced(1, 9001, 4400);
+        line(9002, 902, QStringLiteral("3"), 1, 400, 6);
+        line(9003, 902, QStringLiteral("5"), 2, 360, 10);
+        line(9004, 902, QStringLiteral("30"), 1, 200, 6);
+        line(9005, 903, QStringLiteral("3"), 1, 1000, 5);
+        line(9006, 904, QStringLiteral("5"), 2, 500, 10);
+        line(9007, 905, QStringLiteral("5"), 0, 180, 0, 7999);
+    }
+    // Grape pallets of plot 7's variety in June 2026, of the account's grower number (3127) and
+    // of another grower; some out of 1-4 June, of another variety or without a grade.
+    void addGrapePallets()
+    {
+        sql(QStringLiteral("UPDATE Users SET GrowerCode = 3127 WHERE UserCode = 5"));
+        sql(QStringLiteral(R"sql(INSERT INTO ZjPallets (PalletNo, ADate, MarketerCode, GrowerCode, TypeCode, Weight, Grade, Price) VALUES
+        (1, '2026-06-01 00:00:00', 1, 3127, %1, 600, 1, 7), (2, '2026-06-02 00:00:00', 1, 3127, %1, 400, 1, 8),
+        (3, '2026-06-02 00:00:00', 1, 3127, %1, 500, 2, 6), (4, '2026-06-05 00:00:00', 1, 3127, %1, 100, 3, 5),
+        (5, '2026-06-02 00:00:00', 1, 3127, %1, 50, NULL, 5), (6, '2026-06-02 00:00:00', 1, 3127, %2, 300, 1, 5),
+        (7, '2026-06-01 00:00:00', 1, 3101, %1, 1000, 1, 7), (8, '2026-06-04 00:00:00', 1, 3101, %1, 2000, 2, 6),
+        (9, '2026-05-31 00:00:00', 1, 3101, %1, 999, 2, 6))sql")
+                .arg(varietyOf(QStringLiteral("7")))
+                .arg(varietyOf(QStringLiteral("3"))));
+    }
+
     // The graph's rows, each as its text fields and numbers rounded to four decimals.
     QStringList graph(const QString& procedure, int qryType, const QString& fields = {}, const QString& types = {},
                       const QStringList& skip = {})
