@@ -1,6 +1,7 @@
 #include "grapesizerfrm.h"
 
-#include "framework/data/dm.h"
+#include "marketinggraphfrm.h"
+
 #include "framework/utils/datasetutils.h"
 
 using namespace Qt::StringLiterals;
@@ -90,7 +91,7 @@ void TGrapeSizeRFrm::layOut()
 
     // One chart of the two datasets: the report runs once, over no records of its own.
     QR1.itemCount = 1;
-    const QRectF chartRect(0, 2, width, 225);
+    const QRectF chartRect(0, 2, width, 210);
     TReportBand& detail = QR1.addBand(TReportBandKind::Detail, chartRect.bottom() + 2);
     detail.name = u"QRBand1"_s;
     TReportPaint& chart = detail.addPaint(chartRect, {});
@@ -105,13 +106,8 @@ void TGrapeSizeRFrm::layOut()
 
 void TGrapeSizeRFrm::FormCreate()
 {
-    const TTvADODataSet* user = Data ? Data->UserInfoQry : nullptr;
-    const bool known = user && user->Active() && !user->IsEmpty();
-    const auto text = [&](const QString& name) {
-        return known ? user->FieldByName(name).asString().trimmed() : QString();
-    };
-    lblName->caption = text(u"Name"_s);
-    lblAddress->caption = text(u"Address"_s);
-    const QString vatNo = text(u"VatNo"_s);
+    lblName->caption = UserInfoText(u"Name"_s);
+    lblAddress->caption = UserInfoText(u"Address"_s);
+    const QString vatNo = UserInfoText(u"VatNo"_s);
     lblVatNo->caption = vatNo.isEmpty() ? QString() : u"מס' עוסק מורשה: "_s + vatNo;
 }

@@ -14,6 +14,12 @@ constexpr int kPrice = 4907;        // average price in shekels per kilogram
 constexpr int kNote = 4909;         // a delivery note, in a bar's label
 } // namespace
 
+QString UserInfoText(const QString& field)
+{
+    const TTvADODataSet* user = Data ? Data->UserInfoQry : nullptr;
+    return user && user->Active() && !user->IsEmpty() ? user->FieldByName(field).asString().trimmed() : QString();
+}
+
 TMarketingGraphFrm::TMarketingGraphFrm(const QString& name, const QString& procedure, const char* fields,
                                        int chartTitle, QWidget* parent)
     : TTvBasicRptFrm(parent)
@@ -112,8 +118,6 @@ void TMarketingGraphFrm::layOut()
 
 void TMarketingGraphFrm::FormCreate()
 {
-    const TTvADODataSet* user = Data ? Data->UserInfoQry : nullptr;
-    const bool known = user && user->Active() && !user->IsEmpty();
-    lblName->caption = known ? user->FieldByName(u"Name"_s).asString().trimmed() : QString();
-    lblAddress->caption = known ? user->FieldByName(u"Address"_s).asString().trimmed() : QString();
+    lblName->caption = UserInfoText(u"Name"_s);
+    lblAddress->caption = UserInfoText(u"Address"_s);
 }

@@ -1,7 +1,7 @@
 // Charts on a page report: what a chart takes of its rows when its band prints (active series
 // only, bars at the labels of the first, points in x order, labels made of several fields), and
 // what it draws into a PDF: its title, legend entries of the shown series only, the values and
-// shares marked with their masks and the axes' numbers grouped.
+// shares marked with their masks, the axes' numbers grouped, and an empty chart without rows.
 #include "framework/db/dataset.h"
 #include "framework/reports/reportchart.h"
 #include "framework/reports/tvbasicrptfrm.h"
@@ -124,4 +124,13 @@ TEST(ReportChartTest, DrawsTheTitleTheShownSeriesAndTheirMarksInThePdf)
     EXPECT_TRUE(text.contains(u"100.0%"_s)) << qPrintable(text);   // 1234.5 of 1234.75
     EXPECT_TRUE(text.contains(u"0.0%"_s));
     EXPECT_FALSE(text.contains(u"Tons"_s));
+
+    // Without rows the title and empty axes still print, for bars and for lines.
+    TDataSet none;
+    fill(none, {});
+    tons.dataSet = &none;
+    EXPECT_TRUE(printed(chart, folder.filePath(u"nobars.pdf"_s)).contains(u"סיכוםלבדיקה"_s));
+    tons.kind = TReportSeriesLook::Line;
+    tons.xField = u"No"_s;
+    EXPECT_TRUE(printed(chart, folder.filePath(u"nolines.pdf"_s)).contains(u"סיכוםלבדיקה"_s));
 }
