@@ -7,6 +7,7 @@
 #include <QBarSet>
 #include <QChart>
 #include <QGraphicsLayout>
+#include <QGraphicsRectItem>
 #include <QGraphicsScene>
 #include <QGraphicsSimpleTextItem>
 #include <QLegend>
@@ -94,14 +95,21 @@ QString markText(const TReportSeriesLook& look, double value, double total)
     return look.marksMask.isEmpty() ? QString::number(value, 'g', 10) : formatFloatMask(value, look.marksMask);
 }
 
-// A mark centred over the point (under it for a value below 0).
+// A mark in a small framed box centred over the point (under it for a value below 0), so it
+// reads over the lines and bars behind it.
 void addMark(QChart& chart, const QPointF& at, const QString& text, bool below)
 {
-    auto* mark = new QGraphicsSimpleTextItem(text, &chart);
+    auto* box = new QGraphicsRectItem(&chart);
+    auto* mark = new QGraphicsSimpleTextItem(text, box);
     mark->setFont(chartFont(10));
-    const QRectF box = mark->boundingRect();
-    mark->setPos(at.x() - box.width() / 2, below ? at.y() + 2 : at.y() - box.height() - 2);
-    mark->setZValue(10);
+    const QRectF inner = mark->boundingRect();
+    const QRectF frame(0, 0, inner.width() + 4, inner.height() + 2);
+    box->setRect(frame);
+    box->setBrush(QColor(255, 255, 240));
+    box->setPen(QPen(QColor(150, 150, 150), 0.5));
+    mark->setPos(2, 1);
+    box->setPos(at.x() - frame.width() / 2, below ? at.y() + 3 : at.y() - frame.height() - 3);
+    box->setZValue(10);
 }
 } // namespace
 
@@ -214,6 +222,8 @@ void TReportChart::paint(const Snapshot& data, QPainter& painter, const QRectF& 
         categories->setLabelsFont(chartFont(11));
         categories->setTitleText(data.look.bottomTitle);
         categories->setTitleFont(chartFont(13, true));
+        // Whole, even slanted across the next ones' room: a cut label may lose what tells it apart.
+        categories->setTruncateLabels(false);
         chart->addAxis(categories, Qt::AlignBottom);
         bottom = categories;
     } else {
