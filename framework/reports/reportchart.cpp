@@ -34,16 +34,6 @@ QColor paletteColor(int index)
     return kPalette[size_t(index) % std::size(kPalette)];
 }
 
-QFont chartFont(int pixels, bool bold = false)
-{
-    QFont font;
-    font.setFamilies({u"David CLM"_s, u"DejaVu Sans"_s});
-    // In pixels of the chart's own size, so the fonts scale with it onto any page.
-    font.setPixelSize(pixels);
-    font.setBold(bold);
-    return font;
-}
-
 // Lit in the middle, dark at the edges: a bar that reads as a cylinder.
 QBrush cylinder(const QColor& color)
 {
@@ -71,8 +61,8 @@ QValueAxis* valueAxis(QChart& chart, const QString& title, int decimals, Qt::Ali
 {
     auto* axis = new QValueAxis(&chart);
     axis->setTitleText(title);
-    axis->setTitleFont(chartFont(13, true));
-    axis->setLabelsFont(chartFont(11));
+    axis->setTitleFont(reportChartFont(13, true));
+    axis->setLabelsFont(reportChartFont(11));
     // Printed with the chart's locale, which groups the thousands.
     axis->setLabelFormat(u"%.%1f"_s.arg(decimals));
     chart.addAxis(axis, side);
@@ -101,7 +91,7 @@ void addMark(QChart& chart, const QPointF& at, const QString& text, bool below)
 {
     auto* box = new QGraphicsRectItem(&chart);
     auto* mark = new QGraphicsSimpleTextItem(text, box);
-    mark->setFont(chartFont(10));
+    mark->setFont(reportChartFont(10));
     const QRectF inner = mark->boundingRect();
     const QRectF frame(0, 0, inner.width() + 4, inner.height() + 2);
     box->setRect(frame);
@@ -112,6 +102,15 @@ void addMark(QChart& chart, const QPointF& at, const QString& text, bool below)
     box->setZValue(10);
 }
 } // namespace
+
+QFont reportChartFont(int pixels, bool bold)
+{
+    QFont font;
+    font.setFamilies({u"David CLM"_s, u"DejaVu Sans"_s});
+    font.setPixelSize(pixels);
+    font.setBold(bold);
+    return font;
+}
 
 TReportChartSeries::TReportChartSeries(Kind kind, const QString& name, QObject* parent) : QObject(parent)
 {
@@ -193,10 +192,10 @@ void TReportChart::paint(const Snapshot& data, QPainter& painter, const QRectF& 
     chart->setLocalizeNumbers(true);
     chart->setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
     chart->setTitle(data.look.title);
-    chart->setTitleFont(chartFont(18, true));
+    chart->setTitleFont(reportChartFont(18, true));
     chart->legend()->setVisible(data.look.legendVisible);
     chart->legend()->setAlignment(Qt::AlignBottom);
-    chart->legend()->setFont(chartFont(12));
+    chart->legend()->setFont(reportChartFont(12));
 
     std::vector<const SeriesData*> grouped;
     const SeriesData* eachColoured = nullptr;
@@ -219,9 +218,9 @@ void TReportChart::paint(const Snapshot& data, QPainter& painter, const QRectF& 
     if (bars) {
         auto* categories = new QBarCategoryAxis(chart);
         categories->append(distinct(data.labels));
-        categories->setLabelsFont(chartFont(11));
+        categories->setLabelsFont(reportChartFont(11));
         categories->setTitleText(data.look.bottomTitle);
-        categories->setTitleFont(chartFont(13, true));
+        categories->setTitleFont(reportChartFont(13, true));
         // Whole, even slanted across the next ones' room: a cut label may lose what tells it apart.
         categories->setTruncateLabels(false);
         chart->addAxis(categories, Qt::AlignBottom);
@@ -259,6 +258,29 @@ void TReportChart::paint(const Snapshot& data, QPainter& painter, const QRectF& 
     };
     std::vector<Marked> marked;
 
+    // Puts bars on the chart at their series' axes; their marks stand `shift` off each label.
+    const auto addBars = [&](const SeriesData& series, QAbstractBarSeries* drawn, double shift) {
+        chart->addSeries(drawn);
+        drawn->attachAxis(bottom);
+        drawn->attachAxis(axisOf(series));
+        for (QLegendMarker* marker : chart->legend()->markers(drawn))
+            marker->setVisible(series.look.showInLegend);
+        Marked m{&series, drawn, {}};
+        for (size_t i = 0; i < series.values.size(); ++i) {
+            widen(series, series.values[i]);
+            m.at.append({double(i) + shift, series.values[i]});
+        }
+        if (series.look.marks != TReportSeriesLook::NoMarks)
+            marked.push_back(std::move(m));
+    };
+    const auto barSet = [](const QString& title, const QColor& color, QAbstractBarSeries* drawn) {
+        auto* set = new QBarSet(title, drawn);
+        set->setBrush(cylinder(color));
+        set->setPen(QPen(color.darker(200), 0.5));
+        drawn->append(set);
+        return set;
+    };
+
     // Each series its own bar of every label: the chart sets bar series side by side, each in
     // its share of a label's room, so each can stand on its own axis.
     const int places = int(grouped.size());
@@ -267,54 +289,23 @@ void TReportChart::paint(const Snapshot& data, QPainter& painter, const QRectF& 
         auto* drawn = new QBarSeries(chart);
         // Of its share of the room: a bar of barWidth of the whole.
         drawn->setBarWidth(std::min(0.95, data.look.barWidth * places));
-        auto* set = new QBarSet(series.look.title, drawn);
+        QBarSet* set = barSet(series.look.title, series.look.color, drawn);
         for (double value : series.values)
             set->append(value);
-        set->setBrush(cylinder(series.look.color));
-        set->setPen(QPen(series.look.color.darker(200), 0.5));
-        drawn->append(set);
-        chart->addSeries(drawn);
-        drawn->attachAxis(bottom);
-        drawn->attachAxis(axisOf(series));
-        for (QLegendMarker* marker : chart->legend()->markers(drawn))
-            marker->setVisible(series.look.showInLegend);
-        Marked m{&series, drawn, {}};
-        const double shift = (k + 0.5) / places - 0.5;
-        for (size_t i = 0; i < series.values.size(); ++i) {
-            widen(series, series.values[i]);
-            m.at.append({double(i) + shift, series.values[i]});
-        }
-        if (series.look.marks != TReportSeriesLook::NoMarks)
-            marked.push_back(std::move(m));
+        addBars(series, drawn, (k + 0.5) / places - 0.5);
     }
 
     // One bar of every label in a colour of its own: stacked sets, each with its one bar.
     if (eachColoured && places == 0) {
-        const SeriesData& series = *eachColoured;
         auto* drawn = new QStackedBarSeries(chart);
         drawn->setBarWidth(data.look.barWidth);
-        const int count = int(series.values.size());
-        for (int bar = 0; bar < count; ++bar) {
-            auto* set = new QBarSet(data.labels.value(bar), drawn);
-            for (int i = 0; i < count; ++i)
-                set->append(i == bar ? series.values[size_t(i)] : 0);
-            const QColor color = paletteColor(bar);
-            set->setBrush(cylinder(color));
-            set->setPen(QPen(color.darker(200), 0.5));
-            drawn->append(set);
+        const size_t count = eachColoured->values.size();
+        for (size_t bar = 0; bar < count; ++bar) {
+            QBarSet* set = barSet(data.labels.value(int(bar)), paletteColor(int(bar)), drawn);
+            for (size_t i = 0; i < count; ++i)
+                set->append(i == bar ? eachColoured->values[i] : 0);
         }
-        chart->addSeries(drawn);
-        drawn->attachAxis(bottom);
-        drawn->attachAxis(axisOf(series));
-        for (QLegendMarker* marker : chart->legend()->markers(drawn))
-            marker->setVisible(series.look.showInLegend);
-        Marked m{&series, drawn, {}};
-        for (int i = 0; i < count; ++i) {
-            widen(series, series.values[size_t(i)]);
-            m.at.append({double(i), series.values[size_t(i)]});
-        }
-        if (series.look.marks != TReportSeriesLook::NoMarks)
-            marked.push_back(std::move(m));
+        addBars(*eachColoured, drawn, 0);
     }
 
     double lowX = 0, highX = 0;

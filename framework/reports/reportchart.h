@@ -16,7 +16,12 @@
 #include <functional>
 #include <vector>
 
+class QFont;
 class TDataSet;
+
+// A chart's font: David, DejaVu Sans where it lacks a letter, sized in pixels of the chart's
+// own size, so the texts scale with the chart onto any page.
+QFont reportChartFont(int pixels, bool bold = false);
 
 // How a series draws.
 struct TReportSeriesLook {
