@@ -10,6 +10,7 @@
 #include <QGraphicsRectItem>
 #include <QGraphicsScene>
 #include <QGraphicsSimpleTextItem>
+#include <QHash>
 #include <QLegend>
 #include <QLegendMarker>
 #include <QLineSeries>
@@ -126,8 +127,7 @@ TReportChart::TReportChart(const QString& name, QObject* parent) : QObject(paren
 TReportChartSeries& TReportChart::addSeries(TReportSeriesLook::Kind kind, const QString& name)
 {
     auto* series = new TReportChartSeries(kind, name, this);
-    if (!series->color.isValid())
-        series->color = paletteColor(int(allSeries().size()) - 1);
+    series->color = paletteColor(int(allSeries().size()) - 1);   // the layout may choose another
     return *series;
 }
 
@@ -148,20 +148,19 @@ TReportChart::Snapshot TReportChart::snapshot() const
         TDataSet rows;
         rows.Clone(*series->dataSet);
         SeriesData out{*series, {}, {}};
+        const TField* x = rows.FindField(series->xField);
         const TField* y = rows.FindField(series->yField);
+        const TField* label = rows.FindField(series->labelField);
         for (rows.First(); !rows.Eof(); rows.Next()) {
             const double value = y ? y->asFloat() : 0;
             if (series->kind == TReportSeriesLook::Line) {
-                const TField* x = rows.FindField(series->xField);
                 if (x && !x->isNull())
                     out.points.append({x->asFloat(), value});
                 continue;
             }
             out.values.push_back(value);
-            if (!labelled) {
-                const TField* field = rows.FindField(series->labelField);
-                data.labels << (series->label ? series->label(rows) : field ? field->asString() : QString());
-            }
+            if (!labelled)
+                data.labels << (series->label ? series->label(rows) : label ? label->asString() : QString());
         }
         if (series->kind == TReportSeriesLook::Bar)
             labelled = true;
