@@ -88,7 +88,7 @@ void TExportDataRFrm::defineBands()
     heading.setPointSizeF(14);
 
     // The business, the range and the folder, each caption with its value to its left.
-    TReportBand& title = QR1.addBand(TReportBandKind::Title, 68);
+    TReportBand& title = QR1.addBand(TReportBandKind::Title, 0);
     title.name = u"TitleBand1"_s;
     title.addLabel({0, 0, w, 10}, LangText(6351)).font = heading;
     const auto pair = [&](double top, int caption, std::function<QString()> value, double right = 0) {
@@ -108,12 +108,14 @@ void TExportDataRFrm::defineBands()
     title.addLabel({0, 12 + 5 * kLine + 2, w, kLine}, LangText(6357)).font = bold;
     title.addLabel({0, 12 + 6 * kLine + 2, w, kLine}, LangText(6358));
 
-    // Once, before the counts: what they are and their column titles.
-    phBand->height = 18;
-    phBand->addLabel({0, 0, w, kLine}, LangText(6359) + LangText(6360)).font = bold;
+    // Before the counts, also when there are none: what they are and their column titles.
+    const double head = 12 + 7 * kLine + 4;
+    title.height = head + 18;
+    title.addLabel({0, head, w, kLine}, LangText(6359) + LangText(6360)).font = bold;
     for (const auto& [column, caption] : {std::pair{kCode, 6361}, {kDescription, 6362}, {kCount, 6363}})
-        phBand->addLabel(at(w, column, 9), LangText(caption)).font = bold;
-    phBand->addShape({0, 17, w, 1}, TReportShape::HorizontalLine);
+        title.addLabel(at(w, column, head + 9), LangText(caption)).font = bold;
+    title.addShape({0, head + 17, w, 1}, TReportShape::HorizontalLine);
+    phBand->enabled = false;
 
     TReportBand& detail = QR1.addBand(TReportBandKind::Detail, kLine);
     detail.name = u"DetailBand1"_s;

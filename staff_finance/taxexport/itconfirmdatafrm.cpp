@@ -57,7 +57,9 @@ void TITConfirmDataFrm::FormCreate()
 {
     TTvBasicCXGridFrm::FormCreate();
     DGridDBTableView1()->header()->setDefaultAlignment(Qt::AlignCenter);
-    ReopenData();
+    // Its opener has read it already, unless it was opened on its own.
+    if (!m_qry1->Active())
+        ReopenData();
 }
 
 void TITConfirmDataFrm::ReopenData()
