@@ -326,3 +326,10 @@ ORDER BY t.Code;
 SELECT 'The registration number is up to 8 digits' AS "@PError"
 WHERE coalesce(@PRegTaxCode, '') = '' OR @PRegTaxCode GLOB '*[^0-9]*' OR length(@PRegTaxCode) > 8;
 UPDATE IncomeTaxSoftware SET RegTaxCode = @PRegTaxCode WHERE Id = 1;
+
+-- procedure VornLocal_AddDemoTaxExport;1
+-- The demo business's VAT number and address, so its books can be exported as they stand.
+SELECT 'No account has the user code ' || coalesce(@PUser, '') AS "@PError"
+WHERE NOT EXISTS (SELECT 1 FROM Users WHERE UserCode = @PUser);
+UPDATE Users SET VatNo = '512345674' WHERE UserCode = @PUser AND coalesce(VatNo, '') = '';
+UPDATE Users SET Address = 'משק 12, מושב עין יהב' WHERE UserCode = @PUser AND coalesce(Address, '') = '';

@@ -15,6 +15,7 @@ const int registered = registerArea({
         {"SP_IncomeTax_INI_New;1", "keyed by the caller's account, refused for any other"},
         {"SP_IncomeTax_RecordsDataR;1", "keyed by the caller's account, refused for any other"},
         {"VornLocal_SetTaxRegistration;1", "vorn-admin's, run by whoever sets up the computer"},
+        {"VornLocal_AddDemoTaxExport;1", "vorn-admin's, run by whoever sets up the computer"},
     },
 });
 } // namespace
