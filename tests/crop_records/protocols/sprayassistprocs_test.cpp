@@ -11,12 +11,7 @@ protected:
     void SetUp() override
     {
         ActivitiesDbTest::SetUp();
-        exec(u"VornLocal_CreateAccount;1"_s, {{u"@PUser"_s, ftInteger, 6},
-                                               {u"@PId"_s, ftString, u"neighbour"_s, 50},
-                                               {u"@PPass"_s, ftString, u"other"_s, 50},
-                                               {u"@PName"_s, ftString, u"שכן"_s, 100},
-                                               {u"@PError"_s, ftString, u""_s, 100, pdInputOutput}})
-            ->raiseOnPError();
+        addNeighbour();
         // The general vegetables protocol (older rows from the catalogue) gets a newer row too.
         db().exec(u"INSERT INTO SprayMetirialsByProtocolNew (MasterSerial, SprayMetirialCode, PestCode, WaitingDays, Active) "
                   "VALUES (1, 5, 3, 3, 1)"_s);
