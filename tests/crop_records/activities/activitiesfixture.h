@@ -39,6 +39,13 @@ protected:
             ->raiseOnPError();
     }
 
+    // The grower's login: the calls that name a plot alone read the session's account.
+    bool logIn(int lang = 1)
+    {
+        return !open(u"SP3A_Sec;1"_s, {{u"@PId"_s, ftString, u"grower"_s, 50}, {u"@PPass"_s, ftString, u"s3cret"_s, 50},
+                                      {u"@PLang"_s, ftInteger, lang, 0, pdInputOutput}})
+                    ->IsEmpty();
+    }
     // A second account, 6, with a login of its own ("neighbour") and nothing recorded.
     void addNeighbour()
     {

@@ -18,9 +18,7 @@ protected:
         for (int user : {5, 6})
             db().exec(u"INSERT INTO Fields (UserCode, AYear, FieldNo, Dunams, MenagmentSystemCode) "
                       "VALUES (%1, 2026, '70', 2, 1)"_s.arg(user));
-        ASSERT_FALSE(open(u"SP3A_Sec;1"_s, {{u"@PId"_s, ftString, u"grower"_s, 50}, {u"@PPass"_s, ftString, u"s3cret"_s, 50},
-                                            {u"@PLang"_s, ftInteger, 1, 0, pdInputOutput}})
-                         ->IsEmpty());
+        ASSERT_TRUE(logIn());
     }
     int plotOf(int user)
     {
