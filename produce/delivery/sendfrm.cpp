@@ -143,7 +143,9 @@ TSendFrm::TSendFrm(TData& data, int cardType, int marketerCode, QWidget* parent)
     buildBottomPanel();
     buildNoteMenu();
     bindEvents();
+    bindLineRules();
     wirePalletCommands();
+    wireNoteCommands();
     BtnSearch()->show();
     setCommand(*m_printAct, [this] { PrintBtnClick(); });
 
@@ -169,7 +171,10 @@ TSendFrm::~TSendFrm()
     HQry().AfterInsert = nullptr;
     HQry().FieldByName(u"ClientCode"_s).OnValidate = nullptr;
     HQry().FieldByName(u"ClientCode"_s).OnChange = nullptr;
-    DQry().FieldByName(u"PalletNo"_s).OnChange = nullptr;
+    for (int i = 0; i < DQry().fieldCount(); ++i) {
+        DQry().field(i).OnValidate = nullptr;
+        DQry().field(i).OnChange = nullptr;
+    }
     HQry().Close();   // its warehouse names are this screen's list
 }
 
@@ -1103,59 +1108,6 @@ void TSendFrm::CheckNoteOpen(bool RaiseError, bool ForInsert)
     throw TDbError(LangText(1725));
 }
 
-// --- lines -------------------------------------------------------------------------------------
-
-void TSendFrm::DQryNewRecord()
-{
-    TTvADODataSet& d = DQry();
-    d.FieldByName(u"UserCode"_s).setValue(userCode());
-    d.FieldByName(u"MasterSerial"_s).setValue(HQry().FieldByName(u"UserSerial"_s).value());
-    d.FieldByName(u"VornNo"_s).setValue(LastVornNo);
-    d.FieldByName(u"Sent"_s).setValue(true);
-    d.FieldByName(u"PalletNo"_s).setValue(QString());
-    for (const char16_t* zero : {u"Weight", u"HatsNo", u"PalletsNo", u"Packs", u"AmountInPack", u"Trols", u"Cont",
-                                 u"AmountInCont", u"Amount1", u"Amount", u"GrowerSidurSerial", u"DiscountPercent",
-                                 u"DiscountValue", u"BrutoPrice"})
-        d.FieldByName(QString::fromUtf16(zero)).setValue(0);
-    if (LastFieldCode != 0)
-        d.FieldByName(u"FieldCode"_s).setValue(LastFieldCode);
-}
-
-void TSendFrm::DQryBeforeInsert()
-{
-    CheckNoteOpen(true, true);
-}
-
-void TSendFrm::DQryBeforeEdit()
-{
-    CheckNoteOpen(true, false);
-}
-
-void TSendFrm::DQryAfterPost()
-{
-    ClosedPriceEdit = false;
-    UpdateTotals();
-}
-
-void TSendFrm::DQryAfterDelete()
-{
-    TTvBasicMasterDetailFrm::DQryAfterDelete();
-    UpdateTotals();
-}
-
-void TSendFrm::DQryCalcFields()
-{
-    TTvADODataSet& d = DQry();
-    d.FieldByName(u"LuLine"_s).setValue(d.activeRow() + 1);
-    const bool own = d.FieldByName(u"VornNo"_s).asInteger() == (MainFrm ? MainFrm->GrowerCode : 0);
-    const QString listed = d.FieldByName(u"LuFieldNo"_s).asString();
-    d.FieldByName(u"calcFieldNo"_s).setValue(own && !listed.isEmpty() ? listed : d.FieldByName(u"FieldNo"_s).asString());
-    d.FieldByName(u"calcDate"_s).setValue(HQry().Active() ? HQry().FieldByName(u"ADate"_s).value() : QVariant());
-    d.FieldByName(u"TotalAsString"_s)
-        .setValue(u"Qty: %1  Weight: %2"_s.arg(d.FieldByName(u"Amount"_s).asFloat())
-                      .arg(d.FieldByName(u"Weight"_s).asFloat()));
-}
-
 // --- totals and keys -----------------------------------------------------------------------------
 
 void TSendFrm::UpdateTotals()
@@ -1277,7 +1229,7 @@ void TSendFrm::writeLine(TTvADODataSet& line, bool inserting)
 {
     if (inserting)
         line.FieldByName(u"MasterSerial"_s).setValue(HQry().FieldByName(u"UserSerial"_s).value());
-    inserting ? InsertLine() : UpdateLine();
+    DQryBeforePost();
 }
 
 void TSendFrm::removeLine(TTvADODataSet&)

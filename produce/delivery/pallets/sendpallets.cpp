@@ -422,12 +422,6 @@ void TSendFrm::PritStickersForLineLblClick()
     } else if (MarketerCode == 115) {
         showNames();
     }
-    dialog->hide();
-    dialog->ADate()->setDate(HQry().FieldByName(u"ADate"_s).asDateTime().date());
-    const int plot = line.FieldByName(u"FieldCode"_s).asInteger();
-    dialog->FieldCode = plot;
-    dialog->edtField()->setText(m_data.FieldsQry->Lookup(u"Code"_s, plot, u"FieldNo"_s).toString());
-    dialog->edtProduct()->setText(QString::number(line.FieldByName(u"ExtProductCode"_s).asInteger()));
-    dialog->edtAmount()->setText(QString::number(line.FieldByName(u"Amount"_s).asFloat()));
+    fillStickersDialog(*dialog, line);
     dialog->btnPrintClick();
 }
