@@ -3,6 +3,8 @@
 #include "diaries/diaryviewfrm.h"
 #include "diaries/diaryworkfrm.h"
 #include "diaries/fieldactivitysnapfrm.h"
+#include "diaries/growerfielsopfrm.h"
+#include "diaries/pickplanfrm.h"
 #include "diaries/sprayinstructionsfrm.h"
 #include "diaries/sprayviewfrm.h"
 #include "irrigation/diarywaterdailyfrm.h"
@@ -18,6 +20,7 @@
 #include "mapping/userdocsfrm.h"
 #include "maintenance/diarymaintdetailsfrm.h"
 #include "maintenance/diarymaintfrm.h"
+#include "maintenance/instractorsfrm.h"
 #include "maintenance/instructorvisitsfrm.h"
 #include "maintenance/postharvestfrm.h"
 #include "monitoring/diarygroundcheckfrm.h"
@@ -237,5 +240,19 @@ void registerCropRecordsScreens(ScreenRegistry& registry)
     });
     registry.registerScreen(u"TSprayComViewFrm"_s, [](TTvADOConnection&, QWidget* parent) -> QWidget* {
         return SprayComViewFrm ? SprayComViewFrm : new TSprayComViewFrm(*Data, parent);
+    });
+    // Made whole at once: the selection list's add button chooses its kind before showing it.
+    registry.registerScreen(u"TGrowerFielsOpFrm"_s, [](TTvADOConnection&, QWidget* parent) -> QWidget* {
+        if (GrowerFielsOpFrm)
+            return GrowerFielsOpFrm;
+        auto* types = new TGrowerFielsOpFrm(*Data, parent);
+        types->ensureCreated();
+        return types;
+    });
+    registry.registerScreen(u"TInstractorsFrm"_s, [](TTvADOConnection&, QWidget* parent) -> QWidget* {
+        return InstractorsFrm ? InstractorsFrm : new TInstractorsFrm(*Data, parent);
+    });
+    registry.registerScreen(u"TPickPlanFrm"_s, [](TTvADOConnection&, QWidget* parent) -> QWidget* {
+        return PickPlanFrm ? PickPlanFrm : new TPickPlanFrm(*Data, parent);
     });
 }

@@ -3,12 +3,19 @@
 #include "labels/growerstickerscreatefrm.h"
 #include "inputs/productsfrm.h"
 #include "inputs/productsordersfrm.h"
+#include "marketers/growerspricesfrm.h"
+#include "marketers/marketermessagesfrm.h"
 #include "marketers/marketerpalletsimportfrm.h"
+#include "marketers/marketersproductsfrm.h"
 #include "packhouse/growersfrm.h"
 #include "packhouse/packhouseenterfrm.h"
 #include "packhouse/packhousefrm.h"
 #include "packing/packtreefrm.h"
 #include "packing/packtreesfrm.h"
+#include "forecast/growerorders1frm.h"
+#include "pallets/growerpallets1frm.h"
+#include "pallets/growerpalletsfrm.h"
+#include "pallets/warhsinventoryviewfrm.h"
 
 #include "framework/data/dm.h"
 
@@ -51,8 +58,44 @@ void registerProduceScreens(ScreenRegistry& registry)
     registry.registerScreen(u"TPackTreesFrm"_s, [](TTvADOConnection&, QWidget* parent) -> QWidget* {
         return PackTreesFrm ? PackTreesFrm : new TPackTreesFrm(*Data, parent);
     });
+    // The marketed products; opened with "ProductSerial" it shows that product, its cell of the
+    // field "FocusField" (the fruit family's when not given) current, whatever the filter.
+    registry.registerScreenWithArgs(
+        u"TMarketersProductsFrm"_s, [](TTvADOConnection&, const QVariantMap& args, QWidget* parent) -> QWidget* {
+            TMarketersProductsFrm* frm =
+                MarketersProductsFrm ? MarketersProductsFrm : new TMarketersProductsFrm(*Data, parent);
+            if (args.contains(u"ProductSerial"_s))
+                frm->ShowProduct(args.value(u"ProductSerial"_s).toInt(),
+                                 args.value(u"FocusField"_s, u"LuFamily"_s).toString());
+            return frm;
+        });
+    registry.registerScreen(u"TMarketerMessagesFrm"_s, [](TTvADOConnection& connection, QWidget* parent) -> QWidget* {
+        return MarketerMessagesFrm ? MarketerMessagesFrm : new TMarketerMessagesFrm(connection, parent);
+    });
+    registry.registerScreen(u"TGrowersPricesFrm"_s, [](TTvADOConnection&, QWidget* parent) -> QWidget* {
+        return GrowersPricesFrm ? GrowersPricesFrm : new TGrowersPricesFrm(*Data, parent);
+    });
     // A delivery-note line's packing items: the note window shows it for its line (ShowForLine).
     registry.registerScreen(u"TPackTreeFrm"_s, [](TTvADOConnection&, QWidget* parent) -> QWidget* {
         return PackTreeFrm ? PackTreeFrm : new TPackTreeFrm(*Data, parent);
     });
+    // The forecast is one window for every marketer; its commands set the marketer on it.
+    registry.registerScreenWithArgs(
+        u"TGrowerOrders1Frm"_s, [](TTvADOConnection&, const QVariantMap& args, QWidget* parent) -> QWidget* {
+            if (GrowerOrders1Frm)
+                return GrowerOrders1Frm;
+            return TGrowerOrders1Frm::CreateForMarketer(parent, args.value(u"UseQuorvane"_s).toBool(),
+                                                        args.value(u"MarketerCode"_s).toInt());
+        });
+    registry.registerScreenWithArgs(
+        u"TGrowerPallets1Frm"_s, [](TTvADOConnection&, const QVariantMap& args, QWidget* parent) -> QWidget* {
+            return TGrowerPallets1Frm::CreateForMarketer(parent, args.value(u"MarketerCode"_s).toInt());
+        });
+    registry.registerScreen(u"TGrowerPalletsFrm"_s, [](TTvADOConnection&, QWidget* parent) -> QWidget* {
+        return GrowerPalletsFrm ? GrowerPalletsFrm : new TGrowerPalletsFrm(*Data, parent);
+    });
+    registry.registerScreenWithArgs(
+        u"TWarhsInventoryViewFrm"_s, [](TTvADOConnection&, const QVariantMap& args, QWidget* parent) -> QWidget* {
+            return TWarhsInventoryViewFrm::CreateForMarketer(parent, args.value(u"MarketerCode"_s).toInt());
+        });
 }

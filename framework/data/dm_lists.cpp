@@ -253,7 +253,7 @@ void TData::setUpListFields()
         {AllPayersQry, "UserSerial:I Name:S100 Source:I Active:B"},
         {FieldsInfoQry, "Code:I FieldNo:S20 LuType:S50 FamilyCode:I FromLineNo:I UntilLineNo:I FieldDesc:S50 "
                         "FieldLocation:S50 LocationCode:I Dunams:F PlantDate:D FirstPickDate:D LastPickDate:D "
-                        "MenagmentSystemCode:I"},
+                        "MenagmentSystemCode:I Active:B"},
         {SprayMetirialsPerUserQry, "Code:I Name:S50 EngName:S50 GenericName:S100 Pest:S50 WaitingDays:F "
                                    "MaxAmountPerDunam:F FK:I Flag:I"},
         {FieldOpQry, "Code:I Name:S50 UserCanEdit:B"},

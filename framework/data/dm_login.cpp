@@ -55,6 +55,8 @@ struct MarketerMenu { int marketer; const char* menu; };
 const MarketerMenu kMarketerMenus[] = {
     {103, "MnuDunvar"}, {104, "MnuKVR"}, {112, "MnuBrivane"}, {429, "MnuSoltem"}, {116, "MnuTarpol"},
     {125, "MnuVinsk"}, {130, "MnuZantori"}, {132, "MnuNoxley"}, {114, "MnuIvoleno"}, {50, "MnuQuell"}};
+// The fruit price lists of marketers without a menu of their own, under marketing.
+const MarketerMenu kMarketerPriceLists[] = {{102, "MnuGrowersPrices102"}, {107, "MnuGrowersPrices107"}};
 const char* const kAllMarketerMenus[] = {"MnuPelko", "MnuKestrum", "MnuDunvar", "MnuKVR", "MnuSoltem", "MnuTarpol",
                                          "MnuBrivane", "MnuVinsk", "MnuZantori", "MnuNoxley", "MnuQuell", "MnuIvoleno"};
 const char* const kShownAfterLogin[] = {"btnDiaryAdd", "btnBank", "btnProductsOrders", "btnSend",
@@ -76,6 +78,8 @@ QStringList TData::MenuComponentNames()
     add(kHiddenForStatus100);
     add(kMainMenus);
     add(kAllMarketerMenus);
+    for (const MarketerMenu& m : kMarketerPriceLists)
+        names << QString::fromLatin1(m.menu);
     add(kShownAfterLogin);
     add(kOneByOne);
     names.removeDuplicates();
@@ -264,6 +268,17 @@ void TData::SetMenusAfterLogin()
         if (IsInCommaList(QString::number(m.marketer), marketers) && !ReadOnlyUser
             && (Lang == 1 || tagOf(menu) != 0))
             setShown(menu, true);
+    }
+    for (const MarketerMenu& m : kMarketerPriceLists) {
+        QAction* prices = item(m.menu);
+        const bool shown = IsInCommaList(QString::number(m.marketer), marketers) && (Lang == 1 || tagOf(prices) != 0);
+        setShown(prices, shown);
+        if (shown) {
+            if (!GrowerMarketersQry->Active())
+                GrowerMarketersQry->Open();
+            const QString name = GrowerMarketersQry->Lookup(u"Code"_s, m.marketer, u"Name"_s).toString();
+            prices->setText(LangText(tagOf(prices)) + u' ' + Isolated(name));
+        }
     }
     item("DailyActivityAddEditAct")->setEnabled(!ReadOnlyUser);
     item("Tam1Act")->setEnabled(!ReadOnlyUser);

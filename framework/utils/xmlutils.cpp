@@ -130,7 +130,11 @@ void LoadXMLIntoDataSet(TDataSet& dataSet, const QDomDocument& document)
     } guard{dataSet, dataSet.Tag};
     dataSet.Tag = -1;
 
-    // Depth first in document order, without recursion: answers may nest deeply.
+    ForEachXMLLeaf(document, [&](const QDomNode& leaf) { loadLeaf(dataSet, leaf); });
+}
+
+void ForEachXMLLeaf(const QDomDocument& document, const std::function<void(const QDomNode& leaf)>& leaf)
+{
     const QDomElement root = document.documentElement();
     QDomNode node = root;
     while (!node.isNull()) {
@@ -138,7 +142,7 @@ void LoadXMLIntoDataSet(TDataSet& dataSet, const QDomDocument& document)
             node = node.firstChild();
             continue;
         }
-        loadLeaf(dataSet, node);
+        leaf(node);
         while (node != root && node.nextSibling().isNull())
             node = node.parentNode();
         if (node == root)

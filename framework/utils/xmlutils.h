@@ -4,7 +4,10 @@
 #include <QDateTime>
 #include <QString>
 
+#include <functional>
+
 class QDomDocument;
+class QDomNode;
 class TDataSet;
 
 // "yyyy-MM-ddTHH:mm:ss"; empty for an invalid date-time.
@@ -24,3 +27,6 @@ void LoadXMLIntoDataSet(TDataSet& dataSet, const QString& xmlText);
 // been read: the document (throwing as above), then its records.
 QDomDocument ReadXMLText(const QString& xmlText);
 void LoadXMLIntoDataSet(TDataSet& dataSet, const QDomDocument& document);
+// Hands every node without children to `leaf`, depth first in document order from the document
+// element, without recursion: answers may nest deeply.
+void ForEachXMLLeaf(const QDomDocument& document, const std::function<void(const QDomNode& leaf)>& leaf);

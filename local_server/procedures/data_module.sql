@@ -253,7 +253,9 @@ WITH Refs (Pos, Hebrew, English, Records) AS (
     SELECT 8, 'שורות הזמנות רכש', 'purchase order lines', (SELECT count(*) FROM ProductsOrdersD WHERE FieldCode = @PCode)
     UNION ALL
     SELECT 9, 'שיוכים לחלקות קוורביין', 'Quorvane plot mappings',
-           (SELECT count(*) FROM QuorvaneFieldsSync WHERE FieldCode = @PCode))
+           (SELECT count(*) FROM QuorvaneFieldsSync WHERE FieldCode = @PCode)
+    UNION ALL
+    SELECT 10, 'משטחי ענבים', 'grape pallets', (SELECT count(*) FROM ZjPallets WHERE FieldCode = @PCode))
 SELECT CASE WHEN session_lang() = 2
             THEN 'Plot ' || (SELECT FieldNo FROM Fields WHERE Code = @PCode) || ' cannot be deleted, it still has: '
                  || group_concat(English || ' (' || Records || ')', ', ')
@@ -264,13 +266,61 @@ HAVING count(*) > 0;
 DELETE FROM Fields WHERE Code = @PCode AND UserCode = session_account();
 
 -- procedure SP60sl_FieldsInfo;1
-SELECT f.Code, f.FieldNo,
-       CASE WHEN @PLang = 2 THEN coalesce(t.EngName, t.Name) ELSE t.Name END AS LuType,
-       t.FamilyCode, f.FromLineNo, f.UntilLineNo, f.FieldDesc, f.FieldLocation, f.LocationCode, f.Dunams,
-       f.PlantDate, f.FirstPickDate, f.LastPickDate, f.MenagmentSystemCode, f.Active
-FROM Fields f LEFT JOIN Types t ON t.Code = f.TypeCode
-WHERE f.UserCode = @PUser AND f.AYear = @PYear
-ORDER BY CAST(f.FieldNo AS INTEGER), f.FieldNo, f.Code;
+-- The season's plots for the pick plan. FirstPickDate is the latest of the plot's own date and
+-- the end of each spray done on it plus the longest waiting days of the spray's materials in the
+-- plot's protocol (for the pest chosen when the newer system holds one): the export days for
+-- @PExpOrLoc 0, the local market's for 1, the export days where the protocol gives no local ones.
+-- The varieties are named in @PLang, in the session's language when it is 0.
+WITH Sprayed AS MATERIALIZED (
+    SELECT p.Code AS FieldCode, p.MenagmentSystemCode AS Protocol, s.SprayMetirialCode AS Material,
+           (SELECT min(pp.PestCode) FROM ActivitySprayPests pp
+            WHERE pp.UserCode = s.UserCode AND pp.FK = s.FK AND pp.SprayMetirialCode = s.SprayMetirialCode) AS Pest,
+           julianday(date(a.ADate) || ' ' || max(time(r.EndTime), time(r.EndTime2))) AS Ended
+    FROM Fields p
+    CROSS JOIN ActivityFields r ON r.FieldCode = p.Code AND r.UserCode = p.UserCode
+    CROSS JOIN Activities a ON a.UserCode = r.UserCode AND a.FK = r.FK
+    CROSS JOIN ActivitySprayMetirials s ON s.UserCode = a.UserCode AND s.FK = a.FK
+    WHERE p.UserCode = @PUser AND p.AYear = @PYear AND a.Source = 2 AND a.Closed = 1),
+-- The days of each protocol, material and pest once, however many sprays used them.
+Days AS MATERIALIZED (
+    SELECT k.Protocol, k.Material, k.Pest,
+           coalesce((SELECT x.WaitingDays FROM SprayMetirialsByProtocolNew x
+                     WHERE x.MasterSerial = k.Protocol AND x.SprayMetirialCode = k.Material AND x.PestCode = k.Pest),
+                    (SELECT max(x.WaitingDays) FROM SprayMetirialsByProtocolNew x
+                     WHERE x.MasterSerial = k.Protocol AND x.SprayMetirialCode = k.Material),
+                    (SELECT o.WaitingDays FROM SprayMetirialsByProtocol o
+                     WHERE o.MenagmentSystemCode = k.Protocol AND o.SprayMetirialCode = k.Material)) AS Export,
+           coalesce((SELECT x.WaitingDaysLocal FROM SprayMetirialsByProtocolNew x
+                     WHERE x.MasterSerial = k.Protocol AND x.SprayMetirialCode = k.Material AND x.PestCode = k.Pest),
+                    (SELECT max(x.WaitingDaysLocal) FROM SprayMetirialsByProtocolNew x
+                     WHERE x.MasterSerial = k.Protocol AND x.SprayMetirialCode = k.Material)) AS Local
+    FROM (SELECT DISTINCT Protocol, Material, Pest FROM Sprayed) k),
+Allowed AS (
+    SELECT d.FieldCode,
+           max(d.Ended + coalesce(CASE WHEN @PExpOrLoc = 1 THEN coalesce(w.Local, w.Export) ELSE w.Export END, 0))
+               AS Since
+    FROM Sprayed d
+    JOIN Days w ON w.Protocol IS d.Protocol AND w.Material = d.Material AND w.Pest IS d.Pest
+    GROUP BY d.FieldCode)
+SELECT * FROM (
+    SELECT f.Code, f.FieldNo,
+           CASE WHEN coalesce(nullif(@PLang, 0), session_lang()) = 2 THEN coalesce(t.EngName, t.Name) ELSE t.Name END
+               AS LuType,
+           t.FamilyCode, f.FromLineNo, f.UntilLineNo, f.FieldDesc, f.FieldLocation, f.LocationCode, f.Dunams,
+           f.PlantDate,
+           CASE WHEN w.Since IS NOT NULL AND (f.FirstPickDate IS NULL OR w.Since > julianday(f.FirstPickDate))
+                THEN datetime(w.Since) ELSE f.FirstPickDate END AS FirstPickDate,
+           f.LastPickDate, f.MenagmentSystemCode, f.Active
+    FROM Fields f LEFT JOIN Types t ON t.Code = f.TypeCode
+    LEFT JOIN Allowed w ON w.FieldCode = f.Code
+    WHERE f.UserCode = @PUser AND f.AYear = @PYear
+    UNION ALL
+    -- An empty last part, whose declared types the outer query's columns take: FirstPickDate's too.
+    SELECT f.Code, f.FieldNo, t.Name, t.FamilyCode, f.FromLineNo, f.UntilLineNo, f.FieldDesc,
+           f.FieldLocation, f.LocationCode, f.Dunams, f.PlantDate, f.FirstPickDate, f.LastPickDate,
+           f.MenagmentSystemCode, f.Active
+    FROM Fields f LEFT JOIN Types t ON t.Code = f.TypeCode WHERE 0)
+ORDER BY CAST(FieldNo AS INTEGER), FieldNo, Code;
 
 -- procedure SP103s_TypesFromFields;1
 -- The varieties of the user's plots in the season.
@@ -912,8 +962,8 @@ VALUES (@PUser, @PYear, 'עונת ' || @PYear, @PYear || '-01-01 00:00:00', @PYe
        (@PUser, @PYear - 1, 'עונת ' || (@PYear - 1), (@PYear - 1) || '-01-01 00:00:00',
         (@PYear - 1) || '-12-31 00:00:00');
 -- The marketers are the catalogue's; a database that has them already keeps its own rows.
-INSERT OR IGNORE INTO Marketers (Code, Name, EngName)
-VALUES (103, 'דונבר', 'Dunvar'), (116, 'טרפול הדרים', 'Tarpol Citrus');
+INSERT OR IGNORE INTO Marketers (Code, Name, EngName, Quorvane)
+VALUES (103, 'דונבר', 'Dunvar', 1), (116, 'טרפול הדרים', 'Tarpol Citrus', 1);
 -- The account markets through KVR (104, with the clients) and publishes through these two.
 UPDATE Users SET MarketersList = '103,104,116' WHERE UserCode = @PUser AND trim(MarketersList) = '';
 INSERT OR IGNORE INTO FilesMessagesTypes (MarketerCode, Code, Name, EngName, SortOrder)

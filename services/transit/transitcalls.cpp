@@ -1,6 +1,7 @@
 #include "services/transit/transitcalls.h"
 
 #include "framework/db/adodataset.h"
+#include "framework/utils/xmlutils.h"
 #include "services/soap/decimaltext.h"
 #include "services/soap/serviceerror.h"
 #include "services/transit/transitwrapper.h"
@@ -15,29 +16,25 @@ namespace {
     throw TServiceError(TServiceError::Business, message, op);
 }
 
-// The node walk: depth first from the document element, each node before its children.
-void walk(const QDomNode& node, TDataSet& products)
+// One node of the walk: a text's parent element names the field it fills, and TRANSACTION
+// starts a row.
+void takeLeaf(const QDomNode& node, TDataSet& products)
 {
-    if (!node.hasChildNodes()) {
-        const QString parent = node.parentNode().nodeName().section(u':', -1).toUpper();
-        const QString text = node.nodeValue();
-        static const std::pair<const char*, const char*> fields[] = {
-            {"PRODUCT", "PRODUCT"},         {"TRANSACTIONNAME", "TRANSACTIONNAME"},
-            {"PRODUCTNAME", "PRODUCTNAME"}, {"ITEMCODE", "ItemCode"}, {"ID", "Code"}};
-        if (parent == u"TRANSACTION"_s) {
-            if (products.State() == dsInsert)
-                products.Post();
-            products.Append();
-            products.FieldByName(u"TRANSACTION"_s).setValue(text);
-            return;
-        }
-        for (const auto& [element, field] : fields)
-            if (parent == QLatin1StringView(element) && products.State() == dsInsert)
-                products.FieldByName(QString::fromLatin1(field)).setValue(text);
+    const QString parent = node.parentNode().nodeName().section(u':', -1).toUpper();
+    const QString text = node.nodeValue();
+    static const std::pair<const char*, const char*> fields[] = {
+        {"PRODUCT", "PRODUCT"},         {"TRANSACTIONNAME", "TRANSACTIONNAME"},
+        {"PRODUCTNAME", "PRODUCTNAME"}, {"ITEMCODE", "ItemCode"}, {"ID", "Code"}};
+    if (parent == u"TRANSACTION"_s) {
+        if (products.State() == dsInsert)
+            products.Post();
+        products.Append();
+        products.FieldByName(u"TRANSACTION"_s).setValue(text);
         return;
     }
-    for (QDomNode child = node.firstChild(); !child.isNull(); child = child.nextSibling())
-        walk(child, products);
+    for (const auto& [element, field] : fields)
+        if (parent == QLatin1StringView(element) && products.State() == dsInsert)
+            products.FieldByName(QString::fromLatin1(field)).setValue(text);
 }
 } // namespace
 
@@ -99,11 +96,8 @@ void DeleteGrowerCertificate(TTvADOConnection& connection, int userCode, int bra
 
 void LoadTransitProductsXml(TDataSet& products, const QString& xmlText)
 {
-    QDomDocument doc;
-    QString error;
-    if (!doc.setContent(xmlText, &error))
-        throw TDbError(u"The product list of the transit service could not be read: %1"_s.arg(error));
-    walk(doc.documentElement(), products);
+    const QDomDocument doc = ReadXMLText(xmlText);
+    ForEachXMLLeaf(doc, [&](const QDomNode& leaf) { takeLeaf(leaf, products); });
     if (products.State() == dsInsert)
         products.Post();
 }
@@ -122,17 +116,25 @@ void LoadTransitProducts(TTvADOConnection& connection, int userCode, TDataSet& p
     products.Close();
     products.CreateDataSet();
     auto soap = GetTransitWrapperSoap(false, {}, nullptr);
-    for (accounts.First(); !accounts.Eof(); accounts.Next()) {
-        const bool allowed = accounts.FieldByName(u"CanTransmitToTransit"_s).asBoolean();
-        QString message, xml;
-        const QString user = accounts.FieldByName(u"UserName"_s).asString();
-        const QString password = accounts.FieldByName(u"Password"_s).asString();
-        const QString subBranch = accounts.FieldByName(u"SubTransitCode"_s).asString();
-        const QString grower = accounts.FieldByName(u"GrowerNo"_s).asString();
-        const bool ok = allowed ? soap->GetAllowedProductsForGrower(user, password, subBranch, grower, message, xml)
-                                : soap->GetProductForGrower(user, password, subBranch, grower, message, xml);
-        if (!ok)
-            refuse(message, allowed ? u"GetAllowedProductsForGrower"_s : u"GetProductForGrower"_s);
-        LoadTransitProductsXml(products, xml);
+    try {
+        for (accounts.First(); !accounts.Eof(); accounts.Next()) {
+            const bool allowed = accounts.FieldByName(u"CanTransmitToTransit"_s).asBoolean();
+            QString message, xml;
+            const QString user = accounts.FieldByName(u"UserName"_s).asString();
+            const QString password = accounts.FieldByName(u"Password"_s).asString();
+            const QString subBranch = accounts.FieldByName(u"SubTransitCode"_s).asString();
+            const QString grower = accounts.FieldByName(u"GrowerNo"_s).asString();
+            const bool ok = allowed ? soap->GetAllowedProductsForGrower(user, password, subBranch, grower, message, xml)
+                                    : soap->GetProductForGrower(user, password, subBranch, grower, message, xml);
+            if (!ok)
+                refuse(message, allowed ? u"GetAllowedProductsForGrower"_s : u"GetProductForGrower"_s);
+            LoadTransitProductsXml(products, xml);
+        }
+    } catch (...) {
+        // A half-filled list would stay for the run as if whole: emptied, the next pick asks
+        // every account again.
+        products.Close();
+        products.CreateDataSet();
+        throw;
     }
 }

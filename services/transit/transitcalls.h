@@ -38,5 +38,5 @@ void LoadTransitProductsXml(TDataSet& products, const QString& xmlText);
 
 // Fills `products` (an in-memory dataset, as the data module's KestrumProductsQry) from every
 // transit account of the user ("WS1202_TransitsPerUser;1"), when it is closed or empty. A
-// refusal is raised; the rows loaded before it stay.
+// refusal is raised and leaves the list empty, rows of earlier accounts too.
 void LoadTransitProducts(TTvADOConnection& connection, int userCode, TDataSet& products);

@@ -112,6 +112,16 @@ CommandRow toMarketer(const QString& parent, const QString& name, const QString&
     return send(parent, name, 0, caption, handler, 3, code);
 }
 
+// A marketer's fruit price lists: one window for all marketers, reading the lists of the
+// marketer whose command showed it. `named`: the login adds the marketer's name to the caption.
+CommandRow prices(const QString& parent, int code, bool named = false)
+{
+    const QString item = u"MnuGrowersPrices%1"_s.arg(code);
+    return {.parent = parent, .item = item, .tag = 2252, .caption = u"מחירוני פרי"_s, .kind = K::Single,
+            .handler = item + u"Click"_s, .screen = u"TGrowersPricesFrm"_s, .args = {marketer(code)},
+            .presets = {{P::Call, {}, u"ShowMarketerLists"_s}}, .flags = SetsMarketer | (named ? StartsHidden : 0u)};
+}
+
 CommandRow withHint(CommandRow row, const QString& hint)
 {
     row.hint = hint;
@@ -426,6 +436,7 @@ std::vector<CommandRow> buildRows()
     add(sep(m, u"N60"_s));
     add(pallets(m, u"N95"_s, u"N95Click"_s, 103, u"עדכון חלקות בתעודות כניסה"_s, kEntryHint));
     add(import(m, u"N155"_s, u"N155Click"_s, 103));
+    add(prices(m, 103));
 
     m = u"MnuSoltem"_s;
     add(menu({}, m, 0, u"פלפל סולטם"_s));
@@ -443,6 +454,7 @@ std::vector<CommandRow> buildRows()
     add(forecast(m, u"N162"_s, u"N162Click"_s, 112, false));
     add(orders(m, u"N164"_s, u"N164Click"_s, 112));
     add(toMarketer(m, u"N165"_s, u"N165Click"_s, 112));
+    add(prices(m, 112));
 
     m = u"MnuPelko"_s;
     add(menu({}, m, 18, u"ענבי פלקו"_s));
@@ -517,6 +529,11 @@ std::vector<CommandRow> buildRows()
     add(sep(m, u"N186"_s));
     add(pallets(m, u"N187"_s, u"N187Click"_s, 114));
     add(mapping(m, u"N188"_s, u"N188Click"_s, 114));
+    add(prices(m, 114));
+    // The price lists of marketers without a menu of their own close the marketing menu, after
+    // its own items (the screen's first command is then a marketer's own).
+    for (const int code : {102, 107})
+        add(prices(u"MnuMarketing"_s, code, true));
 
     m = u"MnuFavorits"_s;
     add(menu({}, m, 20, u"מועדפים"_s, 0));

@@ -283,6 +283,35 @@ TEST_F(LoginTest, PlotsListRules)
     EXPECT_EQ(GetFieldNoFromFieldCode(*data().Conn1, code), u"12"_s);
 }
 
+TEST_F(LoginTest, PriceListsOfMarketersWithoutAMenuShowUnderMarketingNamed)
+{
+    sql(u"INSERT OR IGNORE INTO Marketers (Code, Name, EngName) VALUES (102, 'גלבוע', 'Gilboa'), (107, 'פראסק', 'Frask')"_s);
+    for (const char* name : {"MnuGrowersPrices102", "MnuGrowersPrices107"})
+        m_frm.component(QString::fromLatin1(name))->setProperty("Tag", 2252);
+    struct Case {
+        const char* name; int lang; const char* marketers;
+        bool shown102, shown107; const char* caption107;
+    };
+    const Case cases[] = {
+        {"neither in the list", 1, "103,104", false, false, ""},
+        {"one of them", 1, "104,107", false, true, "מחירוני פרי \u2068פראסק\u2069"},
+        {"both, in English", 2, "102,107", true, true, "Fruit price lists \u2068Frask\u2069"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sql(u"UPDATE Users SET MarketersList = '%1' WHERE UserCode = 5"_s.arg(QString::fromLatin1(c.marketers)));
+        Lang = c.lang;
+        m_frm.buttonDown = true;
+        data().Conn1->Open();
+        EXPECT_EQ(visible("MnuGrowersPrices102"), c.shown102);
+        EXPECT_EQ(visible("MnuGrowersPrices107"), c.shown107);
+        if (c.shown107) {
+            EXPECT_EQ(m_frm.component(u"MnuGrowersPrices107"_s)->text(), QString::fromUtf8(c.caption107));
+        }
+        data().Conn1->Close();
+    }
+}
+
 TEST_F(LoginTest, WrappersAgainstTheLocalServer)
 {
     data().Conn1->Open();

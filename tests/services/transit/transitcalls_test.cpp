@@ -162,8 +162,19 @@ TEST_F(TransitTest, LoadsTheProductsOfEveryAccountInTurn)
     EXPECT_TRUE(server.requests[0].body.contains("<p_Username>ks-user</p_Username>"));
     EXPECT_EQ(server.requests[1].header("SOAPAction"), '"' + kTns + "GetProductForGrower\"");
     EXPECT_TRUE(server.requests[1].body.contains("<p_SubBranch>4</p_SubBranch><p_Grower>G-78</p_Grower>"));
-    // The first account's rows stay.
-    ASSERT_EQ(products.RecordCount(), 2);
+    // A failed account leaves no half list behind: the next load asks every account again.
+    EXPECT_TRUE(products.Active());
+    EXPECT_EQ(products.RecordCount(), 0);
+    server.queueAnswers({reply("GetAllowedProductsForGrower",
+                               "<GetAllowedProductsForGrowerResult>true</GetAllowedProductsForGrowerResult>"
+                                   + productList({{u"1"_s, u"10"_s, u"יצוא"_s, u"אבוקדו"_s, u"AV-1"_s, u"501"_s},
+                                                  {u"2"_s, u"11"_s, u"מקומי"_s, u"מנגו"_s, u"MG-2"_s, u"502"_s}})),
+                         reply("GetProductForGrower", "<GetProductForGrowerResult>true</GetProductForGrowerResult>"
+                                                      + productList({{u"7"_s, u"12"_s, u"מקומי"_s, u"ליצ'י"_s,
+                                                                      u"LC-7"_s, u"503"_s}}))});
+    LoadTransitProducts(conn(), 5, products);
+    EXPECT_EQ(server.requests.size(), 4);
+    ASSERT_EQ(products.RecordCount(), 3);
     products.First();
     EXPECT_EQ(products.FieldByName(u"TRANSACTION"_s).asString(), u"1"_s);
     EXPECT_EQ(products.FieldByName(u"PRODUCTNAME"_s).asString(), u"אבוקדו"_s);
@@ -171,9 +182,10 @@ TEST_F(TransitTest, LoadsTheProductsOfEveryAccountInTurn)
     EXPECT_EQ(products.FieldByName(u"Code"_s).asString(), u"501"_s);
     products.Last();
     EXPECT_EQ(products.FieldByName(u"TRANSACTIONNAME"_s).asString(), u"מקומי"_s);
+    EXPECT_EQ(products.FieldByName(u"Code"_s).asString(), u"503"_s);
     // A list once filled is not asked for again.
     LoadTransitProducts(conn(), 5, products);
-    EXPECT_EQ(server.requests.size(), 2);
+    EXPECT_EQ(server.requests.size(), 4);
 }
 
 TEST(WebServiceClients, RegisterAllSixInTheStartUpOrder)
