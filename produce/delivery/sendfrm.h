@@ -75,8 +75,8 @@ public:
     void DeleteLine();
 
     // --- the lines' rules (sendlines.cpp) ------------------------------------------------------
-    // The note's lines carrying a pallet number, the current one among them once it is stored;
-    // FirstPalletLine takes the line number of the first.
+    // The note's lines carrying a pallet number, the current one among them when it is being
+    // edited; FirstPalletLine takes the line number of the first.
     int CountLinesWithPalletNo(const QString& PalletNo);
     // Each field's change works out what follows from it (weights, pallets, the price chain).
     void DQryMarketerProductCodeChange();
@@ -290,6 +290,7 @@ private:
     QVariant m_weightBefore;          // the weight before the change under way
     double m_hatsPerPallet = 0;       // of the product last located
     int m_priceDepth = 0;
+    bool m_firstPalletLineIsCurrent = false;
     QHash<int, QString> m_oldPlotNumbers;   // plots of other seasons, read once
     bool m_restoringClient = false;
 

@@ -426,20 +426,19 @@ int TSendFrm::CountLinesWithPalletNo(const QString& PalletNo)
     const QVariant self = d.FieldByName(u"UserSerial"_s).value();
     int count = 0;
     FirstPalletLine = 0;
-    const auto take = [&](int lineNumber) {
-        if (count == 0 || lineNumber < FirstPalletLine)
-            FirstPalletLine = lineNumber;
-        ++count;
-    };
+    m_firstPalletLineIsCurrent = false;
+    // In the lines' order: a line written in this window has no line number of its own yet.
     TDataSet lines;
     lines.Clone(DQry(), ltReadOnly);
     const TField& serial = lines.FieldByName(u"UserSerial"_s);
-    for (lines.First(); !lines.Eof(); lines.Next())
-        if (!serial.isNull() && serial.value() != self
-            && lines.FieldByName(u"PalletNo"_s).asString().trimmed() == PalletNo.trimmed())
-            take(lines.FieldByName(u"LineNumber"_s).asInteger());
-    if (d.State() == dsEdit)
-        take(d.FieldByName(u"LineNumber"_s).asInteger());
+    for (lines.First(); !lines.Eof(); lines.Next()) {
+        if (serial.isNull() || lines.FieldByName(u"PalletNo"_s).asString().trimmed() != PalletNo.trimmed())
+            continue;
+        if (count++ == 0) {
+            FirstPalletLine = lines.FieldByName(u"LineNumber"_s).asInteger();
+            m_firstPalletLineIsCurrent = d.State() == dsEdit && serial.value() == self;
+        }
+    }
     return count;
 }
 
@@ -454,8 +453,7 @@ void TSendFrm::DQryBeforePost()
         bool follower = false;
         if (!pallet.isEmpty()) {
             const int count = CountLinesWithPalletNo(pallet);
-            follower = inserting ? count >= 1
-                                 : count >= 2 && FirstPalletLine != d.FieldByName(u"LineNumber"_s).asInteger();
+            follower = inserting ? count >= 1 : count >= 2 && !m_firstPalletLineIsCurrent;
             // A pallet shared by several lines is counted once, on its first line.
             if (follower) {
                 d.FieldByName(u"ExtPalletCode"_s).clear();
