@@ -33,6 +33,7 @@
 #include "protocols/copysprayprotocolnewfrm.h"
 #include "protocols/protocolsfrm.h"
 #include "protocols/protocolwrites.h"
+#include "protocols/sprayasistfrm.h"
 #include "protocols/spraycomviewfrm.h"
 #include "protocols/spraymaterialscombinationfrm.h"
 #include "protocols/spraymetirialsbyprotocolfrm.h"
@@ -254,5 +255,8 @@ void registerCropRecordsScreens(ScreenRegistry& registry)
     });
     registry.registerScreen(u"TPickPlanFrm"_s, [](TTvADOConnection&, QWidget* parent) -> QWidget* {
         return PickPlanFrm ? PickPlanFrm : new TPickPlanFrm(*Data, parent);
+    });
+    registry.registerScreen(u"TSprayAsistFrm"_s, [](TTvADOConnection&, QWidget* parent) -> QWidget* {
+        return SprayAsistFrm ? SprayAsistFrm : new TSprayAsistFrm(*Data, parent);
     });
 }

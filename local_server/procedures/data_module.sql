@@ -680,10 +680,12 @@ FROM Screens WHERE UserCode = @UserCode AND ScreenName = @ScreenName
 ORDER BY Position;
 
 -- procedure SP1050s_ScreensSizes;1
+-- @ScrType 999: every row a screen stored under a column's index (0 and up), in index order.
 SELECT UserCode, ScreenName, FieldName, Width, Position, Visible, ReadOnly, ScrTop, ScrLeft, ScrWidth,
        ScrHeight, ScrType, ScrFontSize, ScrGridFontSize
-FROM Screens WHERE UserCode = @UserCode AND ScreenName = @ScreenName AND ScrType = @ScrType
-ORDER BY Position;
+FROM Screens WHERE UserCode = @UserCode AND ScreenName = @ScreenName
+  AND (ScrType = @ScrType OR (@ScrType = 999 AND ScrType BETWEEN 0 AND 998 AND FieldName <> 'General'))
+ORDER BY Position, ScrType;
 
 -- Single-purpose helpers -----------------------------------------------------------------------------
 -- Comma lists are split by comma_items: Items(Pos, Item), the items trimmed, Pos from 1.

@@ -2,6 +2,8 @@
 // notice before the protocols list and the one before the combinations, and the materials
 // screen's protocols button while the main window's list is open.
 #include "crop_records/protocols/protocolsfrm.h"
+#include "crop_records/protocols/sprayasistfrm.h"
+#include "framework/ui/lookupcombo.h"
 #include "crop_records/protocols/spraymaterialscombinationfrm.h"
 #include "crop_records/protocols/spraymetirialsbyprotocolfrm.h"
 #include "crop_records/protocols/spraymetirialsbyprotocolnewfrm.h"
@@ -10,6 +12,7 @@
 
 #include "../mainwindowfixture.h"
 
+#include <QLabel>
 #include <QPushButton>
 
 using namespace Qt::StringLiterals;
@@ -18,7 +21,7 @@ class ProtocolsFromTheMainWindow : public MainWindowTest {
 protected:
     void TearDown() override
     {
-        for (QWidget* w : std::initializer_list<QWidget*>{SprayMaterialsCombinationFrm, SprayMetirialsByProtocolNewFrm,
+        for (QWidget* w : std::initializer_list<QWidget*>{SprayAsistFrm, SprayMaterialsCombinationFrm, SprayMetirialsByProtocolNewFrm,
                                                           SprayMetirialsByProtocolFrm, ProtocolsFrm})
             delete w;
         MainWindowTest::TearDown();
@@ -58,4 +61,19 @@ TEST_F(ProtocolsFromTheMainWindow, TheCommandsOpenTheirScreensAfterTheirNotices)
     EXPECT_TRUE(SprayMaterialsCombinationFrm->isVisible());
     EXPECT_TRUE(!DesktopAlert || !DesktopAlert->isVisible());
     EXPECT_TRUE(m_questions.errors.isEmpty()) << qPrintable(m_questions.errors.join(u'\n'));
+}
+
+TEST_F(ProtocolsFromTheMainWindow, TheSprayProtocolsCommandOpensTheAssistantAsABrowser)
+{
+    TCommandTable& commands = frm().commandTable();
+    ASSERT_TRUE(commands.unavailableReason(u"SprayProtocolsRActExecute"_s).isEmpty());
+    commands.run(u"SprayProtocolsRActExecute"_s);
+    EXPECT_TRUE(m_questions.errors.isEmpty()) << qPrintable(m_questions.errors.join(u'\n'));
+    ASSERT_NE(SprayAsistFrm, nullptr);
+    EXPECT_TRUE(SprayAsistFrm->isVisible());
+    EXPECT_TRUE(SprayAsistFrm->ViewOnly);
+    EXPECT_EQ(SprayAsistFrm->DS1(), &SprayAsistFrm->Qry1());
+    EXPECT_TRUE(SprayAsistFrm->Label2()->isVisible());
+    EXPECT_TRUE(SprayAsistFrm->CMBProtocols()->isVisible());
+    EXPECT_GT(SprayAsistFrm->CMBProtocols()->count(), 0);
 }
