@@ -319,7 +319,7 @@ void TSendFrm::fillStickersDialog(TGrowerStickersCreateFrm& dialog, const TDataS
     dialog.edtAmount()->setText(QString::number(line.FieldByName(u"Amount"_s).asFloat()));
 }
 
-TGrowerStickersCreateFrm& TSendFrm::stickersDialog()
+TGrowerStickersCreateFrm& TSendFrm::stickersDialog(bool allLines)
 {
     TGrowerStickersCreateFrm* dialog = GrowerStickersCreateFrm;
     if (!dialog)
@@ -342,10 +342,13 @@ TGrowerStickersCreateFrm& TSendFrm::stickersDialog()
         dialog->cmbStickerType()->hide();
         showNames();
         showPrinter(false);
-    } else if (MarketerCode == 111 || MarketerCode == 116) {
-        dialog->cmbStickerType()->hide();
+    } else if (allLines ? MarketerCode == 111 || MarketerCode == 116 : UsesQuorvane) {
+        // Every line's labels by name only; the current line's keeps the types too.
+        if (allLines)
+            dialog->cmbStickerType()->hide();
         showNames();
-    } else if (MarketerCode == 112) {
+        showPrinter(true);
+    } else if (allLines && MarketerCode == 112) {
         QComboBox& types = *dialog->cmbStickerType();
         types.clear();
         types.addItems({u"7.5*3.5"_s + LangText(1877), u"10*5"_s + LangText(1877)});
@@ -369,7 +372,7 @@ void TSendFrm::PrintStickerslblClick()
     for (lines.First(); !lines.Eof(); lines.Next()) {
         if (lines.FieldByName(u"Amount"_s).asFloat() <= 0 || lines.FieldByName(u"FieldCode"_s).asInteger() <= 0)
             continue;
-        TGrowerStickersCreateFrm& dialog = stickersDialog();
+        TGrowerStickersCreateFrm& dialog = stickersDialog(true);
         const auto freed = qScopeGuard([&dialog] { delete &dialog; });
         fillStickersDialog(dialog, lines);
         if (printed > 0 && dialog.cbSendZPL()->isChecked())

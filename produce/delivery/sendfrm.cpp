@@ -25,6 +25,7 @@
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QGridLayout>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -163,7 +164,9 @@ TSendFrm::TSendFrm(TData& data, int cardType, int marketerCode, QWidget* parent)
 
 TSendFrm::~TSendFrm()
 {
-    // The base's datasets outlive this part of the screen: nothing they do may reach it.
+    // The base's datasets and grid outlive this part of the screen: nothing they do may reach it.
+    disconnect(&DQry(), nullptr, this, nullptr);
+    disconnect(DGrid()->selectionModel(), nullptr, this, nullptr);
     for (TTvADODataSet* rows : {&HQry(), &DQry()}) {
         rows->BeforeInsert = rows->OnNewRecord = rows->BeforeEdit = rows->AfterPost = rows->OnCalcFields = nullptr;
         rows->AfterOpen = nullptr;

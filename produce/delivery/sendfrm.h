@@ -271,8 +271,9 @@ private:
     // A written note is current.
     bool hasNote();
     bool mayReopen() const;
-    // The box-label dialog made ready for the window's marketer, hidden; the caller frees it.
-    TGrowerStickersCreateFrm& stickersDialog();
+    // The box-label dialog made ready for the window's marketer, for every line or the current
+    // one; the caller frees it.
+    TGrowerStickersCreateFrm& stickersDialog(bool allLines);
     void fillStickersDialog(TGrowerStickersCreateFrm& dialog, const TDataSet& line);
     void refreshPackLink();
 
