@@ -31,14 +31,6 @@ protected:
         SendTest::TearDown();
     }
 
-    TSendFrm& note(int cardType, int serial, int marketer = 0)
-    {
-        const QDate day = scalar(u"SELECT date(ADate) FROM SendH WHERE UserCode = 5 AND UserSerial = %1"_s.arg(serial))
-                              .toDate();
-        TSendFrm& frm = open(cardType, marketer, day);
-        EXPECT_TRUE(frm.HQry().Locate(u"UserSerial"_s, serial));
-        return frm;
-    }
     // The command as the note menu offers it.
     static void run(TSendFrm& frm, QAction* command)
     {

@@ -58,6 +58,16 @@ protected:
         return *frm;
     }
 
+    // A window on the day of a demo note, on that note.
+    TSendFrm& note(int cardType, int serial, int marketer = 0)
+    {
+        const QDate day = scalar(u"SELECT date(ADate) FROM SendH WHERE UserCode = 5 AND UserSerial = %1"_s.arg(serial))
+                              .toDate();
+        TSendFrm& frm = open(cardType, marketer, day);
+        EXPECT_TRUE(frm.HQry().Locate(u"UserSerial"_s, serial));
+        return frm;
+    }
+
     static QDate today() { return QDate::currentDate(); }
     // The demo note of that number (its SendNo is 100 more).
     static int demoNote(int k) { return 100 + k; }

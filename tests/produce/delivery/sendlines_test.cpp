@@ -21,15 +21,6 @@ QString postError(TDataSet& rows)
 
 class SendLinesTest : public SendTest {
 protected:
-    // A window on the day of a demo note, on that note.
-    TSendFrm& note(int cardType, int serial, int marketer = 0)
-    {
-        const QDate day = scalar(u"SELECT date(ADate) FROM SendH WHERE UserCode = 5 AND UserSerial = %1"_s.arg(serial))
-                              .toDate();
-        TSendFrm& frm = open(cardType, marketer, day);
-        EXPECT_TRUE(frm.HQry().Locate(u"UserSerial"_s, serial));
-        return frm;
-    }
     static double value(TSendFrm& frm, const char* field)
     {
         return frm.DQry().FieldByName(QString::fromLatin1(field)).asFloat();
