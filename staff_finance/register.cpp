@@ -1,9 +1,11 @@
 #include "register.h"
 #include "bank/bankaccountfrm.h"
 #include "bank/bankdiaryfrm.h"
+#include "bank/bankdiaryfrominvoicefrm.h"
 #include "budget/budgetclausesperuserfrm.h"
 #include "budget/invoicesubjectsfrm.h"
 #include "clients/clientsfrm.h"
+#include "invoices/invoiceasist1frm.h"
 #include "invoices/invoicefrm.h"
 #include "payroll/workersdaysofffrm.h"
 #include "payroll/workershoursroundfrm.h"
@@ -91,6 +93,19 @@ void registerStaffFinanceScreens(ScreenRegistry& registry)
     // gone; the opener names the flower window and sets each one's card type.
     registry.registerScreen(u"TInvoiceFrm"_s, [](TTvADOConnection&, QWidget* parent) -> QWidget* {
         return new TInvoiceFrm(*Data, parent);
+    });
+    // The prices of a document per product: a new screen for each document, shown modally by
+    // its opener (Source 1 an invoice, 2 a delivery note; QryType 1 per product, 2 per note and
+    // product; Serial the document's key).
+    registry.registerScreenWithArgs(
+        u"TInvoiceAsist1Frm"_s, [](TTvADOConnection&, const QVariantMap& args, QWidget* parent) -> QWidget* {
+            return TInvoiceAsist1Frm::CreateForDocument(parent, args.value(u"Source"_s, 1).toInt(),
+                                                        args.value(u"QryType"_s, 1).toInt(),
+                                                        args.value(u"Serial"_s, 0).toInt());
+        });
+    // The payments of an invoice: its opener sets the source and reads the invoice's lines.
+    registry.registerScreen(u"TBankDiaryFromInvoiceFrm"_s, [](TTvADOConnection&, QWidget* parent) -> QWidget* {
+        return BankDiaryFromInvoiceFrm ? BankDiaryFromInvoiceFrm : new TBankDiaryFromInvoiceFrm(*Data, parent);
     });
     registry.registerScreen(u"TWorkersPowerFrm"_s, [](TTvADOConnection& connection, QWidget* parent) -> QWidget* {
         return WorkersPowerFrm ? WorkersPowerFrm : new TWorkersPowerFrm(connection, parent);
