@@ -69,6 +69,13 @@ void TField::setValue(const QVariant& newValue)
     if (OnValidate)
         OnValidate(*this, converted);
     ds.m_data->store.setValue(m_column, ds.activeRow(), converted);
+    // A typed calculated value is no change of the record: its handler writes what it means.
+    if (m_kind == fkCalculated) {
+        if (OnChange)
+            OnChange(*this);
+        ds.calculatedFieldTyped();
+        return;
+    }
     ds.fieldWritten(*this);
     if (OnChange)
         OnChange(*this);

@@ -65,7 +65,7 @@ void TSendFrm::wireNoteCommands()
     setCommand(*m_notForDebitAct, [this] { NotForDebitActExecute(); });
     setCommand(*m_convertAct, [this] { ConvertCardType3ToCardType2ActExecute(); });
     setCommand(*m_setCopiesAct, [this] { SetCopiesActExecute(); });
-    // Offered once the prices-per-product screen is there to open.
+    // Offered where the program has the prices-per-product screen to open.
     if (ScreenRegistry::instance().has(kPricesScreen))
         setCommand(*m_updatePricesAct, [this] { UpdatePricesActExecute(); });
     setCommand(*m_addPickActivityAct, [this] { AddPickActivitylblClick(); });

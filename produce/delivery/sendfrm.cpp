@@ -252,7 +252,8 @@ void TSendFrm::declareLineFields()
     d.addLookupField(u"LuEngExtProduct"_s, ftWideString, 100, u"ExtProductCode"_s, m_data.ExtMarketerProductsQry,
                      u"Serial"_s, u"EngName"_s);
     d.addCalculatedField(u"LuLine"_s, ftInteger);
-    d.addCalculatedField(u"calcFieldNo"_s, ftWideString, 10);
+    // Another holding's plot number is typed here and kept in FieldNo.
+    d.addCalculatedField(u"calcFieldNo"_s, ftWideString, 10).setEditableCalculated();
     d.addCalculatedField(u"TotalAsString"_s, ftWideString, 100);
     d.addCalculatedField(u"calcDate"_s, ftDateTime);
 }
@@ -274,7 +275,7 @@ void TSendFrm::declareMarketingColumns(int cardType)
     TGridColumn& hats = addLineColumn(u"HatsNo"_s, 4010).width(52);
     addLineColumn(u"VornNo"_s, 4011).width(39).picker();
     addLineColumn(u"LuGrower"_s, 2334).picker().readOnly();
-    addLineColumn(u"calcFieldNo"_s, 4012).width(81).picker().readOnly();
+    addLineColumn(u"calcFieldNo"_s, 4012).width(81).picker();
     TGridColumn& sent = addLineColumn(u"Sent"_s, 4013);
     if (sorting) {
         tied.hidden();
@@ -636,7 +637,7 @@ void TSendFrm::SetupFlowersColumns()
     addLineColumn(u"AmountInCont"_s, 2405).width(55);
     addLineColumn(u"Weight"_s, 4019).width(55);
     addLineColumn(u"FullPallet"_s, 4020).width(50);
-    addLineColumn(u"calcFieldNo"_s, 4012).width(50).picker().readOnly();
+    addLineColumn(u"calcFieldNo"_s, 4012).width(50).picker();
     addLineColumn(u"BrutoPrice"_s, 2283).width(55);
     addLineColumn(u"DiscountPercent"_s, 2284).width(55);
     addLineColumn(u"DiscountValue"_s, 2285).width(55);

@@ -89,6 +89,7 @@ public:
     void DQryPalletsNoChange();
     void DQryVornNoChange();
     void DQryFieldCodeChange();
+    void DQrycalcFieldNoChange();
     void DQryBrutoPriceChange();
     void DQryDiscountPercentChange();
     void DQryDiscountValueChange();

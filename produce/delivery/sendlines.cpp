@@ -75,6 +75,7 @@ void TSendFrm::bindLineRules()
     on(u"PalletsNo", &TSendFrm::DQryPalletsNoChange);
     on(u"VornNo", &TSendFrm::DQryVornNoChange);
     on(u"FieldCode", &TSendFrm::DQryFieldCodeChange);
+    on(u"calcFieldNo", &TSendFrm::DQrycalcFieldNoChange);
     on(u"BrutoPrice", &TSendFrm::DQryBrutoPriceChange);
     on(u"DiscountPercent", &TSendFrm::DQryDiscountPercentChange);
     on(u"DiscountValue", &TSendFrm::DQryDiscountValueChange);
@@ -323,6 +324,14 @@ void TSendFrm::DQryFieldCodeChange()
     const int plot = DQry().FieldByName(u"FieldCode"_s).asInteger();
     if (plot != 0)
         setLineValue(u"FieldNo"_s, m_data.FieldsQry->Lookup(u"Code"_s, plot, u"FieldNo"_s));
+}
+
+void TSendFrm::DQrycalcFieldNoChange()
+{
+    // Another holding's plots are not in the grower's list: its plot number is kept as typed.
+    TTvADODataSet& d = DQry();
+    if (editing(d) && d.FieldByName(u"VornNo"_s).asInteger() != growerCode())
+        setLineValue(u"FieldNo"_s, d.FieldByName(u"calcFieldNo"_s).value());
 }
 
 // --- the price chain: gross price, discount percent and value, net price ------------------------

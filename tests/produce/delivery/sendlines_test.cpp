@@ -6,6 +6,8 @@
 #include "framework/db/dberror.h"
 #include "framework/texts/langstrings.h"
 
+#include <QLineEdit>
+
 namespace {
 // The error a post raised, empty when it went through.
 QString postError(TDataSet& rows)
@@ -28,6 +30,20 @@ protected:
     static void set(TSendFrm& frm, const char* field, const QVariant& v)
     {
         frm.DQry().FieldByName(QString::fromLatin1(field)).setValue(v);
+    }
+    // Types into a cell of the current line as the grower does.
+    void typeInCell(TSendFrm& frm, const QString& field, const QString& text)
+    {
+        selectColumn(frm, field);
+        QTableView& g = grid(frm);
+        g.edit(g.currentIndex());
+        auto* editor = g.viewport()->findChild<QLineEdit*>();
+        ASSERT_NE(editor, nullptr) << qPrintable(field);
+        editor->selectAll();
+        QTest::keyClicks(editor, text);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QApplication::processEvents();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 };
 
@@ -213,4 +229,41 @@ TEST_F(SendLinesTest, ANewLineProposesTheLastLinesProductHoldingAndPlotUntilTheN
     set(frm, "VornNo", grower + 1);
     EXPECT_EQ(frm.DQry().FieldByName(u"FieldCode"_s).asInteger(), 0);
     frm.DQry().Cancel();
+}
+
+TEST_F(SendLinesTest, APlotNumberTypedForAnotherHoldingIsKeptAsTyped)
+{
+    // A neighbour's holding, whose plots are not in the grower's list.
+    sql(u"INSERT INTO Growers (UserCode, GrowerNo, Name, ExtGrower, GrowerHNo) VALUES (5, 120, 'משק שכן', 1, 120)"_s);
+    const int grower = m_frm.GrowerCode;
+    const int plot = scalar(u"SELECT Code FROM Fields WHERE UserCode = 5 AND AYear = 2026 AND FieldNo = '3'"_s).toInt();
+    TSendFrm& frm = note(1, 4);
+    struct Case {
+        const char* name;
+        int holding;
+        const char16_t* shown;   // and kept
+    };
+    const Case cases[] = {
+        {"another holding", 120, u"17"},
+        {"the grower's own, whose plot is picked", grower, u"3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TTvADODataSet& d = frm.DQry();
+        d.First();
+        d.Edit();
+        set(frm, "VornNo", c.holding);
+        set(frm, "FieldCode", c.holding == grower ? plot : 0);
+        d.Post();
+        typeInCell(frm, u"calcFieldNo"_s, u"17"_s);
+        EXPECT_EQ(d.FieldByName(u"calcFieldNo"_s).asString(), QString::fromUtf16(c.shown));
+        d.Post();
+        EXPECT_TRUE(m_questions.errors.isEmpty()) << qPrintable(m_questions.errors.join(u'\n'));
+        const auto* model = static_cast<const TDataSetModel*>(grid(frm).model());
+        EXPECT_EQ(model->index(d.currentIndex(), model->columnOf(u"calcFieldNo"_s)).data().toString(),
+                  QString::fromUtf16(c.shown));
+        EXPECT_EQ(scalar(u"SELECT FieldNo FROM SendHD WHERE UserCode = 5 AND UserSerial = %1"_s
+                             .arg(d.FieldByName(u"UserSerial"_s).asInteger())).toString(),
+                  QString::fromUtf16(c.shown));
+    }
 }
