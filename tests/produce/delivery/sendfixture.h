@@ -9,6 +9,7 @@
 #include "support/typetext.h"
 
 #include "framework/db/datasetmodel.h"
+#include "framework/db/dberror.h"
 
 #include <QApplication>
 #include <QDateEdit>
@@ -19,6 +20,17 @@
 #include <QTest>
 
 using namespace Qt::StringLiterals;
+
+// The error a post raised, empty when it went through.
+inline QString postError(TDataSet& rows)
+{
+    try {
+        rows.Post();
+        return {};
+    } catch (const TDbError& e) {
+        return e.text();
+    }
+}
 
 class SendTest : public GrowerTest {
 protected:

@@ -25,17 +25,6 @@ QDateTime dayAt(const QDate& day)
     return QDateTime(day, QTime(0, 0));
 }
 
-// The error a post raised, empty when it went through.
-QString postError(TDataSet& rows)
-{
-    try {
-        rows.Post();
-        return {};
-    } catch (const TDbError& e) {
-        return e.text();
-    }
-}
-
 // The names of the menu items shown, in the menu's order.
 QStringList shownItems(QMenu& menu)
 {

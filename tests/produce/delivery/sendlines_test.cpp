@@ -1,25 +1,11 @@
 // The lines of a delivery note on the demo account: what a change of a quantity works out for
-// each card type, the price chain over the client's discount, lines sharing a pallet, and what a
-// new line proposes before and after a move to another note.
+// each card type, the price chain over the client's discount, lines sharing a pallet, what a new
+// line proposes before and after a move to another note, and a plot number typed for another
+// holding.
 #include "sendfixture.h"
 
 #include "framework/db/dberror.h"
 #include "framework/texts/langstrings.h"
-
-#include <QLineEdit>
-
-namespace {
-// The error a post raised, empty when it went through.
-QString postError(TDataSet& rows)
-{
-    try {
-        rows.Post();
-        return {};
-    } catch (const TDbError& e) {
-        return e.text();
-    }
-}
-} // namespace
 
 class SendLinesTest : public SendTest {
 protected:
@@ -30,20 +16,6 @@ protected:
     static void set(TSendFrm& frm, const char* field, const QVariant& v)
     {
         frm.DQry().FieldByName(QString::fromLatin1(field)).setValue(v);
-    }
-    // Types into a cell of the current line as the grower does.
-    void typeInCell(TSendFrm& frm, const QString& field, const QString& text)
-    {
-        selectColumn(frm, field);
-        QTableView& g = grid(frm);
-        g.edit(g.currentIndex());
-        auto* editor = g.viewport()->findChild<QLineEdit*>();
-        ASSERT_NE(editor, nullptr) << qPrintable(field);
-        editor->selectAll();
-        QTest::keyClicks(editor, text);
-        QTest::keyClick(editor, Qt::Key_Return);
-        QApplication::processEvents();
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 };
 
@@ -255,13 +227,13 @@ TEST_F(SendLinesTest, APlotNumberTypedForAnotherHoldingIsKeptAsTyped)
         set(frm, "VornNo", c.holding);
         set(frm, "FieldCode", c.holding == grower ? plot : 0);
         d.Post();
-        typeInCell(frm, u"calcFieldNo"_s, u"17"_s);
+        auto* model = static_cast<const TDataSetModel*>(grid(frm).model());
+        const QModelIndex cell = model->index(d.currentIndex(), model->columnOf(u"calcFieldNo"_s));
+        ASSERT_TRUE(typeInCell(grid(frm), cell, u"17"_s));
         EXPECT_EQ(d.FieldByName(u"calcFieldNo"_s).asString(), QString::fromUtf16(c.shown));
         d.Post();
         EXPECT_TRUE(m_questions.errors.isEmpty()) << qPrintable(m_questions.errors.join(u'\n'));
-        const auto* model = static_cast<const TDataSetModel*>(grid(frm).model());
-        EXPECT_EQ(model->index(d.currentIndex(), model->columnOf(u"calcFieldNo"_s)).data().toString(),
-                  QString::fromUtf16(c.shown));
+        EXPECT_EQ(cell.data().toString(), QString::fromUtf16(c.shown));
         EXPECT_EQ(scalar(u"SELECT FieldNo FROM SendHD WHERE UserCode = 5 AND UserSerial = %1"_s
                              .arg(d.FieldByName(u"UserSerial"_s).asInteger())).toString(),
                   QString::fromUtf16(c.shown));

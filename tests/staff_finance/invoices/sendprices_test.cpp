@@ -2,7 +2,7 @@
 // prices screen through the screen registry, and the note reads its lines again only on OK.
 #include "../../produce/delivery/sendfixture.h"
 
-#include "staff_finance/invoices/invoiceasist1frm.h"
+#include "pricesanswer.h"
 #include "staff_finance/register.h"
 
 #include "framework/texts/langstrings.h"
@@ -25,13 +25,7 @@ protected:
     // The command from the note menu, the prices screen answered by `act` on it and its buttons.
     void runPrices(TSendFrm& frm, const std::function<void(TInvoiceAsist1Frm&)>& act)
     {
-        m_questions.dialogHandler = [act](QDialog& dialog) {
-            EXPECT_TRUE(InvoiceAsist1Frm && dialog.isAncestorOf(InvoiceAsist1Frm));
-            if (!InvoiceAsist1Frm)
-                return int(mrCancel);
-            act(*InvoiceAsist1Frm);
-            return dialog.result();
-        };
+        answerPrices(m_questions, act);
         frm.PopupMenu1Popup();
         ASSERT_TRUE(frm.UpdatePricesAct()->isEnabled());
         frm.UpdatePricesAct()->trigger();
