@@ -78,6 +78,7 @@ TEST(DataSetModel, RefusedEditIsShownNotThrown)
 TEST(DataSetModel, ACalculatedFieldIsTypedIntoOnlyWhenItAsksAndItsHandlerKeepsWhatItMeans)
 {
     // The shown name stands for the name: typing it renames, unless its handler leaves it.
+    ScriptedQuestions questions;
     TDataSet ds;
     ds.addField(u"Name"_s, ftWideString);
     TField& shown = ds.addCalculatedField(u"Shown"_s, ftWideString, 20).setEditableCalculated();
@@ -89,6 +90,8 @@ TEST(DataSetModel, ACalculatedFieldIsTypedIntoOnlyWhenItAsksAndItsHandlerKeepsWh
     QString seen;
     shown.OnChange = [&](TField& f) {
         seen = f.asString();
+        if (seen == u"BAD"_s)
+            throw TDbError(u"No such plot"_s);
         if (seen != u"KEEP"_s)
             f.dataSet().FieldByName(u"Name"_s).setValue(seen);
     };
@@ -107,14 +110,17 @@ TEST(DataSetModel, ACalculatedFieldIsTypedIntoOnlyWhenItAsksAndItsHandlerKeepsWh
         const char16_t* typed;
         const char16_t* stored;
         const char16_t* shownAfter;
+        bool refused;
     };
     const Case cases[] = {
-        {"taken by its handler", u"north", u"north", u"NORTH"},
-        {"left by its handler", u"KEEP", u"north", u"NORTH"},
+        {"taken by its handler", u"north", u"north", u"NORTH", false},
+        {"left by its handler", u"KEEP", u"north", u"NORTH", false},
+        {"refused by its handler", u"BAD", u"north", u"NORTH", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_TRUE(model.setData(shownCell, QString::fromUtf16(c.typed)));
+        EXPECT_EQ(model.setData(shownCell, QString::fromUtf16(c.typed)), !c.refused);
+        EXPECT_EQ(questions.errors.size(), c.refused ? 1 : 0);
         EXPECT_EQ(seen, QString::fromUtf16(c.typed));   // the handler sees what was typed
         EXPECT_EQ(ds.State(), dsEdit);
         EXPECT_EQ(ds.FieldByName(u"Name"_s).asString(), QString::fromUtf16(c.stored));
