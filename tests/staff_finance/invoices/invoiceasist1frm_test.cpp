@@ -266,7 +266,7 @@ TEST_F(InvoiceAsist1FrmTest, ClosingWithPricesNotSavedAsksFirstAndCancelDropsThe
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         m_questions.asked.clear();
-        answerPrices([&](TInvoiceAsist1Frm& prices) {
+        answerPrices(m_questions, [&](TInvoiceAsist1Frm& prices) {
             type(prices, u"ProductCode"_s, 2, u"Price"_s, 2.5);
             QDialog& dialog = *qobject_cast<QDialog*>(prices.window());
             if (c.asks) {
