@@ -10,8 +10,10 @@
 
 #include "crop_records/diaries/diaryviewfrm.h"
 #include "crop_records/diaries/diaryworkfrm.h"
+#include "crop_records/diaries/pickplanfrm.h"
 #include "crop_records/diaries/sprayviewfrm.h"
 #include "crop_records/irrigation/diarywaterdailyfrm.h"
+#include "crop_records/protocols/spraymaterialscombinationfrm.h"
 #include "crop_records/plots/fieldsfrm.h"
 #include "framework/forms/groupinggrid.h"
 #include "crop_records/register.h"
@@ -401,6 +403,41 @@ void BM_SprayDiaryOpenGroupSum(benchmark::State& state)
     state.counters["rows"] = rows;
 }
 
+// The spray material combinations opened: the diary's sprays scanned for new sets of materials
+// (the first time they are added, then there are none), the list read and painted.
+void BM_CombinationsOpen(benchmark::State& state)
+{
+    connectAccount();
+    int rows = 0;
+    for (auto _ : state) {
+        auto* combinations = static_cast<TSprayMaterialsCombinationFrm*>(
+            ScreenRegistry::instance().single(u"TSprayMaterialsCombinationFrm"_s, *Data->Conn1));
+        combinations->show();
+        benchmark::DoNotOptimize(combinations->SMDBGrid1()->viewport()->grab());
+        state.PauseTiming();
+        rows = combinations->HQry().RecordCount();
+        delete combinations;
+        state.ResumeTiming();
+    }
+    state.counters["rows"] = rows;
+}
+
+// The pick plan read again for the other market (every plot's first pick after its sprays'
+// waiting days), the family's board built and painted.
+void BM_PickPlanMarket(benchmark::State& state)
+{
+    connectAccount();
+    auto* plan = static_cast<TPickPlanFrm*>(ScreenRegistry::instance().single(u"TPickPlanFrm"_s, *Data->Conn1));
+    plan->show();
+    plan->resize(1200, 700);
+    for (auto _ : state) {
+        plan->cmbExpOrLoc()->setCurrentIndex(1 - plan->cmbExpOrLoc()->currentIndex());
+        benchmark::DoNotOptimize(plan->DrawGrid1()->viewport()->grab());
+    }
+    state.counters["plots"] = plan->Plan() ? plan->Plan()->RecordCount() : 0;
+    plan->close();
+}
+
 } // namespace
 
 BENCHMARK(BM_Connect)->Unit(benchmark::kMillisecond)->Iterations(5);
@@ -412,6 +449,8 @@ BENCHMARK(BM_WorkDiaryDay)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SeasonDiaryOpen)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_SeasonDiaryGroup)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_SprayDiaryOpenGroupSum)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_CombinationsOpen)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_PickPlanMarket)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_DeliveryNotesDay)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DeliveryNotesYearSearch)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OrdersDiaryAll)->Unit(benchmark::kMillisecond);
@@ -440,6 +479,10 @@ int main(int argc, char** argv)
     std::printf("  season diary grouped by plot   %8.1f ms    (aim: under 1000)\n", reporter.ms["BM_SeasonDiaryGroup/iterations:5"]);
     std::printf("  spray diary opened and grouped %8.1f ms    (aim: under 1000)\n",
                 reporter.ms["BM_SprayDiaryOpenGroupSum/iterations:5"]);
+    std::printf("  spray combinations opened      %8.1f ms    (aim: under 300)\n",
+                reporter.ms["BM_CombinationsOpen/iterations:5"]);
+    std::printf("  pick plan, the other market    %8.1f ms    (aim: under 300)\n",
+                reporter.ms["BM_PickPlanMarket/iterations:5"]);
     std::printf("  a day's delivery notes         %8.1f ms    (aim: under 50)\n", reporter.ms["BM_DeliveryNotesDay"]);
     std::printf("  a year's notes searched        %8.1f ms    (aim: under 100)\n", reporter.ms["BM_DeliveryNotesYearSearch"]);
     std::printf("  all purchase orders shown      %8.1f ms    (aim: under 100)\n", reporter.ms["BM_OrdersDiaryAll"]);

@@ -3,6 +3,8 @@
 #include "diaries/diaryviewfrm.h"
 #include "diaries/diaryworkfrm.h"
 #include "diaries/fieldactivitysnapfrm.h"
+#include "diaries/growerfielsopfrm.h"
+#include "diaries/pickplanfrm.h"
 #include "diaries/sprayinstructionsfrm.h"
 #include "diaries/sprayviewfrm.h"
 #include "irrigation/diarywaterdailyfrm.h"
@@ -18,6 +20,7 @@
 #include "mapping/userdocsfrm.h"
 #include "maintenance/diarymaintdetailsfrm.h"
 #include "maintenance/diarymaintfrm.h"
+#include "maintenance/instractorsfrm.h"
 #include "maintenance/instructorvisitsfrm.h"
 #include "maintenance/postharvestfrm.h"
 #include "monitoring/diarygroundcheckfrm.h"
@@ -27,7 +30,14 @@
 #include "plots/fieldssyncfrm.h"
 #include "plots/fieldwrites.h"
 #include "plots/newfieldfrm.h"
+#include "protocols/copysprayprotocolnewfrm.h"
+#include "protocols/protocolsfrm.h"
 #include "protocols/protocolwrites.h"
+#include "protocols/sprayasistfrm.h"
+#include "protocols/spraycomviewfrm.h"
+#include "protocols/spraymaterialscombinationfrm.h"
+#include "protocols/spraymetirialsbyprotocolfrm.h"
+#include "protocols/spraymetirialsbyprotocolnewfrm.h"
 #include "sprayorders/spraycmd1rfrm.h"
 #include "sprayorders/spraycmdrfrm.h"
 #include "surveys/risksfrm.h"
@@ -78,7 +88,9 @@ void registerCropRecordsHooks(TData& data)
     };
     TData* module = &data;
     hooks.InsertProtocol = [conn, module](TTvADODataSet& list) {
-        InsertProtocol(*conn, list, module->ProtocolsMarketerCode);
+        // The protocols window's own marketer code: the materials screen may have changed the
+        // list's since the window opened.
+        InsertProtocol(*conn, list, ProtocolsFrm ? ProtocolsFrm->MarketerCode : module->ProtocolsMarketerCode);
         // The new-system list shows the user's own protocols: it follows the insert.
         module->ProtocolsNewQry->Close();
         module->ProtocolsNewQry->Open();
@@ -206,5 +218,45 @@ void registerCropRecordsScreens(ScreenRegistry& registry)
     });
     registry.registerScreen(u"TRisksFrm"_s, [](TTvADOConnection&, QWidget* parent) -> QWidget* {
         return RisksFrm ? RisksFrm : new TRisksFrm(*Data, parent);
+    });
+    registry.registerScreenWithArgs(u"TProtocolsFrm"_s,
+                                    [](TTvADOConnection&, const QVariantMap& args, QWidget* parent) -> QWidget* {
+        return ProtocolsFrm ? ProtocolsFrm
+                            : TProtocolsFrm::CreateForMarketer(parent, args.value(u"MarketerCode"_s, 0).toInt());
+    });
+    registry.registerScreen(u"TCopySprayProtocolNewFrm"_s, [](TTvADOConnection&, QWidget* parent) -> QWidget* {
+        return CopySprayProtocolNewFrm ? CopySprayProtocolNewFrm : new TCopySprayProtocolNewFrm(*Data, parent);
+    });
+    registry.registerScreen(u"TSprayMetirialsByProtocolNewFrm"_s, [](TTvADOConnection&, QWidget* parent) -> QWidget* {
+        return SprayMetirialsByProtocolNewFrm ? SprayMetirialsByProtocolNewFrm
+                                              : new TSprayMetirialsByProtocolNewFrm(*Data, parent);
+    });
+    registry.registerScreen(u"TSprayMetirialsByProtocolFrm"_s, [](TTvADOConnection&, QWidget* parent) -> QWidget* {
+        return SprayMetirialsByProtocolFrm ? SprayMetirialsByProtocolFrm
+                                           : new TSprayMetirialsByProtocolFrm(*Data, parent);
+    });
+    registry.registerScreen(u"TSprayMaterialsCombinationFrm"_s, [](TTvADOConnection&, QWidget* parent) -> QWidget* {
+        return SprayMaterialsCombinationFrm ? SprayMaterialsCombinationFrm
+                                            : new TSprayMaterialsCombinationFrm(*Data, parent);
+    });
+    registry.registerScreen(u"TSprayComViewFrm"_s, [](TTvADOConnection&, QWidget* parent) -> QWidget* {
+        return SprayComViewFrm ? SprayComViewFrm : new TSprayComViewFrm(*Data, parent);
+    });
+    // Made whole at once: the selection list's add button chooses its kind before showing it.
+    registry.registerScreen(u"TGrowerFielsOpFrm"_s, [](TTvADOConnection&, QWidget* parent) -> QWidget* {
+        if (GrowerFielsOpFrm)
+            return GrowerFielsOpFrm;
+        auto* types = new TGrowerFielsOpFrm(*Data, parent);
+        types->ensureCreated();
+        return types;
+    });
+    registry.registerScreen(u"TInstractorsFrm"_s, [](TTvADOConnection&, QWidget* parent) -> QWidget* {
+        return InstractorsFrm ? InstractorsFrm : new TInstractorsFrm(*Data, parent);
+    });
+    registry.registerScreen(u"TPickPlanFrm"_s, [](TTvADOConnection&, QWidget* parent) -> QWidget* {
+        return PickPlanFrm ? PickPlanFrm : new TPickPlanFrm(*Data, parent);
+    });
+    registry.registerScreen(u"TSprayAsistFrm"_s, [](TTvADOConnection&, QWidget* parent) -> QWidget* {
+        return SprayAsistFrm ? SprayAsistFrm : new TSprayAsistFrm(*Data, parent);
     });
 }

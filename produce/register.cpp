@@ -13,6 +13,10 @@
 #include "packhouse/packhousefrm.h"
 #include "packing/packtreefrm.h"
 #include "packing/packtreesfrm.h"
+#include "forecast/growerorders1frm.h"
+#include "pallets/growerpallets1frm.h"
+#include "pallets/growerpalletsfrm.h"
+#include "pallets/warhsinventoryviewfrm.h"
 
 #include "framework/data/dm.h"
 
@@ -80,4 +84,23 @@ void registerProduceScreens(ScreenRegistry& registry)
     registry.registerScreen(u"TPackTreeFrm"_s, [](TTvADOConnection&, QWidget* parent) -> QWidget* {
         return PackTreeFrm ? PackTreeFrm : new TPackTreeFrm(*Data, parent);
     });
+    // The forecast is one window for every marketer; its commands set the marketer on it.
+    registry.registerScreenWithArgs(
+        u"TGrowerOrders1Frm"_s, [](TTvADOConnection&, const QVariantMap& args, QWidget* parent) -> QWidget* {
+            if (GrowerOrders1Frm)
+                return GrowerOrders1Frm;
+            return TGrowerOrders1Frm::CreateForMarketer(parent, args.value(u"UseQuorvane"_s).toBool(),
+                                                        args.value(u"MarketerCode"_s).toInt());
+        });
+    registry.registerScreenWithArgs(
+        u"TGrowerPallets1Frm"_s, [](TTvADOConnection&, const QVariantMap& args, QWidget* parent) -> QWidget* {
+            return TGrowerPallets1Frm::CreateForMarketer(parent, args.value(u"MarketerCode"_s).toInt());
+        });
+    registry.registerScreen(u"TGrowerPalletsFrm"_s, [](TTvADOConnection&, QWidget* parent) -> QWidget* {
+        return GrowerPalletsFrm ? GrowerPalletsFrm : new TGrowerPalletsFrm(*Data, parent);
+    });
+    registry.registerScreenWithArgs(
+        u"TWarhsInventoryViewFrm"_s, [](TTvADOConnection&, const QVariantMap& args, QWidget* parent) -> QWidget* {
+            return TWarhsInventoryViewFrm::CreateForMarketer(parent, args.value(u"MarketerCode"_s).toInt());
+        });
 }

@@ -174,6 +174,8 @@ public:
     void SprayQryAmountChange();
     void SprayQryInPercentChange();
     void SprayQryBeforeDelete();
+    // Ticks in the spray assistant the material and pest pairs of the spray rows.
+    void FillAssistantFromGrid();
     void cmbProducts1Change();
     void cmbProducts2Change();
     void cmbProducts3Change();
@@ -219,6 +221,8 @@ private:
     void setSprayerFills();
     // The spray grid (sprayrows.cpp).
     void bindSprayRows();
+    // The spray assistant shown over the plot's materials, its ticks those of the spray rows.
+    void openAssistant();
     // The grid's, the product combos' and the water edits' keys, clicks and focus.
     bool sprayRowsEvent(QObject* watched, QEvent* event);
     double totalArea() const;

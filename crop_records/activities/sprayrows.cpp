@@ -8,6 +8,8 @@
 #include "activitytexts.h"
 #include "diaryworkeditaddfrm.h"
 
+#include "crop_records/protocols/sprayasistfrm.h"
+
 #include "framework/data/dm.h"
 #include "framework/db/dberror.h"
 #include "framework/pickers/list1frm.h"
@@ -17,6 +19,7 @@
 #include "framework/session/mainfrmbase.h"
 #include "framework/texts/langstrings.h"
 #include "framework/ui/gridutils.h"
+#include "framework/ui/lookupcombo.h"
 #include "framework/ui/questions.h"
 
 #include <QCheckBox>
@@ -25,6 +28,7 @@
 #include <QFont>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
@@ -295,10 +299,14 @@ void TDiaryWorkEditAddFrm::DBGrid1DblClick()
     if (!column || column->fieldName() != kMaterialColumn)
         return;
 
-    // The spray assistant chooses the newer system's materials once it is part of the program;
-    // until then every material comes from the list.
     list.setFiltered(false);
-    MaterialsFromAssistant = false;
+    // The list's current row (its first, read again) tells the newer system's materials, which
+    // the spray assistant chooses with their targets.
+    MaterialsFromAssistant = list.Active() && !list.IsEmpty() && list.FieldByName(u"NewSystem"_s).asBoolean();
+    if (MaterialsFromAssistant) {
+        openAssistant();
+        return;
+    }
     const bool started = rows.State() == dsBrowse;
     if (started) {
         if (rows.IsEmpty())
@@ -318,6 +326,50 @@ void TDiaryWorkEditAddFrm::DBGrid1DblClick()
         code.setValue(chosen);
     else if (started)
         rows.Cancel();
+}
+
+void TDiaryWorkEditAddFrm::openAssistant()
+{
+    // The assistant is one window: one open from the main window closes, and it opens anew for
+    // the entry.
+    if (TSprayAsistFrm* browser = SprayAsistFrm) {
+        browser->close();
+        delete browser;
+    }
+    auto* assistant = new TSprayAsistFrm(m_data);
+    assistant->CMBProtocols()->hide();
+    assistant->Label2()->hide();
+    assistant->ViewOnly = false;
+    assistant->setDS1(*m_sprayMetirialsQry);
+    FillAssistantFromGrid();
+    assistant->ShowModal();
+}
+
+void TDiaryWorkEditAddFrm::FillAssistantFromGrid()
+{
+    TSprayAsistFrm* assistant = SprayAsistFrm;
+    if (!assistant)
+        return;
+    assistant->SetSelection(0);
+    TDataSet& rows = *m_sprayQry;
+    TDataSet& pairs = *m_pestsQry;
+    pairs.setFiltered(false);
+    if (!rows.Active() || rows.IsEmpty())
+        return;
+    TDataSet byCode;
+    byCode.Clone(rows);
+    byCode.setSort(u"Code"_s);
+    const TField& code = byCode.FieldByName(u"Code"_s);
+    const TField& material = pairs.FieldByName(u"SprayMetirialCode"_s);
+    const TField& pest = pairs.FieldByName(u"PestCode"_s);
+    for (int i = 0; i < byCode.RecordCount(); ++i) {
+        const int materialCode = code.valueAtRow(byCode.storeRowAt(i)).toInt();
+        for (int p = 0; p < pairs.RecordCount(); ++p) {
+            const int pair = pairs.storeRowAt(p);
+            if (material.valueAtRow(pair).toInt() == materialCode)
+                assistant->SelectMaterialPest(materialCode, pest.valueAtRow(pair).toInt());
+        }
+    }
 }
 
 void TDiaryWorkEditAddFrm::SprayQryCodeChange()

@@ -253,7 +253,7 @@ void TData::setUpListFields()
         {AllPayersQry, "UserSerial:I Name:S100 Source:I Active:B"},
         {FieldsInfoQry, "Code:I FieldNo:S20 LuType:S50 FamilyCode:I FromLineNo:I UntilLineNo:I FieldDesc:S50 "
                         "FieldLocation:S50 LocationCode:I Dunams:F PlantDate:D FirstPickDate:D LastPickDate:D "
-                        "MenagmentSystemCode:I"},
+                        "MenagmentSystemCode:I Active:B"},
         {SprayMetirialsPerUserQry, "Code:I Name:S50 EngName:S50 GenericName:S100 Pest:S50 WaitingDays:F "
                                    "MaxAmountPerDunam:F FK:I Flag:I"},
         {FieldOpQry, "Code:I Name:S50 UserCanEdit:B"},
@@ -285,6 +285,7 @@ void TData::setUpListFields()
     for (const auto& [list, fields] : lists)
         AddFields(*list, fields);
     ClientsQry->addField(u"AkivutFormula"_s, ftWideString, 100);
+    UnitsQry->addField(u"UseInSprayDiary"_s, ftBoolean);
     ClientsQry->addField(u"MarketerCode"_s, ftInteger);
     ProductsQry->addLookupField(u"LuDepartment"_s, ftWideString, 50, u"DepartmentCode"_s, DepartmentsQry, u"Code"_s,
                                 u"Name"_s);

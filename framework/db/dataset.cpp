@@ -366,7 +366,9 @@ void TDataSet::pullRows(int rows)
     if (done) {
         m_fetching = false;
         m_incomplete = error.has_value();
-        m_fetchTimer->stop();
+        // A handler of the open's reset may read every row before the timer is made.
+        if (m_fetchTimer)
+            m_fetchTimer->stop();
     }
     takeFetchedRows(before);
     if (done) {

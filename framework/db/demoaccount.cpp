@@ -12,12 +12,14 @@ void addDemoRecords(TTvADOConnection& connection, int userCode, int year)
     } demos[] = {{u"VornLocal_AddDemoData;1"_s, true},
                  {u"VornLocal_AddDemoDiary;1"_s, true},
                  {u"VornLocal_AddDemoMonitoring;1"_s, true},
+                 {u"VornLocal_AddDemoProtocols;1"_s, false},
                  {u"VornLocal_AddDemoDeliveryNotes;1"_s, false},
                  {u"VornLocal_AddDemoPackhouse;1"_s, false},
                  {u"VornLocal_AddDemoPalletTransmissions;1"_s, false},
                  {u"VornLocal_AddDemoInvoices;1"_s, false},
                  {u"VornLocal_AddDemoQuorvanePlots;1"_s, true},
                  {u"VornLocal_AddDemoMarketers;1"_s, false},
+                 {u"VornLocal_AddDemoForecast;1"_s, true},
                  {u"VornLocal_AddDemoGrowersSidur;1"_s, false}};
     for (const auto& demo : demos) {
         TTvADOStoredProc proc(connection, demo.procedure);

@@ -1,6 +1,7 @@
 #include "gridprint.h"
 #include "groupinggrid.h"
 
+#include "../db/dataset.h"
 #include "../reports/pagereport.h"
 #include "../texts/langstrings.h"
 
@@ -88,6 +89,9 @@ void PrepareGridReport(TPageReport& report, const TGroupingGridView& grid, const
         return QRectF(rtl ? printable - x - w : x, top, w, height);
     };
     report.BeforePrint = [lines, &grid](TPageReport& r) {
+        // A list whose rows are still arriving prints whole.
+        if (TDataSet* rows = grid.dataSet())
+            rows->fetchAll();
         lines->lines.clear();
         collect(*grid.model(), {}, lines->lines);
         r.itemCount = int(lines->lines.size());

@@ -1218,6 +1218,9 @@ void TList1Frm::AddFieldOperations()
                 subTypes->Clone(*types);
                 subTypes->setFilter(u"MasterSerial = "_s + QString::number(AddItemsDepartment));
                 subTypes->setFiltered(true);
+                // The list shown on them offers the type just added.
+                if (m_caller == subTypes)
+                    showRowsOf(*subTypes);
             }
         }
     }
@@ -1262,8 +1265,11 @@ void TList1Frm::AddInstractors()
         auto front = qScopeGuard([this] { raise(); });
         showAddItemsScreen(kInstractorsScreen);
     }
-    if (Data && Data->InstractorsQry)
+    if (Data && Data->InstractorsQry) {
         reopenDetached(*Data->InstractorsQry, connection());
+        // The list shown on them offers the adviser just added.
+        showRowsOf(*Data->InstractorsQry);
+    }
     m_dbGrid1->setFocus();
 }
 

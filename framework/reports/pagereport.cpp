@@ -466,7 +466,7 @@ int TPageReport::preview(QWidget* parent)
         paint(*printer);
     });
     if (auto* view = dialog.findChild<QPrintPreviewWidget*>())
-        view->setZoomMode(QPrintPreviewWidget::FitToWidth);
+        view->setZoomMode(previewFitsPage ? QPrintPreviewWidget::FitInView : QPrintPreviewWidget::FitToWidth);
     addExports(dialog);
     dialog.setWindowState(Qt::WindowMaximized);
     const int result = questions().execDialog(dialog);

@@ -111,6 +111,7 @@ public:
     bool firstPageHeader = true;
     bool lastPageFooter = true;
     bool printIfEmpty = true;            // without records still one page of headers, summary and footer
+    bool previewFitsPage = false;        // the preview shows whole pages, not the page's width
 
     // The records: the rows of `dataSet` when set, else `itemCount` items (recordNumber() tells
     // an expression which one).
@@ -156,7 +157,8 @@ public:
     // Asks the printer (and copies and pages) through the dialog seam, then prints; false when
     // the user cancelled or there was nothing to print.
     bool printChoosingPrinter(QWidget* parent = nullptr);
-    // The print preview, maximised at page width, through the dialog seam; then AfterPreview.
+    // The print preview, maximised at page width (whole pages with previewFitsPage), through the
+    // dialog seam; then AfterPreview.
     // Its tool bar also saves the report as a PDF file, an HTML page or a spreadsheet.
     int preview(QWidget* parent = nullptr);
 

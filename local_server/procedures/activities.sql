@@ -46,37 +46,8 @@ ORDER BY w.WorkerCode;
 
 -- procedure SP112sl_GetSprayMetirialForField;1
 -- The materials of the plot's protocol: the older system's rows (one per material) and the newer
--- system's (one per material and pest). FK is the material when the grower's spray products
--- (department 1) hold it, else 0; ProductUnits the product's units, else the material's.
-SELECT m.Code, CASE WHEN @PLang = 2 THEN coalesce(m.EngName, m.Name) ELSE m.Name END AS Name, m.EngName,
-       m.GenericName, tv.FalseBit AS NewSystem, o.MaxAmountPerDunam, o.InPrecent,
-       coalesce((SELECT pr.FK FROM Products pr
-                 WHERE pr.UserCode = f.UserCode AND pr.FK = m.Code AND pr.DepartmentCode = 1 LIMIT 1), 0) AS FK,
-       coalesce((SELECT pr.UnitsCode FROM Products pr
-                 WHERE pr.UserCode = f.UserCode AND pr.FK = m.Code AND pr.DepartmentCode = 1 LIMIT 1),
-                m.UnitsCode) AS ProductUnits,
-       o.Pest, o.WaitingDays, tv.NullReal AS WaitingDaysLocal
-FROM Fields f
-JOIN SprayMetirialsByProtocol o ON o.MenagmentSystemCode = f.MenagmentSystemCode
-JOIN SprayMetirials m ON m.Code = o.SprayMetirialCode
-JOIN TypedValues tv
-WHERE f.Code = @PField
-UNION ALL
-SELECT m.Code, CASE WHEN @PLang = 2 THEN coalesce(m.EngName, m.Name) ELSE m.Name END, m.EngName, m.GenericName,
-       1, n.MaxAmountPerDunam, n.InPercentForHighValue,
-       coalesce((SELECT pr.FK FROM Products pr
-                 WHERE pr.UserCode = f.UserCode AND pr.FK = m.Code AND pr.DepartmentCode = 1 LIMIT 1), 0),
-       coalesce((SELECT pr.UnitsCode FROM Products pr
-                 WHERE pr.UserCode = f.UserCode AND pr.FK = m.Code AND pr.DepartmentCode = 1 LIMIT 1),
-                m.UnitsCode),
-       coalesce(CASE WHEN @PLang = 2 THEN coalesce(pe.EngName, pe.Name) ELSE pe.Name END, ''), n.WaitingDays,
-       n.WaitingDaysLocal
-FROM Fields f
-JOIN SprayMetirialsByProtocolNew n ON n.MasterSerial = f.MenagmentSystemCode AND n.Active = 1
-JOIN SprayMetirials m ON m.Code = n.SprayMetirialCode
-LEFT JOIN Pests pe ON pe.Code = n.PestCode
-WHERE f.Code = @PField
-ORDER BY 2;
+-- system's (one per material and pest), with the spray assistant's columns.
+-- use SprayMaterialsOfProtocol
 
 -- procedure SP1037_ExpensesCheckIfManualUpdate;1
 -- Whether any expense of the activity (of that type, holding that diary row) was changed by hand.

@@ -255,7 +255,9 @@ WITH Refs (Pos, Hebrew, English, Records) AS (
     SELECT 9, 'שיוכים לחלקות קוורביין', 'Quorvane plot mappings',
            (SELECT count(*) FROM QuorvaneFieldsSync WHERE FieldCode = @PCode)
     UNION ALL
-    SELECT 10, 'שורות הזמנות יומיות', 'daily order lines', (SELECT count(*) FROM GrowersSidur WHERE FieldCode = @PCode))
+    SELECT 10, 'משטחי ענבים', 'grape pallets', (SELECT count(*) FROM ZjPallets WHERE FieldCode = @PCode)
+    UNION ALL
+    SELECT 11, 'שורות הזמנות יומיות', 'daily order lines', (SELECT count(*) FROM GrowersSidur WHERE FieldCode = @PCode))
 SELECT CASE WHEN session_lang() = 2
             THEN 'Plot ' || (SELECT FieldNo FROM Fields WHERE Code = @PCode) || ' cannot be deleted, it still has: '
                  || group_concat(English || ' (' || Records || ')', ', ')
@@ -266,13 +268,61 @@ HAVING count(*) > 0;
 DELETE FROM Fields WHERE Code = @PCode AND UserCode = session_account();
 
 -- procedure SP60sl_FieldsInfo;1
-SELECT f.Code, f.FieldNo,
-       CASE WHEN @PLang = 2 THEN coalesce(t.EngName, t.Name) ELSE t.Name END AS LuType,
-       t.FamilyCode, f.FromLineNo, f.UntilLineNo, f.FieldDesc, f.FieldLocation, f.LocationCode, f.Dunams,
-       f.PlantDate, f.FirstPickDate, f.LastPickDate, f.MenagmentSystemCode, f.Active
-FROM Fields f LEFT JOIN Types t ON t.Code = f.TypeCode
-WHERE f.UserCode = @PUser AND f.AYear = @PYear
-ORDER BY CAST(f.FieldNo AS INTEGER), f.FieldNo, f.Code;
+-- The season's plots for the pick plan. FirstPickDate is the latest of the plot's own date and
+-- the end of each spray done on it plus the longest waiting days of the spray's materials in the
+-- plot's protocol (for the pest chosen when the newer system holds one): the export days for
+-- @PExpOrLoc 0, the local market's for 1, the export days where the protocol gives no local ones.
+-- The varieties are named in @PLang, in the session's language when it is 0.
+WITH Sprayed AS MATERIALIZED (
+    SELECT p.Code AS FieldCode, p.MenagmentSystemCode AS Protocol, s.SprayMetirialCode AS Material,
+           (SELECT min(pp.PestCode) FROM ActivitySprayPests pp
+            WHERE pp.UserCode = s.UserCode AND pp.FK = s.FK AND pp.SprayMetirialCode = s.SprayMetirialCode) AS Pest,
+           julianday(date(a.ADate) || ' ' || max(time(r.EndTime), time(r.EndTime2))) AS Ended
+    FROM Fields p
+    CROSS JOIN ActivityFields r ON r.FieldCode = p.Code AND r.UserCode = p.UserCode
+    CROSS JOIN Activities a ON a.UserCode = r.UserCode AND a.FK = r.FK
+    CROSS JOIN ActivitySprayMetirials s ON s.UserCode = a.UserCode AND s.FK = a.FK
+    WHERE p.UserCode = @PUser AND p.AYear = @PYear AND a.Source = 2 AND a.Closed = 1),
+-- The days of each protocol, material and pest once, however many sprays used them.
+Days AS MATERIALIZED (
+    SELECT k.Protocol, k.Material, k.Pest,
+           coalesce((SELECT x.WaitingDays FROM SprayMetirialsByProtocolNew x
+                     WHERE x.MasterSerial = k.Protocol AND x.SprayMetirialCode = k.Material AND x.PestCode = k.Pest),
+                    (SELECT max(x.WaitingDays) FROM SprayMetirialsByProtocolNew x
+                     WHERE x.MasterSerial = k.Protocol AND x.SprayMetirialCode = k.Material),
+                    (SELECT o.WaitingDays FROM SprayMetirialsByProtocol o
+                     WHERE o.MenagmentSystemCode = k.Protocol AND o.SprayMetirialCode = k.Material)) AS Export,
+           coalesce((SELECT x.WaitingDaysLocal FROM SprayMetirialsByProtocolNew x
+                     WHERE x.MasterSerial = k.Protocol AND x.SprayMetirialCode = k.Material AND x.PestCode = k.Pest),
+                    (SELECT max(x.WaitingDaysLocal) FROM SprayMetirialsByProtocolNew x
+                     WHERE x.MasterSerial = k.Protocol AND x.SprayMetirialCode = k.Material)) AS Local
+    FROM (SELECT DISTINCT Protocol, Material, Pest FROM Sprayed) k),
+Allowed AS (
+    SELECT d.FieldCode,
+           max(d.Ended + coalesce(CASE WHEN @PExpOrLoc = 1 THEN coalesce(w.Local, w.Export) ELSE w.Export END, 0))
+               AS Since
+    FROM Sprayed d
+    JOIN Days w ON w.Protocol IS d.Protocol AND w.Material = d.Material AND w.Pest IS d.Pest
+    GROUP BY d.FieldCode)
+SELECT * FROM (
+    SELECT f.Code, f.FieldNo,
+           CASE WHEN coalesce(nullif(@PLang, 0), session_lang()) = 2 THEN coalesce(t.EngName, t.Name) ELSE t.Name END
+               AS LuType,
+           t.FamilyCode, f.FromLineNo, f.UntilLineNo, f.FieldDesc, f.FieldLocation, f.LocationCode, f.Dunams,
+           f.PlantDate,
+           CASE WHEN w.Since IS NOT NULL AND (f.FirstPickDate IS NULL OR w.Since > julianday(f.FirstPickDate))
+                THEN datetime(w.Since) ELSE f.FirstPickDate END AS FirstPickDate,
+           f.LastPickDate, f.MenagmentSystemCode, f.Active
+    FROM Fields f LEFT JOIN Types t ON t.Code = f.TypeCode
+    LEFT JOIN Allowed w ON w.FieldCode = f.Code
+    WHERE f.UserCode = @PUser AND f.AYear = @PYear
+    UNION ALL
+    -- An empty last part, whose declared types the outer query's columns take: FirstPickDate's too.
+    SELECT f.Code, f.FieldNo, t.Name, t.FamilyCode, f.FromLineNo, f.UntilLineNo, f.FieldDesc,
+           f.FieldLocation, f.LocationCode, f.Dunams, f.PlantDate, f.FirstPickDate, f.LastPickDate,
+           f.MenagmentSystemCode, f.Active
+    FROM Fields f LEFT JOIN Types t ON t.Code = f.TypeCode WHERE 0)
+ORDER BY CAST(FieldNo AS INTEGER), FieldNo, Code;
 
 -- procedure SP103s_TypesFromFields;1
 -- The varieties of the user's plots in the season.
@@ -480,15 +530,21 @@ SELECT Code, CASE WHEN @PLang = 2 THEN coalesce(EngName, Name) ELSE Name END AS 
 FROM WorkersDaysOffTypes ORDER BY Code;
 
 -- procedure M309_PestsGroups
+-- Group 0 first: every group.
+SELECT 0 AS Code, CASE WHEN @PLang = 2 THEN 'All groups' ELSE 'כל הקבוצות' END AS Name
+UNION ALL
 SELECT Code, CASE WHEN @PLang = 2 THEN coalesce(EngName, Name) ELSE Name END AS Name
 FROM PestsGroups ORDER BY Code;
 
 -- procedure M303s_PestsList;1
--- Group 0 or none: every pest.
-SELECT Code, CASE WHEN @PLang = 2 THEN coalesce(EngName, Name) ELSE Name END AS Name, PestGroupCode
-FROM Pests
-WHERE coalesce(@PestGroupCode, 0) <= 0 OR PestGroupCode = @PestGroupCode
-ORDER BY Name;
+-- Group 0 or none: every pest. Pest 0 first: no pest chosen, every pest.
+SELECT Code, Name, PestGroupCode
+FROM (SELECT 0 AS Code, CASE WHEN @PLang = 2 THEN 'All pests' ELSE 'כל המטרות' END AS Name, 0 AS PestGroupCode
+      UNION ALL
+      SELECT Code, CASE WHEN @PLang = 2 THEN coalesce(EngName, Name) ELSE Name END AS Name, PestGroupCode
+      FROM Pests
+      WHERE coalesce(@PestGroupCode, 0) <= 0 OR PestGroupCode = @PestGroupCode)
+ORDER BY Code <> 0, Name;
 
 -- procedure SP33sl_FieldsOp;1
 SELECT Code, CASE WHEN @PLang = 2 THEN coalesce(EngName, Name) ELSE Name END AS Name, UserCanEdit
@@ -626,10 +682,12 @@ FROM Screens WHERE UserCode = @UserCode AND ScreenName = @ScreenName
 ORDER BY Position;
 
 -- procedure SP1050s_ScreensSizes;1
+-- @ScrType 999: every row a screen stored under a column's index (0 and up), in index order.
 SELECT UserCode, ScreenName, FieldName, Width, Position, Visible, ReadOnly, ScrTop, ScrLeft, ScrWidth,
        ScrHeight, ScrType, ScrFontSize, ScrGridFontSize
-FROM Screens WHERE UserCode = @UserCode AND ScreenName = @ScreenName AND ScrType = @ScrType
-ORDER BY Position;
+FROM Screens WHERE UserCode = @UserCode AND ScreenName = @ScreenName
+  AND (ScrType = @ScrType OR (@ScrType = 999 AND ScrType BETWEEN 0 AND 998 AND FieldName <> 'General'))
+ORDER BY Position, ScrType;
 
 -- Single-purpose helpers -----------------------------------------------------------------------------
 -- Comma lists are split by comma_items: Items(Pos, Item), the items trimmed, Pos from 1.
@@ -908,8 +966,8 @@ VALUES (@PUser, @PYear, 'עונת ' || @PYear, @PYear || '-01-01 00:00:00', @PYe
        (@PUser, @PYear - 1, 'עונת ' || (@PYear - 1), (@PYear - 1) || '-01-01 00:00:00',
         (@PYear - 1) || '-12-31 00:00:00');
 -- The marketers are the catalogue's; a database that has them already keeps its own rows.
-INSERT OR IGNORE INTO Marketers (Code, Name, EngName)
-VALUES (103, 'דונבר', 'Dunvar'), (116, 'טרפול הדרים', 'Tarpol Citrus');
+INSERT OR IGNORE INTO Marketers (Code, Name, EngName, Quorvane)
+VALUES (103, 'דונבר', 'Dunvar', 1), (116, 'טרפול הדרים', 'Tarpol Citrus', 1);
 -- The account markets through KVR (104, with the clients) and publishes through these two.
 UPDATE Users SET MarketersList = '103,104,116' WHERE UserCode = @PUser AND trim(MarketersList) = '';
 INSERT OR IGNORE INTO FilesMessagesTypes (MarketerCode, Code, Name, EngName, SortOrder)

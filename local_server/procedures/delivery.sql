@@ -52,9 +52,12 @@ WHERE UserCode = @PUser AND MasterSerial = @PMaster
 ORDER BY LineNumber, UserSerial;
 
 -- procedure SP_WareHousesPerGrower_Select;1
--- The client branches that are warehouses (@IsSendToWH 1), where a transfer can go.
+-- The client branches that are warehouses (@IsSendToWH 1), where a transfer can go; with
+-- @MarketerCode, only the branches of that marketer's clients.
 SELECT Code, Name FROM ClientsD
 WHERE UserCode = @UserCode AND (coalesce(@IsSendToWH, 0) = 0 OR IsSendToWH = 1)
+  AND (coalesce(@MarketerCode, 0) = 0
+       OR ClientCode IN (SELECT UserSerial FROM Clients WHERE UserCode = @UserCode AND MarketerCode = @MarketerCode))
 ORDER BY Name;
 
 -- Headers ------------------------------------------------------------------------------------------

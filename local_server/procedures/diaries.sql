@@ -232,9 +232,11 @@ DROP TABLE DiaryEmptied;
 -- A few days of the demo season's work for trying the diaries out (vorn-admin create-demo, after
 -- VornLocal_AddDemoData): sprays done three weeks and a week ago, yesterday's pick, today's
 -- spray and field work on plots side by side, and tomorrow's spray not done yet; the spray
--- materials as the grower's products with their prices. @PDate is "today" (absent: today).
+-- materials as the grower's products with their prices, and the grower's own activity types.
+-- @PDate is "today" (absent: today).
 SELECT 'The account has no plots of season ' || coalesce(@PYear, '') AS "@PError"
 WHERE NOT EXISTS (SELECT 1 FROM Fields WHERE UserCode = @PUser AND AYear = @PYear);
+-- use DemoActivityTypes
 CREATE TEMP TABLE DemoActs (N INTEGER PRIMARY KEY, FK INTEGER, Source INTEGER, OpCode INTEGER, ADate TEXT,
     Closed INTEGER, B TEXT, E TEXT, Workers TEXT, Descr TEXT, Remarks TEXT);
 WITH v (n, src, op, day, closed, b, e, w, d, r) AS (VALUES

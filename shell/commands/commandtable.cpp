@@ -207,7 +207,7 @@ std::vector<CommandRow> buildRows()
          .handler = u"WaterPlanActExecute"_s, .screen = u"TDiaryWaterFrm"_s, .args = {{u"Status"_s, num(1)}}});
     add(sep(m, u"N72"_s, 138));
     add(single(m, u"N84"_s, 140, u"פרוטוקולי ריסוס"_s, u"SprayProtocolsRActExecute"_s, u"TSprayAsistFrm"_s,
-               {{P::Field, {}, u"Mode"_s, num(1)}, {P::Call, {}, u"bindQry1"_s},
+               {{P::Field, {}, u"ViewOnly"_s, num(1)}, {P::Call, {}, u"bindQry1"_s},
                 {P::Control, u"Label2"_s, u"visible"_s, num(1)}, {P::Control, u"CMBProtocols"_s, u"visible"_s, num(1)}}));
 
     m = u"MnuVorn"_s;

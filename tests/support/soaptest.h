@@ -27,6 +27,23 @@ inline QByteArray answer(const QByteArray& operation, const QByteArray& children
            + "Response></soap:Body></soap:Envelope>";
 }
 
+// The operation a request envelope calls: the first element inside its body.
+inline QByteArray operationOf(const QByteArray& request)
+{
+    const qsizetype body = request.indexOf(":Body>");
+    const qsizetype start = request.indexOf('<', body) + 1;
+    qsizetype end = start;
+    while (end < request.size() && request[end] != '>' && request[end] != ' ' && request[end] != '/')
+        ++end;
+    return body < 0 || start <= 0 ? QByteArray() : request.mid(start, end - start);
+}
+
+// The peer's true answer with no message, as a relay that did its work gives it.
+inline QByteArray trueAnswer(const QByteArray& operation, const QByteArray& more = {})
+{
+    return answer(operation, "<" + operation + "Result>true</" + operation + "Result>" + more + "<PMsg></PMsg>");
+}
+
 inline QByteArray fault(const QByteArray& text)
 {
     return "<soap:Envelope xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\"><soap:Body><soap:Fault>"

@@ -118,6 +118,21 @@ protected:
         plots.Open();
     }
 
+    // The account logs in again in a language: the local server's refusals and names take the
+    // login's.
+    void logIn(int lang)
+    {
+        Lang = lang;
+        TTvADODataSet login;
+        login.CommandText = u"SP3A_Sec;1"_s;
+        login.addParam(u"@PId"_s, ftString, pdInput, u"grower"_s, 50);
+        login.addParam(u"@PPass"_s, ftString, pdInput, u"s3cret"_s, 50);
+        login.addParam(u"@PLang"_s, ftInteger, pdInputOutput, lang);
+        login.setConnection(m_data->Conn1);
+        login.Open();
+        ASSERT_EQ(login.RecordCount(), 1);
+    }
+
     // The last call of a procedure; fails the test when there was none.
     DbCallRecord lastCall(const QString& procedure) const
     {

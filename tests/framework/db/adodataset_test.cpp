@@ -536,3 +536,20 @@ TEST_F(ListFetchTest, AReadThatFailsHalfWayShowsItsErrorAndMarksTheList)
         EXPECT_NO_THROW(insertRow(u"after"_s));   // the connection is free again
     }
 }
+
+TEST_F(ListFetchTest, AHandlerOfTheOpenMayReadEveryRowAtOnce)
+{
+    // A picker refilled as its list opens counts the rows before the rest is read.
+    FetchBatch rows(2);
+    TTvADODataSet ds;
+    int counted = -1;
+    QObject::connect(&ds, &TDataSet::datasetReset, [&] {
+        if (ds.Active())
+            counted = ds.RecordCount();
+    });
+    openRows(ds);
+    EXPECT_EQ(counted, 20);
+    EXPECT_FALSE(ds.isFetching());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ds.RecordCount(), 20);
+}

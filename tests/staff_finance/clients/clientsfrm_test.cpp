@@ -239,7 +239,7 @@ TEST_F(ClientsFrmTest, OtherLanguagesTakeTheTextsByNumber)
     };
     EXPECT_EQ(title(*frm.dbGrid1(), u"LuMarketer"_s), u"Marketer"_s);
     EXPECT_EQ(title(*frm.dbGrid1(), u"CompanyNo"_s), u"Registered business no."_s);
-    EXPECT_EQ(title(*frm.dbGrid1(), u"Active"_s).trimmed(), QString());   // text 2372 is empty
+    EXPECT_EQ(title(*frm.dbGrid1(), u"Active"_s), u"Active"_s);   // text 2372, shared with the activity types
     EXPECT_EQ(title(*frm.DiscountsGrid(), u"DiscountA"_s), u"% Discount"_s);
     EXPECT_EQ(title(*frm.SMDBGrid1(), u"Name"_s), u"Branch/Deal"_s);
     EXPECT_TRUE(questions.errors.isEmpty()) << questions.errors.join(u"; "_s).toStdString();
