@@ -1300,3 +1300,20 @@ void PickCode(TTvADOConnection& connection, QObject* sender, TDataSet& list, int
     if (code.isNull() ? chosen != 0 : chosen != code.asInteger())
         code.setValue(chosen);
 }
+
+std::optional<int> PickActivePlot(TTvADOConnection& connection, QObject* sender, TDataSet& plots,
+                                  const QVariant& current)
+{
+    if (!plots.Active())
+        plots.Open();
+    TDataSet copy;
+    copy.Clone(plots);
+    TList1Frm picker(connection);
+    picker.setWindowTitle(LangText(621));
+    picker.setDS1(&copy);
+    const auto clear = qScopeGuard([&picker] { picker.setDS1(nullptr); });
+    const int chosen = picker.ShowList2(sender, current, u"Code"_s, u"Active = 1"_s, true);
+    if (!picker.chosenKey().isValid())
+        return std::nullopt;
+    return chosen;
+}

@@ -8,6 +8,7 @@
 #include <QVariant>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -224,6 +225,12 @@ private:
 // `Code` unless `listKey` names another integer field.
 void PickCode(TTvADOConnection& connection, QObject* sender, TDataSet& list, int captionText, TDataSet& rows,
               const QString& codeField, const QString& listKey = QStringLiteral("Code"));
+
+// A plot chosen from a copy of `plots` (opened when closed) on a list of its own, titled text 621,
+// with the category filters, among the rows "Active = 1"; starting on `current`. Gives the plot's
+// `Code`, or nothing when the list was cancelled.
+std::optional<int> PickActivePlot(TTvADOConnection& connection, QObject* sender, TDataSet& plots,
+                                  const QVariant& current);
 
 extern TList1Frm* List1Frm;
 // The purchase-orders screen's private instance while its choice lasts (named "ListFrmA").

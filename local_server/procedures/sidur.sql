@@ -35,30 +35,34 @@ WHERE Serial = @PSerial AND UserCode = @PUser AND MarketerCode = @PMarketer;
 
 -- procedure VornLocal_AddDemoGrowersSidur;1
 -- Dunvar's (103) orders of today, two of them approved with their plots, and yesterday's, all
--- supplied; Dunvar's transits and pallet types. Runs after the demo marketers.
+-- supplied; Tarpol's (116) of today; their transits and Dunvar's pallet types. Runs after the demo
+-- marketers.
 SELECT 'No account has the user code ' || coalesce(@PUser, '') AS "@PError"
 WHERE NOT EXISTS (SELECT 1 FROM Users WHERE UserCode = @PUser);
 SELECT 'The account has daily orders already' AS "@PError"
 WHERE EXISTS (SELECT 1 FROM GrowersSidur WHERE UserCode = @PUser);
 INSERT OR IGNORE INTO ExtTransits (MarketerCode, Code, Name)
-VALUES (103, 1, 'טרנזיט צפון'), (103, 2, 'טרנזיט מרכז');
+VALUES (103, 1, 'טרנזיט צפון'), (103, 2, 'טרנזיט מרכז'), (116, 1, 'טרנזיט דרום');
 INSERT OR IGNORE INTO ExtPallets (MarketerCode, Code, Name)
 VALUES (103, 1, 'משטח עץ 100x120'), (103, 2, 'משטח יורו 80x120');
 WITH plots (N, Code) AS (
     SELECT row_number() OVER (ORDER BY CAST(FieldNo AS INTEGER), Code), Code FROM Fields
     WHERE UserCode = @PUser AND Active = 1
       AND AYear = (SELECT max(AYear) FROM Fields WHERE UserCode = @PUser)),
-o (K, Days, Product, Ordered, Boxes, Pallets, Approved, Supplied, Plot, Transit, Remarks, OrderedAt) AS (VALUES
-    (1, -1, 3101, 320, 160, 2.0, 320, 320, 1, 1, NULL, '07:40'),
-    (2, -1, 3102, 120, 120, 1.0, 120, 110, 2, 1, 'חסרו 10 ארגזים', '07:45'),
-    (3, 0, 3101, 480, 160, 3.0, 480, NULL, 1, 1, NULL, '06:55'),
-    (4, 0, 3102, 240, 120, 2.0, 180, NULL, 2, 2, 'המשטח השני בצהריים', '07:05'),
-    (5, 0, 3103, 130, 130, 1.0, 0, NULL, NULL, 2, NULL, '07:10'),
-    (6, 0, 3104, 50, 100, 0.5, 0, NULL, NULL, 1, NULL, '07:30'))
+o (K, Marketer, Days, Product, Ordered, Boxes, Pallets, Approved, Supplied, Plot, Transit, Remarks, OrderedAt)
+AS (VALUES
+    (1, 103, -1, 3101, 320, 160, 2.0, 320, 320, 1, 1, NULL, '07:40'),
+    (2, 103, -1, 3102, 120, 120, 1.0, 120, 110, 2, 1, 'חסרו 10 ארגזים', '07:45'),
+    (3, 103, 0, 3101, 480, 160, 3.0, 480, NULL, 1, 1, NULL, '06:55'),
+    (4, 103, 0, 3102, 240, 120, 2.0, 180, NULL, 2, 2, 'המשטח השני בצהריים', '07:05'),
+    (5, 103, 0, 3103, 130, 130, 1.0, 0, NULL, NULL, 2, NULL, '07:10'),
+    (6, 103, 0, 3104, 50, 100, 0.5, 0, NULL, NULL, 1, NULL, '07:30'),
+    (7, 116, 0, 1611, 128, 64, 2.0, 64, NULL, 3, 1, NULL, '08:10'),
+    (8, 116, 0, 1612, 90, 90, 1.0, 0, NULL, NULL, 1, NULL, '08:15'))
 INSERT INTO GrowersSidur (MarketerCode, UserCode, ADate, ExtProductCode, AmountOrdered, BoxesInPallet,
     PalletsOrdered, AmountGrower, AmountSupplied, MarketerTime, GrowerTime, Remarks, FieldCode, ExtTransitCode,
     ExtSidurID, ExtSidurLineID, ExtOrderID)
-SELECT 103, @PUser, date('now', 'localtime', o.Days || ' days') || ' 00:00:00', o.Product, o.Ordered, o.Boxes,
+SELECT o.Marketer, @PUser, date('now', 'localtime', o.Days || ' days') || ' 00:00:00', o.Product, o.Ordered, o.Boxes,
        o.Pallets, o.Approved, o.Supplied,
        date('now', 'localtime', (o.Days - 1) || ' days') || ' ' || o.OrderedAt || ':00',
        CASE WHEN o.Approved > 0 THEN date('now', 'localtime', (o.Days - 1) || ' days') || ' 16:20:00' END,

@@ -375,21 +375,12 @@ void TGrowersSidurFrm::dbGrid1EditButtonClick()
         return;
     if (column->fieldName() != u"LuField"_s && column->fieldName() != u"FieldCode"_s)
         return;
-    TTvADODataSet& plots = *m_data.FieldsQry;
-    if (!plots.Active())
-        plots.Open();
-    TTvADODataSet copy;
-    copy.Clone(plots);
-    TList1Frm picker(connection());
-    picker.setWindowTitle(LangText(621));
-    picker.setDS1(&copy);
-    const auto clear = qScopeGuard([&picker] { picker.setDS1(nullptr); });
     if (!editing(rows))
         rows.Edit();
     TField& plot = rows.FieldByName(u"FieldCode"_s);
-    const int chosen = picker.ShowList2(dbGrid1(), plot.value(), u"Code"_s, u"Active = 1"_s, true);
-    if (picker.chosenKey().isValid() && chosen != plot.asInteger())
-        plot.setValue(chosen);
+    if (const std::optional<int> chosen = PickActivePlot(connection(), dbGrid1(), *m_data.FieldsQry, plot.value());
+        chosen && (plot.isNull() || *chosen != plot.asInteger()))
+        plot.setValue(*chosen);
 }
 
 void TGrowersSidurFrm::writeRow(TTvADODataSet&, bool)
