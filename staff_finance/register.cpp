@@ -8,6 +8,7 @@
 #include "payroll/workersdaysofffrm.h"
 #include "payroll/workershoursroundfrm.h"
 #include "payroll/workerspaymentsfrm.h"
+#include "payroll/workerstimesheetfrm.h"
 #include "payroll/workersseleryfrm.h"
 #include "suppliers/suppliersfrm.h"
 #include "workers/addclassfrm.h"
@@ -74,6 +75,11 @@ void registerStaffFinanceScreens(ScreenRegistry& registry)
     registry.registerScreen(u"TWorkersPaymentsFrm"_s, [](TTvADOConnection&, QWidget* parent) -> QWidget* {
         TWorkersSeleryFrm& hub = salaryHub(parent);
         return WorkersPaymentsFrm ? WorkersPaymentsFrm : new TWorkersPaymentsFrm(*Data, hub, &hub);
+    });
+    registry.registerScreen(u"TWorkersTimeSheetFrm"_s, [](TTvADOConnection&, QWidget* parent) -> QWidget* {
+        TWorkersSeleryFrm& hub = salaryHub(parent);
+        hub.ensureCreated();   // the sheet is of the hub's current worker
+        return WorkersTimeSheetFrm ? WorkersTimeSheetFrm : new TWorkersTimeSheetFrm(*Data, hub, &hub);
     });
     registry.registerScreen(u"TBankAccountFrm"_s, [](TTvADOConnection&, QWidget* parent) -> QWidget* {
         return BankAccountFrm ? BankAccountFrm : new TBankAccountFrm(*Data, parent);

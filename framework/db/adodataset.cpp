@@ -106,6 +106,10 @@ DbCommand TTvADODataSet::commandFor(int firstRows) const
 
 bool TTvADODataSet::fetchRows(RecordStore& store, int firstRows)
 {
+    // A list the program fills itself (CreateDataSet), with no command and no connection,
+    // opens empty.
+    if (CommandText.trimmed().isEmpty() && !m_connection && !m_detachedConnection)
+        return false;
     const bool attach = !m_connection && m_detachedConnection;
     if (attach)
         setConnection(m_detachedConnection);

@@ -1,4 +1,5 @@
 #include "groupinggrid.h"
+#include "gridfooter.h"
 
 #include "../db/dataset.h"
 #include "../db/datasetmodel.h"
@@ -13,7 +14,6 @@
 #include <QMenu>
 #include <QPainter>
 #include <QScopeGuard>
-#include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QToolButton>
 #include <QTreeView>
@@ -36,7 +36,6 @@ constexpr int kRowsText = 2686;
 constexpr int kColumnsText = 2687;
 
 const QColor kGroupBackground(228, 228, 228);
-const QColor kGroupFooterBackground(242, 242, 242);
 constexpr quintptr kFlatRow = 0;
 
 // Nulls first, then numbers, dates and texts each in their own order.
@@ -450,7 +449,7 @@ QVariant TGroupingModel::data(const QModelIndex& index, int role) const
     case Qt::ToolTipRole:
         return group ? groupCaption(index) : QVariant();
     case Qt::BackgroundRole:
-        return group ? kGroupBackground : kGroupFooterBackground;
+        return group ? kGroupBackground : TGridFooter::background();
     case Qt::TextAlignmentRole:
         return group ? QVariant() : QVariant(int(Qt::AlignTrailing | Qt::AlignVCenter));
     case Qt::FontRole: {
@@ -489,46 +488,6 @@ bool TGroupingModel::setData(const QModelIndex& index, const QVariant& value, in
         return false;
     return m_rows->setData(m_rows->index(viewRow, index.column()), value, role);
 }
-
-// --- the footer under the grid ----------------------------------------------------------
-
-class TGridFooter final : public QWidget {
-public:
-    TGridFooter(TGroupingGridView& grid, QWidget* parent) : QWidget(parent), m_grid(grid)
-    {
-        setFixedHeight(22);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.fillRect(rect(), kGroupFooterBackground);
-        p.setPen(m_grid.gridColor().isValid() ? m_grid.gridColor() : palette().mid().color());
-        p.drawLine(0, 0, width(), 0);
-        const QHeaderView* header = m_grid.header();
-        const int viewportX = m_grid.view()->viewport()->mapTo(&m_grid, QPoint(0, 0)).x() - x();
-        QFont bold = font();
-        bold.setBold(true);
-        p.setFont(bold);
-        for (int column = 0; column < header->count(); ++column) {
-            if (header->isSectionHidden(column))
-                continue;
-            const QString text = m_grid.model()->footerText(column);
-            if (text.isEmpty())
-                continue;
-            const QRect cell(viewportX + header->sectionViewportPosition(column), 0, header->sectionSize(column), height());
-            p.setPen(m_grid.gridColor().isValid() ? m_grid.gridColor() : palette().mid().color());
-            p.drawRect(cell.adjusted(0, 0, -1, -1));
-            p.setPen(palette().text().color());
-            p.drawText(cell.adjusted(3, 0, -3, 0), int(Qt::AlignVCenter) | int(QStyle::visualAlignment(
-                                                        layoutDirection(), Qt::AlignTrailing)), text);
-        }
-    }
-
-private:
-    TGroupingGridView& m_grid;
-};
 
 // Cells with the grid's lines.
 class TGroupingDelegate final : public QStyledItemDelegate {
@@ -596,7 +555,9 @@ TGroupingGridView::TGroupingGridView(QWidget* parent)
     titles->setFont(titleFont);
     root->addWidget(m_view, 1);
 
-    m_footer = new TGridFooter(*this, this);
+    m_footer = new TGridFooter(
+        *m_view, *titles, [this](int column) { return m_model->footerText(column); },
+        [this] { return m_gridColor; }, this);
     m_footer->setObjectName(u"Footer"_s);
     m_footer->hide();
     root->addWidget(m_footer);
@@ -604,12 +565,6 @@ TGroupingGridView::TGroupingGridView(QWidget* parent)
     m_titleMenu = new QMenu(this);
     m_titleMenu->setObjectName(u"TitleMenu"_s);
 
-    const auto repaintFooter = [this] { m_footer->update(); };
-    connect(titles, &QHeaderView::sectionResized, m_footer, repaintFooter);
-    connect(titles, &QHeaderView::sectionMoved, m_footer, repaintFooter);
-    connect(titles, &QHeaderView::geometriesChanged, m_footer, repaintFooter);
-    connect(m_view->horizontalScrollBar(), &QScrollBar::valueChanged, m_footer, repaintFooter);
-    connect(m_model, &QAbstractItemModel::dataChanged, m_footer, repaintFooter);
     // The user's order, widths and hidden columns stay over a regrouping or a reading again.
     connect(m_model, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
         m_headerState = m_model->columnCount() > 0 ? header()->saveState() : QByteArray();

@@ -1,6 +1,7 @@
 #include "tvbasicgridfrm.h"
 #include "../ui/dateedit.h"
 #include "formhelpers.h"
+#include "gridfooter.h"
 #include "recordkeys.h"
 #include "gridexport.h"
 
@@ -335,6 +336,16 @@ void TTvBasicGridFrm::buildComponents()
     m_dbGrid1->verticalHeader()->setDefaultSectionSize(20);
     setMultiSelect(false);
     pageLayout->addWidget(m_dbGrid1);
+    m_footer = new TGridFooter(
+        *m_dbGrid1, *titles,
+        [this](int column) {
+            const TField* f = m_model->fieldAt(column);
+            return f ? m_footerTexts.value(f->fieldName()) : QString();
+        },
+        [] { return QColor(); }, m_page1);
+    m_footer->setObjectName(u"Footer"_s);
+    m_footer->hide();
+    pageLayout->addWidget(m_footer);
     root->addWidget(m_pages, 1);
 
     m_bPannel = new QWidget(this);
@@ -605,6 +616,48 @@ void TTvBasicGridFrm::removeRow(TTvADODataSet& rows)
     TRowWriter writer(connection(), m_writeProcedures.remove, rows);
     writer.value(u"@PUser"_s, ftInteger, userCode()).key(m_keyField, false).refusal();
     writer.exec();
+}
+
+// --- the footer -------------------------------------------------------------------------
+
+QWidget* TTvBasicGridFrm::footer() const
+{
+    return m_footer;
+}
+
+void TTvBasicGridFrm::setFooterVisible(bool visible)
+{
+    const bool sums = std::any_of(m_columns.begin(), m_columns.end(),
+                                  [](const TGridColumn& c) { return c.hasFooterSum(); });
+    m_footer->setVisible(visible && sums);
+}
+
+void TTvBasicGridFrm::recalcFooter()
+{
+    m_footerTexts.clear();
+    if (m_dataSet && m_dataSet->Active()) {
+        for (const TGridColumn& column : m_columns) {
+            const TField* f = column.hasFooterSum() ? m_dataSet->FindField(column.m_fieldName) : nullptr;
+            if (!f)
+                continue;
+            const double sum = isDateField(*f) ? SumDurationField(*m_dataSet, f->fieldName()) * 24
+                                               : SumFloatField(*m_dataSet, f->fieldName());
+            QString text = f->formatValue(sum);
+            dbGrid1DrawFooterCell(*f, sum, text);
+            m_footerTexts.insert(f->fieldName(), text);
+        }
+    }
+    m_footer->update();
+}
+
+QString TTvBasicGridFrm::footerText(const QString& fieldName) const
+{
+    const TField* f = m_dataSet ? m_dataSet->FindField(fieldName) : nullptr;
+    return f ? m_footerTexts.value(f->fieldName()) : QString();
+}
+
+void TTvBasicGridFrm::dbGrid1DrawFooterCell(const TField&, double, QString&)
+{
 }
 
 // --- creation and closing ---------------------------------------------------------------

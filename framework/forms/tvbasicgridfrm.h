@@ -7,6 +7,7 @@
 #include "../db/adodataset.h"
 
 #include <QColor>
+#include <QHash>
 #include <QPointer>
 #include <QSet>
 #include <functional>
@@ -25,6 +26,7 @@ class QTableView;
 class QToolButton;
 class TDataSetModel;
 class TDBNavigator;
+class TGridFooter;
 class TGridModel;
 
 // The stored procedures that write the grid's rows; an empty name leaves that change in memory.
@@ -92,10 +94,14 @@ public:
         m_booleanTexts = std::pair{yes, no};
         return *this;
     }
+    // The sum of the column's values in the footer row under the grid; a date-time column sums
+    // as hours (its durations x 24).
+    TGridColumn& footerSum() { m_footerSum = true; return *this; }
 
     const TTitleStyle& style() const { return m_titleStyle; }
     bool isPicker() const { return m_picker; }
     bool isTime() const { return m_time; }
+    bool hasFooterSum() const { return m_footerSum; }
     bool isLink() const { return m_link; }
     const std::function<QColor(const QVariant&)>& textColour() const { return m_textColour; }
     const std::optional<std::pair<QString, QString>>& booleanTexts() const { return m_booleanTexts; }
@@ -110,6 +116,7 @@ private:
     bool m_time = false;
     bool m_link = false;
     bool m_hidden = false;
+    bool m_footerSum = false;
     int m_width = 0;
     TTitleStyle m_titleStyle;
     QString m_displayMask;
@@ -170,6 +177,14 @@ public:
     // The file the last export wrote.
     const QString& exportFileName() const { return m_exportFileName; }
 
+    // The footer row of the columns with a sum: shown or hidden by the screen, its sums taken
+    // anew only when asked, so a long list is not summed at every change.
+    QWidget* footer() const;
+    void setFooterVisible(bool visible);
+    void recalcFooter();
+    // The text the footer shows under a field's column; empty when it shows none.
+    QString footerText(const QString& fieldName) const;
+
 protected:
     // What a descendant declares, in its constructor.
     void setListProcedure(const QString& procedure);    // fills the base's own `Qry1`
@@ -206,6 +221,9 @@ protected:
     // Writes the row through the write procedures; a descendant with other parameters overrides.
     virtual void writeRow(TTvADODataSet& rows, bool inserting);
     virtual void removeRow(TTvADODataSet& rows);
+    // The text of a column's footer from its sum; the base's is the sum as the field shows a
+    // number.
+    virtual void dbGrid1DrawFooterCell(const TField& field, double sum, QString& text);
 
     bool eventFilter(QObject* watched, QEvent* event) override;
     bool previewKey(QKeyEvent& event) override;
@@ -249,6 +267,7 @@ private:
     QStringList m_laidOutColumns;
     bool m_headerOfOpenList = false;
     QSet<QString> m_fittedColumns;   // sized to their titles and values already
+    QHash<QString, QString> m_footerTexts;   // by field name, as of the last recalculation
     bool m_columnsFitted = false;    // the screen is made: columns are fitted as they come
 
     TGridModel* m_model = nullptr;
@@ -268,6 +287,7 @@ private:
     QTabWidget* m_pages = nullptr;
     QWidget* m_page1 = nullptr;
     QTableView* m_dbGrid1 = nullptr;
+    TGridFooter* m_footer = nullptr;
     QMenu* m_gridMenu = nullptr;
     QAction* m_clearField = nullptr;
     QAction* m_newlineRecord1 = nullptr;

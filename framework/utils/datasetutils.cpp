@@ -1,4 +1,5 @@
 #include "datasetutils.h"
+#include "dateparts.h"
 
 #include "framework/db/dataset.h"
 
@@ -19,6 +20,11 @@ T sumOverClone(TDataSet& dataSet, const QString& fieldName, Read read)
 double SumFloatField(TDataSet& dataSet, const QString& fieldName)
 {
     return sumOverClone<double>(dataSet, fieldName, [](const TField& f) { return f.asFloat(); });
+}
+
+double SumDurationField(TDataSet& dataSet, const QString& fieldName)
+{
+    return sumOverClone<double>(dataSet, fieldName, [](const TField& f) { return DurationOfDayZero(f.asDateTime()); });
 }
 
 int SumIntegerField(TDataSet& dataSet, const QString& fieldName)

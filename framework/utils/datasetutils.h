@@ -10,6 +10,9 @@ class TDataSet;
 // and controls stay as they are. A null counts as 0.
 double SumFloatField(TDataSet& dataSet, const QString& fieldName);
 int SumIntegerField(TDataSet& dataSet, const QString& fieldName);
+// The same for a date-time field holding durations: each value's time since day zero of the
+// date-time scale (30 December 1899), in days.
+double SumDurationField(TDataSet& dataSet, const QString& fieldName);
 // Mode 0 sets the field to true on every record, 1 to false, 2 to the opposite of its value
 // (another mode posts each record unchanged). The dataset ends on its first record with its
 // controls enabled, also when an edit fails: that record's edit is cancelled and the error

@@ -21,3 +21,7 @@ int DayOfDate(const QDateTime& dateTime);
 
 // A time of day as a date-time field keeps it: on the date type's day zero, 30/12/1899.
 QDateTime TimeOfDay(const QTime& time);
+// A duration as a date-time field keeps it, the time since day zero, as the fraction of a day it
+// is (9 hours: 0.375; invalid: 0), and back, to the millisecond.
+double DurationOfDayZero(const QDateTime& duration);
+QDateTime DayZeroDuration(double days);

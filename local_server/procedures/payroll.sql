@@ -343,6 +343,22 @@ WHERE strftime('%w', d.ADate) <> '6'
                   WHERE o.UserCode = @PUser AND o.WorkerCode = w.Code
                     AND d.ADate >= date(o.ADate) AND d.ADate < date(o.ADate, '+' || CAST(o.Amount AS INTEGER) || ' days'))
 ORDER BY w.Code, d.ADate;
+-- The first of the list also worked the month's first Saturday, a holiday, and on its first
+-- Tuesday two hours more that a neighbouring holding pays for.
+INSERT INTO WorkersTimeSheet (UserCode, WorkerCode, AYear, AMonth, ADay, ADate, VornNo, VornPayingNo, s1, e1, s2, e2,
+    s3, e3, Holiday, HoursInDay)
+SELECT @PUser, w.Code, m.AYear, m.AMonth, CAST(strftime('%d', x.ADate) AS INTEGER), x.ADate || ' 00:00:00',
+       coalesce(w.VornNo, u.GrowerCode), coalesce(w.VornNo, u.GrowerCode) + x.Neighbour, x.ADate || ' ' || x.Starts,
+       x.ADate || ' ' || x.Ends, '1899-12-30 00:00:00', '1899-12-30 00:00:00', '1899-12-30 00:00:00',
+       '1899-12-30 00:00:00', x.Holiday, CASE WHEN x.Holiday THEN 0 ELSE g.HoursInWorkingDay / 24.0 END
+FROM DemoMonth m
+CROSS JOIN (SELECT date(First, 'weekday 6') AS ADate, '07:00:00' AS Starts, '11:00:00' AS Ends, 1 AS Holiday,
+                   0 AS Neighbour FROM DemoMonth
+            UNION ALL
+            SELECT date(First, 'weekday 2'), '15:00:00', '17:00:00', 0, 100 FROM DemoMonth) x
+JOIN Workers w ON w.UserCode = @PUser AND w.Code = 2
+JOIN WorkersGroups g ON g.UserCode = w.UserCode AND g.Code = w.WorkersGroupCode
+JOIN Users u ON u.UserCode = w.UserCode;
 INSERT INTO TimeSheetTouched (RowKey) SELECT rowid FROM WorkersTimeSheet WHERE UserCode = @PUser;
 INSERT INTO WorkersPayments (UserCode, UserSerial, WorkerCode, AYear, AMonth, ADate, TotMoney, Remarks)
 SELECT @PUser, p.Serial, p.Worker, m.AYear, m.AMonth, date(m.First, '+14 days') || ' 00:00:00', p.Money, p.Remarks

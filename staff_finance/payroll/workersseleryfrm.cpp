@@ -1,4 +1,5 @@
 #include "workersseleryfrm.h"
+#include "clockimport.h"
 #include "payrollicons.h"
 #include "workersdaysofffrm.h"
 #include "workershoursroundfrm.h"
@@ -167,7 +168,6 @@ void TWorkersSeleryFrm::buildControls()
     enableByScreen(*m_bitBtn1, u"TWorkersTimeSheetFrm"_s, 0);
     enableByScreen(*m_bitBtn4, u"TWorkersSeleryMainFrm"_s, 0);
     enableByScreen(*m_bitBtn3, u"TWorkersSeleryRFrm"_s, 0);
-    enableByScreen(*m_speedButton2, QString(), 5230);
     m_sSpeedButton1->setVisible(!Installation::value(QString::fromLatin1(kCalculatorSetting)).trimmed().isEmpty());
 
     auto* period = new QHBoxLayout;
@@ -224,6 +224,7 @@ void TWorkersSeleryFrm::buildControls()
     connect(m_bitBtn4, &QPushButton::clicked, this, guarded(&TWorkersSeleryFrm::BitBtn4Click));
     connect(m_bitBtn5, &QPushButton::clicked, this, guarded(&TWorkersSeleryFrm::BitBtn5Click));
     connect(m_speedButton1, &QToolButton::clicked, this, guarded(&TWorkersSeleryFrm::SpeedButton1Click));
+    connect(m_speedButton2, &QToolButton::clicked, this, guarded(&TWorkersSeleryFrm::SpeedButton2Click));
     connect(m_speedButton3, &QToolButton::clicked, this, guarded(&TWorkersSeleryFrm::SpeedButton3Click));
     connect(m_speedButton4, &QToolButton::clicked, this, guarded(&TWorkersSeleryFrm::SpeedButton4Click));
     connect(m_btnDeleteAll, &QToolButton::clicked, this, guarded(&TWorkersSeleryFrm::btnDeleteAllClick));
@@ -399,6 +400,11 @@ void TWorkersSeleryFrm::SpeedButton1Click()
     sp.addParam(u"@PDays"_s, ftString, pdInput, range.DaysCodes, kDaysSize);
     sp.ExecProc();
     ShowMessage(LangText(5243));
+}
+
+void TWorkersSeleryFrm::SpeedButton2Click()
+{
+    ImportFromClock(m_data, *this);
 }
 
 void TWorkersSeleryFrm::SpeedButton3Click()

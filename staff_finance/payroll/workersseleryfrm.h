@@ -1,6 +1,7 @@
 // The office runs a month's payroll from here: it chooses the month and a worker, opens the
 // time sheet, days off, advances, rounding and salaries of that month, copies a worker's time
-// sheet to others, fills the sheets from the activity diary and deletes the month's sheets.
+// sheet to others, fills the sheets from the attendance clock or the activity diary and deletes
+// the month's sheets.
 #pragma once
 
 #include "payrollmonth.h"
@@ -60,6 +61,7 @@ public:
     void BitBtn4Click();
     void BitBtn5Click();
     void SpeedButton1Click();
+    void SpeedButton2Click();
     void SpeedButton3Click();
     void SpeedButton4Click();
     void btnDeleteAllClick();

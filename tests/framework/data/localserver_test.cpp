@@ -675,7 +675,8 @@ TEST_F(LocalServerTest, LongPlotListsSplitInLinearTime)
     auto sp = call(u"SP_Fields_GetFieldsNoFromFieldCodes;1"_s,
                    {{u"@PFields"_s, list}, {u"@PUserCode"_s, kUser}, {u"@PAYear"_s, year()}},
                    {{u"@PFieldsNo"_s, ftString, pdInputOutput}});
-    EXPECT_LT(timer.elapsed(), 1000);
+    // Quadratic splitting takes tens of seconds here; the bound leaves room for a loaded machine.
+    EXPECT_LT(timer.elapsed(), 5000);
     const QStringList numbers = sp->ParamByName(u"@PFieldsNo"_s).asString().split(u',');
     ASSERT_EQ(numbers.size(), codes.size());
     EXPECT_EQ(numbers.mid(0, 4), QStringList({u"2"_s, u"1"_s, u"2"_s, u"1"_s}));

@@ -126,6 +126,22 @@ public:
     }
 };
 
+// Its time column summed as hours in the footer, the text as the screen writes it.
+class TFooterRowsFrm final : public TTvBasicGridFrm {
+public:
+    explicit TFooterRowsFrm(TTvADOConnection& conn) : TTvBasicGridFrm(conn, u"FooterRowsFrm"_s)
+    {
+        setListProcedure(u"SPT_TimeRows_s;1"_s);
+        setWriteProcedures({.insert = {}, .update = u"SPT_TimeRows_u;1"_s, .remove = {}});
+        setKeyField(u"Code"_s);
+        addColumn(u"WorkDate"_s, 1241).editMask(kDateEditMask);
+        addColumn(u"StartTime"_s, 1244).time().footerSum();
+    }
+
+protected:
+    void dbGrid1DrawFooterCell(const TField&, double sum, QString& text) override { text = QString::asprintf("%3.1f", sum); }
+};
+
 class TvBasicGridFrmTest : public DatabaseTest {
 protected:
     QString extraSchema() const override
@@ -828,4 +844,29 @@ TEST_F(TvBasicGridFrmTest, CancelledNewRowIsGoneWithoutAPost)
     EXPECT_TRUE(m_questions.errors.isEmpty()) << qPrintable(m_questions.errors.join(u'\n'));
     EXPECT_EQ(rows.State(), dsBrowse);
     EXPECT_EQ(rows.RecordCount(), 4);
+}
+
+TEST_F(TvBasicGridFrmTest, TheFooterSumsItsColumnsWhenAskedAndShowsThemOnlyWhenShown)
+{
+    db().exec(u"INSERT INTO TestTimeRows VALUES (2, '2026-03-02 00:00:00', '1899-12-30 01:15:00')"_s);
+    TFooterRowsFrm frm(conn());
+    frm.show();
+    EXPECT_FALSE(frm.footer()->isVisible());
+    frm.setFooterVisible(true);
+    frm.recalcFooter();
+    EXPECT_TRUE(frm.footer()->isVisible());
+    EXPECT_EQ(frm.footerText(u"StartTime"_s), u"9.0"_s);   // 7:45 and 1:15 as hours
+    EXPECT_EQ(frm.footerText(u"WorkDate"_s), QString());
+
+    // A change shows in the footer once the screen asks for the sums again.
+    TDataSet& rows = *frm.DS1();
+    rows.First();
+    rows.Edit();
+    rows.FieldByName(u"StartTime"_s).setValue(QDateTime(QDate(1899, 12, 30), QTime(10, 15)));
+    rows.Post();
+    EXPECT_EQ(frm.footerText(u"StartTime"_s), u"9.0"_s);
+    frm.recalcFooter();
+    EXPECT_EQ(frm.footerText(u"StartTime"_s), u"11.5"_s);
+    frm.setFooterVisible(false);
+    EXPECT_FALSE(frm.footer()->isVisible());
 }

@@ -207,6 +207,43 @@ TEST_F(PayrollProceduresTest, RoundingSetsTheTimesInTheWindowEndsIncluded)
               u"סוג העיגול אינו תקין"_s);
 }
 
+TEST_F(PayrollProceduresTest, TheMonthsHoursSplitIntoRegularExtraAndSecondExtra)
+{
+    // Each day has a full day of 8 hours.
+    const struct {
+        int day;
+        QString s1, e1, s2, e2;
+        QString totals;   // regular/extra/second extra, in hours
+    } cases[] = {
+        {2, u"06:00"_s, u"14:00"_s, {}, {}, u"8.0/0.0/0.0"_s},
+        {3, u"06:00"_s, u"17:00"_s, {}, {}, u"8.0/2.0/1.0"_s},
+        {4, u"05:00"_s, u"12:00"_s, u"13:00"_s, u"18:00"_s, u"8.0/2.0/2.0"_s},
+        {5, u"22:00"_s, u"23:00"_s, {}, {}, u"4.0/0.0/0.0"_s},   // its end moved past midnight below
+        {8, u"07:00"_s, u"11:00"_s, {}, {}, u"0.0/0.0/4.0"_s},   // a holiday, below
+        {9, u"14:00"_s, u"06:00"_s, {}, {}, u"0.0/0.0/0.0"_s},   // an end before its start works nothing
+    };
+    for (const auto& c : cases)
+        addDay(2, QDate(2025, 3, c.day), c.s1, c.e1, 0, c.s2, c.e2);
+    sql(u"UPDATE WorkersTimeSheet SET e1 = '2025-03-06 02:00:00' WHERE UserCode = 5 AND WorkerCode = 2 AND ADay = 5"_s);
+    sql(u"UPDATE WorkersTimeSheet SET Holiday = 1 WHERE UserCode = 5 AND WorkerCode = 2 AND ADay = 8"_s);
+    addDay(3, QDate(2025, 3, 3), u"06:00"_s, u"17:00"_s);   // another worker
+    addDay(2, QDate(2025, 4, 3), u"06:00"_s, u"17:00"_s);   // another month
+    const QString others = u"UserCode = 5 AND AYear = 2025 AND ((WorkerCode = 3 AND AMonth = 3) "
+                           "OR (WorkerCode = 2 AND AMonth = 4))"_s;
+    sql(u"UPDATE WorkersTimeSheet SET TotRegular = 0.5 WHERE "_s + others);
+
+    call(u"SP22calcHours_WorkersTimeSheet;1"_s,
+         {{u"@PUser"_s, kUser}, {u"@PWorker"_s, 2}, {u"@PMonth"_s, 3}, {u"@PYear"_s, 2025}});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.day);
+        EXPECT_EQ(scalar(u"SELECT round(TotRegular * 24, 2) || '/' || round(TotExtra * 24, 2) || '/' || "
+                         "round(TotExtra2 * 24, 2) FROM WorkersTimeSheet WHERE UserCode = 5 AND WorkerCode = 2 "
+                         "AND AYear = 2025 AND AMonth = 3 AND ADay = %1"_s.arg(c.day)).toString(),
+                  c.totals);
+    }
+    EXPECT_EQ(count(u"WorkersTimeSheet WHERE "_s + others + u" AND TotRegular = 0.5"_s), 2);
+}
+
 TEST_F(PayrollProceduresTest, DeleteAllTakesTheMonthsDaysOnly)
 {
     addDay(2, QDate(2024, 12, 3), u"06:00"_s, u"14:00"_s);
@@ -313,7 +350,15 @@ TEST_F(PayrollProceduresTest, DemoAccountHasLastMonthsPayroll)
     const QDate last = QDate::currentDate().addMonths(-1);
     const QString month = u"WHERE UserCode = 5 AND AYear = %1 AND AMonth = %2"_s.arg(last.year()).arg(last.month());
     EXPECT_EQ(scalar(u"SELECT count(DISTINCT WorkerCode) FROM WorkersTimeSheet "_s + month).toInt(), 8);
-    EXPECT_EQ(count(u"WorkersTimeSheet "_s + month + u" AND strftime('%w', ADate) = '6'"_s), 0);
+    // Saturdays are off, but for one worker's holiday: all of its four hours second extra.
+    EXPECT_EQ(scalar(u"SELECT group_concat(WorkerCode || ':' || Holiday || ':' || round(TotExtra2 * 24, 2)) "
+                     "FROM WorkersTimeSheet "_s + month + u" AND strftime('%w', ADate) = '6'"_s).toString(),
+              u"2:1:4.0"_s);
+    // That worker's first Tuesday has a second row, paid by a neighbouring holding.
+    EXPECT_EQ(scalar(u"SELECT count(DISTINCT VornPayingNo) FROM WorkersTimeSheet "_s + month
+                     + u" AND WorkerCode = 2 AND ADate = date(ADate, 'start of month', 'weekday 2') || ' 00:00:00'"_s)
+                  .toInt(),
+              2);
     // Worker 1 works 06:00 to 15:00 on a weekday: 8 regular hours and one extra.
     EXPECT_EQ(scalar(u"SELECT round(TotRegular * 24, 2) || '/' || round(TotExtra * 24, 2) FROM WorkersTimeSheet "_s + month
                      + u" AND WorkerCode = 1 AND strftime('%w', ADate) = '1'"_s).toString(),
