@@ -2,7 +2,6 @@
 #include "bankicons.h"
 
 #include "staff_finance/listscreens.h"
-#include "staff_finance/workers/workersscreens.h"
 
 #include "framework/data/dm.h"
 #include "framework/db/datasetmodel.h"
@@ -40,15 +39,14 @@ TBankDiaryFrm* BankDiaryFrm = nullptr;
 namespace {
 constexpr int kDefaultPaymentMethod = 3;   // a bank transfer
 constexpr int kSuppliers = 1;
+} // namespace
 
-// Money going out in red, coming in in blue.
-QColor amountColour(const QVariant& amount)
+QColor BankAmountColour(const QVariant& amount)
 {
     if (amount.isNull() || amount.toDouble() == 0)
         return {};
     return amount.toDouble() < 0 ? QColor(Qt::red) : QColor(Qt::blue);
 }
-} // namespace
 
 TBankDiaryFrm::TBankDiaryFrm(TData& data, QWidget* parent)
     : TTvBasicGridFrm(*data.Conn1, u"BankDiaryFrm"_s, parent), m_data(data)
@@ -182,7 +180,7 @@ void TBankDiaryFrm::declareLines()
         SetCaption(lines.FieldByName(name), c.tag);
         TGridColumn& column = addColumn(name, c.tag).width(c.width);
         if (name == u"TotMoney"_s)
-            column.displayMask(u"#,##0.00"_s).textColour(amountColour);
+            column.displayMask(u"#,##0.00"_s).textColour(BankAmountColour);
         else if (name.startsWith(u"Lu"_s))
             column.picker().readOnly();
         else if (name == u"PaymentSubject"_s)
@@ -339,7 +337,7 @@ void TBankDiaryFrm::btnChangeSignClick()
         return;
     if (TTvDialogFrm::Execute(Lang, IsRightToLeft, mtConfirmation, mbYes | mbNo, MessageText(5709)) != mrYes)
         return;
-    EditRow(lines);
+    lines.Edit();
     TField& money = lines.FieldByName(u"TotMoney"_s);
     if (!money.isNull() && money.asFloat() != 0)
         money.setValue(-money.asFloat());
@@ -357,17 +355,17 @@ void TBankDiaryFrm::dbGrid1EditButtonClick()
         return;
     const QString name = f->fieldName();
     if (name == u"LuPaymentSource"_s) {
-        PickCode(*this, lines, *m_data.PaymentSourceMemoQry, 5710, u"PaymentSourceCode"_s);
+        PickCode(connection(), dbGrid1(), *m_data.PaymentSourceMemoQry, 5710, lines, u"PaymentSourceCode"_s);
     } else if (name == u"LuSupplier"_s) {
-        EditRow(lines);
+        lines.Edit();
         pickPayer(lines);
     } else if (name == u"LuPaymentMethod"_s) {
-        PickCode(*this, lines, *m_data.PaymentMethodQry, 5713, u"PaymentMethodCode"_s);
+        PickCode(connection(), dbGrid1(), *m_data.PaymentMethodQry, 5713, lines, u"PaymentMethodCode"_s);
     } else if (name == u"PaymentSubject"_s) {
-        EditRow(lines);
+        lines.Edit();
         pickSubject(lines);
     } else if (name == u"Payed"_s) {
-        EditRow(lines);
+        lines.Edit();
         lines.FieldByName(u"Payed"_s).setValue(!lines.FieldByName(u"Payed"_s).asBoolean());
     }
 }
@@ -386,11 +384,7 @@ void TBankDiaryFrm::pickPayer(TTvADODataSet& rows)
     payers.Clone(all, ltReadOnly);
     payers.setFilter(filter);
     payers.setFiltered(true);
-    TList1Choice choice(connection(), payers, 5711);
-    TField& payer = rows.FieldByName(u"SupplierCode"_s);
-    const int chosen = choice->ShowList2(dbGrid1(), payer.value(), u"UserSerial"_s, filter, false);
-    if (payer.isNull() ? chosen != 0 : chosen != payer.asInteger())
-        payer.setValue(chosen);
+    PickCode(connection(), dbGrid1(), payers, 5711, rows, u"SupplierCode"_s, u"UserSerial"_s);
 }
 
 void TBankDiaryFrm::pickSubject(TTvADODataSet& rows)
@@ -457,6 +451,13 @@ void TBankDiaryFrm::writeLine(const QString& procedure, bool inserting)
         writer.output(u"@PSerial"_s, u"UserSerial"_s, ftInteger);
     else
         writer.field(u"@PSerial"_s, u"UserSerial"_s, ftInteger);
+    BankLineValues(writer);
+    writer.field(u"@PReceipt"_s, u"Receipt"_s, ftString, 20);
+    writer.exec();
+}
+
+void BankLineValues(TRowWriter& writer)
+{
     writer.field(u"@PAccountCode"_s, u"AccountCode"_s, ftInteger)
         .field(u"@PTotMoney"_s, u"TotMoney"_s, ftFloat)
         .field(u"@PSupplierCode"_s, u"SupplierCode"_s, ftInteger)
@@ -472,9 +473,7 @@ void TBankDiaryFrm::writeLine(const QString& procedure, bool inserting)
         .field(u"@PPayed"_s, u"Payed"_s, ftBoolean)
         .field(u"@PInvoiceSerial"_s, u"InvoiceSerial"_s, ftInteger)
         .field(u"@PPaymentSourceCode"_s, u"PaymentSourceCode"_s, ftInteger)
-        .field(u"@PPaymentSubjectCode"_s, u"PaymentSubjectCode"_s, ftInteger)
-        .field(u"@PReceipt"_s, u"Receipt"_s, ftString, 20);
-    writer.exec();
+        .field(u"@PPaymentSubjectCode"_s, u"PaymentSubjectCode"_s, ftInteger);
 }
 
 void TBankDiaryFrm::InsertBankDiaryLine()
