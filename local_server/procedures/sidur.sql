@@ -35,8 +35,9 @@ WHERE Serial = @PSerial AND UserCode = @PUser AND MarketerCode = @PMarketer;
 
 -- procedure VornLocal_AddDemoGrowersSidur;1
 -- Dunvar's (103) orders of today, two of them approved with their plots, and yesterday's, all
--- supplied; Tarpol's (116) of today; their transits and Dunvar's pallet types. Runs after the demo
--- marketers.
+-- supplied; Tarpol's (116) of today; their transits and Dunvar's pallet types; the two marketers'
+-- clients with the warehouses that receive the grower's notes, one of Dunvar's and two of Tarpol's.
+-- Runs after the demo marketers.
 SELECT 'No account has the user code ' || coalesce(@PUser, '') AS "@PError"
 WHERE NOT EXISTS (SELECT 1 FROM Users WHERE UserCode = @PUser);
 SELECT 'The account has daily orders already' AS "@PError"
@@ -69,3 +70,18 @@ SELECT o.Marketer, @PUser, date('now', 'localtime', o.Days || ' days') || ' 00:0
        o.Remarks, (SELECT Code FROM plots WHERE N = o.Plot), o.Transit,
        5000 + o.Days, o.K, 90000 + o.K
 FROM o ORDER BY o.K;
+WITH m (Marketer, Name) AS (VALUES (103, 'דונבר'), (116, 'טרפול הדרים'))
+INSERT INTO Clients (UserCode, UserSerial, Name, MarketerCode, Active)
+SELECT @PUser, (SELECT coalesce(max(UserSerial), 0) FROM Clients WHERE UserCode = @PUser)
+                   + row_number() OVER (ORDER BY m.Marketer), m.Name, m.Marketer, 1
+FROM m
+WHERE NOT EXISTS (SELECT 1 FROM Clients WHERE UserCode = @PUser AND MarketerCode = m.Marketer);
+WITH w (Step, Marketer, Name, WHName) AS (VALUES
+    (1, 103, 'מחסן דונבר באר טוביה', 'BT-1'), (2, 116, 'בית אריזה טרפול רחובות', 'RH-1'),
+    (3, 116, 'מחסן טרפול עמק חפר', 'EH-2'))
+INSERT INTO ClientsD (UserCode, ClientCode, Code, Name, WHName, LocName, IsSendToWH)
+SELECT @PUser, (SELECT min(UserSerial) FROM Clients WHERE UserCode = @PUser AND MarketerCode = w.Marketer),
+       (SELECT coalesce(max(Code), 0) FROM ClientsD WHERE UserCode = @PUser) + w.Step, w.Name, w.WHName, '0', 1
+FROM w
+WHERE NOT EXISTS (SELECT 1 FROM ClientsD d JOIN Clients c ON c.UserCode = d.UserCode AND c.UserSerial = d.ClientCode
+                  WHERE d.UserCode = @PUser AND c.MarketerCode IN (103, 116));

@@ -10,6 +10,7 @@
 #include "services/vornwebservice/vornwebcalls.h"
 #include "shell/commands/commands.h"
 #include "support/growertest.h"
+#include "support/listpick.h"
 #include "support/loopbackhttpserver.h"
 #include "support/rawprintcapture.h"
 #include "support/soaptest.h"
@@ -56,6 +57,24 @@ protected:
     {
         QApplication::setLayoutDirection(Qt::RightToLeft);
         GrowerTest::SetUp();
+        seed();
+        for (TTvADODataSet* list : {data().GrowerMarketersQry, data().ClientsQry, data().ClientsDQry}) {
+            list->Close();
+            list->Open();
+        }
+        RegisterWebServiceClients();
+        TSoapClient::setDefaultTimeout(2000);
+        RegWriteString(RegRoot::CurrentUser, kVornKey, u"VornWebService1URL"_s,
+                       m_server.url(u"/VornWebService1.asmx"_s));
+        m_printers.printers = {u"Zebra-ZD420"_s};
+        registerProduceScreens(m_registry);
+        m_table = &buildCommandTable(m_window, m_frm, m_registry);
+        m_table->setConnection(data().Conn1);
+    }
+
+    // The marketers, their catalogues and clients the tests' own order lines name.
+    virtual void seed()
+    {
         sql(uR"sql(
 INSERT OR IGNORE INTO Marketers (Code, Name, EngName) VALUES (102, 'זלון', 'Zelun'), (103, 'דונבר', 'Dunvar'),
     (112, 'בריבן', 'Brivane'), (116, 'טרפול', 'Tarpol');
@@ -69,18 +88,6 @@ INSERT OR IGNORE INTO ExtPallets (MarketerCode, Code, Name) VALUES (103, 7, 'מ�
 INSERT OR IGNORE INTO ExtTransits (MarketerCode, Code, Name) VALUES (103, 1, 'טרנזיט צפון');
 INSERT INTO Clients (UserCode, UserSerial, Name, MarketerCode, Active) VALUES (5, 50, 'דונבר', 103, 1);
 )sql"_s);
-        for (TTvADODataSet* list : {data().GrowerMarketersQry, data().ClientsQry}) {
-            list->Close();
-            list->Open();
-        }
-        RegisterWebServiceClients();
-        TSoapClient::setDefaultTimeout(2000);
-        RegWriteString(RegRoot::CurrentUser, kVornKey, u"VornWebService1URL"_s,
-                       m_server.url(u"/VornWebService1.asmx"_s));
-        m_printers.printers = {u"Zebra-ZD420"_s};
-        registerProduceScreens(m_registry);
-        m_table = &buildCommandTable(m_window, m_frm, m_registry);
-        m_table->setConnection(data().Conn1);
     }
 
     void TearDown() override
@@ -128,6 +135,15 @@ INSERT INTO Clients (UserCode, UserSerial, Name, MarketerCode, Active) VALUES (5
         GrowersSidurFrm->ADate()->setDate(day);
         return *GrowersSidurFrm;
     }
+    static TSendFrm* noteWindow()
+    {
+        TSendFrm* send = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* window = qobject_cast<TSendFrm*>(w); window && window->isVisible())
+                send = window;
+        return send;
+    }
+    int notes() { return scalar(u"SELECT count(*) FROM SendH WHERE UserCode = 5"_s).toInt(); }
     bool columnShown(TGrowersSidurFrm& frm, const char* field)
     {
         const int column = frm.gridModel()->columnOf(QString::fromLatin1(field));
@@ -178,14 +194,14 @@ TEST_F(GrowersSidurTest, TheApprovedLinesBecomeOneNoteToTheMarketer)
         addOrders(orders);
         TGrowersSidurFrm& frm = this->orders(u"N69Click"_s, date);
         ASSERT_EQ(frm.Qry1().RecordCount(), orders.size());
-        const int notesBefore = scalar(u"SELECT count(*) FROM SendH WHERE UserCode = 5"_s).toInt();
+        const int notesBefore = notes();
         m_questions.answer(mrOk);
         frm.Label2Click();
         ASSERT_EQ(m_questions.asked.last().text, LangText(1878));
         EXPECT_EQ(m_questions.asked.last().buttons, mbOK | mbCancel);
         EXPECT_EQ(m_questions.errors, QStringList());
 
-        EXPECT_EQ(scalar(u"SELECT count(*) FROM SendH WHERE UserCode = 5"_s).toInt(), notesBefore + 1);
+        EXPECT_EQ(notes(), notesBefore + 1);
         const int note = scalar(u"SELECT max(UserSerial) FROM SendH WHERE UserCode = 5"_s).toInt();
         EXPECT_EQ(scalar(u"SELECT CardType || ':' || ClientCode FROM SendH WHERE UserCode = 5 AND UserSerial = %1"_s
                              .arg(note)).toString(), u"3:50"_s);
@@ -208,19 +224,75 @@ TEST_F(GrowersSidurTest, TheApprovedLinesBecomeOneNoteToTheMarketer)
             lines.Next();
         }
         // The window shows the new note.
-        TSendFrm* send = nullptr;
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* window = qobject_cast<TSendFrm*>(w))
-                send = window;
-        ASSERT_TRUE(send && send->isVisible());
+        TSendFrm* send = noteWindow();
+        ASSERT_TRUE(send);
         EXPECT_EQ(send->HQry().FieldByName(u"UserSerial"_s).asInteger(), note);
         delete send;
     }
     // Cancel makes nothing.
-    const int notes = scalar(u"SELECT count(*) FROM SendH WHERE UserCode = 5"_s).toInt();
+    const int before = notes();
     m_questions.answer(mrCancel);
     GrowersSidurFrm->Label2Click();
-    EXPECT_EQ(scalar(u"SELECT count(*) FROM SendH WHERE UserCode = 5"_s).toInt(), notes);
+    EXPECT_EQ(notes(), before);
+}
+
+TEST_F(GrowersSidurTest, AQuorvaneMarketersNoteGoesToItsWarehouseForTheGrower)
+{
+    // Tarpol's client and the warehouses it has for the grower; another marketer's stay out.
+    sql(u"INSERT INTO Clients (UserCode, UserSerial, Name, MarketerCode, Active) VALUES (5, 60, 'טרפול', 116, 1); "
+        u"INSERT INTO ClientsD (UserCode, ClientCode, Code, Name, IsSendToWH) VALUES (5, 50, 70, 'מחסן דונבר', 1)"_s);
+    struct Case {
+        const char* name;
+        QList<int> warehouses;
+        int pick;        // the code chosen on the list; 0 cancels it
+        int received;    // the note's warehouse; 0: no note
+    };
+    const Case cases[] = {
+        {"none: refused", {}, 0, 0},
+        {"two: the one chosen", {71, 72}, 72, 72},
+        {"two, the choice cancelled: refused", {71, 72}, 0, 0},
+    };
+    int day = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sql(u"DELETE FROM ClientsD WHERE UserCode = 5 AND ClientCode = 60"_s);
+        for (int code : c.warehouses)
+            sql(u"INSERT INTO ClientsD (UserCode, ClientCode, Code, Name, IsSendToWH) "
+                u"VALUES (5, 60, %1, 'מחסן %1', 0)"_s.arg(code));
+        for (TTvADODataSet* list : {data().ClientsQry, data().ClientsDQry}) {
+            list->Close();
+            list->Open();
+        }
+        const QDate date = kDay.addDays(day++);
+        addOrders({{100 + day, 116, 1601, 30, 10, 25, u"1"_s, date}});
+        TGrowersSidurFrm& frm = orders(u"N157Click"_s, date);
+        ASSERT_TRUE(frm.UsesQuorvane());
+        QStringList offered;
+        QString title;
+        answerList(m_questions, u"Code"_s, c.pick, &offered, &title);
+        m_questions.errors.clear();
+        const int before = notes();
+        m_questions.answer(mrOk);
+        Q_EMIT frm.Label2()->linkActivated(u"#"_s);
+        m_questions.dialogHandler = {};
+        if (c.warehouses.size() > 1) {
+            EXPECT_EQ(offered, (QStringList{u"71"_s, u"72"_s}));
+            EXPECT_EQ(title, LangText(800) + u"טרפול"_s);
+        }
+        if (c.received == 0) {
+            EXPECT_EQ(m_questions.errors, QStringList{LangText(4040)});
+            EXPECT_EQ(notes(), before);
+            EXPECT_EQ(noteWindow(), nullptr);
+            continue;
+        }
+        EXPECT_EQ(m_questions.errors, QStringList());
+        ASSERT_EQ(notes(), before + 1);
+        EXPECT_EQ(scalar(u"SELECT ClientCode || ':' || BranchCode || ':' || (SELECT count(*) FROM SendHD d "
+                         u"WHERE d.UserCode = 5 AND d.MasterSerial = h.UserSerial) FROM SendH h WHERE UserCode = 5 "
+                         u"ORDER BY UserSerial DESC LIMIT 1"_s).toString(),
+                  u"60:%1:1"_s.arg(c.received));
+        delete noteWindow();
+    }
 }
 
 TEST_F(GrowersSidurTest, TheGrowerApprovesLinesButAddsOrDeletesNone)
@@ -384,4 +456,39 @@ TEST_F(GrowersSidurTest, ALaterMarketersCommandBringsItsLabelKindsAndColumns)
     EXPECT_EQ(dialog.edtField()->text(), u"2"_s);
     EXPECT_EQ(dialog.FieldCode, plot(u"2"_s));
     EXPECT_EQ(dialog.edtAmount()->text(), u"6"_s);
+}
+
+// The demo account as vorn-admin makes it: its marketers' orders of today.
+class GrowersSidurDemoTest : public GrowersSidurTest {
+protected:
+    void seed() override
+    {
+        for (const QString& demo : {u"VornLocal_AddDemoMarketers;1"_s, u"VornLocal_AddDemoGrowersSidur;1"_s})
+            admin(demo, [](TTvADOStoredProc& p) { p.addParam(u"@PUser"_s, ftInteger, pdInput, kUser); });
+    }
+};
+
+TEST_F(GrowersSidurDemoTest, DunvarsApprovedLinesBecomeOneNoteToItsWarehouse)
+{
+    const int warehouse = scalar(u"SELECT d.Code FROM ClientsD d JOIN Clients c ON c.UserCode = d.UserCode "
+                                 u"AND c.UserSerial = d.ClientCode WHERE d.UserCode = 5 AND c.MarketerCode = 103"_s)
+                              .toInt();
+    ASSERT_GT(warehouse, 0);
+    TGrowersSidurFrm& frm = orders(u"N69Click"_s, QDate::currentDate());
+    ASSERT_TRUE(frm.UsesQuorvane());
+    const int before = notes();
+    m_questions.answer(mrOk);
+    frm.Label2Click();
+    EXPECT_EQ(m_questions.errors, QStringList());
+    ASSERT_EQ(notes(), before + 1);
+    EXPECT_EQ(scalar(u"SELECT BranchCode FROM SendH WHERE UserCode = 5 ORDER BY UserSerial DESC LIMIT 1"_s).toInt(),
+              warehouse);
+    // Today's two approved lines, 480 of 160 to a pallet and 180 of 120.
+    EXPECT_EQ(scalar(u"SELECT group_concat(CAST(Amount AS INTEGER) || '/' || CAST(PalletsNo AS INTEGER), ' ') "
+                     u"FROM (SELECT d.Amount, d.PalletsNo FROM SendHD d WHERE d.UserCode = 5 AND d.MasterSerial = (SELECT max(UserSerial) FROM SendH "
+                     u"WHERE UserCode = 5) ORDER BY d.UserSerial)"_s).toString(),
+              u"480/3 180/1"_s);
+    TSendFrm* send = noteWindow();
+    ASSERT_TRUE(send);
+    EXPECT_EQ(send->HQry().FieldByName(u"BranchCode"_s).asInteger(), warehouse);
 }
