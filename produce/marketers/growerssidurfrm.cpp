@@ -590,8 +590,8 @@ void TGrowersSidurFrm::openMarketerWarehouses(TTvADODataSet& warehouses)
     warehouses.Open();
 }
 
-// The only warehouse is the note's; of several the user chooses on the note's warehouse list,
-// and a choice cancelled leaves none, which the note refuses.
+// The only warehouse is the note's; of several the user chooses one on the shared list under the
+// note's own warehouse caption, and a choice cancelled leaves none, which the note refuses.
 void TGrowersSidurFrm::chooseWarehouse(TSendFrm& send, TTvADODataSet& warehouses)
 {
     TTvADODataSet& header = send.HQry();
