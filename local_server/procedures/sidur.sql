@@ -35,7 +35,7 @@ WHERE Serial = @PSerial AND UserCode = @PUser AND MarketerCode = @PMarketer;
 
 -- procedure VornLocal_AddDemoGrowersSidur;1
 -- Dunvar's (103) orders of today, two of them approved with their plots, and yesterday's, all
--- supplied; Tarpol's (116) of today; their transits and Dunvar's pallet types; the two marketers'
+-- supplied; Tarpol's (116) of today; their transits and pallet types; the two marketers'
 -- clients with the warehouses that receive the grower's notes, one of Dunvar's and two of Tarpol's.
 -- Runs after the demo marketers.
 SELECT 'No account has the user code ' || coalesce(@PUser, '') AS "@PError"
@@ -45,7 +45,7 @@ WHERE EXISTS (SELECT 1 FROM GrowersSidur WHERE UserCode = @PUser);
 INSERT OR IGNORE INTO ExtTransits (MarketerCode, Code, Name)
 VALUES (103, 1, 'טרנזיט צפון'), (103, 2, 'טרנזיט מרכז'), (116, 1, 'טרנזיט דרום');
 INSERT OR IGNORE INTO ExtPallets (MarketerCode, Code, Name)
-VALUES (103, 1, 'משטח עץ 100x120'), (103, 2, 'משטח יורו 80x120');
+VALUES (103, 1, 'משטח עץ 100x120'), (103, 2, 'משטח יורו 80x120'), (116, 1, 'משטח הדרים 100x120');
 WITH plots (N, Code) AS (
     SELECT row_number() OVER (ORDER BY CAST(FieldNo AS INTEGER), Code), Code FROM Fields
     WHERE UserCode = @PUser AND Active = 1

@@ -84,7 +84,7 @@ INSERT OR IGNORE INTO ExtMarketerProducts (MarketerCode, Code, Name, EngName, Fu
 VALUES (103, 3101, 'פלפל אדום', 'Red pepper', 5, 10, 0), (103, 3102, 'מלפפון', 'Cucumber', 7, 0, 0),
        (102, 201, 'עגבניות שרי', 'Cherry tomatoes', 2.5, 240, 0), (112, 1201, 'תמר', 'Dates', 5, 150, 0),
        (116, 1601, 'מנגו', 'Mango', 4, 220, 1160);
-INSERT OR IGNORE INTO ExtPallets (MarketerCode, Code, Name) VALUES (103, 7, 'משטח עץ');
+INSERT OR IGNORE INTO ExtPallets (MarketerCode, Code, Name) VALUES (103, 7, 'משטח עץ'), (116, 8, 'משטח הדרים');
 INSERT OR IGNORE INTO ExtTransits (MarketerCode, Code, Name) VALUES (103, 1, 'טרנזיט צפון');
 INSERT INTO Clients (UserCode, UserSerial, Name, MarketerCode, Active) VALUES (5, 50, 'דונבר', 103, 1);
 )sql"_s);
