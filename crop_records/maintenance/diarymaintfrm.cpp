@@ -124,12 +124,6 @@ void TDiaryMaintFrm::buildHeader()
         loadLines();
     };
     tools.OnNewRecord = [this](TDataSet&) { HQryNewRecord(); };
-    // A new tool given up shows the lines of the tool that is current again.
-    tools.BeforeCancel = [this](TDataSet& d) { m_cancellingInsert = d.State() == dsInsert; };
-    tools.AfterCancel = [this](TDataSet&) {
-        if (std::exchange(m_cancellingInsert, false))
-            loadLines();
-    };
 
     auto* panel = HPanel();
     panel->setFixedHeight(186);

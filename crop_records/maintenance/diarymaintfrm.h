@@ -78,7 +78,6 @@ private:
     std::unique_ptr<TTvADODataSet> m_maintGroupsQry;
     std::unique_ptr<TTvADODataSet> m_maintTypesQry;
     bool FOpenDetailsAfterPost = false;
-    bool m_cancellingInsert = false;
 
     TLookupCombo* m_cmbMaintGroups = nullptr;
     QListView* m_lstMaint = nullptr;

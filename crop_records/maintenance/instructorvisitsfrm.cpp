@@ -151,16 +151,6 @@ void TInstructorVisitsFrm::buildHeader()
     (new TLookupFieldLink(visits, u"LuUser"_s, this))->setObjectName(u"HQryLuUser"_s);
     visits.BeforeInsert = [this](TDataSet&) { HQryBeforeInsert(); };
     visits.OnNewRecord = [this](TDataSet&) { HQryNewRecord(); };
-    // A new visit is a move to it: it shows no lines, and given up the current visit's again.
-    visits.AfterInsert = [this](TDataSet&) {
-        HQryAfterInsert();
-        loadLines();
-    };
-    visits.BeforeCancel = [this](TDataSet& d) { m_cancellingInsert = d.State() == dsInsert; };
-    visits.AfterCancel = [this](TDataSet&) {
-        if (std::exchange(m_cancellingInsert, false))
-            loadLines();
-    };
     visits.AfterOpen = [this](TDataSet&) {
         HQryAfterOpen();
         loadLines();

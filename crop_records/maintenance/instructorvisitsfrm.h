@@ -92,7 +92,6 @@ private:
     int m_fieldsUser = 0;
     int m_fieldsYear = 0;
     int m_fieldsLang = 0;
-    bool m_cancellingInsert = false;
 
     QWidget* m_dayPanel = nullptr;
     QDateEdit* m_edtDate = nullptr;
