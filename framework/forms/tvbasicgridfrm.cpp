@@ -71,6 +71,13 @@ bool isDateField(const TField& field)
     return field.dataType() == ftDate || field.dataType() == ftDateTime;
 }
 
+// Hours as a time column shows them, hh:mm, past 24 when the sum is.
+QString hoursText(double hours)
+{
+    const qint64 minutes = qRound64(hours * 60);
+    return u"%1:%2"_s.arg(minutes / 60, 2, 10, QChar(u'0')).arg(qAbs(minutes % 60), 2, 10, QChar(u'0'));
+}
+
 // Restores a flag when the scope ends, also by an exception.
 struct ClearOnExit {
     bool& flag;
@@ -642,7 +649,7 @@ void TTvBasicGridFrm::recalcFooter()
                 continue;
             const double sum = isDateField(*f) ? SumDurationField(*m_dataSet, f->fieldName()) * 24
                                                : SumFloatField(*m_dataSet, f->fieldName());
-            QString text = f->formatValue(sum);
+            QString text = isTimeColumn(*f) ? hoursText(sum) : f->formatValue(sum);
             dbGrid1DrawFooterCell(*f, sum, text);
             m_footerTexts.insert(f->fieldName(), text);
         }

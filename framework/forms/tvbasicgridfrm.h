@@ -95,7 +95,7 @@ public:
         return *this;
     }
     // The sum of the column's values in the footer row under the grid; a date-time column sums
-    // as hours (its durations x 24).
+    // as hours (its durations x 24), shown hh:mm on a time column.
     TGridColumn& footerSum() { m_footerSum = true; return *this; }
 
     const TTitleStyle& style() const { return m_titleStyle; }

@@ -36,10 +36,10 @@ using namespace FormHelpers;
 TWorkersTimeSheetFrm* WorkersTimeSheetFrm = nullptr;
 
 namespace {
-// The screen's own texts are Hebrew in every language; only the grid base's follow it.
+// The screen's own texts in the user's language (the third language keeps the Hebrew).
 QString text(int number)
 {
-    return LoadLangString(10000 + number);
+    return MessageText(number);
 }
 
 enum Texts {
@@ -554,11 +554,6 @@ void TWorkersTimeSheetFrm::showPending()
     setFooterVisible(!pending);
     if (!pending)
         recalcFooter();
-}
-
-void TWorkersTimeSheetFrm::dbGrid1DrawFooterCell(const TField&, double sum, QString& text)
-{
-    text = QString::asprintf("%3.1f", sum);
 }
 
 // --- a day from outside ----------------------------------------------------------------------

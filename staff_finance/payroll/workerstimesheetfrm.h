@@ -67,7 +67,6 @@ protected:
     bool dbGrid1KeyDown(QKeyEvent& event) override;
     bool beforePost(TTvADODataSet& rows) override;
     void removeRow(TTvADODataSet& rows) override;
-    void dbGrid1DrawFooterCell(const TField& field, double sum, QString& text) override;
 
 private:
     void buildFields();

@@ -126,10 +126,11 @@ public:
     }
 };
 
-// Its time column summed as hours in the footer, the text as the screen writes it.
+// Its time column summed as hours in the footer, the text as the screen writes it when it does.
 class TFooterRowsFrm final : public TTvBasicGridFrm {
 public:
-    explicit TFooterRowsFrm(TTvADOConnection& conn) : TTvBasicGridFrm(conn, u"FooterRowsFrm"_s)
+    explicit TFooterRowsFrm(TTvADOConnection& conn, bool ownText = true)
+        : TTvBasicGridFrm(conn, u"FooterRowsFrm"_s), m_ownText(ownText)
     {
         setListProcedure(u"SPT_TimeRows_s;1"_s);
         setWriteProcedures({.insert = {}, .update = u"SPT_TimeRows_u;1"_s, .remove = {}});
@@ -139,7 +140,14 @@ public:
     }
 
 protected:
-    void dbGrid1DrawFooterCell(const TField&, double sum, QString& text) override { text = QString::asprintf("%3.1f", sum); }
+    void dbGrid1DrawFooterCell(const TField&, double sum, QString& text) override
+    {
+        if (m_ownText)
+            text = QString::asprintf("%3.1f", sum);
+    }
+
+private:
+    bool m_ownText;
 };
 
 class TvBasicGridFrmTest : public DatabaseTest {
@@ -869,4 +877,22 @@ TEST_F(TvBasicGridFrmTest, TheFooterSumsItsColumnsWhenAskedAndShowsThemOnlyWhenS
     EXPECT_EQ(frm.footerText(u"StartTime"_s), u"11.5"_s);
     frm.setFooterVisible(false);
     EXPECT_FALSE(frm.footer()->isVisible());
+}
+
+TEST_F(TvBasicGridFrmTest, ATimeColumnsFooterShowsItsHoursAsItsCellsShowTimes)
+{
+    struct Case { const char* name; QString end; QString sum; };
+    const Case cases[] = {
+        {"under a day", u"01:15:00"_s, u"09:00"_s},
+        {"past a day", u"23:20:00"_s, u"31:05"_s},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        db().exec(u"DELETE FROM TestTimeRows WHERE Code = 2"_s);
+        db().exec(u"INSERT INTO TestTimeRows VALUES (2, '2026-03-02 00:00:00', '1899-12-30 "_s + c.end + u"')"_s);
+        TFooterRowsFrm frm(conn(), false);
+        frm.show();
+        frm.recalcFooter();
+        EXPECT_EQ(frm.footerText(u"StartTime"_s), c.sum);   // 7:45 and the second row's time
+    }
 }

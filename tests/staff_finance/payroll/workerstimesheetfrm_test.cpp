@@ -113,7 +113,7 @@ TEST_F(TimeSheetTest, ANewRowTakesItsDayTimesAndFullDayByTheRowBefore)
     TWorkersTimeSheetFrm& frm = sheet();
     TTvADODataSet& rows = frm.Qry1();
     ASSERT_TRUE(rows.IsEmpty());
-    EXPECT_EQ(frm.footerText(u"Reg"_s), u"0.0"_s);   // an empty month: its footers are 0.0
+    EXPECT_EQ(frm.footerText(u"Reg"_s), u"00:00"_s);   // an empty month: its footers are zero hours
     addTypedDay(frm, 15);
     EXPECT_EQ(rows.FieldByName(u"s1"_s).asDateTime(), may(15, 6));   // a typed time lies on the row's day
     EXPECT_EQ(rows.FieldByName(u"DayOfWeek"_s).asString(), u"א"_s);
@@ -268,8 +268,8 @@ TEST_F(TimeSheetTest, TwentyTwoDaysOfEightHoursSaveAndSumTo176)
     EXPECT_EQ(frm.Qry1().RecordCount(), 22);
     EXPECT_FALSE(frm.btnCommit()->isEnabled());
     EXPECT_TRUE(frm.footer()->isVisible());
-    EXPECT_EQ(frm.footerText(u"Reg"_s), u"176.0"_s);
-    EXPECT_EQ(frm.footerText(u"Ext"_s), u"0.0"_s);
+    EXPECT_EQ(frm.footerText(u"Reg"_s), u"176:00"_s);   // as the cells show hours
+    EXPECT_EQ(frm.footerText(u"Ext"_s), u"00:00"_s);
 }
 
 TEST_F(TimeSheetTest, AnEmptyFirstIntervalTakesTheSecondWhenSaved)
