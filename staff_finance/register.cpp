@@ -1,15 +1,20 @@
 #include "register.h"
 #include "bank/bankaccountfrm.h"
 #include "bank/bankdiaryfrm.h"
+#include "bank/bankdiaryfrominvoicefrm.h"
 #include "budget/budgetclausesperuserfrm.h"
 #include "budget/invoicesubjectsfrm.h"
 #include "clients/clientsfrm.h"
+#include "invoices/invoiceasist1frm.h"
 #include "invoices/invoicefrm.h"
 #include "payroll/workersdaysofffrm.h"
 #include "payroll/workershoursroundfrm.h"
 #include "payroll/workerspaymentsfrm.h"
 #include "payroll/workerstimesheetfrm.h"
 #include "payroll/workersseleryfrm.h"
+#include "payroll/workersselerymainfrm.h"
+#include "payroll/workersseleryrfrm.h"
+#include "payroll/workersseleryshortrfrm.h"
 #include "suppliers/suppliersfrm.h"
 #include "workers/addclassfrm.h"
 #include "workers/workersclassesfrm.h"
@@ -18,6 +23,8 @@
 #include "workers/workerspowerfrm.h"
 
 #include "framework/data/dm.h"
+#include "framework/forms/formhelpers.h"
+#include "framework/pickers/rangefrm.h"
 
 using namespace Qt::StringLiterals;
 
@@ -81,6 +88,24 @@ void registerStaffFinanceScreens(ScreenRegistry& registry)
         hub.ensureCreated();   // the sheet is of the hub's current worker
         return WorkersTimeSheetFrm ? WorkersTimeSheetFrm : new TWorkersTimeSheetFrm(*Data, hub, &hub);
     });
+    registry.registerScreen(u"TWorkersSeleryMainFrm"_s, [](TTvADOConnection&, QWidget* parent) -> QWidget* {
+        TWorkersSeleryFrm& hub = salaryHub(parent);
+        return WorkersSeleryMainFrm ? WorkersSeleryMainFrm : new TWorkersSeleryMainFrm(*Data, hub, &hub);
+    });
+    // The salary statements as the hub prints them for the whole month: detailed, and the totals.
+    registry.registerScreen(u"TWorkersSeleryRFrm"_s, [](TTvADOConnection&, QWidget* parent) -> QWidget* {
+        TWorkersSeleryFrm& hub = salaryHub(parent);
+        auto* report = WorkersSeleryRFrm ? WorkersSeleryRFrm : new TWorkersSeleryRFrm(EnsureRangeFrm(), &hub);
+        report->SetReportType(1);
+        report->OpenMonth(*Data->Conn1, FormHelpers::userCode(), hub.payrollMonth(), QString());
+        return report;
+    });
+    registry.registerScreen(u"TWorkersSeleryShortRFrm"_s, [](TTvADOConnection&, QWidget* parent) -> QWidget* {
+        TWorkersSeleryFrm& hub = salaryHub(parent);
+        auto* report = WorkersSeleryShortRFrm ? WorkersSeleryShortRFrm : new TWorkersSeleryShortRFrm(EnsureRangeFrm(), &hub);
+        report->OpenMonth(*Data->Conn1, FormHelpers::userCode(), hub.payrollMonth());
+        return report;
+    });
     registry.registerScreen(u"TBankAccountFrm"_s, [](TTvADOConnection&, QWidget* parent) -> QWidget* {
         return BankAccountFrm ? BankAccountFrm : new TBankAccountFrm(*Data, parent);
     });
@@ -91,6 +116,19 @@ void registerStaffFinanceScreens(ScreenRegistry& registry)
     // gone; the opener names the flower window and sets each one's card type.
     registry.registerScreen(u"TInvoiceFrm"_s, [](TTvADOConnection&, QWidget* parent) -> QWidget* {
         return new TInvoiceFrm(*Data, parent);
+    });
+    // The prices of a document per product: a new screen for each document, shown modally by
+    // its opener (Source 1 an invoice, 2 a delivery note; QryType 1 per product, 2 per note and
+    // product; Serial the document's key).
+    registry.registerScreenWithArgs(
+        u"TInvoiceAsist1Frm"_s, [](TTvADOConnection&, const QVariantMap& args, QWidget* parent) -> QWidget* {
+            return TInvoiceAsist1Frm::CreateForDocument(parent, args.value(u"Source"_s, 1).toInt(),
+                                                        args.value(u"QryType"_s, 1).toInt(),
+                                                        args.value(u"Serial"_s, 0).toInt());
+        });
+    // The payments of an invoice: its opener sets the source and reads the invoice's lines.
+    registry.registerScreen(u"TBankDiaryFromInvoiceFrm"_s, [](TTvADOConnection&, QWidget* parent) -> QWidget* {
+        return BankDiaryFromInvoiceFrm ? BankDiaryFromInvoiceFrm : new TBankDiaryFromInvoiceFrm(*Data, parent);
     });
     registry.registerScreen(u"TWorkersPowerFrm"_s, [](TTvADOConnection& connection, QWidget* parent) -> QWidget* {
         return WorkersPowerFrm ? WorkersPowerFrm : new TWorkersPowerFrm(connection, parent);

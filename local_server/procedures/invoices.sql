@@ -167,12 +167,13 @@ WHERE UserCode = @PUser AND UserSerial = @PSerial;
 -- procedure SP505D_InvoiceHD;1
 -- The delivery note the line came from is no longer charged by this invoice once none of the
 -- invoice's lines names it: it is charged by the last invoice that still has a line of it, or
--- open again.
+-- open again. A price completion only adds to a note's prices: it charges no note.
 SELECT raise_error(CASE WHEN session_lang() = 2 THEN 'The line was not found' ELSE 'השורה לא נמצאה' END)
 WHERE NOT EXISTS (SELECT 1 FROM InvoiceHD WHERE UserCode = @PUser AND UserSerial = @PSerial);
 UPDATE SendH SET LastInvoiceSerial = coalesce((
         SELECT max(d.MasterSerial) FROM InvoiceHD d
-        WHERE d.UserCode = @PUser AND d.SendSerial = SendH.UserSerial AND d.UserSerial <> @PSerial), 0)
+        WHERE d.UserCode = @PUser AND d.SendSerial = SendH.UserSerial AND d.UserSerial <> @PSerial
+          AND d.completion = 0), 0)
 WHERE UserCode = @PUser
   AND UserSerial = (SELECT SendSerial FROM InvoiceHD WHERE UserCode = @PUser AND UserSerial = @PSerial)
   AND LastInvoiceSerial = (SELECT MasterSerial FROM InvoiceHD WHERE UserCode = @PUser AND UserSerial = @PSerial);

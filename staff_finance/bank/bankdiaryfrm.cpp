@@ -39,15 +39,14 @@ TBankDiaryFrm* BankDiaryFrm = nullptr;
 namespace {
 constexpr int kDefaultPaymentMethod = 3;   // a bank transfer
 constexpr int kSuppliers = 1;
+} // namespace
 
-// Money going out in red, coming in in blue.
-QColor amountColour(const QVariant& amount)
+QColor BankAmountColour(const QVariant& amount)
 {
     if (amount.isNull() || amount.toDouble() == 0)
         return {};
     return amount.toDouble() < 0 ? QColor(Qt::red) : QColor(Qt::blue);
 }
-} // namespace
 
 TBankDiaryFrm::TBankDiaryFrm(TData& data, QWidget* parent)
     : TTvBasicGridFrm(*data.Conn1, u"BankDiaryFrm"_s, parent), m_data(data)
@@ -181,7 +180,7 @@ void TBankDiaryFrm::declareLines()
         SetCaption(lines.FieldByName(name), c.tag);
         TGridColumn& column = addColumn(name, c.tag).width(c.width);
         if (name == u"TotMoney"_s)
-            column.displayMask(u"#,##0.00"_s).textColour(amountColour);
+            column.displayMask(u"#,##0.00"_s).textColour(BankAmountColour);
         else if (name.startsWith(u"Lu"_s))
             column.picker().readOnly();
         else if (name == u"PaymentSubject"_s)
@@ -452,6 +451,13 @@ void TBankDiaryFrm::writeLine(const QString& procedure, bool inserting)
         writer.output(u"@PSerial"_s, u"UserSerial"_s, ftInteger);
     else
         writer.field(u"@PSerial"_s, u"UserSerial"_s, ftInteger);
+    BankLineValues(writer);
+    writer.field(u"@PReceipt"_s, u"Receipt"_s, ftString, 20);
+    writer.exec();
+}
+
+void BankLineValues(TRowWriter& writer)
+{
     writer.field(u"@PAccountCode"_s, u"AccountCode"_s, ftInteger)
         .field(u"@PTotMoney"_s, u"TotMoney"_s, ftFloat)
         .field(u"@PSupplierCode"_s, u"SupplierCode"_s, ftInteger)
@@ -467,9 +473,7 @@ void TBankDiaryFrm::writeLine(const QString& procedure, bool inserting)
         .field(u"@PPayed"_s, u"Payed"_s, ftBoolean)
         .field(u"@PInvoiceSerial"_s, u"InvoiceSerial"_s, ftInteger)
         .field(u"@PPaymentSourceCode"_s, u"PaymentSourceCode"_s, ftInteger)
-        .field(u"@PPaymentSubjectCode"_s, u"PaymentSubjectCode"_s, ftInteger)
-        .field(u"@PReceipt"_s, u"Receipt"_s, ftString, 20);
-    writer.exec();
+        .field(u"@PPaymentSubjectCode"_s, u"PaymentSubjectCode"_s, ftInteger);
 }
 
 void TBankDiaryFrm::InsertBankDiaryLine()

@@ -13,6 +13,7 @@ class QRadioButton;
 class QGroupBox;
 class TData;
 class TLookupCombo;
+class TRowWriter;
 
 class TBankDiaryFrm final : public TTvBasicGridFrm {
     Q_OBJECT
@@ -77,3 +78,9 @@ private:
 };
 
 extern TBankDiaryFrm* BankDiaryFrm;
+
+// A bank diary amount's colour: money going out in red, coming in in blue, none for nothing.
+QColor BankAmountColour(const QVariant& amount);
+// A bank-diary line's values from its account to its subject, in the order every writer of the
+// bank diary's lines takes them after the key.
+void BankLineValues(TRowWriter& writer);

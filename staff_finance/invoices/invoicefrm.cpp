@@ -1,14 +1,19 @@
 #include "invoicefrm.h"
+#include "invoiceasist1frm.h"
 #include "invoicerfrm.h"
 #include "invoiceround.h"
 
+#include "staff_finance/bank/invoicepayments.h"
+
 #include "framework/data/dm.h"
 #include "framework/db/datasetmodel.h"
+#include "framework/db/dberror.h"
 #include "framework/db/rowwriter.h"
 #include "framework/forms/formhelpers.h"
 #include "framework/pickers/dateobjfrm.h"
 #include "framework/pickers/list1frm.h"
 #include "framework/pickers/rangefrm.h"
+#include "framework/pickers/selectfrm.h"
 #include "framework/session/globals.h"
 #include "framework/texts/langstrings.h"
 #include "framework/ui/dateedit.h"
@@ -22,13 +27,16 @@
 #include <QAction>
 #include <QBoxLayout>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QScopeGuard>
 #include <QScreen>
 #include <QTableView>
@@ -79,13 +87,6 @@ QLineEdit* edit(QWidget* parent, const QString& name, int width)
     return e;
 }
 
-// A command of the invoice that the program does not offer yet: its caption, greyed, saying so.
-void notYetOffered(QWidget& control, int hint)
-{
-    control.setEnabled(false);
-    control.setToolTip((hint ? LangText(hint) + u"\n"_s : QString()) + LangText(8601));
-}
-
 QLabel* link(QWidget* parent, const QString& name, int text, int hint)
 {
     auto* l = new QLabel(LangText(text), parent);
@@ -94,9 +95,16 @@ QLabel* link(QWidget* parent, const QString& name, int text, int hint)
     QFont underlined = l->font();
     underlined.setUnderline(true);
     l->setFont(underlined);
-    notYetOffered(*l, hint);
+    if (hint)
+        l->setToolTip(LangText(hint));
     return l;
 }
+
+// The longest code lists the two add procedures take.
+constexpr int kSendListSize = 4000;
+constexpr int kCompletionListSize = 500;
+constexpr int kPerProduct = 1;
+constexpr int kPerSendAndProduct = 2;
 } // namespace
 
 // --- construction -------------------------------------------------------------------------
@@ -120,6 +128,7 @@ TInvoiceFrm::TInvoiceFrm(TData& data, QWidget* parent)
     declareLines();
     declareLineRules();
     declareProduceColumns();
+    declareNotes();
     buildMonthPanel();
     buildHeaderPanel();
     buildBottomPanel();
@@ -416,6 +425,8 @@ void TInvoiceFrm::buildHeaderPanel()
     m_dbEdit4->setLayoutDirection(Qt::LeftToRight);
     m_lblAddSend = link(panel, u"lblAddSend"_s, 5805, 5807);
     m_lblAddCompletion = link(panel, u"lblAddCompletion"_s, 5806, 5807);
+    for (QLabel* command : {m_lblAddSend, m_lblAddCompletion})
+        command->installEventFilter(this);
     for (QLineEdit* picked : {m_edtClient, m_dbEdit3})
         picked->setReadOnly(true);
     OpenPickerOnEnter(*m_edtClient, [this] { edtClientDblClick(); });
@@ -534,6 +545,7 @@ void TInvoiceFrm::buildBottomPanel()
     m_dbEdit2 = edit(m_paymentBox, u"DBEdit2"_s, 110);
     m_dbEdit2->setLayoutDirection(Qt::LeftToRight);
     m_label16 = link(m_paymentBox, u"Label16"_s, 5821, 0);
+    m_label16->installEventFilter(this);
     for (QLineEdit* picked : {m_edtPaymentMethod, m_dbEdit2})
         picked->setReadOnly(true);
     OpenPickerOnEnter(*m_edtPaymentMethod, [this] { edtPaymentMethodDblClick(); });
@@ -571,12 +583,16 @@ void TInvoiceFrm::buildMenu()
         action->setObjectName(name);
         return action;
     };
-    for (const auto& [name, text] : {std::pair{u"MnuAddSend"_s, 5805}, {u"MnuPricesByProduct"_s, 5823},
-                                     {u"MnuPricesBySend"_s, 5824}}) {
-        QAction* coming = item(name, text);
-        coming->setEnabled(false);
-        coming->setToolTip(LangText(8601));
-    }
+    const struct {
+        QString name;
+        int text;
+        void (TInvoiceFrm::*handler)();
+    } commands[] = {{u"MnuAddSend"_s, 5805, &TInvoiceFrm::AddSendClick},
+                    {u"MnuPricesByProduct"_s, 5823, &TInvoiceFrm::PricesByProductClick},
+                    {u"MnuPricesBySend"_s, 5824, &TInvoiceFrm::PricesBySendClick}};
+    for (const auto& c : commands)
+        connect(item(c.name, c.text), &QAction::triggered, this,
+                [this, handler = c.handler] { runGuarded([this, handler] { (this->*handler)(); }); });
     QAction* clear = item(u"MnuClearSelection"_s, 5825);
     connect(clear, &QAction::triggered, this, [this] { runGuarded([this] { ClearSelectionClick(); }); });
     HPanel()->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -820,6 +836,21 @@ void TInvoiceFrm::DBEdit2DblClick()
         PickCode(connection(), m_dbEdit2, *m_data.BankAccountsQry, 5829, HQry(), u"AccountSerial"_s, u"UserSerial"_s);
 }
 
+bool TInvoiceFrm::eventFilter(QObject* watched, QEvent* event)
+{
+    const std::pair<QObject*, void (TInvoiceFrm::*)()> links[] = {
+        {m_lblAddSend, &TInvoiceFrm::AddSendClick}, {m_lblAddCompletion, &TInvoiceFrm::AddSendCompletionClick},
+        {m_label16, &TInvoiceFrm::Label16Click}};
+    for (const auto& [control, handler] : links) {
+        if (watched == control && event->type() == QEvent::MouseButtonRelease
+            && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+            runGuarded([this, handler = handler] { (this->*handler)(); });
+            return true;
+        }
+    }
+    return TTvBasicMasterDetailFrm::eventFilter(watched, event);
+}
+
 void TInvoiceFrm::DGridEditButtonClick()
 {
     TTvBasicMasterDetailFrm::DGridEditButtonClick();   // the calendar of the date columns
@@ -1022,18 +1053,189 @@ void TInvoiceFrm::DeleteLine()
     w.exec();
 }
 
-// --- the printout ------------------------------------------------------------------------------
+// --- delivery notes, prices and payments --------------------------------------------------------
 
-void TInvoiceFrm::PrintBtnClick()
+bool TInvoiceFrm::postInvoice()
 {
-    // What the user sees is what prints: a pending line and header are written first.
     if (editing(DQry()))
         DQry().Post();
     TTvADODataSet& h = HQry();
     if (editing(h))
         h.Post();
-    if (!h.Active() || h.IsEmpty())
+    return h.Active() && !h.IsEmpty();
+}
+
+void TInvoiceFrm::declareNotes()
+{
+    const std::pair<TTvADODataSet*, QString> lists[] = {{&OpenSendsQry, u"SPL_GetOpenSendA;1"_s},
+                                                        {&OpenSendCompletionQry, u"SPL_GetOpenSendCompletion;1"_s}};
+    for (const auto& [notes, procedure] : lists) {
+        notes->CommandType = cmdStoredProc;
+        notes->CommandText = procedure;
+        AddFields(*notes, "UserSerial:I SendNo:I ADate:D ExtNo:S50 LuFamily:S200");
+    }
+}
+
+void TInvoiceFrm::openNotes(TTvADODataSet& notes, const QDate& from, const QDate& to)
+{
+    const TTvADODataSet& h = HQry();
+    notes.Close();
+    notes.setDetachedConnection(&connection());
+    notes.clearParams();
+    notes.addParam(u"@PUser"_s, ftInteger, pdInput, userCode());
+    notes.addParam(u"@PClientCode"_s, ftInteger, pdInput, h.FieldByName(u"ClientCode"_s).value());
+    notes.addParam(u"@PCardType"_s, ftInteger, pdInput, h.FieldByName(u"CardType"_s).value());
+    if (from.isValid()) {
+        notes.addParam(u"@PFromDate"_s, ftDateTime, pdInput, from.startOfDay());
+        notes.addParam(u"@PToDate"_s, ftDateTime, pdInput, to.startOfDay());
+    }
+    notes.Open();
+}
+
+std::optional<QString> TInvoiceFrm::chooseNotes(TTvADODataSet& notes)
+{
+    TSelectFrm& picker = TSelectFrm::instance();
+    picker.clb1()->clear();
+    picker.addItem(LangText(956), true);
+    const auto text = [&](const char16_t* name) { return notes.FieldByName(QString::fromUtf16(name)).displayText(); };
+    for (notes.First(); !notes.Eof(); notes.Next())
+        picker.addItem(text(u"SendNo") + u"  "_s + text(u"ADate") + u", ("_s + text(u"ExtNo") + u")  "_s
+                       + text(u"LuFamily"));
+    if (picker.ShowModal() != mrOk)
+        return std::nullopt;
+    // Item i stands for row i, "הכל" for every row.
+    const bool all = picker.isChecked(0);
+    QStringList keys;
+    int item = 1;
+    for (notes.First(); !notes.Eof(); notes.Next(), ++item)
+        if (all || picker.isChecked(item))
+            keys << notes.FieldByName(u"UserSerial"_s).asString();
+    return keys.join(u',');
+}
+
+TTvADOStoredProc& TInvoiceFrm::addNotesCall(const QString& procedure, const QString& list, int listSize, int tooLong)
+{
+    // A cut list would add other notes than those chosen: a longer one is refused whole.
+    if (list.size() > listSize)
+        throw TDbError(LangText(tooLong));
+    TTvADOStoredProc& sp = *m_data.SP1;
+    sp.Close();
+    sp.clearParams();
+    sp.CommandText = procedure;
+    sp.addParam(u"@PUser"_s, ftInteger, pdInput, userCode());
+    sp.addParam(u"@PSendList"_s, ftString, pdInput, list, listSize);
+    sp.addParam(u"@PInvoiceSerial"_s, ftInteger, pdInput, HQry().FieldByName(u"UserSerial"_s).value());
+    return sp;
+}
+
+void TInvoiceFrm::AddSendClick()
+{
+    if (ReadOnlyUser || !postInvoice())
         return;
+    openNotes(OpenSendsQry);
+    const std::optional<QString> chosen = chooseNotes(OpenSendsQry);
+    if (!chosen)
+        return;
+    if (!chosen->isEmpty()) {
+        addNotesCall(u"SPL_AddSendToInvoice;1"_s, *chosen, kSendListSize, 5876).ExecProc();
+        loadLines();
+    }
+    CalcTotal();
+}
+
+void TInvoiceFrm::AddSendCompletionClick()
+{
+    if (ReadOnlyUser || !postInvoice())
+        return;
+    TRangeFrm& range = EnsureRangeFrm();
+    QComboBox& kinds = *range.CMBOpType();
+    // The dialog keeps the user's last choice while this command filled it last.
+    if (range.LastCaller != u"Compition1"_s) {
+        range.LastCaller = u"Compition1"_s;
+        kinds.clear();
+        kinds.addItems({LangText(5874), LangText(5875)});
+        kinds.setCurrentIndex(1);
+    }
+    if (range.ShowModal({TRangeKind::DateRange, TRangeKind::OpType}) != mrOk)
+        return;
+    const QDate from = range.FromDate()->date();
+    const QDate to = range.ToDate()->date();
+    QString chosen = u"-1"_s;   // every note of the range
+    if (kinds.currentIndex() == 1) {
+        openNotes(OpenSendCompletionQry, from, to);
+        chosen = chooseNotes(OpenSendCompletionQry).value_or(QString());
+    }
+    if (chosen.isEmpty())
+        return;
+    TTvADOStoredProc& sp = addNotesCall(u"SPL_AddSendToInvoiceCompletion;1"_s, chosen, kCompletionListSize, 5877);
+    sp.addParam(u"@PFromDate"_s, ftDateTime, pdInput, from.startOfDay());
+    sp.addParam(u"@PToDate"_s, ftDateTime, pdInput, to.startOfDay());
+    sp.ExecProc();
+    loadLines();
+    CalcTotal();
+}
+
+void TInvoiceFrm::openPrices(int qryType)
+{
+    if (ReadOnlyUser || !postInvoice())
+        return;
+    TInvoiceAsist1Frm* prices =
+        TInvoiceAsist1Frm::CreateForDocument(this, 1, qryType, HQry().FieldByName(u"UserSerial"_s).asInteger());
+    if (prices->ShowModal() != mrOk)
+        return;
+    loadLines();
+    CalcTotal();
+}
+
+void TInvoiceFrm::PricesByProductClick()
+{
+    openPrices(kPerProduct);
+}
+
+void TInvoiceFrm::PricesBySendClick()
+{
+    openPrices(kPerSendAndProduct);
+}
+
+void TInvoiceFrm::Label16Click()
+{
+    if (!postInvoice())
+        return;
+    TTvADODataSet& h = HQry();
+    TInvoicePaymentsPlan plan;
+    plan.source = 2;
+    plan.header = &h;
+    plan.paymentsNo = h.FieldByName(u"PaymentsNo"_s).asInteger();
+    plan.paymentMethod = h.FieldByName(u"PaymentMethodCode"_s).value();
+    plan.valueDate = h.FieldByName(u"ValueDate"_s).value();
+    plan.paymentMethodControl = m_edtPaymentMethod;
+    plan.valueDateControl = m_edtValueDate;
+    // The whole net payment on the first line: the user spreads it over the others.
+    plan.fillLine = [&h](TDataSet& line, int number) {
+        const auto from = [&h](const char16_t* name) { return h.FieldByName(QString::fromUtf16(name)).value(); };
+        line.FieldByName(u"TotMoney"_s).setValue(number == 1 ? h.FieldByName(u"NetPayment"_s).asFloat() : 0.0);
+        line.FieldByName(u"ValueDate"_s).setValue(from(u"ValueDate"));
+        line.FieldByName(u"PaymentSourceCode"_s).setValue(2);
+        line.FieldByName(u"AccountCode"_s).setValue(from(u"AccountSerial"));
+        line.FieldByName(u"SupplierCode"_s).setValue(from(u"ClientCode"));
+        line.FieldByName(u"PaymentSubject"_s).setValue(h.FieldByName(u"Remarks"_s).asString().left(20));
+        line.FieldByName(u"InvoiceNo"_s).setValue(h.FieldByName(u"InvoiceNo"_s).asString());
+        line.FieldByName(u"PaymentMethodCode"_s).setValue(from(u"PaymentMethodCode"));
+        line.FieldByName(u"Certificate"_s).setValue(from(u"Certificate"));
+        line.FieldByName(u"ADate"_s).setValue(from(u"ADate"));
+        line.FieldByName(u"InvoiceSerial"_s).setValue(from(u"UserSerial"));
+    };
+    EnterInvoicePayments(m_data, plan, this);
+}
+
+// --- the printout ------------------------------------------------------------------------------
+
+void TInvoiceFrm::PrintBtnClick()
+{
+    // What the user sees is what prints: a pending line and header are written first.
+    if (!postInvoice())
+        return;
+    TTvADODataSet& h = HQry();
     TInvoiceRFrm& report = InvoiceRFrm ? *InvoiceRFrm : *new TInvoiceRFrm(m_data);
     TTvADODataSet& rows = report.Qry1;
     rows.Close();

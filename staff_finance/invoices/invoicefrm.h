@@ -5,7 +5,10 @@
 
 #include "framework/forms/tvbasicmasterdetailfrm.h"
 
+#include <QDate>
+
 #include <functional>
+#include <optional>
 
 class QAction;
 class QDateEdit;
@@ -63,6 +66,18 @@ public:
     void DBEdit2DblClick();
     void PrintBtnClick();
     void ClearSelectionClick();
+    // "בחירת ת.משלוח" and "בחירת ת.משלוח להשלמות": the client's notes into the invoice.
+    void AddSendClick();
+    void AddSendCompletionClick();
+    // The prices per product, or per delivery note and product.
+    void PricesByProductClick();
+    void PricesBySendClick();
+    // "הזנת התשלום ליומן בנק": the invoice's payments in the bank diary.
+    void Label16Click();
+
+    // The client's open notes, and its notes of a date range that a completion adds to.
+    TTvADODataSet OpenSendsQry;
+    TTvADODataSet OpenSendCompletionQry;
 
     // Components, by the names tests and the opener use.
     QDateEdit* DateRange() const { return m_dateRange; }
@@ -86,10 +101,14 @@ public:
     QLineEdit* DBEdit2() const { return m_dbEdit2; }
     QToolButton* PrintBtn() const { return m_printBtn; }
     QMenu* HeaderMenu() const { return m_headerMenu; }
+    QLabel* lblAddSend() const { return m_lblAddSend; }
+    QLabel* lblAddCompletion() const { return m_lblAddCompletion; }
+    QLabel* Label16() const { return m_label16; }
 
 protected:
     void FormCreate() override;
     void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void writeHeader(TTvADODataSet& header, bool inserting) override;
     void removeHeader(TTvADODataSet& header) override;
     void writeLine(TTvADODataSet& line, bool inserting) override;
@@ -122,6 +141,19 @@ private:
     void writeHeaderRow(const QString& procedure, bool inserting);
     void writeLineRow(const QString& procedure);
     void pickProduct();
+    // Pending line and header written, so the invoice has its key and client; false when there
+    // is no invoice.
+    bool postInvoice();
+    // The notes offered in the check list, "הכל" first: the keys chosen in the list's order, or
+    // nothing when the choice was cancelled.
+    std::optional<QString> chooseNotes(TTvADODataSet& notes);
+    void declareNotes();
+    // Reads the client's notes of the invoice's card type (of a date range when one is given).
+    void openNotes(TTvADODataSet& notes, const QDate& from = {}, const QDate& to = {});
+    void openPrices(int qryType);
+    // The data module's procedure object set up to add the notes of `list` to this invoice;
+    // a list longer than the procedure takes is refused with text `tooLong`.
+    TTvADOStoredProc& addNotesCall(const QString& procedure, const QString& list, int listSize, int tooLong);
 
     TData& m_data;
     bool m_listed = false;             // the month list was read once
