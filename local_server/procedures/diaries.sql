@@ -91,22 +91,22 @@ ORDER BY a.ADate, f.BeginTime, a.FK, f.Pos, s.Pos;
 -- and each row's names are looked up as it is read, so the first rows come without the whole
 -- season's names being worked out and sorted. The limit keeps the order of the keys: without
 -- one SQLite may drop an ORDER BY of a subquery.
-WITH p AS MATERIALIZED (
+WITH plots AS MATERIALIZED (
     SELECT Code, dense_rank() OVER (ORDER BY CAST(FieldNo AS INTEGER), FieldNo) AS Place
     FROM Fields
     WHERE UserCode = @PUser AND AYear = @PYear AND (coalesce(@PActiveFields, 0) = 1 OR Active = 1)),
 k AS MATERIALIZED (
     SELECT d.ADate, p.Place, d.FK, d.Pos, d.Source, d.UserSerial, d.UserCode, d.FieldCode, d.FieldOpCode,
            d.FieldSubOpCode
-    FROM p CROSS JOIN DiaryActivityRows d ON d.FieldCode = p.Code AND d.UserCode = @PUser
+    FROM plots p CROSS JOIN DiaryActivityRows d ON d.FieldCode = p.Code AND d.UserCode = @PUser
     UNION ALL
     SELECT d.ADate, p.Place, d.FK, d.Pos, d.Source, d.UserSerial, d.UserCode, d.FieldCode, d.FieldOpCode,
            d.FieldSubOpCode
-    FROM p CROSS JOIN DiaryIrrigationRows d ON d.FieldCode = p.Code AND d.UserCode = @PUser
+    FROM plots p CROSS JOIN DiaryIrrigationRows d ON d.FieldCode = p.Code AND d.UserCode = @PUser
     UNION ALL
     SELECT d.ADate, p.Place, d.FK, d.Pos, d.Source, d.UserSerial, d.UserCode, d.FieldCode, d.FieldOpCode,
            d.FieldSubOpCode
-    FROM MonitoringDiaryRows d CROSS JOIN p ON p.Code = d.FieldCode
+    FROM MonitoringDiaryRows d CROSS JOIN plots p ON p.Code = d.FieldCode
     WHERE d.UserCode = @PUser
     ORDER BY 1, 2, 3, 4, 5, 6 LIMIT -1)
 SELECT CASE WHEN @PLang = 2 THEN coalesce(o.EngName, o.Name) ELSE o.Name END AS LuOpCode,
@@ -115,26 +115,24 @@ SELECT CASE WHEN @PLang = 2 THEN coalesce(o.EngName, o.Name) ELSE o.Name END AS 
        d.ADate,
        CASE WHEN @PLang = 2 THEN coalesce(t.EngName, t.Name) ELSE t.Name END AS TypeName,
        p.TypeInfo, p.FieldNo, p.Active, p.PlantDate, p.FieldLocation,
-       CASE WHEN @PLang = 2 THEN
-                CASE WHEN d.Source = 7 THEN (SELECT w.EngProductName FROM DiaryIrrigationRows w
-                                             WHERE w.UserCode = d.UserCode AND w.UserSerial = d.UserSerial)
-                     WHEN d.Source < 7 THEN (SELECT a.EngProductName FROM DiaryActivityRows a
-                                             WHERE a.UserCode = d.UserCode AND a.UserSerial = d.UserSerial) END
-            ELSE
-                CASE WHEN d.Source = 7 THEN (SELECT w.ProductName FROM DiaryIrrigationRows w
-                                             WHERE w.UserCode = d.UserCode AND w.UserSerial = d.UserSerial)
-                     WHEN d.Source < 7 THEN (SELECT a.ProductName FROM DiaryActivityRows a
-                                             WHERE a.UserCode = d.UserCode AND a.UserSerial = d.UserSerial) END
-       END AS LuProduct1,
-       CASE WHEN d.Source = 7 THEN (SELECT w.EngProductName FROM DiaryIrrigationRows w
-                                    WHERE w.UserCode = d.UserCode AND w.UserSerial = d.UserSerial)
-            WHEN d.Source < 7 THEN (SELECT a.EngProductName FROM DiaryActivityRows a
-                                    WHERE a.UserCode = d.UserCode AND a.UserSerial = d.UserSerial) END AS EngLuProduct1,
+       CASE WHEN @PLang = 2 THEN d.EngProductName ELSE d.ProductName END AS LuProduct1,
+       d.EngProductName AS EngLuProduct1,
        CASE WHEN @PLang = 2 THEN coalesce(c1.EngName, c1.Name) ELSE c1.Name END AS LuCategory1,
        CASE WHEN @PLang = 2 THEN coalesce(c2.EngName, c2.Name) ELSE c2.Name END AS LuCategory2,
        CASE WHEN @PLang = 2 THEN coalesce(c3.EngName, c3.Name) ELSE c3.Name END AS LuCategory3,
        d.FieldOpCode, d.UserSerial, d.FK
-FROM k d
+FROM (SELECT k.*,
+             CASE WHEN k.Source = 7 THEN (SELECT w.ProductName FROM DiaryIrrigationRows w
+                                          WHERE w.UserCode = k.UserCode AND w.UserSerial = k.UserSerial)
+                  WHEN k.Source < 7 THEN (SELECT a.ProductName FROM DiaryActivityRows a
+                                          WHERE a.UserCode = k.UserCode AND a.UserSerial = k.UserSerial) END
+                 AS ProductName,
+             CASE WHEN k.Source = 7 THEN (SELECT w.EngProductName FROM DiaryIrrigationRows w
+                                          WHERE w.UserCode = k.UserCode AND w.UserSerial = k.UserSerial)
+                  WHEN k.Source < 7 THEN (SELECT a.EngProductName FROM DiaryActivityRows a
+                                          WHERE a.UserCode = k.UserCode AND a.UserSerial = k.UserSerial) END
+                 AS EngProductName
+      FROM k) d
 CROSS JOIN Fields p ON p.Code = d.FieldCode
 LEFT JOIN FieldsOp o ON o.Code = d.FieldOpCode
 LEFT JOIN FieldsOpD s ON s.UserCode = d.UserCode AND s.UserSerial = d.FieldSubOpCode
