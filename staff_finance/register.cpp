@@ -16,6 +16,9 @@
 #include "payroll/workersseleryrfrm.h"
 #include "payroll/workersseleryshortrfrm.h"
 #include "suppliers/suppliersfrm.h"
+#include "taxexport/exportdatarfrm.h"
+#include "taxexport/itconfirmdatafrm.h"
+#include "taxexport/openformat.h"
 #include "workers/addclassfrm.h"
 #include "workers/workersclassesfrm.h"
 #include "workers/workersfrm.h"
@@ -132,5 +135,14 @@ void registerStaffFinanceScreens(ScreenRegistry& registry)
     });
     registry.registerScreen(u"TWorkersPowerFrm"_s, [](TTvADOConnection& connection, QWidget* parent) -> QWidget* {
         return WorkersPowerFrm ? WorkersPowerFrm : new TWorkersPowerFrm(connection, parent);
+    });
+    // The export tab's run and its two reports: the confirmation made anew for each print, the
+    // summary kept and read again by its opener.
+    openFormatRun() = &JvXPButton1Click;
+    registry.registerScreen(u"TExportDataRFrm"_s, [](TTvADOConnection&, QWidget* parent) -> QWidget* {
+        return new TExportDataRFrm(*Data, parent);
+    });
+    registry.registerScreen(u"TITConfirmDataFrm"_s, [](TTvADOConnection& connection, QWidget* parent) -> QWidget* {
+        return ITConfirmDataFrm ? ITConfirmDataFrm : new TITConfirmDataFrm(connection, parent);
     });
 }
