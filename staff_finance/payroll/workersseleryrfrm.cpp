@@ -2,6 +2,7 @@
 #include "salaryreports.h"
 
 #include "framework/db/connection.h"
+#include "framework/utils/dateparts.h"
 
 #include <QDate>
 
@@ -32,7 +33,7 @@ QString timeText(const TField& field)
     if (field.isNull())
         return {};
     const QDateTime t = field.asDateTime();
-    return t.date() == QDate(1899, 12, 30) ? QString() : t.toString(u"HH:mm"_s);
+    return t.date() == kDayZero ? QString() : t.toString(u"HH:mm"_s);
 }
 } // namespace
 

@@ -10,6 +10,7 @@
 #include "framework/texts/langstrings.h"
 #include "framework/ui/dateedit.h"
 #include "framework/ui/questions.h"
+#include "framework/utils/dateparts.h"
 #include "framework/utils/xmlutils.h"
 #include "services/soap/serviceerror.h"
 #include "services/vornwebservice/localworksheets.h"
@@ -70,8 +71,6 @@ enum Texts {
     kClearDate = 5366,
     kToday = 5367,
 };
-
-const QDate kDayZero(1899, 12, 30);
 
 // An unset time: empty, or day zero at midnight.
 bool isZero(const TField& field)
