@@ -1,6 +1,6 @@
 #include "marketinggraphfrm.h"
 
-#include "framework/data/dm.h"
+#include "framework/reports/reportparts.h"
 #include "framework/texts/langstrings.h"
 #include "framework/utils/datasetutils.h"
 
@@ -13,12 +13,6 @@ constexpr int kShekels = 4906;      // revenue in shekels per dunam
 constexpr int kPrice = 4907;        // average price in shekels per kilogram
 constexpr int kNote = 4909;         // a delivery note, in a bar's label
 } // namespace
-
-QString UserInfoText(const QString& field)
-{
-    const TTvADODataSet* user = Data ? Data->UserInfoQry : nullptr;
-    return user && user->Active() && !user->IsEmpty() ? user->FieldByName(field).asString().trimmed() : QString();
-}
 
 TMarketingGraphFrm::TMarketingGraphFrm(const QString& name, const QString& procedure, const char* fields,
                                        int chartTitle, QWidget* parent)

@@ -7,6 +7,7 @@
 #include "framework/forms/formhelpers.h"
 #include "framework/pickers/rangefrm.h"
 #include "framework/reports/pagereport.h"
+#include "framework/reports/reportparts.h"
 #include "framework/session/settingskeys.h"
 #include "framework/settings/registry.h"
 #include "framework/texts/langstrings.h"
@@ -16,11 +17,11 @@
 #include "shell/webreports/webreportcommands.h"
 
 #include "framework/db/adodataset.h"
-#include "framework/reports/tvbasicrptfrm.h"
 
 #include <QDir>
-#include <QTimer>
 #include <QUrl>
+
+#include <array>
 
 using namespace Qt::StringLiterals;
 
@@ -68,73 +69,39 @@ void OpenMonthList(TTvADODataSet& list, TTvADOConnection& connection, int userCo
     list.setConnection(nullptr);
 }
 
-void AddMakerFooter(TPageReport& report)
+TReportBand& AddSalaryPageHeader(TPageReport& report, TRangeFrm& range, const TDataSet& rows)
 {
     const double w = report.printableWidth();
-    TReportBand& footer = report.addBand(TReportBandKind::PageFooter, 8);
-    footer.name = u"PageFooterBand1"_s;
-    footer.addShape({0, 0, w, 1}, TReportShape::HorizontalLine);
-    TReportLabel& maker = footer.addLabel({0, 1, w, 6}, u"טברניל - הוורן"_s);
-    maker.font.setPointSizeF(8);
-    maker.alignment = Qt::AlignHCenter | Qt::AlignVCenter;
-}
-
-void PreviewInsteadOfShowing(TTvBasicRptFrm& form, const TDataSet& rows)
-{
-    QTimer::singleShot(0, &form, [&form, &rows] {
-        form.hide();
-        if (rows.Active() && !rows.IsEmpty())
-            form.Preview();
-        else
-            form.close();
-    });
-}
-
-// --- the letterhead ---------------------------------------------------------------------------
-
-TSalaryLetterhead::TSalaryLetterhead(TRangeFrm& range)
-{
-    const TTvADODataSet& profile = range.UserInfoQry;
-    const auto value = [&](const char16_t* field) {
-        const TField* f = profile.Active() && !profile.IsEmpty() ? profile.FindField(QString::fromUtf16(field)) : nullptr;
-        return f ? f->asString().trimmed() : QString();
-    };
-    name = value(u"Name");
-    address = value(u"Address");
-    const QString number = value(u"VatNo");
-    vatNo = number.isEmpty() ? QString() : u"מס' עוסק מורשה: "_s + number;
-}
-
-void TSalaryLetterhead::addTo(TReportBand& band, double top)
-{
-    const double w = band.report().printableWidth();
-    QFont bold = band.report().font;
+    TReportBand& header = report.addBand(TReportBandKind::PageHeader, 24);
+    header.name = u"PageHeaderBand1"_s;
+    QFont bold = report.font;
     bold.setBold(true);
-    QFont small = band.report().font;
+    QFont small = report.font;
     small.setPointSizeF(9);
     const Qt::Alignment right = Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter;
-    m_name = &band.addLabel({w - 110, top, 110, 6}, name);
-    m_name->font = bold;
-    m_address = &band.addLabel({w - 110, top + 5, 110, 5}, address);
-    m_vatNo = &band.addLabel({w - 110, top + 10, 110, 5}, vatNo);
-    for (TReportLabel* label : {m_name, m_address, m_vatNo})
+    const TDataSet& profile = range.UserInfoQry;
+    TReportLabel* name = &header.addLabel({w - 110, 0, 110, 6}, UserInfoText(profile, u"Name"_s));
+    name->font = bold;
+    TReportLabel* address = &header.addLabel({w - 110, 5, 110, 5}, UserInfoText(profile, u"Address"_s));
+    TReportLabel* vatNo = &header.addLabel({w - 110, 10, 110, 5}, VatNoCaption(UserInfoText(profile, u"VatNo"_s)));
+    const std::array grower{name, address, vatNo};
+    for (TReportLabel* label : grower)
         label->alignment = right;
     const std::pair<double, QString> lines[] = {{0, u"תאריך: [DATE]"_s}, {5, u"דף מספר: [PAGENUMBER]"_s},
                                                 {10, u"שעת הדפסה: [TIME]"_s}};
     for (const auto& [y, pattern] : lines) {
-        TReportSysData& data = band.addSysData({0, top + y, 55, 5}, pattern);
+        TReportSysData& data = header.addSysData({0, y, 55, 5}, pattern);
         data.font = small;
         data.alignment = Qt::AlignLeft | Qt::AlignAbsolute | Qt::AlignVCenter;
     }
-}
-
-void TSalaryLetterhead::showFor(int userCode)
-{
-    const bool shown =
-        RegReadString(RegRoot::CurrentUser, userKey(userCode), u"DoNotPrintUserDetailsInWorkerSalaryR"_s) != u"1"_s;
-    for (TReportLabel* label : {m_name, m_address, m_vatNo})
-        if (label)
+    report.BeforePrint = [&rows, grower](TPageReport&) {
+        const int user = rows.Active() && !rows.IsEmpty() ? rows.FieldByName(u"UserCode"_s).asInteger() : 0;
+        const bool shown =
+            RegReadString(RegRoot::CurrentUser, userKey(user), u"DoNotPrintUserDetailsInWorkerSalaryR"_s) != u"1"_s;
+        for (TReportLabel* label : grower)
             label->enabled = shown;
+    };
+    return header;
 }
 
 // --- the hub's report button ----------------------------------------------------------------

@@ -2,6 +2,7 @@
 #include "salaryreports.h"
 
 #include "framework/db/connection.h"
+#include "framework/reports/reportparts.h"
 #include "framework/utils/dateparts.h"
 
 #include <QDate>
@@ -42,6 +43,7 @@ TWorkersSeleryRFrm::TWorkersSeleryRFrm(TRangeFrm& range, QWidget* parent) : TTvB
     WorkersSeleryRFrm = this;
     setObjectName(u"WorkersSeleryRFrm"_s);
     setAttribute(Qt::WA_DeleteOnClose);
+    previewWhenShown = true;   // opened as a screen of the registry
     SetUpMonthList(Qry1, u"Qry1"_s, u"SP24sB_WorkersFromWorkersSelerys;1"_s, true);
     SetUpMonthList(TimeSheetQry, u"TimeSheetQry"_s, u"SP22s_WorkersTimeSheet;1"_s, false);
     TimeSheetQry.addParam(u"@PWorker"_s, ftInteger, pdInput);
@@ -84,14 +86,8 @@ TWorkersSeleryRFrm::~TWorkersSeleryRFrm()
 
 void TWorkersSeleryRFrm::FormCreate(TRangeFrm& range)
 {
-    auto letterhead = std::make_shared<TSalaryLetterhead>(range);
-    lblName = letterhead->name;
-    lblAddress = letterhead->address;
-    lblVatNo = letterhead->vatNo;
     defineBands();
-    TReportBand& header = QR1.addBand(TReportBandKind::PageHeader, 24);
-    header.name = u"PageHeaderBand1"_s;
-    letterhead->addTo(header, 0);
+    TReportBand& header = AddSalaryPageHeader(QR1, range, Qry1);
     QFont heading = QR1.font;
     heading.setBold(true);
     heading.setPointSizeF(14);
@@ -99,10 +95,6 @@ void TWorkersSeleryRFrm::FormCreate(TRangeFrm& range)
     title.font = heading;
     title.alignment = Qt::AlignHCenter | Qt::AlignVCenter;
     header.addShape({0, 23, QR1.printableWidth(), 1}, TReportShape::HorizontalLine);
-    QR1.BeforePrint = [this, letterhead](TPageReport&) {
-        const int user = Qry1.Active() && !Qry1.IsEmpty() ? Qry1.FieldByName(u"UserCode"_s).asInteger() : 0;
-        letterhead->showFor(user);
-    };
 }
 
 QString TWorkersSeleryRFrm::text(const TDataSet& rows, const QString& fieldName) const
@@ -334,11 +326,5 @@ void TWorkersSeleryRFrm::defineBands()
     label(kPairs[4], money + 2 * kSalaryLine, u"Other days"_s);
     amount(kPairs[5], money + 2 * kSalaryLine, field(u"OtherDays"), kSalaryHours);
 
-    AddMakerFooter(QR1);
-}
-
-void TWorkersSeleryRFrm::showEvent(QShowEvent* event)
-{
-    TTvBasicRptFrm::showEvent(event);
-    PreviewInsteadOfShowing(*this, Qry1);
+    AddMakerFooter(QR1, small);
 }

@@ -35,10 +35,6 @@ public:
     // The letterhead as filled at creation; hidden when the user's setting says so.
     QString lblName, lblAddress, lblVatNo;
 
-protected:
-    // Opened as a screen of the registry, the report shows as its preview.
-    void showEvent(QShowEvent* event) override;
-
 private:
     void FormCreate(TRangeFrm& range);
     void defineBands();

@@ -4,9 +4,6 @@
 #include "framework/forms/formhelpers.h"
 #include "framework/session/globals.h"
 #include "framework/texts/langstrings.h"
-#include "framework/ui/questions.h"
-
-#include <QTimer>
 
 using namespace Qt::StringLiterals;
 
@@ -42,6 +39,7 @@ TExportDataRFrm::TExportDataRFrm(TData& data, QWidget* parent) : TTvBasicRptFrm(
 {
     setObjectName(u"ExportDataRFrm"_s);
     setAttribute(Qt::WA_DeleteOnClose);
+    previewWhenShown = true;   // the screen tour opens it on its own
     setWindowTitle(LangText(6350));
     const int user = FormHelpers::userCode();
     for (TTvADODataSet* q : {&RunQry, &Qry1}) {
@@ -67,15 +65,6 @@ TExportDataRFrm::TExportDataRFrm(TData& data, QWidget* parent) : TTvBasicRptFrm(
 }
 
 TExportDataRFrm::~TExportDataRFrm() = default;
-
-void TExportDataRFrm::showEvent(QShowEvent* event)
-{
-    TTvBasicRptFrm::showEvent(event);
-    QTimer::singleShot(0, this, [this] {
-        hide();
-        runGuarded([this] { Preview(); });
-    });
-}
 
 QString TExportDataRFrm::run(const QString& fieldName) const
 {
