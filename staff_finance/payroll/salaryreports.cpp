@@ -58,15 +58,13 @@ void OpenMonthList(TTvADODataSet& list, TTvADOConnection& connection, int userCo
                    const QString* workers)
 {
     list.Close();
-    list.setConnection(&connection);
+    list.setDetachedConnection(&connection);
     list.ParamByName(u"@PUser"_s).setValue(userCode);
     list.ParamByName(u"@PMonth"_s).setValue(month.month);
     list.ParamByName(u"@PYear"_s).setValue(month.year);
     if (workers)
         list.ParamByName(u"@PWorkers"_s).setValue(*workers);
     list.Open();
-    list.fetchAll();
-    list.setConnection(nullptr);
 }
 
 TReportBand& AddSalaryPageHeader(TPageReport& report, TRangeFrm& range, const TDataSet& rows)

@@ -41,6 +41,6 @@ QString SalaryMonthText(const TPayrollMonth& month);
 // A form's list of a month: the procedure with "@PUser", "@PMonth" and "@PYear", and the chosen
 // workers' comma list "@PWorkers" (text 1000) when it takes one.
 void SetUpMonthList(TTvADODataSet& list, const QString& objectName, const QString& procedure, bool withWorkers);
-// Read whole on the connection, then detached from it.
+// Read on the connection, detached from it: a reconnect leaves the rows read.
 void OpenMonthList(TTvADODataSet& list, TTvADOConnection& connection, int userCode, const TPayrollMonth& month,
                    const QString* workers = nullptr);

@@ -117,9 +117,9 @@ void TWorkersSeleryRFrm::SetReportType(int type)
 bool TWorkersSeleryRFrm::OpenMonth(TTvADOConnection& connection, int userCode, const TPayrollMonth& month,
                                    const QString& workers)
 {
-    m_connection = &connection;
     PaymentsQry.Close();
     TimeSheetQry.Close();
+    TimeSheetQry.setDetachedConnection(&connection);
     if (m_detailsShown)
         OpenMonthList(PaymentsQry, connection, userCode, month, &workers);
     OpenMonthList(Qry1, connection, userCode, month, &workers);
@@ -129,17 +129,14 @@ bool TWorkersSeleryRFrm::OpenMonth(TTvADOConnection& connection, int userCode, c
 // On each worker's row: that worker's days and advances.
 void TWorkersSeleryRFrm::rowBeforePrint()
 {
-    if (!m_detailsShown || !m_connection)
+    if (!m_detailsShown || !TimeSheetQry.DetachedConnection())
         return;
     TimeSheetQry.Close();
-    TimeSheetQry.setConnection(m_connection);
     TimeSheetQry.ParamByName(u"@PUser"_s).setValue(Qry1.FieldByName(u"UserCode"_s).value());
     TimeSheetQry.ParamByName(u"@PMonth"_s).setValue(Qry1.FieldByName(u"AMonth"_s).value());
     TimeSheetQry.ParamByName(u"@PYear"_s).setValue(Qry1.FieldByName(u"Ayear"_s).value());
     TimeSheetQry.ParamByName(u"@PWorker"_s).setValue(Qry1.FieldByName(u"WorkerCode"_s).value());
     TimeSheetQry.Open();
-    TimeSheetQry.fetchAll();
-    TimeSheetQry.setConnection(nullptr);
     PaymentsQry.setFilter(u"WorkerCode = "_s + QString::number(Qry1.FieldByName(u"WorkerCode"_s).asInteger()));
     PaymentsQry.setFiltered(true);
     // The advances' total closes the worker's hours: the days' total hours would repeat it.

@@ -41,7 +41,6 @@ private:
     void rowBeforePrint();
     QString text(const TDataSet& rows, const QString& fieldName) const;
 
-    TTvADOConnection* m_connection = nullptr;
     int m_reportType = 1;
     bool m_detailsShown = true;
     TReportBand* m_timeSheet = nullptr;
