@@ -106,7 +106,6 @@ QString TWorkersSeleryRFrm::text(const TDataSet& rows, const QString& fieldName)
 
 void TWorkersSeleryRFrm::SetReportType(int type)
 {
-    m_reportType = type;
     m_detailsShown = type != 0;
     m_timeSheet->enabled = m_detailsShown;
     m_payments->enabled = m_detailsShown;

@@ -26,14 +26,10 @@ public:
 
     // 0 the workers one after another without days and advances; 1 each on a page of its own
     // with them.
-    int ReportType() const { return m_reportType; }
     void SetReportType(int type);
     // Reads the statements of the month's chosen workers (a comma list, empty for all); false
     // when there are none.
     bool OpenMonth(TTvADOConnection& connection, int userCode, const TPayrollMonth& month, const QString& workers);
-
-    // The letterhead as filled at creation; hidden when the user's setting says so.
-    QString lblName, lblAddress, lblVatNo;
 
 private:
     void FormCreate(TRangeFrm& range);
@@ -41,7 +37,6 @@ private:
     void rowBeforePrint();
     QString text(const TDataSet& rows, const QString& fieldName) const;
 
-    int m_reportType = 1;
     bool m_detailsShown = true;
     TReportBand* m_timeSheet = nullptr;
     TReportBand* m_payments = nullptr;
