@@ -13,6 +13,7 @@
 #include "framework/texts/langstrings.h"
 #include "framework/ui/opener.h"
 #include "framework/ui/questions.h"
+#include "framework/utils/commalist.h"
 #include "framework/utils/files.h"
 #include "shell/webreports/webreportcommands.h"
 
@@ -139,7 +140,7 @@ void PrintSalaryReport(TData& data, TWorkersSeleryFrm& hub, TSalaryReportType ty
         if (range.ShowModal({TRangeKind::Workers}) != mrOk)
             return;
         // A choice the parameter cannot hold whole would print other workers than those chosen.
-        CheckCodeListFits(range.WorkersCodes, kWorkersSize);
+        CheckCodeListFits(range.WorkersCodes, kWorkersSize, kChoiceTooLong);
         TWorkersSeleryRFrm& report = WorkersSeleryRFrm ? *WorkersSeleryRFrm : *new TWorkersSeleryRFrm(range, &hub);
         report.SetReportType(int(type));
         if (!report.OpenMonth(connection, user, month, range.WorkersCodes)) {
