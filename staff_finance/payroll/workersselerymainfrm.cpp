@@ -385,13 +385,8 @@ void TWorkersSeleryMainFrm::lblCalculateClick()
                                   shown.FieldByName(u"VornPayingNo"_s).value()));
     }
 
-    TTvADODataSet& workers = *m_data.WorkersQry;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    workers.DisableControls();
-    auto restore = qScopeGuard([&] {
-        QApplication::restoreOverrideCursor();
-        workers.EnableControls();
-    });
+    auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
     const TMonthSums calculation(*m_data.GenQrySP, u"SP24calc_WorkersSelerysC;1"_s, m_month);
     TTvADODataSet& sums = calculation.list;
     const SwitchOff off(Recalculate);
@@ -402,7 +397,6 @@ void TWorkersSeleryMainFrm::lblCalculateClick()
         const QVariant payingNo = sums.FieldByName(u"VornPayingNo"_s).value();
         if (present.contains(rowKey(worker, vornNo, payingNo)))
             continue;
-        workers.Locate(u"Code"_s, worker);
         rows.Append();
         fillTotalAndPost(rows, [&] {
             const auto take = [&](const QString& field, const QString& sum) {
