@@ -236,10 +236,7 @@ int TTvADODataSet::PendingUpdatesCount()
 {
     if (!Active() || LockType() != ltBatchOptimistic)
         return -1;
-    TDataSet clone;
-    clone.Clone(*this, ltBatchOptimistic);
-    clone.setFilterGroup(fgPendingRecords);
-    return clone.RecordCount();
+    return pendingCount();
 }
 
 void TTvADODataSet::DuplicateRecord()
