@@ -247,10 +247,9 @@ void TWorkersTimeSheetFrm::FormCreate()
     TTvBasicGridFrm::FormCreate();
     ReadingXml = false;
     btnCommit()->setText(text(kSaveAndExit));
-    TTvADODataSet& workers = *m_data.WorkersQry;
-    workers.ParamByName(u"@PUser"_s).setValue(userCode());
-    if (!workers.Active())
-        workers.Open();
+    // The data module's list takes the user as it opens.
+    if (!m_data.WorkersQry->Active())
+        m_data.WorkersQry->Open();
     if (!m_data.WorkersGroupsQry->Active())
         m_data.WorkersGroupsQry->Open();
     const QScopedValueRollback loading(Loading, true);
@@ -690,11 +689,8 @@ void TWorkersTimeSheetFrm::btnRetryClick()
 {
     if (btnCommit()->isEnabled())
         saveMonth();
-    TTvADODataSet& workers = *m_data.WorkersQry;
-    if (!workers.Active()) {
-        workers.ParamByName(u"@PUser"_s).setValue(userCode());
-        workers.Open();
-    }
+    if (!m_data.WorkersQry->Active())
+        m_data.WorkersQry->Open();
     if (m_hub && m_hub->WorkersQry().Active())
         m_hub->WorkersQry().Locate(u"Code"_s, m_workerCode);
     {
