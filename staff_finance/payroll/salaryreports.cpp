@@ -20,6 +20,7 @@
 #include "framework/db/adodataset.h"
 
 #include <QDir>
+#include <QScopeGuard>
 #include <QUrl>
 
 #include <array>
@@ -130,6 +131,8 @@ void PrintSalaryReport(TData& data, TWorkersSeleryFrm& hub, TSalaryReportType ty
             report.Preview();
             return;
         }
+        // The form only carries the rows to the sheet: it goes once the sheet is written, or not.
+        const auto free = qScopeGuard([&report] { report.close(); });
         const QString file = SalaryExportFileName();
         report.ExportToSheet(file);
         opener().openUrl(QUrl::fromLocalFile(file));

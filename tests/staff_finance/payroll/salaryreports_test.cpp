@@ -215,6 +215,7 @@ TEST_F(SalaryReportsTest, SpreadsheetHoldsTheTwentyOneCaptionsOverTheRowsAndAnEm
     }
 
     print(2025, 3, TSalaryReportType::TotalsToSheet);
+    EXPECT_EQ(WorkersSeleryShortRFrm, nullptr);   // the form that carried the rows is gone
     ASSERT_TRUE(QFile::exists(file));
     ASSERT_EQ(opener.opened.size(), 1);
     EXPECT_EQ(opener.opened[0], QUrl::fromLocalFile(file));
