@@ -3,6 +3,7 @@
 
 #include "../data/dm.h"
 #include "../db/dataset.h"
+#include "../session/globals.h"
 
 using namespace Qt::StringLiterals;
 
@@ -37,4 +38,19 @@ TReportLabel& AddMakerFooter(TPageReport& report, const QFont& font)
     footer.name = u"PageFooterBand1"_s;
     footer.addShape({0, 0, w, 1}, TReportShape::HorizontalLine);
     return AddMakerLine(footer, {0, 1, w, 6}, font);
+}
+
+QRectF LanguageSide(double width, const QRectF& rect)
+{
+    return IsRightToLeft ? rect : QRectF(width - rect.right(), rect.top(), rect.width(), rect.height());
+}
+
+Qt::Alignment LanguageLeading()
+{
+    return (IsRightToLeft ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute | Qt::AlignVCenter;
+}
+
+Qt::LayoutDirection LanguageDirection()
+{
+    return IsRightToLeft ? Qt::RightToLeft : Qt::LeftToRight;
 }

@@ -1,11 +1,11 @@
-// What many page reports print alike: the grower's letterhead texts from a profile, and the
-// maker's line at the foot of the page.
+// What many page reports print alike: the grower's letterhead texts from a profile, the maker's
+// line at the foot of the page, and the places of a layout that reads in the user's language.
 #pragma once
 
 #include <QFont>
+#include <QRectF>
 #include <QString>
 
-class QRectF;
 class TDataSet;
 class TPageReport;
 class TReportBand;
@@ -23,3 +23,11 @@ QString VatNoCaption(const QString& vatNo);
 TReportLabel& AddMakerLine(TReportBand& band, const QRectF& rect, const QFont& font);
 // A page footer of its own: a rule over the maker's line.
 TReportLabel& AddMakerFooter(TPageReport& report, const QFont& font);
+
+// A layout drawn from the right edge, read in the user's language: `rect` as drawn in a
+// right-to-left language, mirrored across the page's `width` in a left-to-right one.
+QRectF LanguageSide(double width, const QRectF& rect);
+// The reading start of a line in the user's language, as an absolute alignment.
+Qt::Alignment LanguageLeading();
+// The direction of a report that reads in the user's language.
+Qt::LayoutDirection LanguageDirection();

@@ -71,7 +71,7 @@ QString TMarketingGraphFrm::deliveryLabel(const TDataSet& rows, const QString& n
 void TMarketingGraphFrm::layOut()
 {
     QR1.orientation = QPageLayout::Landscape;
-    QR1.direction = Qt::RightToLeft;
+    QR1.direction = LanguageDirection();   // its texts are the user's language's
     QR1.title = LangText(kSeasonLine);
     phBand->enabled = false;   // the title band holds the whole page
 
@@ -85,10 +85,10 @@ void TMarketingGraphFrm::layOut()
     QFont bold = QR1.font;
     bold.setPointSize(12);
     bold.setBold(true);
-    lblName = &title.addLabel({width - 90, 0, 90, 6}, QString());
+    lblName = &title.addLabel(LanguageSide(width, {width - 90, 0, 90, 6}), QString());
     lblName->name = u"lblName"_s;
     lblName->font = bold;
-    lblAddress = &title.addLabel({width - 90, 6, 90, 5}, QString());
+    lblAddress = &title.addLabel(LanguageSide(width, {width - 90, 6, 90, 5}), QString());
     lblAddress->name = u"lblAddress"_s;
 
     QFont heading = QR1.font;
