@@ -1,8 +1,6 @@
 #include "grapesizerfrm.h"
 
-#include "marketinggraphfrm.h"
 #include "framework/reports/reportparts.h"
-
 #include "framework/utils/datasetutils.h"
 
 using namespace Qt::StringLiterals;

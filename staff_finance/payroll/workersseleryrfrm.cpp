@@ -1,7 +1,6 @@
 #include "workersseleryrfrm.h"
 #include "salaryreports.h"
 
-#include "framework/db/connection.h"
 #include "framework/reports/reportparts.h"
 #include "framework/utils/dateparts.h"
 
@@ -230,8 +229,8 @@ void TWorkersSeleryRFrm::defineBands()
     static const char16_t* const times[] = {u"s1", u"e1", u"s2", u"e2", u"s3", u"e3"};
     for (int i = 0; i < 6; ++i) {
         const QString field = QString::fromUtf16(times[i]);
-        m_timeSheet->addExpr(at(kTimes[i], 0), [this, field] { return timeText(m_timeSheet->dataSet->FieldByName(field)); })
-            .font = small;
+        const auto time = [this, field] { return timeText(m_timeSheet->dataSet->FieldByName(field)); };
+        m_timeSheet->addExpr(at(kTimes[i], 0), time).font = small;
     }
     cell(*m_timeSheet, kRegular, m_noDays, u"CalcTotRegulat"_s, kSalaryHours);
     cell(*m_timeSheet, kForPayment, m_noDays, u"TotRegularForSelery"_s, kSalaryHours);

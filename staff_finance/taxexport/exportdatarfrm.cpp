@@ -91,7 +91,8 @@ void TExportDataRFrm::defineBands()
     pair(12 + 2 * kLine, 6354, [this] { return run(u"FromDate"_s); });
     pair(12 + 3 * kLine, 6355, [this] { return run(u"ToDate"_s); });
     title.addLabel(LanguageSide(w, {w - 40, 12 + 4 * kLine, 40, kLine}), LangText(6356)).font = bold;
-    TReportExpr& path = title.addExpr(LanguageSide(w, {0, 12 + 4 * kLine, w - 42, kLine}), [this] { return run(u"CreatePath"_s); });
+    TReportExpr& path =
+        title.addExpr(LanguageSide(w, {0, 12 + 4 * kLine, w - 42, kLine}), [this] { return run(u"CreatePath"_s); });
     path.alignment = LanguageLeading();
     path.wordWrap = true;
     title.addLabel({0, 12 + 5 * kLine + 2, w, kLine}, LangText(6357)).font = bold;
