@@ -236,6 +236,7 @@ int TTvADODataSet::PendingUpdatesCount()
 {
     if (!Active() || LockType() != ltBatchOptimistic)
         return -1;
+    fetchAll();   // a count of the list's, as every count is
     return pendingCount();
 }
 
