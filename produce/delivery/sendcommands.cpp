@@ -2,6 +2,7 @@
 // the marketer's note made internal, printed copies, prices by product, the pick activity behind
 // the note, a line's packing items and box labels for every line.
 #include "sendfrm.h"
+#include "sendhelpers.h"
 #include "sendround.h"
 
 #include "crop_records/activities/diaryworkeditaddfrm.h"
@@ -36,26 +37,6 @@ using namespace FormHelpers;
 namespace {
 // The prices-per-product screen, which this window opens by name.
 const QString kPricesScreen = u"TInvoiceAsist1Frm"_s;
-
-bool editing(const TDataSet& ds)
-{
-    return ds.Active() && (ds.State() == dsEdit || ds.State() == dsInsert);
-}
-
-void postPending(TDataSet& rows)
-{
-    if (editing(rows))
-        rows.Post();
-}
-
-int tell(TMsgDlgType type, const QString& text, TMsgDlgButtons buttons = mbOK)
-{
-    Question question;
-    question.type = type;
-    question.text = text;
-    question.buttons = buttons;
-    return questions().ask(question);
-}
 } // namespace
 
 void TSendFrm::wireNoteCommands()

@@ -1,4 +1,5 @@
 #include "sendfrm.h"
+#include "sendhelpers.h"
 #include "sendround.h"
 
 #include "framework/data/dm.h"
@@ -45,12 +46,6 @@ using namespace Qt::StringLiterals;
 using namespace FormHelpers;
 
 namespace {
-// Card types whose lines are products of the marketer's own catalogue.
-bool marketerType(int cardType)
-{
-    return cardType == 3 || cardType == 10 || cardType == 11;
-}
-
 // The price columns a closed marketing note still lets the user change.
 bool priceColumn(const QString& field)
 {
@@ -97,11 +92,6 @@ QCheckBox* box(QWidget* parent, const QString& name, int text)
     auto* b = new QCheckBox(LangText(text), parent);
     b->setObjectName(name);
     return b;
-}
-
-bool editing(const TDataSet& ds)
-{
-    return ds.Active() && (ds.State() == dsEdit || ds.State() == dsInsert);
 }
 
 QString totalText(double value)
@@ -704,10 +694,8 @@ void TSendFrm::SetupMarketerColumns()
 void TSendFrm::openHeaders(const QString& procedure, const std::function<void(TTvADODataSet&)>& params)
 {
     TTvADODataSet& h = HQry();
-    if (editing(DQry()))
-        DQry().Post();
-    if (editing(h))
-        h.Post();
+    postPending(DQry());
+    postPending(h);
     h.Close();
     h.CommandText = procedure;
     h.clearParams();
@@ -926,10 +914,7 @@ void TSendFrm::HQryClientCodeChange()
     TField& client = h.FieldByName(u"ClientCode"_s);
     TField& branch = h.FieldByName(u"BranchCode"_s);
     if (m_clientBefore != client.asInteger() && branch.asInteger() != 0) {
-        Question question;
-        question.text = LangText(1712);
-        question.buttons = mbYes | mbNo;
-        if (questions().ask(question) == mrYes) {
+        if (tell(mtConfirmation, LangText(1712), mbYes | mbNo) == mrYes) {
             branch.setValue(0);
         } else {
             m_restoringClient = true;

@@ -2,6 +2,7 @@
 // (weights, pallets and hats, the gross price, discount and net price), the grid's pickers and
 // the checks before a line is written.
 #include "sendfrm.h"
+#include "sendhelpers.h"
 #include "sendround.h"
 
 #include "framework/data/dm.h"
@@ -25,22 +26,6 @@ using namespace Qt::StringLiterals;
 using namespace FormHelpers;
 
 namespace {
-// Card types whose lines name the marketer's own catalogue.
-bool marketerType(int cardType)
-{
-    return cardType == 3 || cardType == 10 || cardType == 11;
-}
-
-bool externalProducts(int cardType)
-{
-    return cardType == 3 || cardType == 10;
-}
-
-bool editing(const TDataSet& ds)
-{
-    return ds.Active() && (ds.State() == dsEdit || ds.State() == dsInsert);
-}
-
 bool empty(const TField& field)
 {
     return field.isNull() || field.asInteger() == 0;
@@ -286,11 +271,7 @@ void TSendFrm::DQryWeightChange()
     if (packs == 0 || inPack == 0 || lineValue(u"Weight"_s) == packs * inPack)
         return;
     const QVariant before = m_weightBefore;
-    Question warning;
-    warning.type = mtWarning;
-    warning.text = LangText(1801);
-    warning.buttons = mbOK;
-    questions().ask(warning);
+    tell(mtWarning, LangText(1801));
     const auto busy = hold(FlowerWeightBusy);
     setLineValue(u"Weight"_s, before);
 }
@@ -563,13 +544,11 @@ void TSendFrm::DGridEditButtonClick()
         const int family = m_data.MarketersProductsQry->Lookup(u"UserSerial"_s, product, u"FamilyCode"_s).toInt();
         if (family == 0) {
             // The plots are offered by the product's fruit family, which the product must have.
-            Question question;
-            question.text = LangText(2258) + u' '
+            const QString question = LangText(2258) + u' '
                 + m_data.MarketersProductsQry->Lookup(u"UserSerial"_s, product, u"Name"_s).toString() + u". "_s
                 + LangText(2259);
-            question.buttons = mbYes | mbNo;
             ScreenRegistry& registry = ScreenRegistry::instance();
-            if (questions().ask(question) == mrYes && registry.has(u"TMarketersProductsFrm"_s))
+            if (tell(mtConfirmation, question, mbYes | mbNo) == mrYes && registry.has(u"TMarketersProductsFrm"_s))
                 if (QWidget* products = registry.create(u"TMarketersProductsFrm"_s, connection(),
                                                         {{u"ProductSerial"_s, product}, {u"FocusField"_s, u"LuFamily"_s}}))
                     products->show();
@@ -590,11 +569,7 @@ void TSendFrm::DGridEditButtonClick()
         const QString plotNumber = d.FieldByName(u"FieldNo"_s).asString().trimmed();
         if (!growers.Lookup(u"GrowerNo"_s, d.FieldByName(u"VornNo"_s).value(), u"ExtGrower"_s).toBool()
             && !plotNumber.isEmpty() && m_data.FieldsQry->Lookup(u"FieldNo"_s, plotNumber, u"Code"_s).isNull()) {
-            Question notice;
-            notice.type = mtWarning;
-            notice.text = LangText(2430) + u' ' + plotNumber + u' ' + LangText(2431);
-            notice.buttons = mbOK;
-            questions().ask(notice);
+            tell(mtWarning, LangText(2430) + u' ' + plotNumber + u' ' + LangText(2431));
             d.FieldByName(u"FieldCode"_s).clear();
             d.FieldByName(u"FieldNo"_s).clear();
         }

@@ -2,6 +2,7 @@
 // each), to the grower's stock there, between warehouses, deleted, labelled again; new pallet
 // numbers; pallets taken from stock into the note; box labels for the current line.
 #include "produce/delivery/sendfrm.h"
+#include "produce/delivery/sendhelpers.h"
 #include "rowsetxml.h"
 
 #include "framework/data/dm.h"
@@ -34,17 +35,6 @@ constexpr int kPalletNoSize = 20;
 
 const QString kMarketerSnapshot = u"LastTransmitToMarketer.xml"_s;
 const QString kStockSnapshot = u"LastTransmitToInternalStock.xml"_s;
-
-bool editing(const TDataSet& rows)
-{
-    return rows.Active() && (rows.State() == dsEdit || rows.State() == dsInsert);
-}
-
-void postPending(TDataSet& rows)
-{
-    if (editing(rows))
-        rows.Post();
-}
 
 // The send-in rows as they were sent, beside the program: the last transmission can be read back.
 void saveSnapshot(TDataSet& rows, const QString& name)
@@ -385,10 +375,7 @@ void TSendFrm::N17Click()
 
 void TSendFrm::PritStickersForLineLblClick()
 {
-    Question question;
-    question.text = LangText(1876);
-    question.buttons = mbYes | mbNo;
-    if (questions().ask(question) != mrYes)
+    if (tell(mtConfirmation, LangText(1876), mbYes | mbNo) != mrYes)
         return;
     TTvADODataSet& line = DQry();
     if (!line.Active() || line.IsEmpty() || line.FieldByName(u"Amount"_s).asFloat() <= 0
