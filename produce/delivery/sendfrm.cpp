@@ -1194,7 +1194,7 @@ void TSendFrm::writeLine(TTvADODataSet& line, bool inserting)
 {
     if (inserting)
         line.FieldByName(u"MasterSerial"_s).setValue(HQry().FieldByName(u"UserSerial"_s).value());
-    DQryBeforePost();
+    DQryBeforePost(inserting);
 }
 
 void TSendFrm::removeLine(TTvADODataSet&)

@@ -45,7 +45,6 @@ public:
     bool DiscountBusy = false;
     bool PriceBusy = false;
     bool FlowerWeightBusy = false;
-    int FirstPalletLine = 0;
 
     TTvADODataSet& ToWarhsQry() { return *m_toWarhsQry; }
 
@@ -76,8 +75,12 @@ public:
 
     // --- the lines' rules (sendlines.cpp) ------------------------------------------------------
     // The note's lines carrying a pallet number, the current one among them when it is being
-    // edited; FirstPalletLine takes the line number of the first.
-    int CountLinesWithPalletNo(const QString& PalletNo);
+    // edited, and whether the first of them is the line being edited.
+    struct TPalletLines {
+        int count = 0;
+        bool firstIsCurrent = false;
+    };
+    TPalletLines CountLinesWithPalletNo(const QString& PalletNo);
     // Each field's change works out what follows from it (weights, pallets, the price chain).
     void DQryMarketerProductCodeChange();
     void DQryAmountChange();
@@ -95,7 +98,7 @@ public:
     void DQryDiscountValueChange();
     void DQryPriceChange();
     // The checks a line passes after its required fields, then its write.
-    void DQryBeforePost();
+    void DQryBeforePost(bool inserting);
     // The picker of the grid's selected column.
     void DGridEditButtonClick() override;
     void DGridColEnter();
@@ -261,7 +264,8 @@ private:
     void setLineValue(const QString& field, const QVariant& value);
     double lineValue(const QString& field) const;
     void keepTotal();
-    void weighByExtProduct();
+    // The weight of the line's external product, which stays current; false when none is found.
+    bool weighByExtProduct();
     void weighFlowers();
     // A step of the price chain; the outermost one saves a closed note's price at once.
     void priceStep(const std::function<void()>& step);
@@ -290,7 +294,6 @@ private:
     QVariant m_weightBefore;          // the weight before the change under way
     double m_hatsPerPallet = 0;       // of the product last located
     int m_priceDepth = 0;
-    bool m_firstPalletLineIsCurrent = false;
     QHash<int, QString> m_oldPlotNumbers;   // plots of other seasons, read once
     bool m_restoringClient = false;
 

@@ -18,6 +18,7 @@
 #include <QAction>
 #include <QItemSelectionModel>
 #include <QScopeGuard>
+#include <QScopedValueRollback>
 #include <QTableView>
 
 #include <cmath>
@@ -34,13 +35,6 @@ bool empty(const TField& field)
 int growerCode()
 {
     return MainFrm ? MainFrm->GrowerCode : 0;
-}
-
-// A busy flag held for one recalculation, dropped however it ends.
-auto hold(bool& flag)
-{
-    flag = true;
-    return qScopeGuard([&flag] { flag = false; });
 }
 } // namespace
 
@@ -182,16 +176,18 @@ void TSendFrm::keepTotal()
     total.setValue(lineValue(u"Weight"_s) * lineValue(u"Price"_s));
 }
 
-void TSendFrm::weighByExtProduct()
+bool TSendFrm::weighByExtProduct()
 {
-    if (locateExtProduct())
-        setLineValue(u"Weight"_s, RoundHalfEven(lineValue(u"Amount"_s))
-                                      * m_data.ExtMarketerProductsQry->FieldByName(u"FullWeight"_s).asFloat());
+    if (!locateExtProduct())
+        return false;
+    setLineValue(u"Weight"_s, RoundHalfEven(lineValue(u"Amount"_s))
+                                  * m_data.ExtMarketerProductsQry->FieldByName(u"FullWeight"_s).asFloat());
+    return true;
 }
 
 void TSendFrm::weighFlowers()
 {
-    const auto busy = hold(FlowerWeightBusy);
+    const QScopedValueRollback busy(FlowerWeightBusy, true);
     setLineValue(u"Weight"_s, RoundHalfEven(lineValue(u"Amount"_s)) * lineValue(u"AmountInPack"_s));
 }
 
@@ -216,11 +212,9 @@ void TSendFrm::DQryAmountChange()
     if (CardType == 2) {
         weighFlowers();
     } else if (externalProducts(CardType)) {
-        if (!locateExtProduct())
+        if (!weighByExtProduct())
             return;
-        const TTvADODataSet& product = *m_data.ExtMarketerProductsQry;
-        const int perPallet = product.FieldByName(u"BoxesInPallet"_s).asInteger();
-        setLineValue(u"Weight"_s, amount * product.FieldByName(u"FullWeight"_s).asFloat());
+        const int perPallet = m_data.ExtMarketerProductsQry->FieldByName(u"BoxesInPallet"_s).asInteger();
         // A product whose pallet size is unknown fills no pallet.
         if (perPallet > 0 && amount >= perPallet) {
             setLineValue(u"FullPallet"_s, true);
@@ -272,7 +266,7 @@ void TSendFrm::DQryWeightChange()
         return;
     const QVariant before = m_weightBefore;
     tell(mtWarning, LangText(1801));
-    const auto busy = hold(FlowerWeightBusy);
+    const QScopedValueRollback busy(FlowerWeightBusy, true);
     setLineValue(u"Weight"_s, before);
 }
 
@@ -359,7 +353,7 @@ void TSendFrm::DQryDiscountPercentChange()
 void TSendFrm::DQryDiscountValueChange()
 {
     priceStep([this] {
-        const auto busy = hold(DiscountBusy);
+        const QScopedValueRollback busy(DiscountBusy, true);
         const double gross = lineValue(u"BrutoPrice"_s);
         const double discount = lineValue(u"DiscountValue"_s);
         setLineValue(u"Price"_s, gross - discount);
@@ -377,7 +371,7 @@ void TSendFrm::DQryPriceChange()
         return;
     // A typed net price stands alone: no discount on it.
     priceStep([this] {
-        const auto busy = hold(PriceBusy);
+        const QScopedValueRollback busy(PriceBusy, true);
         setLineValue(u"BrutoPrice"_s, lineValue(u"Price"_s));
         setLineValue(u"DiscountPercent"_s, 0.0);
     });
@@ -410,13 +404,11 @@ void TSendFrm::DQryCalcFields()
 
 // --- the checks before a line is written ------------------------------------------------------------
 
-int TSendFrm::CountLinesWithPalletNo(const QString& PalletNo)
+TSendFrm::TPalletLines TSendFrm::CountLinesWithPalletNo(const QString& PalletNo)
 {
     const TTvADODataSet& d = DQry();
     const QVariant self = d.FieldByName(u"UserSerial"_s).value();
-    int count = 0;
-    FirstPalletLine = 0;
-    m_firstPalletLineIsCurrent = false;
+    TPalletLines found;
     // In the lines' order: a line written in this window has no line number of its own yet.
     TDataSet lines;
     lines.Clone(DQry(), ltReadOnly);
@@ -424,26 +416,23 @@ int TSendFrm::CountLinesWithPalletNo(const QString& PalletNo)
     for (lines.First(); !lines.Eof(); lines.Next()) {
         if (serial.isNull() || lines.FieldByName(u"PalletNo"_s).asString().trimmed() != PalletNo.trimmed())
             continue;
-        if (count++ == 0) {
-            FirstPalletLine = lines.FieldByName(u"LineNumber"_s).asInteger();
-            m_firstPalletLineIsCurrent = d.State() == dsEdit && serial.value() == self;
-        }
+        if (found.count++ == 0)
+            found.firstIsCurrent = d.State() == dsEdit && serial.value() == self;
     }
-    return count;
+    return found;
 }
 
-void TSendFrm::DQryBeforePost()
+void TSendFrm::DQryBeforePost(bool inserting)
 {
     TTvADODataSet& d = DQry();
-    const bool inserting = d.State() == dsInsert;
     if (externalProducts(CardType)) {
         if (empty(d.FieldByName(u"ExtProductCode"_s)))
             throw TDbError(LangText(1709));
         const QString pallet = d.FieldByName(u"PalletNo"_s).asString().trimmed();
         bool follower = false;
         if (!pallet.isEmpty()) {
-            const int count = CountLinesWithPalletNo(pallet);
-            follower = inserting ? count >= 1 : count >= 2 && !m_firstPalletLineIsCurrent;
+            const TPalletLines shared = CountLinesWithPalletNo(pallet);
+            follower = inserting ? shared.count >= 1 : shared.count >= 2 && !shared.firstIsCurrent;
             // A pallet shared by several lines is counted once, on its first line.
             if (follower) {
                 d.FieldByName(u"ExtPalletCode"_s).clear();
