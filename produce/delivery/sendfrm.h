@@ -292,7 +292,6 @@ private:
     QSet<const QAction*> m_refused;
     int m_clientBefore = 0;           // the client before the change under way
     QVariant m_weightBefore;          // the weight before the change under way
-    double m_hatsPerPallet = 0;       // of the product last located
     int m_priceDepth = 0;
     QHash<int, QString> m_oldPlotNumbers;   // plots of other seasons, read once
     bool m_restoringClient = false;

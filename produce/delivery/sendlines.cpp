@@ -82,10 +82,7 @@ bool TSendFrm::locateProduct()
     if (!products.Active())
         products.Open();
     const TField& code = DQry().FieldByName(u"MarketerProductCode"_s);
-    if (code.isNull() || !products.Locate(u"UserSerial"_s, code.value()))
-        return false;
-    m_hatsPerPallet = products.FieldByName(u"HatsPerPallet"_s).asFloat();
-    return true;
+    return !code.isNull() && products.Locate(u"UserSerial"_s, code.value());
 }
 
 bool TSendFrm::locateExtProduct()
@@ -283,9 +280,10 @@ void TSendFrm::DQryExtPalletCodeChange()
 
 void TSendFrm::DQryPalletsNoChange()
 {
-    if (externalProducts(CardType) || DQry().State() != dsInsert)
+    if (externalProducts(CardType) || DQry().State() != dsInsert || !locateProduct())
         return;
-    setLineValue(u"HatsNo"_s, m_hatsPerPallet * RoundHalfEven(lineValue(u"PalletsNo"_s)));
+    const double hatsPerPallet = m_data.MarketersProductsQry->FieldByName(u"HatsPerPallet"_s).asFloat();
+    setLineValue(u"HatsNo"_s, hatsPerPallet * RoundHalfEven(lineValue(u"PalletsNo"_s)));
 }
 
 void TSendFrm::DQryVornNoChange()
