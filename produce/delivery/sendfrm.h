@@ -274,9 +274,9 @@ private:
     // A written note is current.
     bool hasNote();
     bool mayReopen() const;
-    // The box-label dialog made ready for the window's marketer, for every line or the current
-    // one; the caller frees it.
-    TGrowerStickersCreateFrm& stickersDialog(bool allLines);
+    // A box-label dialog of the window's own, made ready for the window's marketer, for every
+    // line or the current one.
+    std::unique_ptr<TGrowerStickersCreateFrm> stickersDialog(bool allLines);
     void fillStickersDialog(TGrowerStickersCreateFrm& dialog, const TDataSet& line);
     void refreshPackLink();
 

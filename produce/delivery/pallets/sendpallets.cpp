@@ -22,7 +22,6 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
-#include <QScopeGuard>
 #include <QSignalBlocker>
 
 using namespace Qt::StringLiterals;
@@ -381,8 +380,7 @@ void TSendFrm::PritStickersForLineLblClick()
     if (!line.Active() || line.IsEmpty() || line.FieldByName(u"Amount"_s).asFloat() <= 0
         || line.FieldByName(u"FieldCode"_s).asInteger() <= 0)
         return;
-    TGrowerStickersCreateFrm& dialog = stickersDialog(false);
-    const auto freed = qScopeGuard([&dialog] { delete &dialog; });
-    fillStickersDialog(dialog, line);
-    dialog.btnPrintClick();
+    const std::unique_ptr<TGrowerStickersCreateFrm> dialog = stickersDialog(false);
+    fillStickersDialog(*dialog, line);
+    dialog->btnPrintClick();
 }
