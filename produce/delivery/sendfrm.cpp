@@ -1011,10 +1011,8 @@ void TSendFrm::pick(QLineEdit& control)
         picker.setWindowTitle(LangText(1728));
         target = &h.FieldByName(u"ClientCode"_s);
     } else if (&control == m_edtBranch) {
-        list.Clone(*m_data.ClientsDQry, ltReadOnly);
-        filter = u"ClientCode = %1 or ClientCode = 0"_s.arg(h.FieldByName(u"ClientCode"_s).asInteger());
-        picker.setWindowTitle(LangText(800) + clientName);
-        target = &h.FieldByName(u"BranchCode"_s);
+        chooseBranch(false);
+        return;
     } else {
         if (!m_toWarhsQry->Active())
             m_toWarhsQry->Open();
@@ -1029,8 +1027,38 @@ void TSendFrm::pick(QLineEdit& control)
     const int chosen = picker.ShowList2(&control, current, keyField, filter, false);
     if (chosen != current)
         target->setValue(chosen);
-    if (&control == m_edtBranch)
-        m_data.ClientsDQry->Locate(u"ClientCode;Code"_s, QVariantList{h.FieldByName(u"ClientCode"_s).value(), chosen});
+}
+
+void TSendFrm::chooseBranch(bool takeSole)
+{
+    TTvADODataSet& h = HQry();
+    const QVariant client = h.FieldByName(u"ClientCode"_s).value();
+    const QString filter = u"ClientCode = %1 or ClientCode = 0"_s.arg(client.toInt());
+    TField& branch = h.FieldByName(u"BranchCode"_s);
+    editHeader();
+    const int current = branch.asInteger();
+    int chosen = current;
+    TDataSet offered;
+    if (takeSole) {
+        offered.Clone(*m_data.ClientsDQry, ltReadOnly);
+        offered.setFilter(filter);
+        offered.setFiltered(true);
+    }
+    if (takeSole && offered.RecordCount() <= 1) {
+        // None leaves the note without one, which its write refuses.
+        chosen = offered.IsEmpty() ? 0 : offered.FieldByName(u"Code"_s).asInteger();
+    } else {
+        TDataSet list;
+        list.Clone(*m_data.ClientsDQry, ltReadOnly);
+        TList1Frm& picker = TList1Frm::instance(connection());
+        picker.setDS1(&list);
+        const auto clear = qScopeGuard([&] { picker.setDS1(nullptr); });
+        picker.setWindowTitle(LangText(800) + h.FieldByName(u"LuClient"_s).asString());
+        chosen = picker.ShowList2(m_edtBranch, current, u"Code"_s, filter, false);
+    }
+    if (chosen != current)
+        branch.setValue(chosen);
+    m_data.ClientsDQry->Locate(u"ClientCode;Code"_s, QVariantList{client, chosen});
 }
 
 void TSendFrm::EdtClientDblClick()

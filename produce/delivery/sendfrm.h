@@ -64,6 +64,9 @@ public:
     void UpdateTotals();
     // For types 3 and 10 the send-to-marketer button.
     void ShowMarketerTransmitCommands();
+    // The note's branch among those of its client and those of no client, chosen on the shared
+    // list; with takeSole the only one is taken without the list.
+    void chooseBranch(bool takeSole);
 
     // The writes of the note's records.
     void InsertHeader();
