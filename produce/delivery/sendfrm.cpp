@@ -41,6 +41,7 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 using namespace FormHelpers;
@@ -1037,17 +1038,18 @@ void TSendFrm::chooseBranch(bool takeSole)
     TField& branch = h.FieldByName(u"BranchCode"_s);
     editHeader();
     const int current = branch.asInteger();
-    int chosen = current;
-    TDataSet offered;
+    std::optional<int> sole;
     if (takeSole) {
+        TDataSet offered;
         offered.Clone(*m_data.ClientsDQry, ltReadOnly);
         offered.setFilter(filter);
         offered.setFiltered(true);
-    }
-    if (takeSole && offered.RecordCount() <= 1) {
         // None leaves the note without one, which its write refuses.
-        chosen = offered.IsEmpty() ? 0 : offered.FieldByName(u"Code"_s).asInteger();
-    } else {
+        if (offered.RecordCount() <= 1)
+            sole = offered.IsEmpty() ? 0 : offered.FieldByName(u"Code"_s).asInteger();
+    }
+    int chosen = sole.value_or(current);
+    if (!sole) {
         TDataSet list;
         list.Clone(*m_data.ClientsDQry, ltReadOnly);
         TList1Frm& picker = TList1Frm::instance(connection());
