@@ -217,26 +217,27 @@ ORDER BY p.WorkerCode, p.ADate, p.UserSerial;
 -- A worker's days of the month as the statement prints them: the regular hours paid for as
 -- hours, the days off of each kind that begin on the row's day (on its first row), and the
 -- count of the days worked in the month on every row.
+WITH Off AS (
+    SELECT date(o.ADate) AS ADate, sum(CASE WHEN o.DaysOffTypeCode = 1 THEN o.Amount ELSE 0 END) AS DaysOff,
+           sum(CASE WHEN o.DaysOffTypeCode = 2 THEN o.Amount ELSE 0 END) AS SicknessDays,
+           sum(CASE WHEN o.DaysOffTypeCode NOT IN (1, 2) THEN o.Amount ELSE 0 END) AS OtherDays
+    FROM WorkersDaysOff o
+    WHERE o.UserCode = @PUser AND o.WorkerCode = @PWorker AND o.ADate >= printf('%04d-%02d-01', @PYear, @PMonth)
+      AND o.ADate < date(printf('%04d-%02d-01', @PYear, @PMonth), '+1 month')
+    GROUP BY date(o.ADate)),
+Sheet AS (
+    SELECT t.rowid AS RowKey, t.*, t.rowid = min(t.rowid) OVER (PARTITION BY t.ADay) AS FirstOfDay
+    FROM WorkersTimeSheet t
+    WHERE t.UserCode = @PUser AND t.WorkerCode = @PWorker AND t.AYear = @PYear AND t.AMonth = @PMonth)
 SELECT t.ADate, t.ADay, t.s1, t.e1, t.s2, t.e2, t.s3, t.e3, t.Holiday, t.TotRegular, t.TotExtra, t.TotExtra2,
        round(t.TotRegular * 24, 4) AS TotRegularForSelery, t.VornNo, t.VornPayingNo,
-       CASE WHEN t.rowid = min(t.rowid) OVER (PARTITION BY t.ADay) THEN coalesce(
-           (SELECT sum(o.Amount) FROM WorkersDaysOff o
-            WHERE o.UserCode = t.UserCode AND o.WorkerCode = t.WorkerCode AND date(o.ADate) = date(t.ADate)
-              AND o.DaysOffTypeCode = 1), 0) ELSE 0 END AS DaysOff,
-       CASE WHEN t.rowid = min(t.rowid) OVER (PARTITION BY t.ADay) THEN coalesce(
-           (SELECT sum(o.Amount) FROM WorkersDaysOff o
-            WHERE o.UserCode = t.UserCode AND o.WorkerCode = t.WorkerCode AND date(o.ADate) = date(t.ADate)
-              AND o.DaysOffTypeCode = 2), 0) ELSE 0 END AS SicknessDays,
-       CASE WHEN t.rowid = min(t.rowid) OVER (PARTITION BY t.ADay) THEN coalesce(
-           (SELECT sum(o.Amount) FROM WorkersDaysOff o
-            WHERE o.UserCode = t.UserCode AND o.WorkerCode = t.WorkerCode AND date(o.ADate) = date(t.ADate)
-              AND o.DaysOffTypeCode NOT IN (1, 2)), 0) ELSE 0 END AS OtherDays,
-       (SELECT count(DISTINCT d.ADay) FROM WorkersTimeSheet d
-        WHERE d.UserCode = t.UserCode AND d.WorkerCode = t.WorkerCode AND d.AYear = t.AYear
-          AND d.AMonth = t.AMonth) AS ToatlDays
-FROM WorkersTimeSheet t
-WHERE t.UserCode = @PUser AND t.WorkerCode = @PWorker AND t.AYear = @PYear AND t.AMonth = @PMonth
-ORDER BY t.ADay, t.rowid;
+       CASE WHEN t.FirstOfDay THEN coalesce(o.DaysOff, 0) ELSE 0 END AS DaysOff,
+       CASE WHEN t.FirstOfDay THEN coalesce(o.SicknessDays, 0) ELSE 0 END AS SicknessDays,
+       CASE WHEN t.FirstOfDay THEN coalesce(o.OtherDays, 0) ELSE 0 END AS OtherDays,
+       sum(t.FirstOfDay) OVER () AS ToatlDays
+FROM Sheet t
+LEFT JOIN Off o ON o.ADate = date(t.ADate)
+ORDER BY t.ADay, t.RowKey;
 
 -- Demo account -----------------------------------------------------------------------------------
 
