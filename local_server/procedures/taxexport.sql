@@ -55,6 +55,10 @@ CREATE TEMP TABLE ItParties (
     AccountKey TEXT PRIMARY KEY, Kind TEXT NOT NULL, Code INTEGER NOT NULL, Name TEXT, Address TEXT, City TEXT,
     Zip TEXT, Phone TEXT, Vat9 TEXT NOT NULL, TrialCode TEXT NOT NULL, TrialDes TEXT NOT NULL,
     Debit REAL NOT NULL, Credit REAL NOT NULL);
+WITH Moves AS (
+    SELECT ClientCode, sum(CASE WHEN Kind = 1 THEN Total - Reduce + VAT ELSE 0 END) AS Debit,
+           sum(CASE WHEN Kind = 2 THEN Total ELSE 0 END) AS Credit
+    FROM temp.ItDocs GROUP BY ClientCode)
 INSERT INTO ItParties (AccountKey, Kind, Code, Name, Address, City, Zip, Phone, Vat9, TrialCode, TrialDes, Debit,
                        Credit)
 SELECT Kind || Code, Kind, Code,
@@ -67,12 +71,10 @@ SELECT Kind || Code, Kind, Code,
             ELSE '000000000' END,
        TrialCode, TrialDes, Debit, Credit
 FROM (SELECT 'C' AS Kind, c.UserSerial AS Code, c.Name, c.Address, c.City, c.Zip, c.Tel1 AS Phone,
-             trim(coalesce(c.CompanyNo, '')) AS v, '100' AS TrialCode, 'לקוחות' AS TrialDes,
-             coalesce((SELECT sum(d.Total - d.Reduce + d.VAT) FROM ItDocs d
-                       WHERE d.Kind = 1 AND d.ClientCode = c.UserSerial), 0) AS Debit,
-             coalesce((SELECT sum(d.Total) FROM ItDocs d WHERE d.Kind = 2 AND d.ClientCode = c.UserSerial), 0) AS Credit
+             trim(coalesce(c.CompanyNo, '')) AS v, '100' AS TrialCode, 'לקוחות' AS TrialDes, m.Debit, m.Credit
       FROM Clients c
-      WHERE c.UserCode = @UserCode AND c.UserSerial IN (SELECT ClientCode FROM ItDocs)
+      JOIN Moves m ON m.ClientCode = c.UserSerial
+      WHERE c.UserCode = @UserCode
       UNION ALL
       SELECT 'S', s.UserSerial, s.Name, s.Address, s.City, s.Zip, s.Tel1, trim(coalesce(s.CompanyNo, '')), '200',
              'ספקים', sum(-b.TotMoney), 0
