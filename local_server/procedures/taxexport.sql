@@ -43,13 +43,13 @@ FROM (SELECT 1 AS Kind, h.UserSerial AS Source, 305 AS DocType,
              h.ClientCode, h.ADate, h.ValueDate, h.Total, h.Discount + h.TotalPacks AS Reduce, h.VAT, h.Tax,
              NULL AS Method, NULL AS Certificate
       FROM InvoiceH h
-      WHERE h.UserCode = @UserCode AND date(h.ADate) BETWEEN date(@PFromDate) AND date(@PToDate)
+      WHERE h.UserCode = @UserCode AND h.ADate >= date(@PFromDate) AND h.ADate < date(@PToDate, '+1 day')
       UNION ALL
       SELECT 2, b.UserSerial, 400, coalesce(nullif(trim(b.Receipt), ''), CAST(b.UserSerial AS TEXT)), b.SupplierCode,
              b.ADate, b.ValueDate, b.TotMoney, 0, 0, 0, b.PaymentMethodCode, trim(coalesce(b.Certificate, ''))
       FROM BankDiary b
       WHERE b.UserCode = @UserCode AND b.PaymentSourceCode = 2 AND b.TotMoney > 0
-        AND date(b.ADate) BETWEEN date(@PFromDate) AND date(@PToDate));
+        AND b.ADate >= date(@PFromDate) AND b.ADate < date(@PToDate, '+1 day'));
 -- The clients the documents name and the suppliers the range paid, with their movements.
 CREATE TEMP TABLE ItParties (
     AccountKey TEXT PRIMARY KEY, Kind TEXT NOT NULL, Code INTEGER NOT NULL, Name TEXT, Address TEXT, City TEXT,
@@ -80,7 +80,7 @@ FROM (SELECT 'C' AS Kind, c.UserSerial AS Code, c.Name, c.Address, c.City, c.Zip
              'ספקים', sum(-b.TotMoney), 0
       FROM Suppliers s
       JOIN BankDiary b ON b.UserCode = s.UserCode AND b.PaymentSourceCode = 1 AND b.SupplierCode = s.UserSerial
-                      AND b.TotMoney < 0 AND date(b.ADate) BETWEEN date(@PFromDate) AND date(@PToDate)
+                      AND b.TotMoney < 0 AND b.ADate >= date(@PFromDate) AND b.ADate < date(@PToDate, '+1 day')
       WHERE s.UserCode = @UserCode
       GROUP BY s.UserSerial);
 -- C100: the document's header.
