@@ -192,11 +192,8 @@ SELECT @PSerialA100, p.AccountKey, @UserCode,
 FROM ItParties p
 JOIN IncomeTaxA100 a ON a.Serial = @PSerialA100;
 -- The opening and closing records count too.
-SELECT 2 + (SELECT count(*) FROM IncomeTaxC100 WHERE Serial = @PSerialA100)
-         + (SELECT count(*) FROM IncomeTaxD110 WHERE Serial = @PSerialA100)
-         + (SELECT count(*) FROM IncomeTaxD120 WHERE Serial = @PSerialA100)
-         + (SELECT count(*) FROM IncomeTaxM100 WHERE Serial = @PSerialA100)
-         + (SELECT count(*) FROM IncomeTaxB110 WHERE Serial = @PSerialA100) AS "@PRecordsNumber",
+SELECT 2 + (SELECT coalesce(sum(RecordsNo), 0) FROM IncomeTaxRecordCounts WHERE Serial = @PSerialA100)
+           AS "@PRecordsNumber",
        coalesce((SELECT min(DocLink) FROM IncomeTaxC100 WHERE Serial = @PSerialA100), 0) AS "@PSerialC100";
 UPDATE IncomeTaxA100 SET RecordsNumber = @PRecordsNumber WHERE Serial = @PSerialA100;
 DROP TABLE ItParties;
@@ -232,15 +229,11 @@ FROM (SELECT trim(coalesce(VatNo, '')) AS v, printf('%010d', @PRandNo) AS r,
       FROM Users WHERE UserCode = @UserCode)
 JOIN IncomeTaxSoftware s ON s.Id = 1;
 SELECT max(Serial) AS "@PSerial" FROM IncomeTaxIni WHERE UserCode = @UserCode;
-WITH b AS (SELECT max(Serial) AS s FROM IncomeTaxA100 WHERE UserCode = @UserCode)
 INSERT INTO IncomeTaxIniSums (Serial, Pos, UserCode, RecordCode, RecordsNo)
-SELECT @PSerial, Pos, @UserCode, Code, N
-FROM (SELECT 1 AS Pos, 'B110' AS Code, (SELECT count(*) FROM IncomeTaxB110 WHERE Serial = b.s) AS N FROM b
-      UNION ALL SELECT 2, 'C100', (SELECT count(*) FROM IncomeTaxC100 WHERE Serial = b.s) FROM b
-      UNION ALL SELECT 3, 'D110', (SELECT count(*) FROM IncomeTaxD110 WHERE Serial = b.s) FROM b
-      UNION ALL SELECT 4, 'D120', (SELECT count(*) FROM IncomeTaxD120 WHERE Serial = b.s) FROM b
-      UNION ALL SELECT 5, 'M100', (SELECT count(*) FROM IncomeTaxM100 WHERE Serial = b.s) FROM b)
-WHERE N > 0;
+SELECT @PSerial, Pos, @UserCode, RecordCode, RecordsNo
+FROM IncomeTaxRecordCounts
+WHERE Serial = (SELECT max(Serial) FROM IncomeTaxA100 WHERE UserCode = @UserCode)
+ORDER BY Pos;
 
 -- procedure SP_IncomeTax_INI_Select;1
 SELECT Serial, Body FROM IncomeTaxIni WHERE Serial = @PSerial AND UserCode = @UserCode;
@@ -302,18 +295,18 @@ WHERE r.UserCode = @UserCode
 ORDER BY r.Serial DESC LIMIT 1;
 
 -- procedure SP_IncomeTax_INISumRecords_Select_View;1
-WITH b AS (SELECT max(Serial) AS s FROM IncomeTaxA100 WHERE UserCode = @UserCode)
-SELECT t.RecordCode, t.DocDes, t.RecordsNo
-FROM (SELECT 1 AS Pos, 'A100' AS RecordCode, 'רשומת פתיחה' AS DocDes,
-             (SELECT count(*) FROM IncomeTaxA100 WHERE Serial = b.s) AS RecordsNo FROM b
-      UNION ALL SELECT 2, 'B110', 'חשבון בהנהלת חשבונות', (SELECT count(*) FROM IncomeTaxB110 WHERE Serial = b.s) FROM b
-      UNION ALL SELECT 3, 'C100', 'כותרת מסמך', (SELECT count(*) FROM IncomeTaxC100 WHERE Serial = b.s) FROM b
-      UNION ALL SELECT 4, 'D110', 'פרטי מסמך', (SELECT count(*) FROM IncomeTaxD110 WHERE Serial = b.s) FROM b
-      UNION ALL SELECT 5, 'D120', 'פרטי קבלות', (SELECT count(*) FROM IncomeTaxD120 WHERE Serial = b.s) FROM b
-      UNION ALL SELECT 6, 'M100', 'פריטים במלאי', (SELECT count(*) FROM IncomeTaxM100 WHERE Serial = b.s) FROM b
-      UNION ALL SELECT 7, 'Z900', 'רשומת סיום', (SELECT count(*) FROM IncomeTaxA100 WHERE Serial = b.s) FROM b) t
-WHERE t.RecordsNo > 0
-ORDER BY t.Pos;
+-- The newest build's records by kind, between its opening and closing records.
+WITH Names (RecordCode, DocDes) AS (
+    VALUES ('A100', 'רשומת פתיחה'), ('B110', 'חשבון בהנהלת חשבונות'), ('C100', 'כותרת מסמך'), ('D110', 'פרטי מסמך'),
+           ('D120', 'פרטי קבלות'), ('M100', 'פריטים במלאי'), ('Z900', 'רשומת סיום')),
+Build AS (SELECT max(Serial) AS Serial FROM IncomeTaxA100 WHERE UserCode = @UserCode),
+Counts AS (
+    SELECT 0 AS Pos, 'A100' AS RecordCode, 1 AS RecordsNo FROM Build WHERE Serial IS NOT NULL
+    UNION ALL SELECT c.Pos, c.RecordCode, c.RecordsNo FROM IncomeTaxRecordCounts c JOIN Build b ON c.Serial = b.Serial
+    UNION ALL SELECT 9, 'Z900', 1 FROM Build WHERE Serial IS NOT NULL)
+SELECT c.RecordCode, n.DocDes, c.RecordsNo
+FROM Counts c JOIN Names n ON n.RecordCode = c.RecordCode
+ORDER BY c.Pos;
 
 -- procedure SP_IncomeTax_RecordsDataR_Select;1
 SELECT t.Code AS RecordCode, t.Name AS RecordDes, coalesce(c.n, 0) AS RecNo, coalesce(c.total, 0.0) AS RecSum
