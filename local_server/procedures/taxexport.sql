@@ -111,6 +111,16 @@ SELECT @PSerialA100, d.DocLink, @UserCode, d.DocType, d.Total - d.Reduce + d.VAT
 FROM ItDocs d
 JOIN IncomeTaxA100 a ON a.Serial = @PSerialA100
 LEFT JOIN ItParties p ON p.AccountKey = 'C' || d.ClientCode;
+-- The invoices' lines, numbered in their document, each with its product's name.
+CREATE TEMP TABLE ItLines AS
+SELECT d.DocLink, row_number() OVER (PARTITION BY d.DocLink ORDER BY l.UserSerial) AS LineNo, l.SendNo, l.ProductCode,
+       l.Weight, l.Total, CASE WHEN l.BrutoPrice > 0 THEN l.BrutoPrice ELSE l.Price END AS UnitPrice,
+       trim(replace(replace(replace(coalesce(m.Name, CAST(l.ProductCode AS TEXT)), char(13), ' '), char(10), ' '),
+                    char(9), ' ')) AS ProductName
+FROM ItDocs d
+JOIN InvoiceHD l ON l.UserCode = @UserCode AND l.MasterSerial = d.Source
+LEFT JOIN MarketersProducts m ON m.UserCode = @UserCode AND m.UserSerial = l.ProductCode
+WHERE d.Kind = 1;
 -- D110: an invoice's lines, priced by weight; a line copied from a delivery note names it.
 INSERT INTO IncomeTaxD110 (Serial, DocLink, LineNo, UserCode, Body)
 SELECT @PSerialA100, DocLink, LineNo, @UserCode,
@@ -129,18 +139,12 @@ SELECT @PSerialA100, DocLink, LineNo, @UserCode,
                  CAST(round(abs(Total) * 100) AS INTEGER))
        || printf('%04d', VatRate) || printf('%7s', '') || coalesce(strftime('%Y%m%d', ADate), '00000000')
        || printf('%07d', DocLink) || printf('%7s', '') || printf('%21s', '')
-FROM (SELECT d.DocLink, d.DocNo, d.ADate, a.VatNo, l.SendNo, l.ProductCode, l.Weight, l.Total,
-             row_number() OVER (PARTITION BY d.DocLink ORDER BY l.UserSerial) AS LineNo,
-             trim(replace(replace(replace(coalesce(m.Name, CAST(l.ProductCode AS TEXT)), char(13), ' '), char(10), ' '),
-                          char(9), ' ')) AS ProductName,
-             CASE WHEN l.BrutoPrice > 0 THEN l.BrutoPrice ELSE l.Price END AS UnitPrice,
+FROM (SELECT l.*, d.DocNo, d.ADate, a.VatNo,
              CASE WHEN d.VAT <> 0 THEN CAST(round(u.VAT * 100) AS INTEGER) ELSE 0 END AS VatRate
-      FROM ItDocs d
+      FROM temp.ItLines l
+      JOIN ItDocs d ON d.DocLink = l.DocLink
       JOIN IncomeTaxA100 a ON a.Serial = @PSerialA100
-      JOIN Users u ON u.UserCode = @UserCode
-      JOIN InvoiceHD l ON l.UserCode = @UserCode AND l.MasterSerial = d.Source
-      LEFT JOIN MarketersProducts m ON m.UserCode = @UserCode AND m.UserSerial = l.ProductCode
-      WHERE d.Kind = 1);
+      JOIN Users u ON u.UserCode = @UserCode);
 -- D120: a receipt's one payment; a cheque's own bank details are not kept, its number is.
 INSERT INTO IncomeTaxD120 (Serial, DocLink, LineNo, UserCode, Body)
 SELECT @PSerialA100, d.DocLink, 1, @UserCode,
@@ -167,14 +171,9 @@ SELECT @PSerialA100, ProductCode, @UserCode,
        || printf('%s%011d', CASE WHEN round(Weight, 2) < 0 THEN '-' ELSE '+' END,
                  CAST(round(abs(Weight) * 100) AS INTEGER))
        || '0000000000' || '0000000000' || printf('%50s', '')
-FROM (SELECT l.ProductCode, min(a.VatNo) AS VatNo, sum(l.Weight) AS Weight,
-             trim(replace(replace(replace(coalesce(min(m.Name), CAST(l.ProductCode AS TEXT)), char(13), ' '),
-                                  char(10), ' '), char(9), ' ')) AS ProductName
-      FROM ItDocs d
+FROM (SELECT l.ProductCode, min(a.VatNo) AS VatNo, sum(l.Weight) AS Weight, min(l.ProductName) AS ProductName
+      FROM temp.ItLines l
       JOIN IncomeTaxA100 a ON a.Serial = @PSerialA100
-      JOIN InvoiceHD l ON l.UserCode = @UserCode AND l.MasterSerial = d.Source
-      LEFT JOIN MarketersProducts m ON m.UserCode = @UserCode AND m.UserSerial = l.ProductCode
-      WHERE d.Kind = 1
       GROUP BY l.ProductCode);
 -- B110: an account per client and supplier: invoices are the client's debit, receipts its credit,
 -- payments the supplier's debit.
@@ -196,6 +195,7 @@ SELECT 2 + (SELECT coalesce(sum(RecordsNo), 0) FROM IncomeTaxRecordCounts WHERE 
            AS "@PRecordsNumber",
        coalesce((SELECT min(DocLink) FROM IncomeTaxC100 WHERE Serial = @PSerialA100), 0) AS "@PSerialC100";
 UPDATE IncomeTaxA100 SET RecordsNumber = @PRecordsNumber WHERE Serial = @PSerialA100;
+DROP TABLE ItLines;
 DROP TABLE ItParties;
 DROP TABLE ItDocs;
 
