@@ -5,16 +5,8 @@
 
 -- Shared pieces ---------------------------------------------------------------------------------
 
--- fragment SalaryRowValid
--- The caller is the account logged in, the month is one, the worker is the account's and the
--- paying holding is given.
-SELECT CASE WHEN session_lang() = 2 THEN 'Worker ' || coalesce(@PWorker, '') || ' was not found'
-            ELSE 'עובד ' || coalesce(@PWorker, '') || ' לא נמצא' END AS "@PError"
-WHERE @PUser IS NOT session_account()
-   OR NOT EXISTS (SELECT 1 FROM Workers WHERE UserCode = @PUser AND Code = @PWorker);
-SELECT CASE WHEN session_lang() = 2 THEN 'The month ' || coalesce(@PMonth, '') || '/' || coalesce(@PYear, '') || ' is not valid'
-            ELSE 'החודש ' || coalesce(@PMonth, '') || '/' || coalesce(@PYear, '') || ' אינו תקין' END AS "@PError"
-WHERE @PMonth IS NULL OR @PYear IS NULL OR @PMonth NOT BETWEEN 1 AND 12 OR @PYear NOT BETWEEN 1900 AND 9999;
+-- fragment PayingHoldingGiven
+-- A salary row names the holding that pays it (after PayrollWorkerKnown and PayrollMonthValid).
 SELECT CASE WHEN session_lang() = 2 THEN 'The paying holding is missing' ELSE 'חסר מספר משק משלם' END AS "@PError"
 WHERE @PVornPayingNo IS NULL;
 
@@ -84,7 +76,9 @@ WHERE s.UserCode = @PUser AND s.Ayear = @PYear AND s.AMonth = @PMonth
 ORDER BY w.Name, s.WorkerCode, s.VornNo, s.VornPayingNo;
 
 -- procedure SP24i_workersSelerys;1
--- use SalaryRowValid
+-- use PayrollWorkerKnown
+-- use PayrollMonthValid
+-- use PayingHoldingGiven
 SELECT CASE WHEN session_lang() = 2
             THEN 'The month already has a salary row of worker ' || @PWorker || ' worked at holding '
                  || coalesce(@PVornNo, '') || ' and paid by holding ' || @PVornPayingNo
@@ -105,7 +99,9 @@ VALUES (@PUser, @PWorker, @PYear, @PMonth, @PVornNo, @PVornPayingNo, coalesce(@P
 -- procedure SP24u_workersSelerys;1
 -- The row is found by the holdings it had when its edit began; it may move to another pair that
 -- the worker has no row of yet.
--- use SalaryRowValid
+-- use PayrollWorkerKnown
+-- use PayrollMonthValid
+-- use PayingHoldingGiven
 SELECT CASE WHEN session_lang() = 2 THEN 'The salary row was not found' ELSE 'שורת השכר לא נמצאה' END AS "@PError"
 WHERE NOT EXISTS (SELECT 1 FROM WorkersSelerys
                   WHERE UserCode = @PUser AND Ayear = @PYear AND AMonth = @PMonth AND WorkerCode = @PWorker
