@@ -8,14 +8,9 @@
 -- The client's notes of the card type that no invoice charges yet and that have lines; a
 -- cancelled note and one marked not for debit are charged by nobody. LuFamily names the
 -- families of the note's products in the login's language.
-SELECT h.UserSerial, h.SendNo, h.ADate, h.ExtNo,
-       coalesce((SELECT group_concat(n, ', ') FROM (
-                     SELECT DISTINCT CASE WHEN session_lang() = 2 THEN coalesce(f.EngName, f.Name) ELSE f.Name END AS n
-                     FROM SendHD l
-                     JOIN MarketersProducts p ON p.UserCode = l.UserCode AND p.UserSerial = l.MarketerProductCode
-                     JOIN Families f ON f.Code = p.FamilyCode
-                     WHERE l.UserCode = h.UserCode AND l.MasterSerial = h.UserSerial ORDER BY 1)), '') AS LuFamily
+SELECT h.UserSerial, h.SendNo, h.ADate, h.ExtNo, n.LuFamily
 FROM SendH h
+JOIN SendHFamilies n ON n.UserCode = h.UserCode AND n.UserSerial = h.UserSerial
 WHERE h.UserCode = @PUser AND h.ClientCode = @PClientCode AND h.CardType = @PCardType AND h.LastInvoiceSerial < 1
   AND h.Cancelled = 0 AND h.NotForDebit = 0
   AND EXISTS (SELECT 1 FROM SendHD l WHERE l.UserCode = h.UserCode AND l.MasterSerial = h.UserSerial)
@@ -24,14 +19,9 @@ ORDER BY h.ADate, h.SendNo, h.UserSerial;
 -- procedure SPL_GetOpenSendCompletion;1
 -- The client's notes of the card type dated in the range (whole days) that an invoice charged:
 -- their prices are what a completion adds to.
-SELECT h.UserSerial, h.SendNo, h.ADate, h.ExtNo,
-       coalesce((SELECT group_concat(n, ', ') FROM (
-                     SELECT DISTINCT CASE WHEN session_lang() = 2 THEN coalesce(f.EngName, f.Name) ELSE f.Name END AS n
-                     FROM SendHD l
-                     JOIN MarketersProducts p ON p.UserCode = l.UserCode AND p.UserSerial = l.MarketerProductCode
-                     JOIN Families f ON f.Code = p.FamilyCode
-                     WHERE l.UserCode = h.UserCode AND l.MasterSerial = h.UserSerial ORDER BY 1)), '') AS LuFamily
+SELECT h.UserSerial, h.SendNo, h.ADate, h.ExtNo, n.LuFamily
 FROM SendH h
+JOIN SendHFamilies n ON n.UserCode = h.UserCode AND n.UserSerial = h.UserSerial
 WHERE h.UserCode = @PUser AND h.ClientCode = @PClientCode AND h.CardType = @PCardType
   AND h.ADate >= date(@PFromDate) AND h.ADate < date(@PToDate, '+1 day')
   AND h.LastInvoiceSerial >= 1 AND h.Cancelled = 0
