@@ -250,17 +250,14 @@ INSERT INTO WorkersSelerys (UserCode, WorkerCode, Ayear, AMonth, VornNo, VornPay
     RegularHoursForCalc, ExtraHours, ExtraHours2, PricePerRegularHour, PricePerExtraHours, PricePerExtraHours2,
     Bonuses, ExtraBonus, TotalPayment, InAdvancePayments, DaysOff, SicknessDays, OtherDays, Remarks)
 SELECT @PUser, s.WorkerCode, m.AYear, m.AMonth, s.VornNo, s.VornPayingNo, s.RegHours, s.RegHoursForCalc, s.ExtraHours,
-       s.ExtraHours2, s.HourPrice, s.ExtraHourPrice, s.ExtraHourPrice2, b.Bonuses, b.ExtraBonus,
+       s.ExtraHours2, s.HourPrice, s.ExtraHourPrice, s.ExtraHourPrice2, s.Bonuses, s.ExtraBonus,
        round(s.RegHoursForCalc * s.HourPrice + s.ExtraHours * s.ExtraHourPrice + s.ExtraHours2 * s.ExtraHourPrice2
-             + b.Bonuses + b.ExtraBonus, 2),
+             + s.Bonuses + s.ExtraBonus, 2),
        CASE WHEN s.VornNo IS s.VornPayingNo THEN s.InAdvance ELSE 0 END, s.DaysOff, s.SicknessDays, s.OtherDays,
-       CASE WHEN b.ExtraBonus > 0 THEN 'בונוס קטיף' ELSE '' END
-FROM temp.SalarySums s
-CROSS JOIN temp.SalaryMonth m
-JOIN (SELECT WorkerCode, VornNo, VornPayingNo,
-             CASE WHEN VornNo IS VornPayingNo THEN WorkerBonus + GroupBonus ELSE 0 END AS Bonuses,
+       CASE WHEN s.ExtraBonus > 0 THEN 'בונוס קטיף' ELSE '' END
+FROM (SELECT *, CASE WHEN VornNo IS VornPayingNo THEN WorkerBonus + GroupBonus ELSE 0 END AS Bonuses,
              CASE WHEN WorkerCode = 9 AND VornNo IS VornPayingNo THEN 250 ELSE 0 END AS ExtraBonus
-      FROM temp.SalarySums) b
-  ON b.WorkerCode = s.WorkerCode AND b.VornNo IS s.VornNo AND b.VornPayingNo IS s.VornPayingNo;
+      FROM temp.SalarySums) s
+CROSS JOIN temp.SalaryMonth m;
 DROP TABLE temp.SalarySums;
 DROP TABLE temp.SalaryMonth;
