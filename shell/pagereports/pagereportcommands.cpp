@@ -9,7 +9,6 @@
 #include "framework/session/globals.h"
 #include "framework/session/mainfrmbase.h"
 #include "framework/texts/langstrings.h"
-#include "framework/ui/dateedit.h"
 #include "framework/ui/questions.h"
 
 #include <QComboBox>
@@ -88,16 +87,6 @@ TReportLabel& labelOf(TTvBasicRptFrm& form, const QString& name)
     if (!label)
         reportIncomplete();
     return *label;
-}
-
-// The days and the variety a grape-size report covers, as the criteria dialog asked them; in
-// Hebrew, as the report is.
-QString gradedDaysAndVariety(TRangeFrm& range)
-{
-    const auto hebrew = [](int number) { return LoadLangString(10000 + number); };
-    return QStringList{hebrew(513), range.FromDate()->date().toString(kDateFormat), hebrew(514),
-                       range.ToDate()->date().toString(kDateFormat), hebrew(729), range.edtTypesMarket()->text()}
-        .join(u' ');
 }
 
 // The database-wait pointer while the figures are made, restored in every case.
@@ -194,7 +183,7 @@ void GrapeSizeRptActExecute(const QString& screen)
             return;
         }
     }
-    labelOf(report, u"RangeHeader"_s).caption = gradedDaysAndVariety(range);
+    labelOf(report, u"RangeHeader"_s).caption.clear();
     closeReport.dismiss();   // the preview's end closes it
     report.Preview();
 }
