@@ -2,6 +2,7 @@
 
 #include "framework/pickers/rangefrm.h"
 #include "framework/reports/reportchart.h"
+#include "framework/reports/reportparts.h"
 #include "framework/utils/datasetutils.h"
 
 #include <QChart>
@@ -157,15 +158,10 @@ void TWaterPlanR1Frm::layOut()
 
 void TWaterPlanR1Frm::FormCreate()
 {
-    TTvADODataSet& grower = EnsureRangeFrm().UserInfoQry;
-    const bool known = grower.Active() && !grower.IsEmpty();
-    const auto text = [&](const char16_t* name) {
-        return known ? grower.FieldByName(QString::fromUtf16(name)).asString().trimmed() : QString();
-    };
-    lblName->caption = text(u"Name");
-    lblAddress->caption = text(u"Address");
-    const QString vatNo = text(u"VatNo");
-    lblVatNo->caption = vatNo.isEmpty() ? QString() : u"מס' עוסק מורשה: "_s + vatNo;
+    const TTvADODataSet& grower = EnsureRangeFrm().UserInfoQry;
+    lblName->caption = UserInfoText(grower, u"Name"_s);
+    lblAddress->caption = UserInfoText(grower, u"Address"_s);
+    lblVatNo->caption = VatNoCaption(UserInfoText(grower, u"VatNo"_s));
 }
 
 QList<QPointF> TWaterPlanR1Frm::chartPoints() const

@@ -236,10 +236,8 @@ int TTvADODataSet::PendingUpdatesCount()
 {
     if (!Active() || LockType() != ltBatchOptimistic)
         return -1;
-    TDataSet clone;
-    clone.Clone(*this, ltBatchOptimistic);
-    clone.setFilterGroup(fgPendingRecords);
-    return clone.RecordCount();
+    fetchAll();   // a count of the list's, as every count is
+    return pendingCount();
 }
 
 void TTvADODataSet::DuplicateRecord()

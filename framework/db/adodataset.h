@@ -68,6 +68,8 @@ public:
 
     void CheckRequired();
     void RequeryWithWait();
+    // The records changed, added or deleted and not written yet, whatever the filter; -1 for a
+    // closed dataset or one that is not batch-optimistic.
     int PendingUpdatesCount();
     void DuplicateRecord();
 

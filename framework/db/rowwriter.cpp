@@ -1,4 +1,5 @@
 #include "rowwriter.h"
+#include "../utils/dateparts.h"
 
 #include <QDateTime>
 
@@ -31,7 +32,7 @@ TRowWriter& TRowWriter::fieldOrZero(const QString& param, const QString& fieldNa
         else if (type == ftBoolean)
             value = false;
         else if (type == ftDate || type == ftDateTime)
-            value = QDateTime(QDate(1899, 12, 30), QTime(0, 0));
+            value = QDateTime(kDayZero, QTime(0, 0));
         else
             value = 0;
     }

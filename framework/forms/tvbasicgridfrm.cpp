@@ -78,8 +78,6 @@ struct ClearOnExit {
 };
 
 const QString kTimeFormat = u"HH:mm"_s;
-// A time of day is kept on day zero of the date-time scale.
-const QDate kDayZero(1899, 12, 30);
 
 // Nothing typed but the mask's separators: no value.
 bool noDigits(const QString& text)
@@ -143,7 +141,7 @@ public:
         const QString digits = text.simplified().remove(u' ');
         if (m_owner.isTimeColumn(*f)) {
             const QTime time = QTime::fromString(digits, u"H:m"_s);
-            model->setData(index, time.isValid() ? QVariant(QDateTime(kDayZero, time)) : QVariant(text));
+            model->setData(index, time.isValid() ? QVariant(TimeOfDay(time)) : QVariant(text));
             return;
         }
         const QDate date = QDate::fromString(digits, u"d/M/yyyy"_s);

@@ -1,5 +1,10 @@
 #include "tvbasicrptfrm.h"
 
+#include "../db/dataset.h"
+#include "../ui/questions.h"
+
+#include <QTimer>
+
 using namespace Qt::StringLiterals;
 
 TTvBasicRptFrm::TTvBasicRptFrm(QWidget* parent) : QWidget(parent, Qt::Window)
@@ -25,4 +30,19 @@ void TTvBasicRptFrm::QR1AfterPreview()
 int TTvBasicRptFrm::Preview()
 {
     return QR1.preview(this);
+}
+
+void TTvBasicRptFrm::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!previewWhenShown)
+        return;
+    QTimer::singleShot(0, this, [this] {
+        hide();
+        const TDataSet* rows = QR1.dataSet;
+        const bool nothing = rows && !QR1.printIfEmpty && (!rows->Active() || rows->IsEmpty());
+        // A preview that failed (its error told) leaves no hidden holder behind.
+        if (nothing || !runGuarded([this] { Preview(); }))
+            close();
+    });
 }

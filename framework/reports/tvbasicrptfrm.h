@@ -21,4 +21,10 @@ public:
     void QR1AfterPreview();
     // The preview of QR1, then QR1AfterPreview; gives the dialog's result.
     int Preview();
+
+protected:
+    // Set by a holder the screen registry opens: shown on its own, it shows QR1's preview
+    // instead and closes with it, at once when QR1 has no records and prints nothing then.
+    bool previewWhenShown = false;
+    void showEvent(QShowEvent* event) override;
 };

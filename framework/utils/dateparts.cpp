@@ -33,7 +33,7 @@ int DayOfDate(const QDateTime& dateTime) { return DayOfDate(dateTime.date()); }
 
 QDateTime TimeOfDay(const QTime& time)
 {
-    return QDateTime(QDate(1899, 12, 30), time);
+    return QDateTime(kDayZero, time);
 }
 
 double DurationOfDayZero(const QDateTime& duration)
@@ -41,12 +41,12 @@ double DurationOfDayZero(const QDateTime& duration)
     if (!duration.isValid())
         return 0;
     // By the date and the time apart: the local clock's offset in 1899 is not today's.
-    return double(QDate(1899, 12, 30).daysTo(duration.date())) + duration.time().msecsSinceStartOfDay() / 86400000.0;
+    return double(kDayZero.daysTo(duration.date())) + duration.time().msecsSinceStartOfDay() / 86400000.0;
 }
 
 QDateTime DayZeroDuration(double days)
 {
     const qint64 msecs = std::llround(days * 86400000.0);
     const qint64 whole = msecs >= 0 ? msecs / 86400000 : -((-msecs + 86399999) / 86400000);
-    return QDateTime(QDate(1899, 12, 30).addDays(whole), QTime::fromMSecsSinceStartOfDay(int(msecs - whole * 86400000)));
+    return QDateTime(kDayZero.addDays(whole), QTime::fromMSecsSinceStartOfDay(int(msecs - whole * 86400000)));
 }

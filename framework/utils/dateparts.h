@@ -19,7 +19,11 @@ int MonthOfDate(const QDateTime& dateTime);
 int DayOfDate(const QDate& date);
 int DayOfDate(const QDateTime& dateTime);
 
-// A time of day as a date-time field keeps it: on the date type's day zero, 30/12/1899.
+// Day zero of the date-time scale, 30/12/1899: the date a time of day is kept on, and the empty
+// date of procedures that take no NULL.
+inline constexpr QDate kDayZero = QDate::fromJulianDay(2415019);
+
+// A time of day as a date-time field keeps it: on day zero.
 QDateTime TimeOfDay(const QTime& time);
 // A duration as a date-time field keeps it, the time since day zero, as the fraction of a day it
 // is (9 hours: 0.375; invalid: 0), and back, to the millisecond.

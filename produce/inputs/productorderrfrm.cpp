@@ -1,6 +1,7 @@
 #include "productorderrfrm.h"
 
 #include "framework/pickers/rangefrm.h"
+#include "framework/reports/reportparts.h"
 
 using namespace Qt::StringLiterals;
 
@@ -55,16 +56,11 @@ TProductOrderRFrm::~TProductOrderRFrm()
 
 void TProductOrderRFrm::FormCreate(TRangeFrm& range)
 {
-    TTvADODataSet& profile = range.UserInfoQry;
-    const auto value = [&](const char16_t* field) {
-        const TField* f = profile.Active() && !profile.IsEmpty() ? profile.FindField(QString::fromUtf16(field)) : nullptr;
-        return f ? f->asString().trimmed() : QString();
-    };
-    lblName = value(u"Name");
-    lblAddress = value(u"Address");
-    const QString vatNo = value(u"VatNo");
-    lblVatNo = vatNo.isEmpty() ? QString() : u"מס' עוסק מורשה: "_s + vatNo;
-    lblTel = value(u"Tel1");
+    const TTvADODataSet& profile = range.UserInfoQry;
+    lblName = UserInfoText(profile, u"Name"_s);
+    lblAddress = UserInfoText(profile, u"Address"_s);
+    lblVatNo = VatNoCaption(UserInfoText(profile, u"VatNo"_s));
+    lblTel = UserInfoText(profile, u"Tel1"_s);
 }
 
 QString TProductOrderRFrm::text(const QString& fieldName) const
@@ -162,10 +158,5 @@ void TProductOrderRFrm::defineBands()
     remarks.wordWrap = true;
     remarks.autoStretch = true;
 
-    TReportBand& footer = QR1.addBand(TReportBandKind::PageFooter, 8);
-    footer.name = u"PageFooterBand1"_s;
-    footer.addShape({0, 0, w, 1}, TReportShape::HorizontalLine);
-    TReportLabel& maker = footer.addLabel({0, 1, w, 6}, u"טברניל - הוורן"_s);
-    maker.font = small;
-    maker.alignment = Qt::AlignHCenter | Qt::AlignVCenter;
+    AddMakerFooter(QR1, small);
 }

@@ -1,7 +1,6 @@
 #include "grapesizerfrm.h"
 
-#include "marketinggraphfrm.h"
-
+#include "framework/reports/reportparts.h"
 #include "framework/utils/datasetutils.h"
 
 using namespace Qt::StringLiterals;
@@ -108,6 +107,5 @@ void TGrapeSizeRFrm::FormCreate()
 {
     lblName->caption = UserInfoText(u"Name"_s);
     lblAddress->caption = UserInfoText(u"Address"_s);
-    const QString vatNo = UserInfoText(u"VatNo"_s);
-    lblVatNo->caption = vatNo.isEmpty() ? QString() : u"מס' עוסק מורשה: "_s + vatNo;
+    lblVatNo->caption = VatNoCaption(UserInfoText(u"VatNo"_s));
 }

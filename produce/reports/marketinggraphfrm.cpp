@@ -1,6 +1,6 @@
 #include "marketinggraphfrm.h"
 
-#include "framework/data/dm.h"
+#include "framework/reports/reportparts.h"
 #include "framework/texts/langstrings.h"
 #include "framework/utils/datasetutils.h"
 
@@ -13,12 +13,6 @@ constexpr int kShekels = 4906;      // revenue in shekels per dunam
 constexpr int kPrice = 4907;        // average price in shekels per kilogram
 constexpr int kNote = 4909;         // a delivery note, in a bar's label
 } // namespace
-
-QString UserInfoText(const QString& field)
-{
-    const TTvADODataSet* user = Data ? Data->UserInfoQry : nullptr;
-    return user && user->Active() && !user->IsEmpty() ? user->FieldByName(field).asString().trimmed() : QString();
-}
 
 TMarketingGraphFrm::TMarketingGraphFrm(const QString& name, const QString& procedure, const char* fields,
                                        int chartTitle, QWidget* parent)
@@ -77,7 +71,7 @@ QString TMarketingGraphFrm::deliveryLabel(const TDataSet& rows, const QString& n
 void TMarketingGraphFrm::layOut()
 {
     QR1.orientation = QPageLayout::Landscape;
-    QR1.direction = Qt::RightToLeft;
+    QR1.direction = LanguageDirection();   // its texts are the user's language's
     QR1.title = LangText(kSeasonLine);
     phBand->enabled = false;   // the title band holds the whole page
 
@@ -91,10 +85,10 @@ void TMarketingGraphFrm::layOut()
     QFont bold = QR1.font;
     bold.setPointSize(12);
     bold.setBold(true);
-    lblName = &title.addLabel({width - 90, 0, 90, 6}, QString());
+    lblName = &title.addLabel(LanguageSide(width, {width - 90, 0, 90, 6}), QString());
     lblName->name = u"lblName"_s;
     lblName->font = bold;
-    lblAddress = &title.addLabel({width - 90, 6, 90, 5}, QString());
+    lblAddress = &title.addLabel(LanguageSide(width, {width - 90, 6, 90, 5}), QString());
     lblAddress->name = u"lblAddress"_s;
 
     QFont heading = QR1.font;

@@ -7,9 +7,6 @@
 #include "framework/reports/reportchart.h"
 #include "framework/reports/tvbasicrptfrm.h"
 
-// A field of the logged-in user's profile as the reports print it; empty before a login.
-QString UserInfoText(const QString& field);
-
 class TMarketingGraphFrm : public TTvBasicRptFrm {
     Q_OBJECT
 public:

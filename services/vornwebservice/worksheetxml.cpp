@@ -2,6 +2,7 @@
 
 #include "framework/db/dberror.h"
 #include "framework/texts/langstrings.h"
+#include "framework/utils/dateparts.h"
 #include "framework/utils/xmlutils.h"
 #include "services/soap/decimaltext.h"
 
@@ -150,7 +151,7 @@ const std::array<QString, 6>& WorkSheetTimeNames()
 
 QDateTime WorkSheetDayZero()
 {
-    return QDateTime(QDate(1899, 12, 30), QTime(0, 0));
+    return QDateTime(kDayZero, QTime(0, 0));
 }
 
 QString WriteWorkSheet(const std::vector<TWorkSheetDay>& days)

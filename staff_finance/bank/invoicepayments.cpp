@@ -6,6 +6,7 @@
 #include "framework/dialogs/tvdialogfrm.h"
 #include "framework/session/globals.h"
 #include "framework/texts/langstrings.h"
+#include "framework/utils/dateparts.h"
 
 #include <QApplication>
 #include <QScopeGuard>
@@ -20,7 +21,7 @@ bool missing(const QVariant& value)
     if (value.isNull() || !value.isValid())
         return true;
     if (value.metaType().id() == QMetaType::QDateTime || value.metaType().id() == QMetaType::QDate)
-        return value.toDate() <= QDate(1899, 12, 30);
+        return value.toDate() <= kDayZero;
     return value.toInt() == 0;
 }
 

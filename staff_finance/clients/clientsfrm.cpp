@@ -12,6 +12,7 @@
 #include "framework/texts/langstrings.h"
 #include "framework/ui/dbnavigator.h"
 #include "framework/ui/questions.h"
+#include "framework/utils/dateparts.h"
 
 #include <QAction>
 #include <QApplication>
@@ -32,7 +33,7 @@ namespace {
 // An empty date reaches the server as the zero date: an open-ended discount has no ToDate.
 QVariant dateOrZero(const TField& field)
 {
-    return field.isNull() ? QVariant(QDateTime(QDate(1899, 12, 30), QTime(0, 0))) : field.value();
+    return field.isNull() ? QVariant(QDateTime(kDayZero, QTime(0, 0))) : field.value();
 }
 
 void clientValues(TRowWriter& writer, const TDataSet& row)

@@ -8,6 +8,7 @@
 #include "framework/texts/langstrings.h"
 #include "framework/ui/dbnavigator.h"
 #include "framework/utils/datasetutils.h"
+#include "framework/utils/textutils.h"
 
 #include <QApplication>
 #include <QBoxLayout>
@@ -18,7 +19,6 @@
 #include <QTableView>
 
 #include <algorithm>
-#include <cmath>
 
 using namespace Qt::StringLiterals;
 using namespace FormHelpers;
@@ -30,17 +30,22 @@ constexpr int kNote = 2;            // Source: a delivery note
 constexpr int kPerNote = 2;         // QryType: per delivery note and product
 constexpr int kMaxPricesText = 8000;
 
+// A client's invoice priced per delivery note shows each note's numbers, on a wider window.
+bool perNote(int source, int qryType)
+{
+    return source != kNote && qryType == kPerNote;
+}
+
+int documentWidth(int source, int qryType)
+{
+    return perNote(source, qryType) ? 738 : 598;
+}
+
 // A number as the procedure reads it: rounded to four decimals, a decimal point and no
 // thousands, whatever the locale.
 QString decimal(double value)
 {
-    const double rounded = std::round(value * 10000) / 10000;
-    QString text = QString::number(rounded == 0 ? 0.0 : rounded, 'f', 4);
-    while (text.endsWith(u'0'))
-        text.chop(1);
-    if (text.endsWith(u'.'))
-        text.chop(1);
-    return text;
+    return FormatFloat(u"0.####"_s, value);
 }
 } // namespace
 
@@ -50,7 +55,7 @@ TInvoiceAsist1Frm* TInvoiceAsist1Frm::CreateForDocument(QWidget* owner, int sour
 }
 
 TInvoiceAsist1Frm::TInvoiceAsist1Frm(QWidget* owner, int source, int qryType, int serial)
-    : TTvBasicGridFrm(*Data->Conn1, u"InvoiceAsist1Frm"_s, owner, QSize(source != kNote && qryType == kPerNote ? 738 : 598, 420)),
+    : TTvBasicGridFrm(*Data->Conn1, u"InvoiceAsist1Frm"_s, owner, QSize(documentWidth(source, qryType), 420)),
       Source(source), QryType(qryType), Serial(serial)
 {
     InvoiceAsist1Frm = this;
@@ -104,7 +109,6 @@ void TInvoiceAsist1Frm::declareRows()
 
     // What the user only reads has a white title.
     const TTitleStyle readOnlyTitle{QColor(0, 0, 128), true, false, QColor(Qt::white)};
-    const bool perNote = Source != kNote && QryType == kPerNote;
     addColumn(u"SendNo"_s, 1639).width(70).readOnly().titleStyle(readOnlyTitle);
     addColumn(u"ExtNo"_s, 5842).width(80).readOnly().titleStyle(readOnlyTitle);
     addColumn(u"Name"_s, 5843).width(160).readOnly().titleStyle(readOnlyTitle);
@@ -112,7 +116,7 @@ void TInvoiceAsist1Frm::declareRows()
     addColumn(u"Completion"_s, 5851).width(100).readOnly().titleStyle(readOnlyTitle);
     addColumn(u"Price"_s, 5871).width(80).displayMask(u"##0.####"_s);
     addColumn(u"Total"_s, 5720).width(90).displayMask(u"###,###,##0.##"_s);
-    if (!perNote) {
+    if (!perNote(Source, QryType)) {
         column(u"SendNo"_s)->hidden();
         column(u"ExtNo"_s)->hidden();
     }
@@ -157,8 +161,7 @@ void TInvoiceAsist1Frm::createScreen()
         if (!titles.isSectionHidden(c))
             columns += titles.sectionSize(c);
     const int room = 60;   // the row marks, the scroll bar and the frames
-    const bool perNote = Source != kNote && QryType == kPerNote;
-    resize(std::max(perNote ? 738 : 598, columns + room), height());
+    resize(std::max(documentWidth(Source, QryType), columns + room), height());
 }
 
 // Closed another way than by OK or Cancel (the window's X, Esc), with prices not saved: asked as
@@ -187,12 +190,16 @@ void TInvoiceAsist1Frm::load()
     updateButtons();
 }
 
+void TInvoiceAsist1Frm::postTyped()
+{
+    commitEditor();
+    if (Qry1().Active())
+        Qry1().CheckBrowseMode();
+}
+
 void TInvoiceAsist1Frm::btnRetryClick()
 {
-    TTvADODataSet& rows = Qry1();
-    commitEditor();
-    if (rows.Active() && (rows.State() == dsEdit || rows.State() == dsInsert))
-        rows.Post();
+    postTyped();
     if (!pendingMayGo())
         return;
     load();
@@ -231,10 +238,7 @@ QString TInvoiceAsist1Frm::PendingPrices()
 
 void TInvoiceAsist1Frm::btnCommitClick()
 {
-    TTvADODataSet& rows = Qry1();
-    commitEditor();
-    if (rows.Active() && (rows.State() == dsEdit || rows.State() == dsInsert))
-        rows.Post();
+    postTyped();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const auto normal = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
     // Built whole before anything is sent: a text the procedure cannot take, or a failed call,
@@ -243,7 +247,7 @@ void TInvoiceAsist1Frm::btnCommitClick()
     if (data.size() > kMaxPricesText)
         throw TDbError(MessageText(5873));
     SavePrices(data);
-    rows.UpdateBatch();
+    Qry1().UpdateBatch();
     updateButtons();
     setModalResult(mrOk);
 }

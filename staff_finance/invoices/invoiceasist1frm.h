@@ -41,6 +41,8 @@ private:
     void declareRows();
     void load();
     void updateButtons();
+    // What the user typed is posted: the text of an open cell and the row it is on.
+    void postTyped();
     // Whether prices not saved yet may go: none pending, or the user says so.
     bool pendingMayGo();
 

@@ -1213,20 +1213,12 @@ void TInvoiceFrm::Label16Click()
     plan.valueDate = h.FieldByName(u"ValueDate"_s).value();
     plan.paymentMethodControl = m_edtPaymentMethod;
     plan.valueDateControl = m_edtValueDate;
-    // The whole net payment on the first line: the user spreads it over the others.
+    // The whole net payment on the first line: the user spreads it over the others. The new
+    // line takes the rest of the invoice's values from the payments screen itself.
     plan.fillLine = [&h](TDataSet& line, int number) {
-        const auto from = [&h](const char16_t* name) { return h.FieldByName(QString::fromUtf16(name)).value(); };
         line.FieldByName(u"TotMoney"_s).setValue(number == 1 ? h.FieldByName(u"NetPayment"_s).asFloat() : 0.0);
-        line.FieldByName(u"ValueDate"_s).setValue(from(u"ValueDate"));
-        line.FieldByName(u"PaymentSourceCode"_s).setValue(2);
-        line.FieldByName(u"AccountCode"_s).setValue(from(u"AccountSerial"));
-        line.FieldByName(u"SupplierCode"_s).setValue(from(u"ClientCode"));
+        line.FieldByName(u"ValueDate"_s).setValue(h.FieldByName(u"ValueDate"_s).value());
         line.FieldByName(u"PaymentSubject"_s).setValue(h.FieldByName(u"Remarks"_s).asString().left(20));
-        line.FieldByName(u"InvoiceNo"_s).setValue(h.FieldByName(u"InvoiceNo"_s).asString());
-        line.FieldByName(u"PaymentMethodCode"_s).setValue(from(u"PaymentMethodCode"));
-        line.FieldByName(u"Certificate"_s).setValue(from(u"Certificate"));
-        line.FieldByName(u"ADate"_s).setValue(from(u"ADate"));
-        line.FieldByName(u"InvoiceSerial"_s).setValue(from(u"UserSerial"));
     };
     EnterInvoicePayments(m_data, plan, this);
 }

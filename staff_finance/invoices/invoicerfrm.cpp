@@ -1,6 +1,7 @@
 #include "invoicerfrm.h"
 
 #include "framework/data/dm.h"
+#include "framework/reports/reportparts.h"
 
 using namespace Qt::StringLiterals;
 
@@ -144,10 +145,5 @@ void TInvoiceRFrm::defineBands()
     remarks.wordWrap = true;
     remarks.autoStretch = true;
 
-    TReportBand& footer = QR1.addBand(TReportBandKind::PageFooter, 8);
-    footer.name = u"PageFooterBand1"_s;
-    footer.addShape({0, 0, w, 1}, TReportShape::HorizontalLine);
-    TReportLabel& maker = footer.addLabel({0, 1, w, 6}, u"טברניל - הוורן"_s);
-    maker.font = bold;
-    maker.alignment = Qt::AlignHCenter | Qt::AlignVCenter;
+    AddMakerFooter(QR1, bold);
 }

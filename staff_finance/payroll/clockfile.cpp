@@ -3,6 +3,7 @@
 #include "framework/db/dberror.h"
 #include "framework/texts/langstrings.h"
 #include "framework/ui/textdirection.h"
+#include "framework/utils/dateparts.h"
 
 #include <QFile>
 #include <QIODevice>
@@ -23,7 +24,6 @@ enum Texts {
     kCannotRead = 5469,
 };
 
-const QDate kDayZero(1899, 12, 30);
 // No clock's line reaches further; the rest of a longer line is never looked at.
 constexpr qsizetype kLineKept = 256;
 

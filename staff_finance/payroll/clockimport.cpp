@@ -103,7 +103,7 @@ void renameClockFile(const QString& path, const TPayrollMonth& month, int site)
 
 void fillPunches(TDataSet& memo, std::vector<TClockPunch> punches)
 {
-    // In the list's own order, so that its copy has it too.
+    // Appended in the walk's order, so that the list's copy has it too.
     std::stable_sort(punches.begin(), punches.end(), [](const TClockPunch& a, const TClockPunch& b) {
         return std::tie(a.cardNo, a.day, a.time, a.inOut) < std::tie(b.cardNo, b.day, b.time, b.inOut);
     });
@@ -117,7 +117,6 @@ void fillPunches(TDataSet& memo, std::vector<TClockPunch> punches)
         memo.FieldByName(u"InOut"_s).setValue(punch.inOut);
         memo.Post();
     }
-    memo.setSort(u"CardNo, ADate, ATime,InOut"_s);
     memo.First();
 }
 
@@ -233,8 +232,6 @@ private:
         m_sheet->AppendOutsideDay();
         try {
             const auto& names = WorkSheetTimeNames();
-            for (const QString& name : names)
-                rows.FieldByName(name).setValue(WorkSheetDayZero());
             rows.FieldByName(u"AYear"_s).setValue(day.year());
             rows.FieldByName(u"AMonth"_s).setValue(day.month());
             rows.FieldByName(u"ADay"_s).setValue(day.day());
@@ -304,7 +301,6 @@ void ImportFromClock(TData& data, TWorkersSeleryFrm& hub)
         QApplication::setOverrideCursor(Qt::WaitCursor);
         auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
         memo.Close();
-        memo.setSort(QString());
         memo.CreateDataSet();
         readPunches(reader, clockType, location, hub, month);
         // The file of one of several clocks is put by, so the next file of that clock is a new one.

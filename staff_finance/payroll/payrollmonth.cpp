@@ -35,9 +35,3 @@ double DayFraction(const QTime& time)
 {
     return DurationOfDayZero(TimeOfDay(time));
 }
-
-void CheckCodeListFits(const QString& codes, int size)
-{
-    if (codes.size() > size)
-        throw TDbError(LangText(5254).arg(codes.size()).arg(size));
-}

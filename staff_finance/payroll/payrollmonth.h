@@ -1,6 +1,6 @@
 // The arithmetic of the payroll screens: the month the salary hub opens on, the month typed as
-// a year text and a month index, times as fractions of a day, and code lists that must fit the
-// parameter they go in whole.
+// a year text and a month index, times as fractions of a day, and the refusal of a choice too
+// long for the parameter it goes in.
 #pragma once
 
 #include <QDate>
@@ -21,5 +21,5 @@ QDate MonthFirstDay(const TPayrollMonth& month);
 QDate MonthLastDay(const TPayrollMonth& month);
 // 06:00 is 0.25.
 double DayFraction(const QTime& time);
-// A comma list longer than the `size` characters of its parameter is refused, never cut.
-void CheckCodeListFits(const QString& codes, int size);
+// The refusal of a choice too long for its parameter, for CheckCodeListFits.
+inline constexpr int kChoiceTooLong = 5254;

@@ -7,20 +7,23 @@
 #include "framework/forms/formhelpers.h"
 #include "framework/pickers/rangefrm.h"
 #include "framework/reports/pagereport.h"
+#include "framework/reports/reportparts.h"
 #include "framework/session/settingskeys.h"
 #include "framework/settings/registry.h"
 #include "framework/texts/langstrings.h"
 #include "framework/ui/opener.h"
 #include "framework/ui/questions.h"
+#include "framework/utils/commalist.h"
 #include "framework/utils/files.h"
 #include "shell/webreports/webreportcommands.h"
 
 #include "framework/db/adodataset.h"
-#include "framework/reports/tvbasicrptfrm.h"
 
 #include <QDir>
-#include <QTimer>
+#include <QScopeGuard>
 #include <QUrl>
+
+#include <array>
 
 using namespace Qt::StringLiterals;
 
@@ -57,84 +60,48 @@ void OpenMonthList(TTvADODataSet& list, TTvADOConnection& connection, int userCo
                    const QString* workers)
 {
     list.Close();
-    list.setConnection(&connection);
+    list.setDetachedConnection(&connection);
     list.ParamByName(u"@PUser"_s).setValue(userCode);
     list.ParamByName(u"@PMonth"_s).setValue(month.month);
     list.ParamByName(u"@PYear"_s).setValue(month.year);
     if (workers)
         list.ParamByName(u"@PWorkers"_s).setValue(*workers);
     list.Open();
-    list.fetchAll();
-    list.setConnection(nullptr);
 }
 
-void AddMakerFooter(TPageReport& report)
+TReportBand& AddSalaryPageHeader(TPageReport& report, TRangeFrm& range, const TDataSet& rows)
 {
     const double w = report.printableWidth();
-    TReportBand& footer = report.addBand(TReportBandKind::PageFooter, 8);
-    footer.name = u"PageFooterBand1"_s;
-    footer.addShape({0, 0, w, 1}, TReportShape::HorizontalLine);
-    TReportLabel& maker = footer.addLabel({0, 1, w, 6}, u"טברניל - הוורן"_s);
-    maker.font.setPointSizeF(8);
-    maker.alignment = Qt::AlignHCenter | Qt::AlignVCenter;
-}
-
-void PreviewInsteadOfShowing(TTvBasicRptFrm& form, const TDataSet& rows)
-{
-    QTimer::singleShot(0, &form, [&form, &rows] {
-        form.hide();
-        if (rows.Active() && !rows.IsEmpty())
-            form.Preview();
-        else
-            form.close();
-    });
-}
-
-// --- the letterhead ---------------------------------------------------------------------------
-
-TSalaryLetterhead::TSalaryLetterhead(TRangeFrm& range)
-{
-    const TTvADODataSet& profile = range.UserInfoQry;
-    const auto value = [&](const char16_t* field) {
-        const TField* f = profile.Active() && !profile.IsEmpty() ? profile.FindField(QString::fromUtf16(field)) : nullptr;
-        return f ? f->asString().trimmed() : QString();
-    };
-    name = value(u"Name");
-    address = value(u"Address");
-    const QString number = value(u"VatNo");
-    vatNo = number.isEmpty() ? QString() : u"מס' עוסק מורשה: "_s + number;
-}
-
-void TSalaryLetterhead::addTo(TReportBand& band, double top)
-{
-    const double w = band.report().printableWidth();
-    QFont bold = band.report().font;
+    TReportBand& header = report.addBand(TReportBandKind::PageHeader, 24);
+    header.name = u"PageHeaderBand1"_s;
+    QFont bold = report.font;
     bold.setBold(true);
-    QFont small = band.report().font;
+    QFont small = report.font;
     small.setPointSizeF(9);
     const Qt::Alignment right = Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter;
-    m_name = &band.addLabel({w - 110, top, 110, 6}, name);
-    m_name->font = bold;
-    m_address = &band.addLabel({w - 110, top + 5, 110, 5}, address);
-    m_vatNo = &band.addLabel({w - 110, top + 10, 110, 5}, vatNo);
-    for (TReportLabel* label : {m_name, m_address, m_vatNo})
+    const TDataSet& profile = range.UserInfoQry;
+    TReportLabel* name = &header.addLabel({w - 110, 0, 110, 6}, UserInfoText(profile, u"Name"_s));
+    name->font = bold;
+    TReportLabel* address = &header.addLabel({w - 110, 5, 110, 5}, UserInfoText(profile, u"Address"_s));
+    TReportLabel* vatNo = &header.addLabel({w - 110, 10, 110, 5}, VatNoCaption(UserInfoText(profile, u"VatNo"_s)));
+    const std::array grower{name, address, vatNo};
+    for (TReportLabel* label : grower)
         label->alignment = right;
     const std::pair<double, QString> lines[] = {{0, u"תאריך: [DATE]"_s}, {5, u"דף מספר: [PAGENUMBER]"_s},
                                                 {10, u"שעת הדפסה: [TIME]"_s}};
     for (const auto& [y, pattern] : lines) {
-        TReportSysData& data = band.addSysData({0, top + y, 55, 5}, pattern);
+        TReportSysData& data = header.addSysData({0, y, 55, 5}, pattern);
         data.font = small;
         data.alignment = Qt::AlignLeft | Qt::AlignAbsolute | Qt::AlignVCenter;
     }
-}
-
-void TSalaryLetterhead::showFor(int userCode)
-{
-    const bool shown =
-        RegReadString(RegRoot::CurrentUser, userKey(userCode), u"DoNotPrintUserDetailsInWorkerSalaryR"_s) != u"1"_s;
-    for (TReportLabel* label : {m_name, m_address, m_vatNo})
-        if (label)
+    report.BeforePrint = [&rows, grower](TPageReport&) {
+        const int user = rows.Active() && !rows.IsEmpty() ? rows.FieldByName(u"UserCode"_s).asInteger() : 0;
+        const bool shown =
+            RegReadString(RegRoot::CurrentUser, userKey(user), u"DoNotPrintUserDetailsInWorkerSalaryR"_s) != u"1"_s;
+        for (TReportLabel* label : grower)
             label->enabled = shown;
+    };
+    return header;
 }
 
 // --- the hub's report button ----------------------------------------------------------------
@@ -164,6 +131,8 @@ void PrintSalaryReport(TData& data, TWorkersSeleryFrm& hub, TSalaryReportType ty
             report.Preview();
             return;
         }
+        // The form only carries the rows to the sheet: it goes once the sheet is written, or not.
+        const auto free = qScopeGuard([&report] { report.close(); });
         const QString file = SalaryExportFileName();
         report.ExportToSheet(file);
         opener().openUrl(QUrl::fromLocalFile(file));
@@ -174,7 +143,7 @@ void PrintSalaryReport(TData& data, TWorkersSeleryFrm& hub, TSalaryReportType ty
         if (range.ShowModal({TRangeKind::Workers}) != mrOk)
             return;
         // A choice the parameter cannot hold whole would print other workers than those chosen.
-        CheckCodeListFits(range.WorkersCodes, kWorkersSize);
+        CheckCodeListFits(range.WorkersCodes, kWorkersSize, kChoiceTooLong);
         TWorkersSeleryRFrm& report = WorkersSeleryRFrm ? *WorkersSeleryRFrm : *new TWorkersSeleryRFrm(range, &hub);
         report.SetReportType(int(type));
         if (!report.OpenMonth(connection, user, month, range.WorkersCodes)) {

@@ -10,6 +10,7 @@
 #include "framework/texts/langstrings.h"
 #include "framework/ui/dateedit.h"
 #include "framework/ui/questions.h"
+#include "framework/utils/commalist.h"
 
 #include <QButtonGroup>
 #include <QDateEdit>
@@ -164,7 +165,7 @@ void TWorkersHoursRoundFrm::BtnCommitClick()
         m_toDate->setFocus();
         throw TDbError(LangText(5283));
     }
-    CheckCodeListFits(WorkerList, kWorkersSize);
+    CheckCodeListFits(WorkerList, kWorkersSize, kChoiceTooLong);
     if (BiDiMessageDlg(LangText(5284), mtConfirmation, mbOK | mbCancel, 0) != mrOk)
         return;
     TTvADOStoredProc sp(connection(), u"SP22ARound_WorkersTimeSheet;1"_s);

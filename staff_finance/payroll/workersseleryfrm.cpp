@@ -16,6 +16,7 @@
 #include "framework/settings/installation.h"
 #include "framework/texts/langstrings.h"
 #include "framework/ui/questions.h"
+#include "framework/utils/commalist.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -390,8 +391,8 @@ void TWorkersSeleryFrm::SpeedButton1Click()
     range.DaysYear = month.year;
     if (range.ShowModal({TRangeKind::Workers, TRangeKind::Days}) != mrOk)
         return;
-    CheckCodeListFits(range.WorkersCodes, kToWorkersSize);
-    CheckCodeListFits(range.DaysCodes, kDaysSize);
+    CheckCodeListFits(range.WorkersCodes, kToWorkersSize, kChoiceTooLong);
+    CheckCodeListFits(range.DaysCodes, kDaysSize, kChoiceTooLong);
     if (range.WorkersCodes.isEmpty() && ask(mtConfirmation, mbYes | mbNo, LangText(5240)) != mrYes)
         return;
     if (range.DaysCodes.isEmpty() && ask(mtConfirmation, mbYes | mbNo, LangText(5241)) != mrYes)

@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QScopedValueRollback>
 #include <QSet>
 #include <QTableView>
 
@@ -63,33 +64,14 @@ bool sameHolding(const TField& vornNo, const TField& payingNo)
     return !vornNo.isNull() && !payingNo.isNull() && vornNo.asInteger() == payingNo.asInteger();
 }
 
-// The data module's general list on a calculation procedure of the month; closed, its
-// parameters dropped, however the calculation ends.
-struct TMonthSums {
-    TTvADODataSet& list;
-    TMonthSums(TTvADODataSet& general, const QString& procedure, const TPayrollMonth& month) : list(general)
-    {
-        list.Close();
-        list.CommandType = cmdStoredProc;
-        list.CommandText = procedure;
-        list.clearParams();
-        list.addParam(u"@PUser"_s, ftInteger, pdInput, userCode());
-        list.addParam(u"@PMonth"_s, ftInteger, pdInput, month.month);
-        list.addParam(u"@PYear"_s, ftInteger, pdInput, month.year);
-    }
-    ~TMonthSums()
-    {
-        list.Close();
-        list.clearParams();
-    }
-};
-
-// Turns the switch off for a bulk step and on again however it ends.
-struct SwitchOff {
-    bool& flag;
-    explicit SwitchOff(bool& f) : flag(f) { flag = false; }
-    ~SwitchOff() { flag = true; }
-};
+// A calculation procedure's rows of the month, read on a list of the calculation's own.
+void openMonthSums(TTvADOStoredProc& sums, const TPayrollMonth& month)
+{
+    sums.addParam(u"@PUser"_s, ftInteger, pdInput, userCode());
+    sums.addParam(u"@PMonth"_s, ftInteger, pdInput, month.month);
+    sums.addParam(u"@PYear"_s, ftInteger, pdInput, month.year);
+    sums.Open();
+}
 } // namespace
 
 TWorkersSeleryMainFrm::TWorkersSeleryMainFrm(TData& data, TWorkersSeleryFrm& hub, QWidget* parent)
@@ -385,6 +367,8 @@ void TWorkersSeleryMainFrm::lblCalculateClick()
                                   shown.FieldByName(u"VornPayingNo"_s).value()));
     }
 
+    // The data module's workers list follows the calculation, worker by worker, as the hub's
+    // current worker; its controls wait until the end.
     TTvADODataSet& workers = *m_data.WorkersQry;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     workers.DisableControls();
@@ -392,10 +376,9 @@ void TWorkersSeleryMainFrm::lblCalculateClick()
         QApplication::restoreOverrideCursor();
         workers.EnableControls();
     });
-    const TMonthSums calculation(*m_data.GenQrySP, u"SP24calc_WorkersSelerysC;1"_s, m_month);
-    TTvADODataSet& sums = calculation.list;
-    const SwitchOff off(Recalculate);
-    sums.Open();
+    TTvADOStoredProc sums(connection(), u"SP24calc_WorkersSelerysC;1"_s);
+    const QScopedValueRollback off(Recalculate, false);
+    openMonthSums(sums, m_month);
     for (sums.First(); !sums.Eof(); sums.Next()) {
         const QVariant worker = sums.FieldByName(u"WorkerCode"_s).value();
         const QVariant vornNo = sums.FieldByName(u"VornNo"_s).value();
@@ -442,10 +425,9 @@ void TWorkersSeleryMainFrm::lblRefreshAdvancesClick()
     rows.CheckBrowseMode();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
-    const TMonthSums calculation(*m_data.GenQrySP, u"SP24calc_Payments;1"_s, m_month);
-    TTvADODataSet& payments = calculation.list;
-    const SwitchOff off(Recalculate);
-    payments.Open();
+    TTvADOStoredProc payments(connection(), u"SP24calc_Payments;1"_s);
+    const QScopedValueRollback off(Recalculate, false);
+    openMonthSums(payments, m_month);
     QHash<int, double> advances;
     for (payments.First(); !payments.Eof(); payments.Next())
         advances.insert(payments.FieldByName(u"WorkerCode"_s).asInteger(), number(payments, u"InAdvance"_s));

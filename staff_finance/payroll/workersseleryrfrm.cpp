@@ -1,7 +1,8 @@
 #include "workersseleryrfrm.h"
 #include "salaryreports.h"
 
-#include "framework/db/connection.h"
+#include "framework/reports/reportparts.h"
+#include "framework/utils/dateparts.h"
 
 #include <QDate>
 
@@ -27,36 +28,24 @@ QRectF at(const Column& column, double top, double height = kSalaryLine)
     return {column.left, top, column.width, height};
 }
 
-QString timeText(const TField& field)
+// A worker's days of the month: the time sheet's fields, and the hours and weekday worked out.
+void setUpDays(TTvADODataSet& days)
 {
-    if (field.isNull())
-        return {};
-    const QDateTime t = field.asDateTime();
-    return t.date() == QDate(1899, 12, 30) ? QString() : t.toString(u"HH:mm"_s);
-}
-} // namespace
-
-TWorkersSeleryRFrm::TWorkersSeleryRFrm(TRangeFrm& range, QWidget* parent) : TTvBasicRptFrm(parent)
-{
-    WorkersSeleryRFrm = this;
-    setObjectName(u"WorkersSeleryRFrm"_s);
-    setAttribute(Qt::WA_DeleteOnClose);
-    SetUpMonthList(Qry1, u"Qry1"_s, u"SP24sB_WorkersFromWorkersSelerys;1"_s, true);
-    SetUpMonthList(TimeSheetQry, u"TimeSheetQry"_s, u"SP22s_WorkersTimeSheet;1"_s, false);
-    TimeSheetQry.addParam(u"@PWorker"_s, ftInteger, pdInput);
+    SetUpMonthList(days, u"TimeSheetQry"_s, u"SP22s_WorkersTimeSheet;1"_s, false);
+    days.addParam(u"@PWorker"_s, ftInteger, pdInput);
     for (const char16_t* name : {u"ADate", u"s1", u"e1", u"s2", u"e2", u"s3", u"e3"})
-        TimeSheetQry.addField(QString::fromUtf16(name), ftDateTime);
-    TimeSheetQry.addField(u"ADay"_s, ftInteger);
-    TimeSheetQry.addField(u"Holiday"_s, ftBoolean);
+        days.addField(QString::fromUtf16(name), ftDateTime);
+    days.addField(u"ADay"_s, ftInteger);
+    days.addField(u"Holiday"_s, ftBoolean);
     for (const char16_t* name : {u"TotRegular", u"TotExtra", u"TotExtra2", u"TotRegularForSelery", u"DaysOff",
                                  u"SicknessDays", u"OtherDays"})
-        TimeSheetQry.addField(QString::fromUtf16(name), ftFloat);
+        days.addField(QString::fromUtf16(name), ftFloat);
     for (const char16_t* name : {u"VornNo", u"VornPayingNo", u"ToatlDays"})
-        TimeSheetQry.addField(QString::fromUtf16(name), ftInteger);
+        days.addField(QString::fromUtf16(name), ftInteger);
     for (const char16_t* name : {u"CalcTotRegulat", u"CalcTotExtra", u"CalcTotExtra2"})
-        TimeSheetQry.addCalculatedField(QString::fromUtf16(name), ftFloat);
-    TimeSheetQry.addCalculatedField(u"DayOfWeek"_s, ftInteger);
-    TimeSheetQry.OnCalcFields = [](TDataSet& d) {
+        days.addCalculatedField(QString::fromUtf16(name), ftFloat);
+    days.addCalculatedField(u"DayOfWeek"_s, ftInteger);
+    days.OnCalcFields = [](TDataSet& d) {
         d.FieldByName(u"CalcTotRegulat"_s).setValue(d.FieldByName(u"TotRegular"_s).asFloat() * 24);
         d.FieldByName(u"CalcTotExtra"_s).setValue(d.FieldByName(u"TotExtra"_s).asFloat() * 24);
         d.FieldByName(u"CalcTotExtra2"_s).setValue(d.FieldByName(u"TotExtra2"_s).asFloat() * 24);
@@ -65,7 +54,25 @@ TWorkersSeleryRFrm::TWorkersSeleryRFrm(TRangeFrm& range, QWidget* parent) : TTvB
         d.FieldByName(u"DayOfWeek"_s)
             .setValue(date.isNull() ? QVariant() : QVariant(date.asDateTime().date().dayOfWeek() % 7 + 1));
     };
+}
 
+QString timeText(const TField& field)
+{
+    if (field.isNull())
+        return {};
+    const QDateTime t = field.asDateTime();
+    return t.date() == kDayZero ? QString() : t.toString(u"HH:mm"_s);
+}
+} // namespace
+
+TWorkersSeleryRFrm::TWorkersSeleryRFrm(TRangeFrm& range, QWidget* parent) : TTvBasicRptFrm(parent)
+{
+    WorkersSeleryRFrm = this;
+    setObjectName(u"WorkersSeleryRFrm"_s);
+    setAttribute(Qt::WA_DeleteOnClose);
+    previewWhenShown = true;   // opened as a screen of the registry
+    SetUpMonthList(Qry1, u"Qry1"_s, u"SP24sB_WorkersFromWorkersSelerys;1"_s, true);
+    setUpDays(m_noDays);
     SetUpMonthList(PaymentsQry, u"PaymentsQry"_s, u"SP23sA_workersPayments;1"_s, true);
 
     QR1.dataSet = &Qry1;
@@ -83,14 +90,8 @@ TWorkersSeleryRFrm::~TWorkersSeleryRFrm()
 
 void TWorkersSeleryRFrm::FormCreate(TRangeFrm& range)
 {
-    auto letterhead = std::make_shared<TSalaryLetterhead>(range);
-    lblName = letterhead->name;
-    lblAddress = letterhead->address;
-    lblVatNo = letterhead->vatNo;
     defineBands();
-    TReportBand& header = QR1.addBand(TReportBandKind::PageHeader, 24);
-    header.name = u"PageHeaderBand1"_s;
-    letterhead->addTo(header, 0);
+    TReportBand& header = AddSalaryPageHeader(QR1, range, Qry1);
     QFont heading = QR1.font;
     heading.setBold(true);
     heading.setPointSizeF(14);
@@ -98,10 +99,6 @@ void TWorkersSeleryRFrm::FormCreate(TRangeFrm& range)
     title.font = heading;
     title.alignment = Qt::AlignHCenter | Qt::AlignVCenter;
     header.addShape({0, 23, QR1.printableWidth(), 1}, TReportShape::HorizontalLine);
-    QR1.BeforePrint = [this, letterhead](TPageReport&) {
-        const int user = Qry1.Active() && !Qry1.IsEmpty() ? Qry1.FieldByName(u"UserCode"_s).asInteger() : 0;
-        letterhead->showFor(user);
-    };
 }
 
 QString TWorkersSeleryRFrm::text(const TDataSet& rows, const QString& fieldName) const
@@ -113,7 +110,6 @@ QString TWorkersSeleryRFrm::text(const TDataSet& rows, const QString& fieldName)
 
 void TWorkersSeleryRFrm::SetReportType(int type)
 {
-    m_reportType = type;
     m_detailsShown = type != 0;
     m_timeSheet->enabled = m_detailsShown;
     m_payments->enabled = m_detailsShown;
@@ -124,9 +120,9 @@ void TWorkersSeleryRFrm::SetReportType(int type)
 bool TWorkersSeleryRFrm::OpenMonth(TTvADOConnection& connection, int userCode, const TPayrollMonth& month,
                                    const QString& workers)
 {
-    m_connection = &connection;
     PaymentsQry.Close();
-    TimeSheetQry.Close();
+    showDays(m_noDays);
+    m_days.clear();
     if (m_detailsShown)
         OpenMonthList(PaymentsQry, connection, userCode, month, &workers);
     OpenMonthList(Qry1, connection, userCode, month, &workers);
@@ -136,21 +132,33 @@ bool TWorkersSeleryRFrm::OpenMonth(TTvADOConnection& connection, int userCode, c
 // On each worker's row: that worker's days and advances.
 void TWorkersSeleryRFrm::rowBeforePrint()
 {
-    if (!m_detailsShown || !m_connection)
+    if (!m_detailsShown)
         return;
-    TimeSheetQry.Close();
-    TimeSheetQry.setConnection(m_connection);
-    TimeSheetQry.ParamByName(u"@PUser"_s).setValue(Qry1.FieldByName(u"UserCode"_s).value());
-    TimeSheetQry.ParamByName(u"@PMonth"_s).setValue(Qry1.FieldByName(u"AMonth"_s).value());
-    TimeSheetQry.ParamByName(u"@PYear"_s).setValue(Qry1.FieldByName(u"Ayear"_s).value());
-    TimeSheetQry.ParamByName(u"@PWorker"_s).setValue(Qry1.FieldByName(u"WorkerCode"_s).value());
-    TimeSheetQry.Open();
-    TimeSheetQry.fetchAll();
-    TimeSheetQry.setConnection(nullptr);
-    PaymentsQry.setFilter(u"WorkerCode = "_s + QString::number(Qry1.FieldByName(u"WorkerCode"_s).asInteger()));
+    const int worker = Qry1.FieldByName(u"WorkerCode"_s).asInteger();
+    auto known = m_days.find(worker);
+    if (known == m_days.end()) {
+        auto days = std::make_unique<TTvADODataSet>();
+        setUpDays(*days);
+        days->setDetachedConnection(Qry1.DetachedConnection());
+        days->ParamByName(u"@PUser"_s).setValue(Qry1.FieldByName(u"UserCode"_s).value());
+        days->ParamByName(u"@PMonth"_s).setValue(Qry1.FieldByName(u"AMonth"_s).value());
+        days->ParamByName(u"@PYear"_s).setValue(Qry1.FieldByName(u"Ayear"_s).value());
+        days->ParamByName(u"@PWorker"_s).setValue(worker);
+        days->Open();
+        known = m_days.emplace(worker, std::move(days)).first;
+    }
+    showDays(*known->second);
+    PaymentsQry.setFilter(u"WorkerCode = "_s + QString::number(worker));
     PaymentsQry.setFiltered(true);
     // The advances' total closes the worker's hours: the days' total hours would repeat it.
     m_timeSheet->footer()->enabled = PaymentsQry.IsEmpty();
+}
+
+void TWorkersSeleryRFrm::showDays(TTvADODataSet& days)
+{
+    m_timeSheet->dataSet = &days;
+    for (TReportDBText* text : m_dayTexts)
+        text->dataSet = &days;
 }
 
 void TWorkersSeleryRFrm::defineBands()
@@ -184,7 +192,7 @@ void TWorkersSeleryRFrm::defineBands()
     };
 
     // The days of the time sheet.
-    m_timeSheet = &QR1.addSubDetail(TimeSheetQry, kSalaryLine);
+    m_timeSheet = &QR1.addSubDetail(m_noDays, kSalaryLine);
     m_timeSheet->name = u"SubDetailTimeSheet"_s;
     TReportBand& daysHeader = m_timeSheet->addHeader(10);
     daysHeader.name = u"TimeSheetHeader"_s;
@@ -213,21 +221,23 @@ void TWorkersSeleryRFrm::defineBands()
         TReportDBText& value = band.addDBText(at(column, 0), rows, field, mask);
         value.font = small;
         value.alignment = kLeft;
+        if (&rows == &m_noDays)
+            m_dayTexts.push_back(&value);
     };
-    cell(*m_timeSheet, kDate, TimeSheetQry, u"ADate"_s, u"dd/MM/yyyy"_s);
-    cell(*m_timeSheet, kDay, TimeSheetQry, u"DayOfWeek"_s);
+    cell(*m_timeSheet, kDate, m_noDays, u"ADate"_s, u"dd/MM/yyyy"_s);
+    cell(*m_timeSheet, kDay, m_noDays, u"DayOfWeek"_s);
     static const char16_t* const times[] = {u"s1", u"e1", u"s2", u"e2", u"s3", u"e3"};
     for (int i = 0; i < 6; ++i) {
         const QString field = QString::fromUtf16(times[i]);
-        m_timeSheet->addExpr(at(kTimes[i], 0), [this, field] { return timeText(TimeSheetQry.FieldByName(field)); })
-            .font = small;
+        const auto time = [this, field] { return timeText(m_timeSheet->dataSet->FieldByName(field)); };
+        m_timeSheet->addExpr(at(kTimes[i], 0), time).font = small;
     }
-    cell(*m_timeSheet, kRegular, TimeSheetQry, u"CalcTotRegulat"_s, kSalaryHours);
-    cell(*m_timeSheet, kForPayment, TimeSheetQry, u"TotRegularForSelery"_s, kSalaryHours);
-    cell(*m_timeSheet, kExtraA, TimeSheetQry, u"CalcTotExtra"_s, kSalaryHours);
-    cell(*m_timeSheet, kExtraB, TimeSheetQry, u"CalcTotExtra2"_s, kSalaryHours);
-    cell(*m_timeSheet, kVorn, TimeSheetQry, u"VornNo"_s);
-    cell(*m_timeSheet, kPays, TimeSheetQry, u"VornPayingNo"_s);
+    cell(*m_timeSheet, kRegular, m_noDays, u"CalcTotRegulat"_s, kSalaryHours);
+    cell(*m_timeSheet, kForPayment, m_noDays, u"TotRegularForSelery"_s, kSalaryHours);
+    cell(*m_timeSheet, kExtraA, m_noDays, u"CalcTotExtra"_s, kSalaryHours);
+    cell(*m_timeSheet, kExtraB, m_noDays, u"CalcTotExtra2"_s, kSalaryHours);
+    cell(*m_timeSheet, kVorn, m_noDays, u"VornNo"_s);
+    cell(*m_timeSheet, kPays, m_noDays, u"VornPayingNo"_s);
 
     TReportBand& daysFooter = m_timeSheet->addFooter(2 * kSalaryLine + 2);
     daysFooter.name = u"TimeSheetFooter"_s;
@@ -244,7 +254,8 @@ void TWorkersSeleryRFrm::defineBands()
     TReportLabel& totalDays = daysFooter.addLabel({0, 1 + kSalaryLine, 60, kSalaryLine}, u"Total days"_s);
     totalDays.font = smallBold;
     totalDays.alignment = kLeft;
-    TReportDBText& days = daysFooter.addDBText(at(kRegular, 1 + kSalaryLine), TimeSheetQry, u"ToatlDays"_s);
+    TReportDBText& days = daysFooter.addDBText(at(kRegular, 1 + kSalaryLine), m_noDays, u"ToatlDays"_s);
+    m_dayTexts.push_back(&days);
     days.font = smallBold;
     days.alignment = kLeft;
 
@@ -333,11 +344,5 @@ void TWorkersSeleryRFrm::defineBands()
     label(kPairs[4], money + 2 * kSalaryLine, u"Other days"_s);
     amount(kPairs[5], money + 2 * kSalaryLine, field(u"OtherDays"), kSalaryHours);
 
-    AddMakerFooter(QR1);
-}
-
-void TWorkersSeleryRFrm::showEvent(QShowEvent* event)
-{
-    TTvBasicRptFrm::showEvent(event);
-    PreviewInsteadOfShowing(*this, Qry1);
+    AddMakerFooter(QR1, small);
 }

@@ -7,6 +7,10 @@
 #include "framework/db/adodataset.h"
 #include "framework/reports/tvbasicrptfrm.h"
 
+#include <map>
+#include <memory>
+#include <vector>
+
 class TRangeFrm;
 class TTvADOConnection;
 
@@ -19,34 +23,30 @@ public:
 
     // One row per worker of the month ("SP24sB_WorkersFromWorkersSelerys;1").
     TTvADODataSet Qry1;
-    // The days of the row's worker ("SP22s_WorkersTimeSheet;1"), reopened on each row.
-    TTvADODataSet TimeSheetQry;
     // The advances of the chosen workers ("SP23sA_workersPayments;1"), filtered to the row's.
     TTvADODataSet PaymentsQry;
 
     // 0 the workers one after another without days and advances; 1 each on a page of its own
     // with them.
-    int ReportType() const { return m_reportType; }
     void SetReportType(int type);
     // Reads the statements of the month's chosen workers (a comma list, empty for all); false
     // when there are none.
     bool OpenMonth(TTvADOConnection& connection, int userCode, const TPayrollMonth& month, const QString& workers);
 
-    // The letterhead as filled at creation; hidden when the user's setting says so.
-    QString lblName, lblAddress, lblVatNo;
-
-protected:
-    // Opened as a screen of the registry, the report shows as its preview.
-    void showEvent(QShowEvent* event) override;
-
 private:
     void FormCreate(TRangeFrm& range);
     void defineBands();
     void rowBeforePrint();
+    // The days' bands print `days`.
+    void showDays(TTvADODataSet& days);
     QString text(const TDataSet& rows, const QString& fieldName) const;
 
-    TTvADOConnection* m_connection = nullptr;
-    int m_reportType = 1;
+    // The days of each worker of the month ("SP22s_WorkersTimeSheet;1"), read on the worker's
+    // first row and kept: a report laid out again (saved from its preview) reads none twice.
+    std::map<int, std::unique_ptr<TTvADODataSet>> m_days;
+    TTvADODataSet m_noDays;   // what the days' bands print before the first row's
+    std::vector<TReportDBText*> m_dayTexts;
+
     bool m_detailsShown = true;
     TReportBand* m_timeSheet = nullptr;
     TReportBand* m_payments = nullptr;

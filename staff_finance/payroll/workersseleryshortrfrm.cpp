@@ -3,6 +3,7 @@
 
 #include "framework/db/connection.h"
 #include "framework/forms/gridexport.h"
+#include "framework/reports/reportparts.h"
 #include "framework/ui/gridutils.h"
 
 using namespace Qt::StringLiterals;
@@ -64,6 +65,7 @@ TWorkersSeleryShortRFrm::TWorkersSeleryShortRFrm(TRangeFrm& range, QWidget* pare
     WorkersSeleryShortRFrm = this;
     setObjectName(u"WorkersSeleryShortRFrm"_s);
     setAttribute(Qt::WA_DeleteOnClose);
+    previewWhenShown = true;   // opened as a screen of the registry
     SetUpMonthList(Qry1, u"Qry1"_s, u"SP24s_WorkersFromWorkersSelerys;1"_s, false);
     QR1.dataSet = &Qry1;
     QR1.orientation = QPageLayout::Landscape;
@@ -110,10 +112,7 @@ void TWorkersSeleryShortRFrm::defineBands(TRangeFrm& range)
     const auto bonuses = [value] { return value(u"Bonuses"_s) + value(u"ExtraBonus"_s); };
     const auto balance = [value] { return value(u"TotalPayment"_s) - value(u"InAdvancePayments"_s); };
 
-    auto letterhead = std::make_shared<TSalaryLetterhead>(range);
-    TReportBand& header = QR1.addBand(TReportBandKind::PageHeader, 24);
-    header.name = u"PageHeaderBand1"_s;
-    letterhead->addTo(header, 0);
+    TReportBand& header = AddSalaryPageHeader(QR1, range, Qry1);
     TReportExpr& month = header.addExpr({0, 16, kWidth, 7}, [this] {
         return u"סיכום שעות עבודה לחודש: "_s + SalaryMonthText(m_month);
     });
@@ -121,9 +120,6 @@ void TWorkersSeleryShortRFrm::defineBands(TRangeFrm& range)
     heading.setPointSizeF(13);
     month.font = heading;
     month.alignment = Qt::AlignHCenter | Qt::AlignVCenter;
-    QR1.BeforePrint = [this, letterhead](TPageReport&) {
-        letterhead->showFor(Qry1.Active() && !Qry1.IsEmpty() ? Qry1.FieldByName(u"UserCode"_s).asInteger() : 0);
-    };
 
     // A group whenever the paying holding changes from the row before.
     TReportBand& group = QR1.addGroupHeader(u"VornPayingNo"_s, 20);
@@ -220,11 +216,5 @@ void TWorkersSeleryShortRFrm::defineBands(TRangeFrm& range)
     summary.name = u"SummaryBand1"_s;
     sums(summary, u"סה\"כ לדו\"ח"_s);
 
-    AddMakerFooter(QR1);
-}
-
-void TWorkersSeleryShortRFrm::showEvent(QShowEvent* event)
-{
-    TTvBasicRptFrm::showEvent(event);
-    PreviewInsteadOfShowing(*this, Qry1);
+    AddMakerFooter(QR1, small);
 }

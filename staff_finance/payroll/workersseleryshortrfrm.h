@@ -25,10 +25,6 @@ public:
     // The rows as a spreadsheet: the 21 columns under their captions.
     void ExportToSheet(const QString& fileName);
 
-protected:
-    // Opened as a screen of the registry, the report shows as its preview.
-    void showEvent(QShowEvent* event) override;
-
 private:
     void defineBands(TRangeFrm& range);
 

@@ -10,6 +10,7 @@
 #include "framework/texts/langstrings.h"
 #include "framework/ui/dateedit.h"
 #include "framework/ui/questions.h"
+#include "framework/utils/dateparts.h"
 #include "framework/utils/xmlutils.h"
 #include "services/soap/serviceerror.h"
 #include "services/vornwebservice/localworksheets.h"
@@ -25,6 +26,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QScopedValueRollback>
 #include <QStyle>
 #include <QTableView>
 #include <QToolButton>
@@ -71,21 +73,11 @@ enum Texts {
     kToday = 5367,
 };
 
-const QDate kDayZero(1899, 12, 30);
-
 // An unset time: empty, or day zero at midnight.
 bool isZero(const TField& field)
 {
     return field.isNull() || field.asDateTime() == WorkSheetDayZero();
 }
-
-// Restores a flag when the scope ends, also by an exception.
-struct FlagScope {
-    bool& flag;
-    bool saved;
-    FlagScope(bool& f, bool on) : flag(f), saved(f) { flag = on; }
-    ~FlagScope() { flag = saved; }
-};
 } // namespace
 
 TWorkersTimeSheetFrm::TWorkersTimeSheetFrm(TData& data, TWorkersSeleryFrm& hub, QWidget* parent)
@@ -255,13 +247,12 @@ void TWorkersTimeSheetFrm::FormCreate()
     TTvBasicGridFrm::FormCreate();
     ReadingXml = false;
     btnCommit()->setText(text(kSaveAndExit));
-    TTvADODataSet& workers = *m_data.WorkersQry;
-    workers.ParamByName(u"@PUser"_s).setValue(userCode());
-    if (!workers.Active())
-        workers.Open();
+    // The data module's list takes the user as it opens.
+    if (!m_data.WorkersQry->Active())
+        m_data.WorkersQry->Open();
     if (!m_data.WorkersGroupsQry->Active())
         m_data.WorkersGroupsQry->Open();
-    const FlagScope loading(Loading, true);
+    const QScopedValueRollback loading(Loading, true);
     LoadMonth();
 }
 
@@ -323,7 +314,7 @@ void TWorkersTimeSheetFrm::LoadMonth()
 void TWorkersTimeSheetFrm::ReadSheetXml(const QString& xml)
 {
     TTvADODataSet& rows = Qry1();
-    const FlagScope reading(ReadingXml, true);
+    const QScopedValueRollback reading(ReadingXml, true);
     const auto is = [](const QString& name, const char16_t* field) {
         return name.compare(QString::fromUtf16(field), Qt::CaseInsensitive) == 0;
     };
@@ -405,13 +396,13 @@ QDateTime TWorkersTimeSheetFrm::fullDayHours(const QDate& date, bool saturdayIsO
 void TWorkersTimeSheetFrm::Qry1NewRecord()
 {
     TTvADODataSet& rows = Qry1();
-    const FlagScope keepUnset(m_keepUnset, true);
+    const QScopedValueRollback keepUnset(m_keepUnset, true);
     rows.FieldByName(u"UserCode"_s).setValue(userCode());
     rows.FieldByName(u"WorkerCode"_s).setValue(m_workerCode);
     rows.FieldByName(u"VornNo"_s).setValue(m_vornNo);
     rows.FieldByName(u"VornPayingNo"_s).setValue(MainFrm ? MainFrm->GrowerCode : 0);
     {
-        const FlagScope setting(SettingHoliday, true);
+        const QScopedValueRollback setting(SettingHoliday, true);
         rows.FieldByName(u"Holiday"_s).setValue(false);
     }
     rows.FieldByName(u"AYear"_s).setValue(m_month.year);
@@ -456,7 +447,7 @@ void TWorkersTimeSheetFrm::Qry1HolidayChange()
 {
     if (SettingHoliday)
         return;
-    const FlagScope setting(SettingHoliday, true);
+    const QScopedValueRollback setting(SettingHoliday, true);
     TTvADODataSet& rows = Qry1();
     TField& hours = rows.FieldByName(u"HoursInDay"_s);
     if (rows.FieldByName(u"Holiday"_s).asBoolean()) {
@@ -580,7 +571,7 @@ void TWorkersTimeSheetFrm::AppendOutsideDay()
 void TWorkersTimeSheetFrm::moveEmptyIntervals()
 {
     TTvADODataSet& rows = Qry1();
-    const FlagScope keepUnset(m_keepUnset, true);
+    const QScopedValueRollback keepUnset(m_keepUnset, true);
     rows.DisableControls();
     auto enable = qScopeGuard([&] { rows.EnableControls(); });
     const auto& names = WorkSheetTimeNames();
@@ -686,11 +677,11 @@ void TWorkersTimeSheetFrm::Label1Click()
     QApplication::setOverrideCursor(Qt::WaitCursor);
     auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
     {
-        const FlagScope keepOpen(KeepOpen, true);
+        const QScopedValueRollback keepOpen(KeepOpen, true);
         btnCommitClick();
     }
     Qry1().Close();
-    const FlagScope loading(Loading, true);
+    const QScopedValueRollback loading(Loading, true);
     LoadMonth();
 }
 
@@ -698,15 +689,12 @@ void TWorkersTimeSheetFrm::btnRetryClick()
 {
     if (btnCommit()->isEnabled())
         saveMonth();
-    TTvADODataSet& workers = *m_data.WorkersQry;
-    if (!workers.Active()) {
-        workers.ParamByName(u"@PUser"_s).setValue(userCode());
-        workers.Open();
-    }
+    if (!m_data.WorkersQry->Active())
+        m_data.WorkersQry->Open();
     if (m_hub && m_hub->WorkersQry().Active())
         m_hub->WorkersQry().Locate(u"Code"_s, m_workerCode);
     {
-        const FlagScope loading(Loading, true);
+        const QScopedValueRollback loading(Loading, true);
         LoadMonth();
     }
     btnCommit()->setEnabled(false);
@@ -815,6 +803,6 @@ void TWorkersTimeSheetFrm::edtDateChange()
     if (rows.State() == dsBrowse)
         rows.Edit();
     // Cleared, the time is unset; any other value keeps its own date.
-    const FlagScope keepUnset(m_keepUnset, true);
+    const QScopedValueRollback keepUnset(m_keepUnset, true);
     f.setValue(value);
 }

@@ -2,11 +2,8 @@
 
 #include "framework/data/dm.h"
 #include "framework/forms/formhelpers.h"
-#include "framework/session/globals.h"
+#include "framework/reports/reportparts.h"
 #include "framework/texts/langstrings.h"
-#include "framework/ui/questions.h"
-
-#include <QTimer>
 
 using namespace Qt::StringLiterals;
 
@@ -22,19 +19,9 @@ constexpr Column kDescription{50, 70};
 constexpr Column kCount{120, 30};
 
 // The layout is drawn from the right edge; a left-to-right language reads it mirrored.
-QRectF side(double pageWidth, const QRectF& r)
-{
-    return IsRightToLeft ? r : QRectF(pageWidth - r.right(), r.top(), r.width(), r.height());
-}
-
 QRectF at(double pageWidth, const Column& column, double top)
 {
-    return side(pageWidth, {pageWidth - column.right - column.width, top, column.width, kLine});
-}
-
-Qt::Alignment leading()
-{
-    return (IsRightToLeft ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute | Qt::AlignVCenter;
+    return LanguageSide(pageWidth, {pageWidth - column.right - column.width, top, column.width, kLine});
 }
 } // namespace
 
@@ -42,6 +29,7 @@ TExportDataRFrm::TExportDataRFrm(TData& data, QWidget* parent) : TTvBasicRptFrm(
 {
     setObjectName(u"ExportDataRFrm"_s);
     setAttribute(Qt::WA_DeleteOnClose);
+    previewWhenShown = true;   // the screen tour opens it on its own
     setWindowTitle(LangText(6350));
     const int user = FormHelpers::userCode();
     for (TTvADODataSet* q : {&RunQry, &Qry1}) {
@@ -61,21 +49,12 @@ TExportDataRFrm::TExportDataRFrm(TData& data, QWidget* parent) : TTvBasicRptFrm(
         lblUserName = profile->FieldByName(u"Name"_s).asString().trimmed();
     }
     QR1.dataSet = &Qry1;
-    QR1.direction = IsRightToLeft ? Qt::RightToLeft : Qt::LeftToRight;
+    QR1.direction = LanguageDirection();
     QR1.title = LangText(6350);
     defineBands();
 }
 
 TExportDataRFrm::~TExportDataRFrm() = default;
-
-void TExportDataRFrm::showEvent(QShowEvent* event)
-{
-    TTvBasicRptFrm::showEvent(event);
-    QTimer::singleShot(0, this, [this] {
-        hide();
-        runGuarded([this] { Preview(); });
-    });
-}
 
 QString TExportDataRFrm::run(const QString& fieldName) const
 {
@@ -102,18 +81,19 @@ void TExportDataRFrm::defineBands()
     title.name = u"TitleBand1"_s;
     title.addLabel({0, 0, w, 10}, LangText(6351)).font = heading;
     const auto pair = [&](double top, int caption, std::function<QString()> value, double right = 0) {
-        title.addLabel(side(w, {w - right - 40, top, 40, kLine}), LangText(caption)).font = bold;
-        TReportExpr& e = title.addExpr(side(w, {w - right - 100, top, 58, kLine}), std::move(value));
-        e.alignment = leading();
+        title.addLabel(LanguageSide(w, {w - right - 40, top, 40, kLine}), LangText(caption)).font = bold;
+        TReportExpr& e = title.addExpr(LanguageSide(w, {w - right - 100, top, 58, kLine}), std::move(value));
+        e.alignment = LanguageLeading();
         return &e;
     };
     pair(12, 6352, [this] { return lblVatNo; });
     pair(12 + kLine, 6353, [this] { return lblUserName; });
     pair(12 + 2 * kLine, 6354, [this] { return run(u"FromDate"_s); });
     pair(12 + 3 * kLine, 6355, [this] { return run(u"ToDate"_s); });
-    title.addLabel(side(w, {w - 40, 12 + 4 * kLine, 40, kLine}), LangText(6356)).font = bold;
-    TReportExpr& path = title.addExpr(side(w, {0, 12 + 4 * kLine, w - 42, kLine}), [this] { return run(u"CreatePath"_s); });
-    path.alignment = leading();
+    title.addLabel(LanguageSide(w, {w - 40, 12 + 4 * kLine, 40, kLine}), LangText(6356)).font = bold;
+    TReportExpr& path =
+        title.addExpr(LanguageSide(w, {0, 12 + 4 * kLine, w - 42, kLine}), [this] { return run(u"CreatePath"_s); });
+    path.alignment = LanguageLeading();
     path.wordWrap = true;
     title.addLabel({0, 12 + 5 * kLine + 2, w, kLine}, LangText(6357)).font = bold;
     title.addLabel({0, 12 + 6 * kLine + 2, w, kLine}, LangText(6358));
@@ -129,17 +109,17 @@ void TExportDataRFrm::defineBands()
 
     TReportBand& detail = QR1.addBand(TReportBandKind::Detail, kLine);
     detail.name = u"DetailBand1"_s;
-    detail.addDBText(at(w, kCode, 0), Qry1, u"RecordCode"_s).alignment = leading();
-    detail.addDBText(at(w, kDescription, 0), Qry1, u"DocDes"_s).alignment = leading();
-    detail.addDBText(at(w, kCount, 0), Qry1, u"RecordsNo"_s).alignment = leading();
+    detail.addDBText(at(w, kCode, 0), Qry1, u"RecordCode"_s).alignment = LanguageLeading();
+    detail.addDBText(at(w, kDescription, 0), Qry1, u"DocDes"_s).alignment = LanguageLeading();
+    detail.addDBText(at(w, kCount, 0), Qry1, u"RecordsNo"_s).alignment = LanguageLeading();
 
     // The program, its registration and when the files were made.
     TReportBand& summary = QR1.addBand(TReportBandKind::Summary, 4 * kLine + 6);
     summary.name = u"SummaryBand1"_s;
     summary.addShape({0, 1, w, 1}, TReportShape::HorizontalLine);
     const auto line = [&](double top, int caption, std::function<QString()> value) {
-        summary.addLabel(side(w, {w - 60, top, 60, kLine}), LangText(caption)).font = bold;
-        summary.addExpr(side(w, {w - 140, top, 78, kLine}), std::move(value)).alignment = leading();
+        summary.addLabel(LanguageSide(w, {w - 60, top, 60, kLine}), LangText(caption)).font = bold;
+        summary.addExpr(LanguageSide(w, {w - 140, top, 78, kLine}), std::move(value)).alignment = LanguageLeading();
     };
     line(4, 6364, [] { return LangText(6365); });
     line(4 + kLine, 6366, [this] { return run(u"RegTaxCode"_s); });

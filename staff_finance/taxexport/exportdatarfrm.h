@@ -21,10 +21,6 @@ public:
     QString lblVatNo;
     QString lblUserName;
 
-protected:
-    // Shown on its own (the screen tour), it previews its report.
-    void showEvent(QShowEvent* event) override;
-
 private:
     void defineBands();
     QString run(const QString& fieldName) const;

@@ -21,11 +21,6 @@ namespace {
 constexpr int kPropertyLength = 10;   // the server's @PPropt
 constexpr int kPathLength = 100;      // the run record's @CreatePath
 
-QString twoDigits(int value)
-{
-    return QString::number(value).rightJustified(2, u'0');
-}
-
 QString text(int number)
 {
     return MessageText(number);
@@ -64,6 +59,7 @@ TOpenFormatExport::TOpenFormatExport(TTvADOConnection& connection, const OpenFor
     const QDate day = request.now.date();
     const QTime time = request.now.time();
     YY = QString::number(day.year() - 2000).rightJustified(2, u'0');
+    const auto twoDigits = [](int value) { return PadLeft(QString::number(value), 2, u'0'); };
     MM = twoDigits(day.month());
     DD = twoDigits(day.day());
     hh = twoDigits(time.hour());
@@ -210,7 +206,7 @@ void TOpenFormatExport::writeFiles(const QByteArray& ini, const QByteArray& bkmv
         if (QFileInfo(folder).isDir())
             continue;
         if (!QDir().mkdir(folder))
-            throw TDbError(u"Directory Not create\n"_s + folder);
+            throw TDbError(text(6319).arg(folder));
         m_madeFolders.prepend(folder);
     }
     const QDir run(runFolder());
@@ -234,8 +230,6 @@ void TOpenFormatExport::writeFiles(const QByteArray& ini, const QByteArray& bkmv
             throw TDbError(text(6318).arg(run.filePath(name), QString::fromStdString(error.message())));
         m_writtenFiles << run.filePath(name);
     }
-    if (!QFileInfo(run.filePath(u"BKMVDATA.txt"_s)).isFile())
-        throw TDbError(u"File "_s + run.filePath(u"BKMVDATA.txt"_s) + u" not found"_s);
 }
 
 void TOpenFormatExport::recordRun()

@@ -1,6 +1,7 @@
 #include "sendrbasefrm.h"
 
 #include "framework/db/dberror.h"
+#include "framework/reports/reportparts.h"
 #include "framework/session/settingskeys.h"
 #include "framework/settings/registry.h"
 #include "framework/texts/langstrings.h"
@@ -286,24 +287,17 @@ void TSendRBaseFrm::buildPageFooter()
         notice.font = fontOf(QR1.font, 11, true);
         notice.alignment = Qt::AlignHCenter | Qt::AlignVCenter;
     }
-    TReportLabel& maker = footer.addLabel({0, 18, w, 5}, u"טברניל - הוורן"_s);
-    maker.font = fontOf(QR1.font, 8);
-    maker.alignment = Qt::AlignHCenter | Qt::AlignVCenter;
+    AddMakerLine(footer, {0, 18, w, 5}, fontOf(QR1.font, 8));
 }
 
 // --- handlers --------------------------------------------------------------------------------------
 
 void TSendRBaseFrm::FormCreate(const TDataSet& profile)
 {
-    const bool known = profile.Active() && !profile.IsEmpty();
-    const auto text = [&](const char16_t* field) {
-        return known ? profile.FieldByName(QString::fromUtf16(field)).asString().trimmed() : QString();
-    };
-    lblName->caption = text(u"Name");
-    lblAddress->caption = text(u"Address");
-    lblTel->caption = text(u"Tel1");
-    const QString vatNo = text(u"VatNo");
-    lblVatNo->caption = vatNo.isEmpty() ? QString() : u"מס' עוסק מורשה: "_s + vatNo;
+    lblName->caption = UserInfoText(profile, u"Name"_s);
+    lblAddress->caption = UserInfoText(profile, u"Address"_s);
+    lblTel->caption = UserInfoText(profile, u"Tel1"_s);
+    lblVatNo->caption = VatNoCaption(UserInfoText(profile, u"VatNo"_s));
 }
 
 int TSendRBaseFrm::marketerCode() const

@@ -13,12 +13,14 @@
 #include "framework/db/dberror.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QDate>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QPainter>
+#include <QPointer>
 #include <QProcess>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -424,6 +426,63 @@ TEST(TvBasicRptFrm, ClosingThePreviewClosesTheHolder)
     holder.Preview();
     EXPECT_EQ(previewPages, 3);   // 10.6 mm + 60 × 10 mm over 277 mm pages
     EXPECT_FALSE(holder.isVisible());
+}
+
+// A holder the screen registry opens is shown on its own: it shows its preview instead, and is
+// gone after it, also when there was nothing to print or the preview failed.
+TEST(TvBasicRptFrm, ShownOnItsOwnItShowsItsPreviewInsteadAndIsGoneAfter)
+{
+    struct Holder : TTvBasicRptFrm {
+        Holder()
+        {
+            previewWhenShown = true;
+            setAttribute(Qt::WA_DeleteOnClose);
+        }
+    };
+    struct Case {
+        const char* name;
+        int rows;
+        bool printIfEmpty;
+        bool fails;
+        int previews;
+    };
+    const Case cases[] = {
+        {"rows", 2, false, false, 1},
+        {"no rows", 0, false, false, 0},
+        {"no rows, printed even so", 0, true, false, 1},
+        {"the preview fails", 2, false, true, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedQuestions questions;
+        int previews = 0;
+        questions.dialogHandler = [&](QDialog& dialog) {
+            EXPECT_NE(qobject_cast<QPrintPreviewDialog*>(&dialog), nullptr);
+            ++previews;
+            if (c.fails)
+                throw TDbError(u"המדפסת אינה זמינה"_s);
+            return int(QDialog::Rejected);
+        };
+        TDataSet rows;
+        rows.addField(u"Code"_s, ftInteger);
+        rows.CreateDataSet();
+        for (int i = 1; i <= c.rows; ++i) {
+            rows.Append();
+            rows.FieldByName(u"Code"_s).setValue(i);
+            rows.Post();
+        }
+        QPointer<Holder> holder = new Holder;
+        holder->QR1.dataSet = &rows;
+        holder->QR1.printIfEmpty = c.printIfEmpty;
+        holder->QR1.addBand(TReportBandKind::Detail, 10).addDBText({0, 0, 50, 10}, rows, u"Code"_s);
+        holder->show();
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(previews, c.previews);
+        EXPECT_TRUE(holder.isNull());
+        EXPECT_EQ(questions.errors.size(), c.fails ? 1 : 0);
+        delete holder.data();
+    }
 }
 
 TEST_F(PageReportTest, PrintingToAPrinterByNameGoesThroughTheSeamWithItsCopies)

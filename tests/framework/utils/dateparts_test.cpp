@@ -31,3 +31,9 @@ TEST(DateParts, MonthBoundsAndParts)
     EXPECT_FALSE(LastDayOfMonth(QDateTime()).isValid());
     EXPECT_EQ(YearOfDate(QDate()), 0);
 }
+
+TEST(DateParts, DayZeroIsTheLastDayButOneOf1899)
+{
+    EXPECT_EQ(kDayZero, QDate(1899, 12, 30));
+    EXPECT_EQ(TimeOfDay(QTime(6, 30)), QDateTime(QDate(1899, 12, 30), QTime(6, 30)));
+}

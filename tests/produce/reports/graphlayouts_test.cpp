@@ -121,3 +121,30 @@ TEST_F(GraphLayoutsTest, TheGrapeSizeReportPrintsTheDealerLineOnlyWithANumber)
         delete report;
     }
 }
+
+// The graphs' texts are the user's language's: in English the page reads from the left, the
+// grower at its left edge; in Hebrew at its right.
+TEST_F(GraphLayoutsTest, TheGrowerStandsAtTheReadingStartOfTheLanguage)
+{
+    growerDetails(u"512345678"_s);
+    for (const int lang : {1, 2}) {
+        SCOPED_TRACE(lang);
+        Lang = lang;
+        IsRightToLeft = lang == 1;
+        auto* plots = new TGraph001MarketingResultsFrm;
+        EXPECT_EQ(plots->QR1.direction, lang == 1 ? Qt::RightToLeft : Qt::LeftToRight);
+        open(plots->Qry1, graphParams(2));
+        const QString path = m_pdfs.filePath(u"plots%1.pdf"_s.arg(lang));
+        ASSERT_TRUE(plots->QR1.exportPdf(path));
+        delete plots;
+        bool found = false;
+        for (const QString& line : pdfPages(path).value(0).split(u'\n')) {
+            if (!compact(line).contains(u"משקגדעון"_s))
+                continue;
+            found = true;
+            const qsizetype start = line.indexOf(QRegularExpression(u"\\S"_s));
+            EXPECT_EQ(start < line.size() / 2, lang == 2) << qPrintable(line);
+        }
+        EXPECT_TRUE(found);
+    }
+}

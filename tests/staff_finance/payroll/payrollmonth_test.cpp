@@ -4,6 +4,7 @@
 
 #include "framework/db/dberror.h"
 #include "framework/session/globals.h"
+#include "framework/utils/commalist.h"
 
 #include <gtest/gtest.h>
 
@@ -39,8 +40,8 @@ TEST(PayrollMonthTest, YearMustBeANumberAndListsMustFit)
             EXPECT_EQ(e.userText(), u"השנה \"%1\" אינה מספר"_s.arg(bad));
         }
     }
-    EXPECT_NO_THROW(CheckCodeListFits(QString(1000, u'1'), 1000));
-    EXPECT_THROW(CheckCodeListFits(QString(1001, u'1'), 1000), TDbError);
+    EXPECT_NO_THROW(CheckCodeListFits(QString(1000, u'1'), 1000, kChoiceTooLong));
+    EXPECT_THROW(CheckCodeListFits(QString(1001, u'1'), 1000, kChoiceTooLong), TDbError);
     EXPECT_DOUBLE_EQ(DayFraction(QTime(6, 0)), 0.25);
     EXPECT_NEAR(DayFraction(QTime(5, 31)), 0.229861, 1e-6);
 }

@@ -82,11 +82,14 @@ TEST_F(SalaryReportsTest, DetailedStatementPrintsTheDaysAndAdvancesAWorkerHasEac
     const QStringList pages = print(2025, 3, TSalaryReportType::Detailed);
     ASSERT_EQ(pages.size(), 3);
     EXPECT_EQ(paramValue(lastCall(u"SP24sB_WorkersFromWorkersSelerys;1"_s), u"@PWorkers"_s), QVariant(u""_s));
-    // Each worker's days are read on the worker's row (at each layout of the report).
+    // Each worker's days are read on the worker's row, once, though the report was laid out for
+    // its preview and again for the PDF.
     QSet<int> sheets;
-    for (const DbCallRecord& call : callsOf(u"SP22s_WorkersTimeSheet;1"_s))
+    const QList<DbCallRecord> sheetCalls = callsOf(u"SP22s_WorkersTimeSheet;1"_s);
+    for (const DbCallRecord& call : sheetCalls)
         sheets.insert(paramValue(call, u"@PWorker"_s).toInt());
     EXPECT_EQ(sheets, (QSet<int>{2, 5, 10}));
+    EXPECT_EQ(sheetCalls.size(), 3);
     EXPECT_EQ(callsOf(u"SP23sA_workersPayments;1"_s).size(), 1);
     struct Case {
         const char* name;
@@ -212,6 +215,7 @@ TEST_F(SalaryReportsTest, SpreadsheetHoldsTheTwentyOneCaptionsOverTheRowsAndAnEm
     }
 
     print(2025, 3, TSalaryReportType::TotalsToSheet);
+    EXPECT_EQ(WorkersSeleryShortRFrm, nullptr);   // the form that carried the rows is gone
     ASSERT_TRUE(QFile::exists(file));
     ASSERT_EQ(opener.opened.size(), 1);
     EXPECT_EQ(opener.opened[0], QUrl::fromLocalFile(file));
