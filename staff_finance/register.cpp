@@ -5,6 +5,7 @@
 #include "budget/budgetclausesperuserfrm.h"
 #include "budget/invoicesubjectsfrm.h"
 #include "clients/clientsfrm.h"
+#include "expenses/invoicedividefrm.h"
 #include "invoices/invoiceasist1frm.h"
 #include "invoices/invoicefrm.h"
 #include "payroll/workersdaysofffrm.h"
@@ -130,6 +131,20 @@ void registerStaffFinanceScreens(ScreenRegistry& registry)
     registry.registerScreen(u"TBankDiaryFromInvoiceFrm"_s, [](TTvADOConnection&, QWidget* parent) -> QWidget* {
         return BankDiaryFromInvoiceFrm ? BankDiaryFromInvoiceFrm : new TBankDiaryFromInvoiceFrm(*Data, parent);
     });
+    // The division of a cost among plots, one at a time: a maintenance action (ExpenseType 6), a
+    // supplier invoice (7) or a manual expense (8, ExpenseSerial 0 for a new one), with the total
+    // to divide (Amount), the date of new rows (ADate), the source's owner (ExpenseSource) and
+    // the expenses list's mode (FromExpensesList, with its season in SeasonCode).
+    registry.registerScreenWithArgs(
+        u"TInvoiceDivideFrm"_s, [](TTvADOConnection&, const QVariantMap& args, QWidget* parent) -> QWidget* {
+            if (InvoiceDivideFrm)
+                return InvoiceDivideFrm;
+            return TInvoiceDivideFrm::CreateForExpense(
+                parent, args.value(u"ExpenseType"_s, TInvoiceDivideFrm::kManualExpense).toInt(),
+                args.value(u"ExpenseSerial"_s, 0).toInt(), args.value(u"Amount"_s, 0.0).toDouble(),
+                args.value(u"ADate"_s, QDate::currentDate()).toDate(), args.value(u"ExpenseSource"_s, 0).toInt(),
+                args.value(u"FromExpensesList"_s, true).toBool(), args.value(u"SeasonCode"_s, 0).toInt());
+        });
     registry.registerScreen(u"TWorkersPowerFrm"_s, [](TTvADOConnection& connection, QWidget* parent) -> QWidget* {
         return WorkersPowerFrm ? WorkersPowerFrm : new TWorkersPowerFrm(connection, parent);
     });

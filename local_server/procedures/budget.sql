@@ -83,4 +83,11 @@ SELECT raise_error(CASE WHEN session_lang() = 2
                              || ', עדיין רשומות בו: תשומות (' || count(*) || ')' END)
 FROM Products WHERE UserCode = @PUser AND BudgetClauseCode = @PSerial
 HAVING count(*) > 0;
+SELECT raise_error(CASE WHEN session_lang() = 2
+                        THEN 'The clause ' || (SELECT Name FROM BudgetClauses WHERE UserCode = @PUser AND UserSerial = @PSerial)
+                             || ' cannot be deleted, it still has: expenses (' || count(*) || ')'
+                        ELSE 'לא ניתן למחוק את הסעיף ' || (SELECT Name FROM BudgetClauses WHERE UserCode = @PUser AND UserSerial = @PSerial)
+                             || ', עדיין רשומות בו: הוצאות (' || count(*) || ')' END)
+FROM ExpenseRows WHERE UserCode = @PUser AND BudgetClauseCode = @PSerial
+HAVING count(*) > 0;
 DELETE FROM BudgetClauses WHERE UserCode = @PUser AND UserSerial = @PSerial;

@@ -172,6 +172,9 @@ WHERE NOT EXISTS (SELECT 1 FROM Seasons WHERE UserCode = @PUser AND Code = @PCod
 SELECT CASE WHEN @PLangCode = 2 THEN 'A season that has plots cannot be deleted'
             ELSE 'לא ניתן למחוק עונה שיש בה חלקות' END AS "@PError"
 WHERE EXISTS (SELECT 1 FROM Fields WHERE UserCode = @PUser AND AYear = @PCode);
+SELECT CASE WHEN @PLangCode = 2 THEN 'A season that has expenses cannot be deleted'
+            ELSE 'לא ניתן למחוק עונה שיש בה הוצאות' END AS "@PError"
+WHERE EXISTS (SELECT 1 FROM Expenses WHERE UserCode = @PUser AND SeasonCode = @PCode);
 DELETE FROM Seasons WHERE UserCode = @PUser AND Code = @PCode;
 
 -- Plots --------------------------------------------------------------------------------------------
@@ -255,7 +258,9 @@ WITH Refs (Pos, Hebrew, English, Records) AS (
     SELECT 9, 'שיוכים לחלקות קוורביין', 'Quorvane plot mappings',
            (SELECT count(*) FROM QuorvaneFieldsSync WHERE FieldCode = @PCode)
     UNION ALL
-    SELECT 10, 'משטחי ענבים', 'grape pallets', (SELECT count(*) FROM ZjPallets WHERE FieldCode = @PCode))
+    SELECT 10, 'משטחי ענבים', 'grape pallets', (SELECT count(*) FROM ZjPallets WHERE FieldCode = @PCode)
+    UNION ALL
+    SELECT 11, 'הוצאות', 'expenses', (SELECT count(*) FROM Expenses WHERE FieldCode = @PCode))
 SELECT CASE WHEN session_lang() = 2
             THEN 'Plot ' || (SELECT FieldNo FROM Fields WHERE Code = @PCode) || ' cannot be deleted, it still has: '
                  || group_concat(English || ' (' || Records || ')', ', ')
@@ -323,12 +328,13 @@ SELECT * FROM (
 ORDER BY CAST(FieldNo AS INTEGER), FieldNo, Code;
 
 -- procedure SP103s_TypesFromFields;1
--- The varieties of the user's plots in the season.
+-- The varieties of the user's plots in the season, of one family when @FamilyCode names one.
 SELECT t.Code AS TypeCode, t.Name AS LuType, t.EngName AS LuTypeEng,
        CASE WHEN @PLang = 2 THEN coalesce(t.EngName, t.Name) ELSE t.Name END AS Name,
        t.Pic, t.FamilyCode
 FROM Types t
 WHERE t.Code IN (SELECT TypeCode FROM Fields WHERE UserCode = @PUser AND AYear = @PYear)
+  AND (coalesce(@FamilyCode, 0) = 0 OR t.FamilyCode = @FamilyCode)
 ORDER BY Name;
 
 -- procedure SPLsl_GrowersFamilies;1
