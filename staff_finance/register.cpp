@@ -5,7 +5,9 @@
 #include "budget/budgetclausesperuserfrm.h"
 #include "budget/invoicesubjectsfrm.h"
 #include "clients/clientsfrm.h"
+#include "expenses/expensesfrm.h"
 #include "expenses/invoicedividefrm.h"
+#include "expenses/tam1frm.h"
 #include "invoices/invoiceasist1frm.h"
 #include "invoices/invoicefrm.h"
 #include "payroll/workersdaysofffrm.h"
@@ -145,6 +147,13 @@ void registerStaffFinanceScreens(ScreenRegistry& registry)
                 args.value(u"ADate"_s, QDate::currentDate()).toDate(), args.value(u"ExpenseSource"_s, 0).toInt(),
                 args.value(u"FromExpensesList"_s, true).toBool(), args.value(u"SeasonCode"_s, 0).toInt());
         });
+    // The expenses diary and the price update of the diaries.
+    registry.registerScreen(u"TExpensesFrm"_s, [](TTvADOConnection&, QWidget* parent) -> QWidget* {
+        return ExpensesFrm ? ExpensesFrm : new TExpensesFrm(*Data, parent);
+    });
+    registry.registerScreen(u"TTam1Frm"_s, [](TTvADOConnection&, QWidget* parent) -> QWidget* {
+        return Tam1Frm ? Tam1Frm : new TTam1Frm(*Data, parent);
+    });
     registry.registerScreen(u"TWorkersPowerFrm"_s, [](TTvADOConnection& connection, QWidget* parent) -> QWidget* {
         return WorkersPowerFrm ? WorkersPowerFrm : new TWorkersPowerFrm(connection, parent);
     });

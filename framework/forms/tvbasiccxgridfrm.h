@@ -49,12 +49,12 @@ public:
     const QString& layoutKey() const { return m_layoutKey; }
 
     // Published handlers.
-    void FormActivate();
+    virtual void FormActivate();
     void FormDeactivate();
     void FormResize();
     void BtnCloseClick();
     void BtnExcelClick();
-    void SetGridColumnsActExecute();
+    virtual void SetGridColumnsActExecute();
 
     // The file the last export wrote; empty when nothing was written.
     const QString& exportFileName() const { return m_exportFileName; }
@@ -64,6 +64,11 @@ protected:
     void setDataSet(TDataSet& dataSet, const QStringList& columns = {});
 
     virtual void FormCreate();
+    // The stored layout of a screen name onto a grid of the screen, and the grid's columns stored
+    // under it; and the column chooser of such a grid (a screen with a second view has two names).
+    void applyLayout(TGroupingGridView& grid, const QString& screenName);
+    void saveLayout(TGroupingGridView& grid, const QString& screenName);
+    void chooseColumns(TGroupingGridView& grid, const QString& screenName);
 
     bool event(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -71,10 +76,9 @@ protected:
 
 private:
     void buildComponents();
-    void openScreensQry();
-    TColumnField columnFields() const;
+    void openScreensQry(const QString& screenName);
     // The columns the chooser lists, in view order.
-    QList<int> chooserColumns() const;
+    QList<int> chooserColumns(TGroupingGridView& grid) const;
 
     TDataSet* m_dataSet = nullptr;
     std::unique_ptr<TTvADODataSet> m_screensQry;
