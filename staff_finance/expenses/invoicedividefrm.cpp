@@ -97,6 +97,8 @@ TInvoiceDivideFrm::TInvoiceDivideFrm(QWidget* owner, int expenseType, int expens
     declareLists();
     declareRows();
     declareArithmetic();
+    if (!Data->BudgetClausesQry->Active())
+        Data->BudgetClausesQry->Open();
     buildPanels();
     btnCommit()->hide();
 }
@@ -132,8 +134,17 @@ void TInvoiceDivideFrm::declareLists()
         plots->addParam(u"@PLang"_s, ftInteger, pdInput);
         plots->addParam(u"@PUser"_s, ftInteger, pdInput);
         plots->addParam(u"@PAYear"_s, ftInteger, pdInput);
-        AddFields(*plots, "UserCode:I AYear:I Code:I FieldNo:S20 Name:S50 FieldDesc:S100 TypeCode:I FamilyCode:I "
+        AddFields(*plots, "UserCode:I AYear:I Code:I FieldNo:S20 TypeCode:I LuType:S50 FieldDesc:S100 FamilyCode:I "
                           "Active:B");
+        // What the picker shows of a plot: its number, description and variety.
+        plots->addCalculatedField(u"Name"_s, ftWideString, 180);
+        plots->OnCalcFields = [](TDataSet& d) {
+            QStringList parts{d.FieldByName(u"FieldNo"_s).asString()};
+            for (const char16_t* more : {u"FieldDesc", u"LuType"})
+                if (const QString text = d.FieldByName(QString::fromUtf16(more)).asString().trimmed(); !text.isEmpty())
+                    parts << text;
+            d.FieldByName(u"Name"_s).setValue(parts.join(u" - "_s));
+        };
         plots->setFilter(u"Active = 1"_s);
         plots->setFiltered(true);
     }
@@ -325,8 +336,6 @@ void TInvoiceDivideFrm::FormCreate()
     reopen(*m_growerTypesQry, season);
     reopen(*m_growersFamiliesQry, season);
     reopen(*m_fieldsQry, season);
-    if (!Data->BudgetClausesQry->Active())
-        Data->BudgetClausesQry->Open();
 }
 
 void TInvoiceDivideFrm::FormClose(TCloseAction& action)
