@@ -12,6 +12,7 @@
 #include "payroll/workerspaymentsfrm.h"
 #include "payroll/workerstimesheetfrm.h"
 #include "payroll/workersseleryfrm.h"
+#include "purchases/productsinvoicefrm.h"
 #include "suppliers/suppliersfrm.h"
 #include "workers/addclassfrm.h"
 #include "workers/workersclassesfrm.h"
@@ -106,6 +107,9 @@ void registerStaffFinanceScreens(ScreenRegistry& registry)
     // The payments of an invoice: its opener sets the source and reads the invoice's lines.
     registry.registerScreen(u"TBankDiaryFromInvoiceFrm"_s, [](TTvADOConnection&, QWidget* parent) -> QWidget* {
         return BankDiaryFromInvoiceFrm ? BankDiaryFromInvoiceFrm : new TBankDiaryFromInvoiceFrm(*Data, parent);
+    });
+    registry.registerScreen(u"TProductsInvoiceFrm"_s, [](TTvADOConnection&, QWidget* parent) -> QWidget* {
+        return ProductsInvoiceFrm ? ProductsInvoiceFrm : new TProductsInvoiceFrm(*Data, parent);
     });
     registry.registerScreen(u"TWorkersPowerFrm"_s, [](TTvADOConnection& connection, QWidget* parent) -> QWidget* {
         return WorkersPowerFrm ? WorkersPowerFrm : new TWorkersPowerFrm(connection, parent);
