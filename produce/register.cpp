@@ -16,6 +16,10 @@
 #include "pallets/growerpallets1frm.h"
 #include "pallets/growerpalletsfrm.h"
 #include "pallets/warhsinventoryviewfrm.h"
+#include "reports/grapesizerfrm.h"
+#include "reports/graph001marketingresultsfrm.h"
+#include "reports/graph002marketingresultsfrm.h"
+#include "reports/graph003weightperproductpierfrm.h"
 
 #include "framework/data/dm.h"
 
@@ -98,4 +102,18 @@ void registerProduceScreens(ScreenRegistry& registry)
         u"TWarhsInventoryViewFrm"_s, [](TTvADOConnection&, const QVariantMap& args, QWidget* parent) -> QWidget* {
             return TWarhsInventoryViewFrm::CreateForMarketer(parent, args.value(u"MarketerCode"_s).toInt());
         });
+    // The season's marketing graphs and the grape-size report: the main window fills them.
+    registry.registerScreen(u"TGraph001MarketingResultsFrm"_s, [](TTvADOConnection&, QWidget* parent) -> QWidget* {
+        return Graph001MarketingResultsFrm ? Graph001MarketingResultsFrm : new TGraph001MarketingResultsFrm(parent);
+    });
+    registry.registerScreen(u"TGraph002MarketingResultsFrm"_s, [](TTvADOConnection&, QWidget* parent) -> QWidget* {
+        return Graph002MarketingResultsFrm ? Graph002MarketingResultsFrm : new TGraph002MarketingResultsFrm(parent);
+    });
+    registry.registerScreen(u"TGraph003WeightPerProductPieRFrm"_s, [](TTvADOConnection&, QWidget* parent) -> QWidget* {
+        return Graph003WeightPerProductPieRFrm ? Graph003WeightPerProductPieRFrm
+                                               : new TGraph003WeightPerProductPieRFrm(parent);
+    });
+    registry.registerScreen(u"TGrapeSizeRFrm"_s, [](TTvADOConnection&, QWidget* parent) -> QWidget* {
+        return GrapeSizeRFrm ? GrapeSizeRFrm : new TGrapeSizeRFrm(parent);
+    });
 }

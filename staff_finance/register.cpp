@@ -12,6 +12,9 @@
 #include "payroll/workerspaymentsfrm.h"
 #include "payroll/workerstimesheetfrm.h"
 #include "payroll/workersseleryfrm.h"
+#include "payroll/workersselerymainfrm.h"
+#include "payroll/workersseleryrfrm.h"
+#include "payroll/workersseleryshortrfrm.h"
 #include "purchases/productsinvoicefrm.h"
 #include "suppliers/suppliersfrm.h"
 #include "workers/addclassfrm.h"
@@ -21,6 +24,8 @@
 #include "workers/workerspowerfrm.h"
 
 #include "framework/data/dm.h"
+#include "framework/forms/formhelpers.h"
+#include "framework/pickers/rangefrm.h"
 
 using namespace Qt::StringLiterals;
 
@@ -83,6 +88,24 @@ void registerStaffFinanceScreens(ScreenRegistry& registry)
         TWorkersSeleryFrm& hub = salaryHub(parent);
         hub.ensureCreated();   // the sheet is of the hub's current worker
         return WorkersTimeSheetFrm ? WorkersTimeSheetFrm : new TWorkersTimeSheetFrm(*Data, hub, &hub);
+    });
+    registry.registerScreen(u"TWorkersSeleryMainFrm"_s, [](TTvADOConnection&, QWidget* parent) -> QWidget* {
+        TWorkersSeleryFrm& hub = salaryHub(parent);
+        return WorkersSeleryMainFrm ? WorkersSeleryMainFrm : new TWorkersSeleryMainFrm(*Data, hub, &hub);
+    });
+    // The salary statements as the hub prints them for the whole month: detailed, and the totals.
+    registry.registerScreen(u"TWorkersSeleryRFrm"_s, [](TTvADOConnection&, QWidget* parent) -> QWidget* {
+        TWorkersSeleryFrm& hub = salaryHub(parent);
+        auto* report = WorkersSeleryRFrm ? WorkersSeleryRFrm : new TWorkersSeleryRFrm(EnsureRangeFrm(), &hub);
+        report->SetReportType(1);
+        report->OpenMonth(*Data->Conn1, FormHelpers::userCode(), hub.payrollMonth(), QString());
+        return report;
+    });
+    registry.registerScreen(u"TWorkersSeleryShortRFrm"_s, [](TTvADOConnection&, QWidget* parent) -> QWidget* {
+        TWorkersSeleryFrm& hub = salaryHub(parent);
+        auto* report = WorkersSeleryShortRFrm ? WorkersSeleryShortRFrm : new TWorkersSeleryShortRFrm(EnsureRangeFrm(), &hub);
+        report->OpenMonth(*Data->Conn1, FormHelpers::userCode(), hub.payrollMonth());
+        return report;
     });
     registry.registerScreen(u"TBankAccountFrm"_s, [](TTvADOConnection&, QWidget* parent) -> QWidget* {
         return BankAccountFrm ? BankAccountFrm : new TBankAccountFrm(*Data, parent);

@@ -27,13 +27,10 @@ int userCode() { return MainFrm ? MainFrm->UserCode : -1; }
 QString text(const TDataSet& load, const QString& field) { return load.FieldByName(field).asString(); }
 int integer(const TDataSet& load, const QString& field) { return load.FieldByName(field).asInteger(); }
 
-// The shared connection is attached only while the dataset opens; its rows stay.
-void openAttached(TTvADODataSet& dataSet, TTvADOConnection* connection,
-                  std::initializer_list<std::pair<QString, QVariant>> params)
+// Read again with these parameters.
+void reopenWith(TTvADODataSet& dataSet, std::initializer_list<std::pair<QString, QVariant>> params)
 {
     dataSet.Close();
-    dataSet.setConnection(connection);
-    auto detach = qScopeGuard([&] { dataSet.setConnection(nullptr); });
     for (const auto& [name, value] : params)
         dataSet.ParamByName(name).setValue(value);
     dataSet.Open();
@@ -75,15 +72,15 @@ void TDiaryWorkEditAddFrm::LoadActivityForUpdate(int Source, int FK, int Serial)
 
 TTvADODataSet& TDiaryWorkEditAddFrm::openLoad(TTvADODataSet& load, int FK, int Serial)
 {
-    openAttached(load, m_data.Conn1, {{u"@PUser"_s, userCode()}, {u"@PFK"_s, FK}, {u"@PSerial"_s, Serial}});
+    reopenWith(load, {{u"@PUser"_s, userCode()}, {u"@PFK"_s, FK}, {u"@PSerial"_s, Serial}});
     return load;
 }
 
 void TDiaryWorkEditAddFrm::loadWorkerAmounts(int FK, int Serial)
 {
     TTvADODataSet& amounts = *m_workersAmountsQry;
-    openAttached(amounts, m_data.Conn1,
-                 {{u"@PUser"_s, userCode()}, {u"@POpCode"_s, OpCode}, {u"@PUserSerial"_s, Serial}, {u"@PFK"_s, FK}});
+    reopenWith(amounts,
+               {{u"@PUser"_s, userCode()}, {u"@POpCode"_s, OpCode}, {u"@PUserSerial"_s, Serial}, {u"@PFK"_s, FK}});
     if (!m_data.WorkersQry->Active())
         m_data.WorkersQry->Open();
     TList1Frm& list = TList1Frm::instance(connection());

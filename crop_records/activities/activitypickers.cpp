@@ -144,8 +144,6 @@ void TDiaryWorkEditAddFrm::edtWorkersDblClick()
         ClearWorkerAmounts();
     } else if (!amounts.Active()) {
         // An empty table with its columns.
-        amounts.setConnection(m_data.Conn1);
-        auto detach = qScopeGuard([&] { amounts.setConnection(nullptr); });
         amounts.ParamByName(u"@PUser"_s).setValue(-1);
         for (const QString& name : {u"@POpCode"_s, u"@PUserSerial"_s, u"@PFK"_s})
             amounts.ParamByName(name).setValue(0);
@@ -325,17 +323,7 @@ void TDiaryWorkEditAddFrm::DbGrid2EditButtonClick()
     active.Clone(plots);
     active.setFilter(u"Active = 1"_s);
     active.setFiltered(true);
-    if (m_pickMemoQry->State() != dsEdit && m_pickMemoQry->State() != dsInsert)
-        m_pickMemoQry->Edit();
-    TField& code = m_pickMemoQry->FieldByName(u"FieldCode"_s);
-    const QVariant current = code.value();
-    int chosen = 0;
-    {
-        Picker picker(connection(), active, 621);
-        chosen = picker->ShowList(m_dbGrid2, current, u"Active = 1"_s);
-    }
-    if (current.isNull() ? chosen != 0 : chosen != current.toInt())
-        code.setValue(chosen);
+    PickCode(connection(), m_dbGrid2, active, 621, *m_pickMemoQry, u"FieldCode"_s);
 }
 
 void TDiaryWorkEditAddFrm::PickMemoQryFieldCodeChange()

@@ -183,6 +183,7 @@ void TDiaryWorkEditAddFrm::createDataSets()
         ds->CommandText = procedure;
         ds->CommandTimeout = timeout;
         ds->setLockType(ltBatchOptimistic);
+        ds->setDetachedConnection(m_data.Conn1);   // on the connection only while it opens
         return ds;
     };
 
@@ -216,10 +217,8 @@ void TDiaryWorkEditAddFrm::createDataSets()
     m_sprayMetirialsQry->addParam(u"@PField"_s, ftInteger, pdInput);
     m_sprayMetirialsQry->addParam(u"@PLang"_s, ftInteger, pdInput);
     m_sprayMetirialsQry->BeforeOpen = [this](TDataSet&) {
-        m_sprayMetirialsQry->setConnection(m_data.Conn1);
         m_sprayMetirialsQry->ParamByName(u"@PLang"_s).setValue(Lang);
     };
-    m_sprayMetirialsQry->AfterOpen = [this](TDataSet&) { m_sprayMetirialsQry->setConnection(nullptr); };
 
     m_sprayQry = new TDataSet(this);
     m_sprayQry->setObjectName(u"SprayQry"_s);

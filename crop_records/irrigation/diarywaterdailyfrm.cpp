@@ -8,6 +8,7 @@
 #include "framework/db/rowwriter.h"
 #include "framework/dialogs/tvdialogfrm.h"
 #include "framework/forms/formhelpers.h"
+#include "framework/pickers/list1frm.h"
 #include "framework/session/globals.h"
 #include "framework/session/mainfrmbase.h"
 #include "framework/texts/langstrings.h"
@@ -536,7 +537,8 @@ void TDiaryWaterDailyFrm::dbGrid1EditButtonClick()
         rows.Edit();
     const auto pick = [&](TDataSet& list, int caption, const QString& listKey, const QString& rowKey,
                           bool addAdvisers = false) {
-        pickKey(connection(), dbGrid1(), list, caption, listKey, rows.FieldByName(rowKey), addAdvisers);
+        PickCode(connection(), dbGrid1(), list, caption, rows, rowKey, listKey,
+                 addAdvisers ? &TList1Frm::AddInstractors : nullptr);
     };
     if (name == u"LuStage"_s)
         pick(*m_data.FieldStageQry, 1188, u"Code"_s, u"FieldStageCode"_s);

@@ -560,7 +560,8 @@ void TDiaryWaterFrm::dbGrid1EditButtonClick()
     if (rows.State() == dsBrowse)
         rows.Edit();
     const auto pick = [&](TDataSet& list, int caption, const QString& listKey, const QString& rowKey, bool addAdvisers) {
-        pickKey(connection(), dbGrid1(), list, caption, listKey, rows.FieldByName(rowKey), addAdvisers);
+        PickCode(connection(), dbGrid1(), list, caption, rows, rowKey, listKey,
+                 addAdvisers ? &TList1Frm::AddInstractors : nullptr);
     };
     if (name == u"LuStage"_s) {
         pick(*m_data.FieldStageQry, 1188, u"Code"_s, u"FieldStageCode"_s, false);
@@ -569,11 +570,7 @@ void TDiaryWaterFrm::dbGrid1EditButtonClick()
     } else if (name.startsWith(u"LuFert"_s)) {
         pick(*m_data.FertTypesQry, 1189, u"FK"_s, u"FertTypeCode"_s + name.mid(6), false);
     } else if (name == u"LuWorker"_s) {
-        TDataSet active;
-        active.Clone(*m_data.WorkersQry);
-        active.setFilter(u"Active = 1"_s);
-        active.setFiltered(true);
-        pick(active, 2238, u"Code"_s, u"WorkerCode"_s, false);
+        PickActiveWorker(connection(), dbGrid1(), *m_data.WorkersQry, 2238, rows, u"WorkerCode"_s);
     } else if (name == u"LuInstractor"_s) {
         pick(*m_data.InstractorsQry, 1994, u"UserSerial"_s, u"InstractorCode"_s, true);
     }

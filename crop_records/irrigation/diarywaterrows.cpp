@@ -135,21 +135,4 @@ void deleteRecord(TTvADOConnection& connection, TDataSet& rows)
     writer.exec();
 }
 
-void pickKey(TTvADOConnection& connection, QWidget* sender, TDataSet& list, int caption, const QString& listKey,
-             TField& key, bool addAdvisers)
-{
-    const QVariant current = key.value();
-    int chosen = 0;
-    {
-        TList1Choice choice(connection, list, caption);
-        if (addAdvisers)
-            choice->bindAddItems(&TList1Frm::AddInstractors);
-        chosen = listKey == u"Code"_s ? choice->ShowList(sender, current, QString())
-                                      : choice->ShowList2(sender, current, listKey, QString(), false);
-    }
-    // The list gives back the current value on cancel: nothing is written then.
-    if (chosen != current.toInt())
-        key.setValue(chosen);
-}
-
 } // namespace DiaryWaterRows

@@ -52,9 +52,4 @@ void moreFertiliserParams(TRowWriter& writer, const TDataSet& rows, bool applica
 // Deletes the row's record, named by its plot and serial.
 void deleteRecord(TTvADOConnection& connection, TDataSet& rows);
 
-// A key of the list chosen into the row's `key` field; a cancel leaves the field as it was.
-// With `addAdvisers` the list's add button opens the advisers screen.
-void pickKey(TTvADOConnection& connection, QWidget* sender, TDataSet& list, int caption, const QString& listKey,
-             TField& key, bool addAdvisers = false);
-
 } // namespace DiaryWaterRows

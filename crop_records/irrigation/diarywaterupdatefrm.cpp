@@ -353,9 +353,7 @@ void TDiaryWaterUpdateFrm::edtStageDblClick()
 void TDiaryWaterUpdateFrm::edtWorkersDblClick()
 {
     TDataSet active;
-    active.Clone(*m_data.WorkersQry);
-    active.setFilter(u"Active = 1"_s);
-    active.setFiltered(true);
+    CloneActiveWorkers(active, *m_data.WorkersQry);
     chooseByName(active, 1215, *m_edtWorkers, u"Code"_s, WorkerCode, u"Active = 1"_s);
     m_edtInstractor->setFocus();
 }

@@ -1,6 +1,7 @@
 #include "waterplanr1frm.h"
 
 #include "framework/pickers/rangefrm.h"
+#include "framework/reports/reportchart.h"
 #include "framework/utils/datasetutils.h"
 
 #include <QChart>
@@ -20,16 +21,6 @@ namespace {
 constexpr qint64 kDay = 24 * 60 * 60 * 1000;
 // The most date labels the axis carries; more days share a label every so many days.
 constexpr int kMostLabels = 31;
-
-QFont chartFont(int pixels, bool bold = false)
-{
-    QFont font;
-    font.setFamilies({u"David CLM"_s, u"DejaVu Sans"_s});
-    // In pixels of the chart's own size, so the fonts scale with it onto any printer.
-    font.setPixelSize(pixels);
-    font.setBold(bold);
-    return font;
-}
 
 // The line chart of the days, laid out at `size` (pixels at 96 to the inch) and painted into
 // `target`, in the painter's units.
@@ -58,15 +49,15 @@ void paintChart(QPainter& painter, const QRectF& target, const QSizeF& size, con
     auto* dates = new QDateTimeAxis(chart);
     dates->setFormat(u"dd/MM/yyyy"_s);
     dates->setLabelsAngle(-90);
-    dates->setLabelsFont(chartFont(11));
+    dates->setLabelsFont(reportChartFont(11));
     dates->setTitleText(u"ציר תאריכים"_s);
-    dates->setTitleFont(chartFont(13, true));
+    dates->setTitleFont(reportChartFont(13, true));
     dates->setRange(QDateTime::fromMSecsSinceEpoch(first), QDateTime::fromMSecsSinceEpoch(first + ticks * step * kDay));
     dates->setTickCount(int(ticks) + 1);
     auto* water = new QValueAxis(chart);
     water->setTitleText(u"סה\"כ צריכה יומית מים במ\"ק"_s);
-    water->setTitleFont(chartFont(13, true));
-    water->setLabelsFont(chartFont(11));
+    water->setTitleFont(reportChartFont(13, true));
+    water->setLabelsFont(reportChartFont(11));
     water->setLabelFormat(u"%.10g"_s);
     double most = 0;
     for (const QPointF& p : points)

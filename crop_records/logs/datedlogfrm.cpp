@@ -1,10 +1,9 @@
 #include "datedlogfrm.h"
 
-#include "crop_records/monitoring/recordgrids.h"
-
 #include "framework/data/dm.h"
 #include "framework/db/datasetmodel.h"
 #include "framework/forms/formhelpers.h"
+#include "framework/pickers/list1frm.h"
 #include "framework/texts/langstrings.h"
 #include "framework/ui/dbnavigator.h"
 #include "framework/ui/questions.h"
@@ -148,7 +147,7 @@ TGridColumn& TDatedLogFrm::addLogColumn(const QString& fieldName, int tag, int w
 {
     TField& f = Qry1().FieldByName(fieldName);
     f.setDisplayLabel(MessageText(tag));
-    TGridColumn& column = addColumn(fieldName, tag).width(RecordGrids::widthForTitle(*this, f.displayLabel(), width));
+    TGridColumn& column = addColumn(fieldName, tag).width(width);
     if (f.dataType() == ftDateTime)
         column.editMask(kDateEditMask);
     else if (fieldName == u"LuWorker"_s)
@@ -162,19 +161,9 @@ void TDatedLogFrm::dbGrid1EditButtonClick()
 {
     TTvBasicGridFrm::dbGrid1EditButtonClick();
     const TField* f = gridModel()->fieldAt(dbGrid1()->currentIndex().column());
-    if (m_spec.workers && f && f->fieldName() == u"LuWorker"_s && !ReadOnlyUser)
-        pickWorker();
-}
-
-void TDatedLogFrm::pickWorker()
-{
-    TTvADODataSet& workers = *m_data.WorkersQry;
-    if (!workers.Active())
-        workers.Open();
-    // A copy of the active workers, gone when the choice ends.
-    TTvADODataSet active;
-    active.Clone(workers, ltReadOnly);
-    active.setFilter(u"Active = 1"_s);
-    active.setFiltered(true);
-    RecordGrids::pickCode(connection(), dbGrid1(), Qry1(), active, 1288, u"WorkerCode"_s);
+    TTvADODataSet& rows = Qry1();
+    // An empty grid has no row to take a choice.
+    if (m_spec.workers && f && f->fieldName() == u"LuWorker"_s && !ReadOnlyUser && rows.Active()
+        && !(rows.State() == dsBrowse && rows.IsEmpty()))
+        PickActiveWorker(connection(), dbGrid1(), *m_data.WorkersQry, 1288, rows, u"WorkerCode"_s);
 }

@@ -57,7 +57,6 @@ protected:
 
 private:
     void dateRangeChange();
-    void pickWorker();
 
     TData& m_data;
     TLogSpec m_spec;

@@ -69,8 +69,7 @@ TDiaryMaintDetailsFrm::TDiaryMaintDetailsFrm(TData& data, QWidget* parent)
     const int widths[] = {230, 60, 170, 150, 190};
     int i = 0;
     for (const auto& [field, title] : columns) {
-        // The Hebrew title stands where a language has no text of its own.
-        items.FieldByName(QString::fromUtf16(field)).setDisplayLabel(LoadLangString(10000 + title));
+        SetCaption(items.FieldByName(QString::fromUtf16(field)), title);
         addColumn(QString::fromUtf16(field), title).width(widths[i++]);
     }
 
@@ -97,7 +96,6 @@ void TDiaryMaintDetailsFrm::FormCreate()
 {
     TTvBasicGridFrm::FormCreate();
     setWindowTitle(MessageText(1268));
-    FitColumnsToTitles(*dbGrid1());
     m_lblMarkAll->setVisible(!ReadOnlyUser);
 }
 

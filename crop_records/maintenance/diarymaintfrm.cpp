@@ -12,7 +12,6 @@
 #include "framework/pickers/list1frm.h"
 #include "framework/texts/langstrings.h"
 #include "framework/ui/fieldlink.h"
-#include "framework/ui/gridutils.h"
 #include "framework/ui/lookupcombo.h"
 #include "framework/ui/questions.h"
 
@@ -279,7 +278,6 @@ void TDiaryMaintFrm::FormCreate()
         DQry().Close();
     if (language() > 1)
         translate();
-    FitColumnsToTitles(*DGrid());   // in the language's titles
     // Dividing the cost is the expense screen's: until that screen is part of the program the
     // link says so instead of pretending.
     const bool canDivide = ScreenRegistry::instance().has(u"TInvoiceDivideFrm"_s);
@@ -378,7 +376,6 @@ void TDiaryMaintFrm::loadLines()
     DQry().ParamByName(u"@PUser"_s).setValue(userCode());
     DQry().ParamByName(u"@PSerial"_s).setValue(tools.FieldByName(u"UserSerial"_s).value());
     reloadLines();
-    FitColumnsToTitles(*DGrid());   // the reopening gave the columns their declared widths
 }
 
 void TDiaryMaintFrm::HQryNewRecord()

@@ -10,7 +10,6 @@
 #include "framework/texts/langstrings.h"
 #include "framework/ui/dateedit.h"
 #include "framework/ui/fieldlink.h"
-#include "framework/ui/gridutils.h"
 #include "framework/ui/questions.h"
 
 #include <QComboBox>
@@ -242,7 +241,6 @@ void TInstructorVisitsFrm::FormCreate()
     setWindowTitle(MessageText(159));
     if (!HQry().Active() || HQry().IsEmpty())
         DQry().Close();
-    FitColumnsToTitles(*DGrid());
 }
 
 // --- the day and the search ---------------------------------------------------------------------------

@@ -69,7 +69,7 @@ TPostHarvestFrm::TPostHarvestFrm(TData& data, int machineSerial, QWidget* parent
     int title = 2071;
     for (const auto& c : columns) {
         const QString field = QString::fromUtf16(c.field);
-        rows.FieldByName(field).setDisplayLabel(LoadLangString(10000 + title));
+        SetCaption(rows.FieldByName(field), title);
         TGridColumn& column = addColumn(field, title++).width(c.width);
         if (c.picker)
             column.picker();
@@ -113,7 +113,6 @@ void TPostHarvestFrm::FormCreate()
     TTvBasicGridFrm::FormCreate();
     if (language() > 1)
         setWindowTitle(MessageText(2070));
-    FitColumnsToTitles(*dbGrid1());
 }
 
 void TPostHarvestFrm::reopenMaterials()
@@ -126,7 +125,6 @@ void TPostHarvestFrm::reopenMaterials()
 void TPostHarvestFrm::btnRetryClick()
 {
     TTvBasicGridFrm::btnRetryClick();
-    FitColumnsToTitles(*dbGrid1());
     // Materials added meanwhile can be chosen.
     reopenMaterials();
 }
@@ -139,15 +137,7 @@ void TPostHarvestFrm::dbGrid1EditButtonClick()
     if (!f || !rows.Active() || ReadOnlyUser)
         return;
     if (f->fieldName() == u"LuWorker"_s) {
-        TTvADODataSet& workers = *m_data.WorkersQry;
-        if (!workers.Active())
-            workers.Open();
-        // A copy of the active workers, gone when the choice ends.
-        TTvADODataSet active;
-        active.Clone(workers, ltReadOnly);
-        active.setFilter(u"Active = 1"_s);
-        active.setFiltered(true);
-        PickCode(connection(), dbGrid1(), active, 1288, rows, u"WorkerCode"_s);
+        PickActiveWorker(connection(), dbGrid1(), *m_data.WorkersQry, 1288, rows, u"WorkerCode"_s);
     } else if (f->fieldName() == u"LuSprayMetirial"_s) {
         PickCode(connection(), dbGrid1(), *m_data.SprayMetirialsPerUserQry, 836, rows,
                             u"SprayMetirialCode"_s);

@@ -50,7 +50,7 @@ TDiaryGroundCheckFrm::TDiaryGroundCheckFrm(TData& data, QWidget* parent)
         // The third language has no titles of its own: it keeps the Hebrew ones.
         if (c.tag != 0)
             f.setDisplayLabel(MessageText(c.tag));
-        TGridColumn& column = addColumn(name, c.tag).width(RecordGrids::widthForTitle(*this, f.displayLabel(), c.width));
+        TGridColumn& column = addColumn(name, c.tag).width(c.width);
         if (name == u"ADate"_s)
             column.editMask(kDateEditMask);
         else if (name == u"ATime"_s)

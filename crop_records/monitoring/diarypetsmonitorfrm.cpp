@@ -110,7 +110,7 @@ void TDiaryPetsMonitorFrm::buildRows()
         const QString name = QString::fromUtf16(c.field);
         // The third language has no titles of its own: it keeps the Hebrew ones.
         rows.FieldByName(name).setDisplayLabel(MessageText(c.tag));
-        TGridColumn& column = addColumn(name, c.tag).width(RecordGrids::widthForTitle(*this, MessageText(c.tag), c.width));
+        TGridColumn& column = addColumn(name, c.tag).width(c.width);
         if (name == u"ATime"_s)
             column.time();
         else if (name == u"TreatmentDate"_s)
@@ -241,13 +241,15 @@ void TDiaryPetsMonitorFrm::dbGrid1EditButtonClick()
 {
     TTvBasicFieldFrm::dbGrid1EditButtonClick();
     const TField* f = gridModel()->fieldAt(dbGrid1()->currentIndex().column());
-    if (!f || ReadOnlyUser)
+    TTvADODataSet& rows = Qry1();
+    // An empty grid has no row to take a choice.
+    if (!f || ReadOnlyUser || !rows.Active() || (rows.State() == dsBrowse && rows.IsEmpty()))
         return;
     const QString& name = f->fieldName();
     if (name == u"LuSpread"_s)
-        RecordGrids::pickCode(connection(), dbGrid1(), Qry1(), *m_spreadListQry, 1350, u"SpreadCode"_s);
+        PickCode(connection(), dbGrid1(), *m_spreadListQry, 1350, rows, u"SpreadCode"_s);
     else if (name == u"LuPatsMonitorType"_s)
-        RecordGrids::pickCode(connection(), dbGrid1(), Qry1(), *m_pestMonitorTypeQry, 1352, u"OpType"_s);
+        PickCode(connection(), dbGrid1(), *m_pestMonitorTypeQry, 1352, rows, u"OpType"_s);
     else if (name == u"Name"_s)
         pickPestName();
 }
@@ -256,8 +258,7 @@ void TDiaryPetsMonitorFrm::dbGrid1EditButtonClick()
 void TDiaryPetsMonitorFrm::pickPestName()
 {
     TTvADODataSet& rows = Qry1();
-    if (!RecordGrids::editRow(rows))
-        return;
+    rows.Edit();
     TTvADODataSet& names = *m_data.GenQrySP;
     names.Close();
     names.CommandType = cmdStoredProc;

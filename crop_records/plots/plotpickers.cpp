@@ -111,17 +111,15 @@ void pickWorker(TData& data, TTvADOConnection& connection, QObject* sender, bool
                 const QString& englishTitle)
 {
     TTvADODataSet& workers = *data.WorkersQry;
-    if (!workers.Active())
-        workers.Open();
     if (!activeOnly) {
+        if (!workers.Active())
+            workers.Open();
         pickFromList(data, connection, sender, workers, u"WorkerCode"_s, u"רשימת עובדים"_s, englishTitle);
         return;
     }
     // The copy of the active workers goes when the choice ends.
     TTvADODataSet active;
-    active.Clone(workers);
-    active.setFilter(u"Active = 1"_s);
-    active.setFiltered(true);
+    CloneActiveWorkers(active, workers);
     pickFromList(data, connection, sender, active, u"WorkerCode"_s, u"רשימת עובדים"_s, englishTitle);
 }
 

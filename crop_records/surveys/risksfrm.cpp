@@ -8,7 +8,6 @@
 #include "framework/pickers/list1frm.h"
 #include "framework/texts/langstrings.h"
 #include "framework/ui/fieldlink.h"
-#include "framework/ui/gridutils.h"
 #include "framework/ui/lookupcombo.h"
 #include "framework/ui/questions.h"
 
@@ -335,7 +334,6 @@ void TRisksFrm::FormCreate()
     // No chapter is chosen yet: no survey, no lines.
     if (!HQry().Active())
         DQry().Close();
-    FitColumnsToTitles(*DGrid());
 }
 
 void TRisksFrm::RefreshLists()

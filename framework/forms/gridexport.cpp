@@ -184,6 +184,18 @@ void ExportGridToXlsx(const TGroupingGridView& grid, const QString& fileName, bo
     sheet.close();
 }
 
+void ExportDataSetToXlsx(TDataSet& dataSet, const TSpreadsheetExport& exporter, const QString& fileName,
+                         bool rightToLeft)
+{
+    dataSet.fetchAll();
+    TXlsxSheet sheet(fileName, rightToLeft);
+    sheet.captions(exporter);
+    const std::vector<const TField*> fields = exportedFields(dataSet, exporter);
+    for (int row = 0; row < dataSet.RecordCount(); ++row)
+        sheet.values(fields, dataSet.storeRowAt(row));
+    sheet.close();
+}
+
 QFileDialog* MakeExportDialog(QWidget* parent, const QString& objectName)
 {
     auto* dialog = new QFileDialog(parent);

@@ -9,12 +9,16 @@ class QTableView;
 class QWidget;
 class TDataSet;
 class TGroupingGridView;
+struct TSpreadsheetExport;
 
 // Throws TDbError when the file cannot be created or written.
 void ExportGridToXlsx(const QTableView& view, TDataSet& dataSet, const QString& fileName, bool rightToLeft);
 // Every group open: each group's row with its caption, its rows and its footer, and the footer
 // under the grid.
 void ExportGridToXlsx(const TGroupingGridView& grid, const QString& fileName, bool rightToLeft);
+// Every row of a list in its order: the fields of `exporter` under its captions ("field=caption").
+void ExportDataSetToXlsx(TDataSet& dataSet, const TSpreadsheetExport& exporter, const QString& fileName,
+                         bool rightToLeft);
 
 // The save dialog of an export: answerable through the question seam, proposing .xlsx.
 QFileDialog* MakeExportDialog(QWidget* parent, const QString& objectName);

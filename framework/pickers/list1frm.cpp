@@ -104,11 +104,11 @@ void showScreenModally(QWidget& screen)
         throw TDbError(u"The screen %1 cannot be shown modally"_s.arg(screen.objectName()));
 }
 
+// Another screen's list read again, on the connection only while it opens.
 void reopenDetached(TTvADODataSet& dataSet, TTvADOConnection& connection)
 {
+    dataSet.setDetachedConnection(&connection);
     dataSet.Close();
-    dataSet.setConnection(&connection);
-    auto detach = qScopeGuard([&] { dataSet.setConnection(nullptr); });
     dataSet.Open();
 }
 } // namespace
@@ -1278,7 +1278,7 @@ TList1Choice::TList1Choice(TTvADOConnection& connection, TDataSet& list, int cap
 {
     if (auto* ado = qobject_cast<TTvADODataSet*>(&list); ado && !ado->Active())
         ado->Open();
-    m_list.setWindowTitle(LangText(captionText));
+    m_list.setWindowTitle(MessageText(captionText));
     m_list.setDS1(&list);
 }
 
@@ -1289,9 +1289,11 @@ TList1Choice::~TList1Choice()
 }
 
 void PickCode(TTvADOConnection& connection, QObject* sender, TDataSet& list, int captionText, TDataSet& rows,
-              const QString& codeField, const QString& listKey)
+              const QString& codeField, const QString& listKey, TList1Frm::AddItemsRoutine addItems)
 {
     TList1Choice choice(connection, list, captionText);
+    if (addItems)
+        choice->bindAddItems(addItems);
     if (rows.State() == dsBrowse)
         rows.Edit();
     TField& code = rows.FieldByName(codeField);
@@ -1299,4 +1301,21 @@ void PickCode(TTvADOConnection& connection, QObject* sender, TDataSet& list, int
                                             : choice->ShowList2(sender, code.value(), listKey, QString(), false);
     if (code.isNull() ? chosen != 0 : chosen != code.asInteger())
         code.setValue(chosen);
+}
+
+void CloneActiveWorkers(TDataSet& copy, TTvADODataSet& workers)
+{
+    if (!workers.Active())
+        workers.Open();
+    copy.Clone(workers, ltReadOnly);
+    copy.setFilter(u"Active = 1"_s);
+    copy.setFiltered(true);
+}
+
+void PickActiveWorker(TTvADOConnection& connection, QObject* sender, TTvADODataSet& workers, int captionText,
+                      TDataSet& rows, const QString& codeField)
+{
+    TTvADODataSet active;
+    CloneActiveWorkers(active, workers);
+    PickCode(connection, sender, active, captionText, rows, codeField);
 }

@@ -205,8 +205,8 @@ private:
 };
 
 // The shared list handed one data set for one choice: the data set opened when closed, the
-// list titled by a text number; the data set and the add button are handed back when the
-// choice ends.
+// list titled by a text number (the Hebrew one in the third language, whose table has none);
+// the data set and the add button are handed back when the choice ends.
 class TList1Choice {
 public:
     TList1Choice(TTvADOConnection& connection, TDataSet& list, int captionText);
@@ -220,10 +220,17 @@ private:
 };
 
 // The row's code chosen from `list` through the shared list, starting on the code it has; the
-// row is put in edit when browsing, and cancel leaves the code as it was. The list's key is its
-// `Code` unless `listKey` names another integer field.
+// row is put in edit when browsing (an empty list gets its first row), and cancel leaves the
+// code as it was. The list's key is its `Code` unless `listKey` names another integer field;
+// `addItems` is bound to the list's add button. The list offers the rows `list` shows.
 void PickCode(TTvADOConnection& connection, QObject* sender, TDataSet& list, int captionText, TDataSet& rows,
-              const QString& codeField, const QString& listKey = QStringLiteral("Code"));
+              const QString& codeField, const QString& listKey = QStringLiteral("Code"),
+              TList1Frm::AddItemsRoutine addItems = nullptr);
+// A read-only copy of the workers of `workers` (opened when closed) who work now.
+void CloneActiveWorkers(TDataSet& copy, TTvADODataSet& workers);
+// PickCode over such a copy, gone when the choice ends.
+void PickActiveWorker(TTvADOConnection& connection, QObject* sender, TTvADODataSet& workers, int captionText,
+                      TDataSet& rows, const QString& codeField);
 
 extern TList1Frm* List1Frm;
 // The purchase-orders screen's private instance while its choice lasts (named "ListFrmA").

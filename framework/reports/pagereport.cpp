@@ -166,6 +166,15 @@ TPageReport::TPageReport()
 
 TPageReport::~TPageReport() = default;
 
+TReportElement* TPageReport::findElement(const QString& name) const
+{
+    for (const auto& band : m_bands)
+        for (const auto& element : band->elements())
+            if (element->name == name)
+                return element.get();
+    return nullptr;
+}
+
 TReportBand& TPageReport::addBand(TReportBandKind kind, double height)
 {
     m_bands.push_back(std::make_unique<TReportBand>(*this, kind, height));

@@ -126,6 +126,8 @@ public:
     TReportBand& addGroupHeader(const QString& groupField, double height);
     TReportBand& addSubDetail(TDataSet& dataSet, double height);
     const std::vector<std::unique_ptr<TReportBand>>& bands() const { return m_bands; }
+    // The element of that component name in any band; null when there is none.
+    TReportElement* findElement(const QString& name) const;
 
     // The page size less the margins, in millimetres.
     double printableWidth() const;

@@ -1,5 +1,7 @@
 #include "gridutils.h"
 #include "../db/datasetmodel.h"
+#include "../session/globals.h"
+#include "../texts/langstrings.h"
 
 #include <QAbstractItemDelegate>
 #include <QHeaderView>
@@ -88,11 +90,10 @@ QString TwoLineTitle(const QString& title, int longest)
     return wrapped;
 }
 
-void FitColumnsToTitles(QTableView& grid)
+void SetCaption(TField& field, int number)
 {
-    const QFontMetrics metrics = grid.horizontalHeader()->fontMetrics();
-    for (int column = 0; column < grid.model()->columnCount(); ++column) {
-        const QString title = grid.model()->headerData(column, Qt::Horizontal).toString();
-        grid.setColumnWidth(column, std::max(grid.columnWidth(column), metrics.horizontalAdvance(title) + 14));
-    }
+    field.setTag(number);
+    field.setDisplayLabel(LoadLangString(10000 + number));
+    if (const QString own = LangText(number); Lang > 1 && !own.isEmpty())
+        field.setDisplayLabel(own);
 }

@@ -1,5 +1,5 @@
 // Finding a grid's columns by field, the columns a spreadsheet export takes from a view, and
-// columns wide enough for their titles.
+// the titles by text number.
 #pragma once
 
 #include <QString>
@@ -33,5 +33,6 @@ void FillExportFieldsFromGridView(const QTableView& view, TSpreadsheetExport& ex
 // middle; a shorter one, or one without a blank, as it is.
 QString TwoLineTitle(const QString& title, int longest = 14);
 
-// No title is cut: each column of the grid at least as wide as its title.
-void FitColumnsToTitles(QTableView& grid);
+// A field's caption by its text number: the Hebrew text, then the language's own where it has
+// one (the third language keeps the Hebrew).
+void SetCaption(TField& field, int number);

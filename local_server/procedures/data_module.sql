@@ -981,6 +981,9 @@ VALUES (103, 'D-101', 1, 'פתיחת עונת השיווק', @PYear || '-01-10 0
 -- use DemoPayroll
 -- use TimeSheetTotals
 DROP TABLE temp.TimeSheetTouched;
+-- use DemoSalaryMonth
+-- use SalarySums
+-- use DemoSalaries
 -- use DemoWorkersPower
 INSERT INTO Instractors (UserCode, UserSerial, Name, EngName, ID, SpecAreaCode, Remarks)
 VALUES (@PUser, 1, 'מדריך הגנת הצומח', 'Plant protection adviser', NULL, 1, NULL),

@@ -93,6 +93,11 @@ SELECT CASE WHEN session_lang() = 2
 FROM WorkersPayments WHERE UserCode = @PUser AND WorkerCode = @PWorker
 HAVING count(*) > 0;
 SELECT CASE WHEN session_lang() = 2
+            THEN 'The worker has ' || count(*) || ' salary rows and cannot be deleted'
+            ELSE 'לעובד רשומות ' || count(*) || ' שורות שכר, ולכן אי אפשר למחוק אותו' END AS "@PError"
+FROM WorkersSelerys WHERE UserCode = @PUser AND WorkerCode = @PWorker
+HAVING count(*) > 0;
+SELECT CASE WHEN session_lang() = 2
             THEN 'The worker has ' || count(*) || ' card readings of crates and cannot be deleted'
             ELSE 'לעובד ' || count(*) || ' קריאות כרטיס של ארגזים, ולכן אי אפשר למחוק אותו' END AS "@PError"
 FROM WorkersPower WHERE UserCode = @PUser AND WorkerCode = @PWorker

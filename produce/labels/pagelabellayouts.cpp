@@ -108,10 +108,8 @@ TPageLabelFrm::~TPageLabelFrm() = default;
 TReportElement* TPageLabelFrm::component(const QString& name) const
 {
     for (const TPageReport* report : m_reports)
-        for (const auto& band : report->bands())
-            for (const auto& element : band->elements())
-                if (element->name == name)
-                    return element.get();
+        if (TReportElement* element = report->findElement(name))
+            return element;
     return nullptr;
 }
 

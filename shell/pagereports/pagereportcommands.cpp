@@ -4,19 +4,27 @@
 #include "framework/db/dberror.h"
 #include "framework/forms/screenregistry.h"
 #include "framework/pickers/rangefrm.h"
+#include "framework/reports/reportchart.h"
 #include "framework/reports/tvbasicrptfrm.h"
 #include "framework/session/globals.h"
 #include "framework/session/mainfrmbase.h"
 #include "framework/texts/langstrings.h"
 #include "framework/ui/questions.h"
 
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
 #include <QScopeGuard>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 // The plots' codes travel in one text parameter of this size.
 constexpr int kWhereSize = 500;
+// The graphs' code lists.
+constexpr int kCodesSize = 4000;
 
 struct PageReport {
     const char16_t* handler;
@@ -26,6 +34,10 @@ struct PageReport {
 // One entry per report command of the command table.
 const PageReport kPageReports[] = {
     {u"WaterPlanRptActExecute", &WaterPlanRptActExecute},
+    {u"GrapeSizeRptActExecute", &GrapeSizeRptActExecute},
+    {u"Graph001ActExecute", &Graph001ActExecute},
+    {u"Graph002ActExecute", &Graph002ActExecute},
+    {u"Graph003ActExecute", &Graph003ActExecute},
 };
 
 // The report form of the class, made when there is none.
@@ -45,6 +57,22 @@ TTvADODataSet& dataSetOf(QWidget& form, const QString& name)
     if (!dataSet)
         throw TDbError(u"The report %1 has no dataset %2"_s.arg(form.objectName(), name));
     return *dataSet;
+}
+
+template <class T> T& componentOf(QWidget& form, const QString& name)
+{
+    auto* component = form.findChild<T*>(name);
+    if (!component)
+        throw TDbError(u"The report %1 has no %2"_s.arg(form.objectName(), name));
+    return *component;
+}
+
+TReportLabel& labelOf(TTvBasicRptFrm& form, const QString& name)
+{
+    auto* label = dynamic_cast<TReportLabel*>(form.QR1.findElement(name));
+    if (!label)
+        throw TDbError(u"The report %1 has no label %2"_s.arg(form.objectName(), name));
+    return *label;
 }
 
 // The database-wait pointer while the figures are made, restored in every case.
@@ -107,5 +135,158 @@ void WaterPlanRptActExecute(const QString& screen)
     }
     closeReport.dismiss();   // the preview's end closes it
     report.setProperty("RangeHeader", range.criteriaDescription(1));   // the report is Hebrew
+    report.Preview();
+}
+
+void GrapeSizeRptActExecute(const QString& screen)
+{
+    TRangeFrm& range = EnsureRangeFrm();
+    if (range.ShowModal({TRangeKind::DateRange, TRangeKind::TypesMarket}) != mrOk)
+        return;
+    const QString variety = range.TypesMarketCodes.trimmed();
+    if (variety.isEmpty())
+        throw TDbError(LangText(522));
+    bool single = false;
+    const int type = variety.toInt(&single);
+    if (!single) {
+        ShowMessage(LangText(523));
+        return;
+    }
+    TTvBasicRptFrm& report = reportForm(screen);
+    auto closeReport = qScopeGuard([&report] { report.close(); });
+    const QDateTime from = range.FromDate()->date().startOfDay();
+    const QDateTime to = range.ToDate()->date().startOfDay();
+    const auto open = [&](const QString& name, const QString& procedure, bool grower) -> bool {
+        TTvADODataSet& grades = dataSetOf(report, name);
+        grades.Close();
+        grades.setConnection(&range.Conn2);
+        auto detach = qScopeGuard([&grades] { grades.setConnection(nullptr); });
+        grades.CommandType = cmdStoredProc;
+        grades.CommandText = procedure;
+        grades.clearParams();
+        if (grower)
+            grades.addParam(u"@PGrower"_s, ftInteger, pdInput, MainFrm ? MainFrm->GrowerCode : range.GrowerCode);
+        grades.addParam(u"@PType"_s, ftInteger, pdInput, type);
+        grades.addParam(u"@PFromDate"_s, ftDateTime, pdInput, from);
+        grades.addParam(u"@PToDate"_s, ftDateTime, pdInput, to);
+        grades.Open();
+        return !grades.IsEmpty();
+    };
+    {
+        const BusyCursor busy;
+        if (!open(u"Qry1"_s, u"SPR5_ZjGrapeSize;1"_s, true) || !open(u"Qry2"_s, u"SPR4_ZjGrapeSizeAllGrowers;1"_s, false)) {
+            ShowMessage(LangText(521));
+            return;
+        }
+    }
+    labelOf(report, u"RangeHeader"_s).caption.clear();
+    closeReport.dismiss();   // the preview's end closes it
+    report.Preview();
+}
+
+namespace {
+// What the graph shows by the data source chosen: the line's text, whether the revenue and
+// price series (and so the legend) show, and the chart's title by plots and by varieties.
+struct GraphSource {
+    int line;
+    bool revenue;
+    int titleByPlots;
+    int titleByVarieties;
+};
+constexpr GraphSource kGraphSources[] = {
+    {558, true, 559, 565},    // by invoice
+    {560, false, 561, 561},   // by delivery note
+    {558, true, 562, 566},    // breakdown by invoice
+    {560, false, 563, 563},   // breakdown by delivery note
+};
+
+// Asks the season, plots and varieties and a data source of the items; gives the index chosen,
+// -1 when cancelled.
+int askGraph(TRangeFrm& range, std::initializer_list<int> items)
+{
+    range.LastCaller.clear();
+    QComboBox* sources = range.CMBOpType();
+    sources->clear();
+    for (int text : items)
+        sources->addItem(LangText(text));
+    sources->setCurrentIndex(0);
+    if (range.ShowModal({TRangeKind::OpType, TRangeKind::Fields, TRangeKind::Types}) != mrOk)
+        return -1;
+    return std::max(0, sources->currentIndex());
+}
+
+// Opens the graph's rows of the data source, on the data module's connection.
+void openGraph(TTvBasicRptFrm& report, TRangeFrm& range, int index)
+{
+    TTvADODataSet& rows = dataSetOf(report, u"Qry1"_s);
+    const BusyCursor busy;
+    rows.Close();
+    rows.setConnection(Data->Conn1);
+    auto detach = qScopeGuard([&rows] { rows.setConnection(nullptr); });
+    rows.clearParams();
+    rows.addParam(u"@PQryType"_s, ftInteger, pdInput, index + 1);
+    rows.addParam(u"@PUser"_s, ftInteger, pdInput, range.UserCode);
+    rows.addParam(u"@PYear"_s, ftInteger, pdInput, range.chosenSeason());
+    rows.addParam(u"@PTypes"_s, ftString, pdInput, range.TypesCodes, kCodesSize);
+    rows.addParam(u"@PFields"_s, ftString, pdInput, range.FieldsCodes, kCodesSize);
+    rows.Open();
+}
+
+// The line's text: the source's, the season, and the plots and varieties chosen.
+QString graphLine(const TRangeFrm& range, int text)
+{
+    QString line = LangText(text) + u' ' + range.chosenSeasonName();
+    if (!range.FieldsCodes.isEmpty())
+        line += u' ' + LangText(553) + u' ' + range.edtFields()->text();
+    if (!range.TypesCodes.isEmpty())
+        line += u' ' + LangText(564) + u' ' + range.edtTypes()->text();
+    return line;
+}
+
+void marketingResults(const QString& screen, bool byVarieties)
+{
+    TRangeFrm& range = EnsureRangeFrm();
+    const int index = askGraph(range, {554, 555, 556, 557});
+    if (index < 0)
+        return;
+    TTvBasicRptFrm& report = reportForm(screen);
+    // A command that ends before the preview leaves no hidden report behind.
+    auto closeReport = qScopeGuard([&report] { report.close(); });
+    openGraph(report, range, index);
+    const GraphSource& source = kGraphSources[std::min<size_t>(size_t(index), std::size(kGraphSources) - 1)];
+    labelOf(report, u"lbl1"_s).caption = graphLine(range, source.line);
+    for (const QString& name : {u"Series2"_s, u"Series3"_s})
+        componentOf<TReportChartSeries>(report, name).active = source.revenue;
+    auto& chart = componentOf<TReportChart>(report, u"QRChart1"_s);
+    chart.legendVisible = source.revenue;
+    chart.title = LangText(byVarieties ? source.titleByVarieties : source.titleByPlots);
+    closeReport.dismiss();   // the preview's end closes it
+    report.Preview();
+}
+} // namespace
+
+void Graph001ActExecute(const QString& screen)
+{
+    marketingResults(screen, false);
+}
+
+void Graph002ActExecute(const QString& screen)
+{
+    marketingResults(screen, true);
+}
+
+void Graph003ActExecute(const QString& screen)
+{
+    TRangeFrm& range = EnsureRangeFrm();
+    const int index = askGraph(range, {576});
+    if (index < 0)
+        return;
+    TTvBasicRptFrm& report = reportForm(screen);
+    // A command that ends before the preview leaves no hidden report behind.
+    auto closeReport = qScopeGuard([&report] { report.close(); });
+    openGraph(report, range, index);
+    labelOf(report, u"lbl1"_s).caption = graphLine(range, 577);
+    componentOf<TReportChart>(report, u"QRChart1"_s).title = LangText(578);
+    closeReport.dismiss();
     report.Preview();
 }

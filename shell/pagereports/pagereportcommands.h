@@ -12,3 +12,12 @@ bool runPageReportCommand(const QString& handler, const QString& screen);
 
 // The daily water consumption chart: the plots, the figures prepared for them, the chart.
 void WaterPlanRptActExecute(const QString& screen);
+
+// The grape-size report: one marketed variety over the dialog's dates, the grower's grades
+// against all growers'.
+void GrapeSizeRptActExecute(const QString& screen);
+// The season's marketing results by plots and by varieties, by the data source chosen.
+void Graph001ActExecute(const QString& screen);
+void Graph002ActExecute(const QString& screen);
+// The season's crop by products.
+void Graph003ActExecute(const QString& screen);

@@ -1,13 +1,12 @@
 #include "bankaccountfrm.h"
 
-#include "staff_finance/workers/workersscreens.h"
-
 #include "framework/data/dm.h"
 #include "framework/db/datasetmodel.h"
 #include "framework/db/rowwriter.h"
 #include "framework/forms/formhelpers.h"
 #include "framework/pickers/list1frm.h"
 #include "framework/texts/langstrings.h"
+#include "framework/ui/gridutils.h"
 #include "framework/ui/questions.h"
 
 #include <QEvent>
@@ -30,6 +29,7 @@ TBankAccountFrm::TBankAccountFrm(TData& data, QWidget* parent)
     m_banksQry->setObjectName(u"BanksQry"_s);
     m_banksQry->CommandText = u"SP38s_Banks;1"_s;
     m_banksQry->setLockType(ltReadOnly);
+    m_banksQry->setDetachedConnection(&connection());
     m_banksQry->addField(u"Code"_s, ftInteger).setRequired();
     m_banksQry->addField(u"Name"_s, ftWideString, 50).setRequired();
 
@@ -80,7 +80,8 @@ TBankAccountFrm::~TBankAccountFrm()
 
 void TBankAccountFrm::FormCreate()
 {
-    OpenDetached(*m_banksQry, connection());
+    m_banksQry->Close();
+    m_banksQry->Open();
     Qry1().ParamByName(u"@PUser"_s).setValue(userCode());
     TTvBasicGridFrm::FormCreate();
 }
@@ -89,7 +90,8 @@ void TBankAccountFrm::btnRetryClick()
 {
     Qry1().ParamByName(u"@PUser"_s).setValue(userCode());
     TTvBasicGridFrm::btnRetryClick();   // posts a pending edit and reads the accounts again
-    OpenDetached(*m_banksQry, connection());
+    m_banksQry->Close();
+    m_banksQry->Open();
 }
 
 void TBankAccountFrm::dbGrid1EditButtonClick()
@@ -102,7 +104,7 @@ void TBankAccountFrm::dbGrid1EditButtonClick()
     if (f->fieldName() == u"LuBank"_s)
         PickCode(connection(), dbGrid1(), *m_banksQry, 5700, rows, u"BankCode"_s);
     else if (f->fieldName() == u"MainAccount"_s) {
-        EditRow(rows);
+        rows.Edit();
         rows.FieldByName(u"MainAccount"_s).setValue(!rows.FieldByName(u"MainAccount"_s).asBoolean());
     }
 }

@@ -2,7 +2,6 @@
 #include "bankicons.h"
 
 #include "staff_finance/listscreens.h"
-#include "staff_finance/workers/workersscreens.h"
 
 #include "framework/data/dm.h"
 #include "framework/db/datasetmodel.h"
@@ -338,7 +337,7 @@ void TBankDiaryFrm::btnChangeSignClick()
         return;
     if (TTvDialogFrm::Execute(Lang, IsRightToLeft, mtConfirmation, mbYes | mbNo, MessageText(5709)) != mrYes)
         return;
-    EditRow(lines);
+    lines.Edit();
     TField& money = lines.FieldByName(u"TotMoney"_s);
     if (!money.isNull() && money.asFloat() != 0)
         money.setValue(-money.asFloat());
@@ -356,17 +355,17 @@ void TBankDiaryFrm::dbGrid1EditButtonClick()
         return;
     const QString name = f->fieldName();
     if (name == u"LuPaymentSource"_s) {
-        PickCode(*this, lines, *m_data.PaymentSourceMemoQry, 5710, u"PaymentSourceCode"_s);
+        PickCode(connection(), dbGrid1(), *m_data.PaymentSourceMemoQry, 5710, lines, u"PaymentSourceCode"_s);
     } else if (name == u"LuSupplier"_s) {
-        EditRow(lines);
+        lines.Edit();
         pickPayer(lines);
     } else if (name == u"LuPaymentMethod"_s) {
-        PickCode(*this, lines, *m_data.PaymentMethodQry, 5713, u"PaymentMethodCode"_s);
+        PickCode(connection(), dbGrid1(), *m_data.PaymentMethodQry, 5713, lines, u"PaymentMethodCode"_s);
     } else if (name == u"PaymentSubject"_s) {
-        EditRow(lines);
+        lines.Edit();
         pickSubject(lines);
     } else if (name == u"Payed"_s) {
-        EditRow(lines);
+        lines.Edit();
         lines.FieldByName(u"Payed"_s).setValue(!lines.FieldByName(u"Payed"_s).asBoolean());
     }
 }
@@ -385,11 +384,7 @@ void TBankDiaryFrm::pickPayer(TTvADODataSet& rows)
     payers.Clone(all, ltReadOnly);
     payers.setFilter(filter);
     payers.setFiltered(true);
-    TList1Choice choice(connection(), payers, 5711);
-    TField& payer = rows.FieldByName(u"SupplierCode"_s);
-    const int chosen = choice->ShowList2(dbGrid1(), payer.value(), u"UserSerial"_s, filter, false);
-    if (payer.isNull() ? chosen != 0 : chosen != payer.asInteger())
-        payer.setValue(chosen);
+    PickCode(connection(), dbGrid1(), payers, 5711, rows, u"SupplierCode"_s, u"UserSerial"_s);
 }
 
 void TBankDiaryFrm::pickSubject(TTvADODataSet& rows)

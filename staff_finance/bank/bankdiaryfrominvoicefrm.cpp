@@ -2,7 +2,6 @@
 #include "bankdiaryfrm.h"
 
 #include "staff_finance/listscreens.h"
-#include "staff_finance/workers/workersscreens.h"
 
 #include "framework/data/dm.h"
 #include "framework/db/datasetmodel.h"
@@ -11,6 +10,7 @@
 #include "framework/pickers/list1frm.h"
 #include "framework/texts/langstrings.h"
 #include "framework/ui/dbnavigator.h"
+#include "framework/ui/gridutils.h"
 
 #include <QTableView>
 #include <QToolButton>
@@ -151,7 +151,7 @@ void TBankDiaryFromInvoiceFrm::dbGrid1EditButtonClick()
     if (!f || !lines.Active() || ReadOnlyUser || (lines.IsEmpty() && lines.State() == dsBrowse))
         return;
     if (f->fieldName() == u"LuAccount"_s) {
-        EditRow(lines);
+        lines.Edit();
         PickCode(connection(), dbGrid1(), *m_data.BankAccountsQry, 5829, lines, u"AccountCode"_s, u"UserSerial"_s);
     }
 }

@@ -2,7 +2,6 @@
 #include "clientspagegrid.h"
 
 #include "staff_finance/listscreens.h"
-#include "staff_finance/workers/workersscreens.h"
 
 #include "framework/data/dm.h"
 #include "framework/db/datasetmodel.h"
@@ -18,7 +17,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
-#include <QScopeGuard>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
@@ -527,7 +525,7 @@ void TClientsFrm::dbGrid1EditButtonClick()
     TTvADODataSet& marketers = *m_data.GrowerMarketersQry;
     if (!marketers.Active())
         marketers.Open();
-    PickCode(*this, clients, marketers, 851, u"MarketerCode"_s);
+    PickCode(connection(), dbGrid1(), marketers, 851, clients, u"MarketerCode"_s);
 }
 
 void TClientsFrm::DiscountsGridEditButtonClick()
@@ -540,7 +538,7 @@ void TClientsFrm::DiscountsGridEditButtonClick()
         TTvADODataSet& families = *m_data.GrowersFamiliesQry;
         if (!families.Active())
             families.Open();
-        PickCode(*m_discountsGrid, discounts, families, 850, u"FamilyCode"_s);
+        PickCode(connection(), DiscountsGrid(), families, 850, discounts, u"FamilyCode"_s);
     } else if (f->fieldName() == u"LuProduct"_s) {
         const int family = discounts.FieldByName(u"FamilyCode"_s).asInteger();
         const QString filter = family != 0 ? u"FamilyCode = %1 AND Active = 1"_s.arg(family) : u"Active = 1"_s;
@@ -552,17 +550,7 @@ void TClientsFrm::DiscountsGridEditButtonClick()
         copy.Clone(products, ltReadOnly);
         copy.setFilter(filter);
         copy.setFiltered(true);
-        TList1Frm& picker = TList1Frm::instance(connection());
-        // Text 116 names the inputs in Hebrew: the marketed products have a title of their own.
-        picker.setWindowTitle(language() == 1 ? u"מוצרים"_s : LangText(116));
-        picker.setDS1(&copy);
-        auto clear = qScopeGuard([&] { picker.setDS1(nullptr); });
-        EditRow(discounts);
-        TField& code = discounts.FieldByName(u"ProductCode"_s);
-        // Without the variety and category boxes: products have neither, and a variety left
-        // chosen in a plots list would refuse the whole list.
-        const int chosen = picker.ShowList2(DiscountsGrid(), code.value(), u"UserSerial"_s, filter, false);
-        if (chosen != code.asInteger())
-            code.setValue(chosen);
+        // Titled as the marketed products (text 116 names the inputs in Hebrew).
+        PickCode(connection(), DiscountsGrid(), copy, 769, discounts, u"ProductCode"_s, u"UserSerial"_s);
     }
 }

@@ -1,13 +1,14 @@
 #include "workersdaysofffrm.h"
 #include "workersseleryfrm.h"
-#include "staff_finance/workers/workersscreens.h"
 
 #include "framework/data/dm.h"
 #include "framework/db/datasetmodel.h"
 #include "framework/db/dberror.h"
 #include "framework/db/rowwriter.h"
 #include "framework/forms/formhelpers.h"
+#include "framework/pickers/list1frm.h"
 #include "framework/texts/langstrings.h"
+#include "framework/ui/gridutils.h"
 #include "framework/utils/dateparts.h"
 
 #include <QTableView>
@@ -84,7 +85,6 @@ void TWorkersDaysOffFrm::FormCreate()
     TTvBasicGridFrm::FormCreate();
     // The columns are the screen's own.
     findChild<QToolButton*>(u"DesignBtn"_s)->hide();
-    FitColumnsToTitles(*this);
 }
 
 // A row still being typed is written as the grid base writes it; a refused one keeps the
@@ -127,9 +127,9 @@ void TWorkersDaysOffFrm::dbGrid1EditButtonClick()
         return;
     const QString name = f->fieldName();
     if (name == u"LuWorker"_s) {
-        PickActiveWorker(*this, rows, *m_data.WorkersQry, 5266, u"WorkerCode"_s);
+        PickActiveWorker(connection(), dbGrid1(), *m_data.WorkersQry, 5266, rows, u"WorkerCode"_s);
     } else if (name == u"LuDaysOffType"_s) {
-        PickCode(*this, rows, *m_data.WorkersDaysOffTypesQry, 5268, u"DaysOffTypeCode"_s);
+        PickCode(connection(), dbGrid1(), *m_data.WorkersDaysOffTypesQry, 5268, rows, u"DaysOffTypeCode"_s);
     }
 }
 

@@ -1,15 +1,16 @@
 #include "workerspaymentsfrm.h"
 #include "payrollicons.h"
 #include "workersseleryfrm.h"
-#include "staff_finance/workers/workersscreens.h"
 
 #include "framework/data/dm.h"
 #include "framework/db/datasetmodel.h"
 #include "framework/db/dberror.h"
 #include "framework/db/rowwriter.h"
 #include "framework/forms/formhelpers.h"
+#include "framework/pickers/list1frm.h"
 #include "framework/pickers/rangefrm.h"
 #include "framework/texts/langstrings.h"
+#include "framework/ui/gridutils.h"
 #include "framework/ui/questions.h"
 #include "framework/utils/commalist.h"
 
@@ -102,7 +103,6 @@ void TWorkersPaymentsFrm::FormCreate()
         m_data.WorkersQry->Open();
     openMonth();
     TTvBasicGridFrm::FormCreate();
-    FitColumnsToTitles(*this);
 }
 
 void TWorkersPaymentsFrm::FormClose(TCloseAction& action)
@@ -142,7 +142,7 @@ void TWorkersPaymentsFrm::dbGrid1EditButtonClick()
     if (!f || !rows.Active() || ReadOnlyUser || (rows.IsEmpty() && rows.State() == dsBrowse))
         return;
     if (f->fieldName() == u"LuWorker"_s) {
-        PickActiveWorker(*this, rows, *m_data.WorkersQry, 5296, u"WorkerCode"_s);
+        PickActiveWorker(connection(), dbGrid1(), *m_data.WorkersQry, 5296, rows, u"WorkerCode"_s);
     }
 }
 

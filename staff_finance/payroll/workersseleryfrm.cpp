@@ -1,6 +1,7 @@
 #include "workersseleryfrm.h"
 #include "clockimport.h"
 #include "payrollicons.h"
+#include "salaryreports.h"
 #include "workersdaysofffrm.h"
 #include "workershoursroundfrm.h"
 #include "workerspaymentsfrm.h"
@@ -221,6 +222,7 @@ void TWorkersSeleryFrm::buildControls()
     connect(m_cmbMonth, &QComboBox::currentIndexChanged, this, guarded(&TWorkersSeleryFrm::cmbMonthChange));
     connect(m_bitBtn1, &QPushButton::clicked, this, guarded(&TWorkersSeleryFrm::BitBtn1Click));
     connect(m_bitBtn2, &QPushButton::clicked, this, guarded(&TWorkersSeleryFrm::BitBtn2Click));
+    connect(m_bitBtn3, &QPushButton::clicked, this, guarded(&TWorkersSeleryFrm::BitBtn3Click));
     connect(m_bitBtn4, &QPushButton::clicked, this, guarded(&TWorkersSeleryFrm::BitBtn4Click));
     connect(m_bitBtn5, &QPushButton::clicked, this, guarded(&TWorkersSeleryFrm::BitBtn5Click));
     connect(m_speedButton1, &QToolButton::clicked, this, guarded(&TWorkersSeleryFrm::SpeedButton1Click));
@@ -340,6 +342,11 @@ void TWorkersSeleryFrm::BitBtn2Click()
     payrollMonth();
     TWorkersPaymentsFrm* frm = WorkersPaymentsFrm ? WorkersPaymentsFrm : new TWorkersPaymentsFrm(m_data, *this, this);
     frm->ShowModal();
+}
+
+void TWorkersSeleryFrm::BitBtn3Click()
+{
+    PrintSalaryReport(m_data, *this, TSalaryReportType(m_cmbReportType->currentIndex()));
 }
 
 void TWorkersSeleryFrm::BitBtn5Click()

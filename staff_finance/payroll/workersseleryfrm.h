@@ -58,6 +58,7 @@ public:
     void cmbMonthChange();
     void BitBtn1Click();
     void BitBtn2Click();
+    void BitBtn3Click();
     void BitBtn4Click();
     void BitBtn5Click();
     void SpeedButton1Click();

@@ -74,12 +74,14 @@ TAddClassFrm::TAddClassFrm(TData& data, QWidget* parent)
     names.setObjectName(u"ReadyListNameQry"_s);
     names.CommandText = u"SP55s_ReadyListsWorkersClassesName;1"_s;
     names.setLockType(ltReadOnly);
+    names.setDetachedConnection(&connection());
     names.addParam(u"@PUser"_s, ftInteger, pdInput, userCode());
     names.addParam(u"@PLang"_s, ftInteger, pdInput, language());
     TTvADODataSet& details = *m_detailsQry;
     details.setObjectName(u"DetailsQry"_s);
     details.CommandText = u"SP51s_WorkersClassesDetailsByType;1"_s;
     details.setLockType(ltReadOnly);
+    details.setDetachedConnection(&connection());
     details.addParam(u"@PUser"_s, ftInteger, pdInput, userCode());
     details.addParam(u"@PName"_s, ftString, pdInput, QString(), 50);
 
@@ -213,7 +215,7 @@ void TAddClassFrm::Edit1DblClick()
 {
     TTvADODataSet& names = *m_readyListNameQry;
     if (!names.Active())
-        OpenDetached(names, connection());
+        names.Open();
     TList1Frm& picker = TList1Frm::instance(connection());
     picker.setWindowTitle(LangText(1388));
     picker.setDS1(&names);
@@ -227,7 +229,8 @@ void TAddClassFrm::Edit1DblClick()
     TTvADODataSet& details = *m_detailsQry;
     details.ParamByName(u"@PUser"_s).setValue(userCode());
     details.ParamByName(u"@PName"_s).setValue(m_edit1->text());
-    OpenDetached(details, connection());
+    details.Close();
+    details.Open();
     const bool found = !details.IsEmpty();
     m_edit2->setText(found ? details.FieldByName(u"Description"_s).asString() : QString());
     m_edit3->setText(found ? details.FieldByName(u"Teacher"_s).asString() : QString());

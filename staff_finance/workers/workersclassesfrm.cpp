@@ -1,5 +1,4 @@
 #include "workersclassesfrm.h"
-#include "workersscreens.h"
 
 #include "framework/data/dm.h"
 #include "framework/db/datasetmodel.h"
@@ -7,6 +6,7 @@
 #include "framework/forms/formhelpers.h"
 #include "framework/pickers/list1frm.h"
 #include "framework/texts/langstrings.h"
+#include "framework/ui/gridutils.h"
 
 #include <QScopeGuard>
 #include <QTableView>
@@ -32,6 +32,7 @@ TWorkersClassesFrm::TWorkersClassesFrm(TData& data, QWidget* parent)
     types.setObjectName(u"WorkersClassTypeQry"_s);
     types.CommandText = u"SP50sl_WorkersClassTypes;1"_s;
     types.setLockType(ltReadOnly);
+    types.setDetachedConnection(&connection());
     types.addParam(u"@PLang"_s, ftInteger, pdInput, language());
     types.addField(u"Code"_s, ftInteger).setRequired();
     types.addField(u"Name"_s, ftWideString, 50).setRequired();
@@ -39,6 +40,7 @@ TWorkersClassesFrm::TWorkersClassesFrm(TData& data, QWidget* parent)
     names.setObjectName(u"ReadyListNameQry"_s);
     names.CommandText = u"SP55s_ReadyListsWorkersClassesName;1"_s;
     names.setLockType(ltReadOnly);
+    names.setDetachedConnection(&connection());
     names.ShowAction = true;
     names.addParam(u"@PUser"_s, ftInteger, pdInput, userCode());
     names.addParam(u"@PLang"_s, ftInteger, pdInput, language());
@@ -72,7 +74,9 @@ TWorkersClassesFrm::TWorkersClassesFrm(TData& data, QWidget* parent)
     for (const auto& c : columns) {
         const QString name = QString::fromUtf16(c.field);
         SetCaption(rows.FieldByName(name), c.tag);
-        addColumn(name, c.tag).width(c.width);
+        TGridColumn& column = addColumn(name, c.tag).width(c.width);
+        if (name.startsWith(u"Lu"_s) || name == u"Name"_s)
+            column.picker();
     }
     rows.OnNewRecord = [](TDataSet& d) {
         d.FieldByName(u"UserCode"_s).setValue(userCode());
@@ -81,7 +85,6 @@ TWorkersClassesFrm::TWorkersClassesFrm(TData& data, QWidget* parent)
     // Every change is written at once: the local copy holds nothing back.
     rows.AfterPost = [this](TDataSet&) { Qry1().UpdateBatch(); };
     rows.AfterDelete = [this](TDataSet&) { Qry1().UpdateBatch(); };
-    new TPickerColumns(*this, {u"LuWorker"_s, u"LuClassType"_s, u"Name"_s});
 }
 
 TWorkersClassesFrm::~TWorkersClassesFrm()
@@ -96,7 +99,6 @@ void TWorkersClassesFrm::FormCreate()
     setWindowTitle(LangText(1410) + u' ' + QString::number(season()));
     reload();
     TTvBasicGridFrm::FormCreate();
-    FitColumnsToTitles(*this);
 }
 
 void TWorkersClassesFrm::FormClose(TCloseAction& action)
@@ -116,12 +118,14 @@ void TWorkersClassesFrm::reload()
     if (!m_data.WorkersQry->Active())
         m_data.WorkersQry->Open();
     if (!m_workersClassTypeQry->Active())
-        OpenDetached(*m_workersClassTypeQry, connection());
-    OpenDetached(*m_readyListNameQry, connection());
+        m_workersClassTypeQry->Open();
+    m_readyListNameQry->Close();
+    m_readyListNameQry->Open();
     TTvADODataSet& rows = Qry1();
     rows.ParamByName(u"@PUser"_s).setValue(userCode());
     rows.ParamByName(u"@PAYear"_s).setValue(season());
-    OpenDetached(rows, connection());
+    rows.Close();
+    rows.Open();
 }
 
 // --- the grid's button ------------------------------------------------------------------
@@ -135,17 +139,17 @@ void TWorkersClassesFrm::dbGrid1EditButtonClick()
         return;
     const QString name = f->fieldName();
     if (name == u"LuWorker"_s) {
-        PickActiveWorker(*this, rows, *m_data.WorkersQry, 1411, u"WorkerCode"_s);
+        PickActiveWorker(connection(), dbGrid1(), *m_data.WorkersQry, 1411, rows, u"WorkerCode"_s);
     } else if (name == u"LuClassType"_s) {
-        PickCode(*this, rows, *m_workersClassTypeQry, 1412, u"WorkerClassTypeCode"_s);
+        PickCode(connection(), dbGrid1(), *m_workersClassTypeQry, 1412, rows, u"WorkerClassTypeCode"_s);
     } else if (name == u"Name"_s) {
         if (!m_readyListNameQry->Active())
-            OpenDetached(*m_readyListNameQry, connection());
+            m_readyListNameQry->Open();
         TList1Frm& picker = TList1Frm::instance(connection());
         picker.setWindowTitle(LangText(1413));
         picker.setDS1(m_readyListNameQry.get());
         auto clear = qScopeGuard([&] { picker.setDS1(nullptr); });
-        EditRow(rows);
+        rows.Edit();
         TField& className = rows.FieldByName(u"Name"_s);
         QString chosen;
         picker.ShowList1(dbGrid1(), className.asString(), QString(), chosen);

@@ -1,11 +1,12 @@
 #include "workersfrm.h"
-#include "workersscreens.h"
 
 #include "framework/data/dm.h"
 #include "framework/db/datasetmodel.h"
 #include "framework/db/rowwriter.h"
 #include "framework/forms/formhelpers.h"
+#include "framework/pickers/list1frm.h"
 #include "framework/texts/langstrings.h"
+#include "framework/ui/gridutils.h"
 #include "framework/ui/questions.h"
 #include "shell/webreports/webreportcommands.h"
 
@@ -70,13 +71,14 @@ TWorkersFrm::TWorkersFrm(TData& data, QWidget* parent)
         TGridColumn& column = addColumn(name, c.tag).width(c.width);
         if (name == u"Code"_s)
             column.readOnly();
+        else if (name == u"Gender"_s || name == u"LuWorkersGroup"_s || name == u"Active"_s)
+            column.picker();   // chosen from a list or toggled
     }
     rows.OnNewRecord = [this](TDataSet& d) { Qry1NewRecord(d); };
     rows.FieldByName(u"Gender"_s).OnChange = [this](TField& f) { Qry1GenderChange(f); };
     // Every change is written at once: the local copy holds nothing back.
     rows.AfterPost = [this](TDataSet&) { Qry1().UpdateBatch(); };
     rows.AfterDelete = [this](TDataSet&) { Qry1().UpdateBatch(); };
-    new TPickerColumns(*this, {u"Gender"_s, u"LuWorkersGroup"_s, u"Active"_s});
 
     m_cmbFilter->setObjectName(u"cmbFilter"_s);
     m_cmbFilter->addItems({LangText(2341), LangText(2342)});
@@ -109,7 +111,6 @@ void TWorkersFrm::FormCreate()
         m_data.WorkersGroupsQry->Open();
     reopen();
     TTvBasicGridFrm::FormCreate();
-    FitColumnsToTitles(*this);
     if (QScreen* display = screen())
         resize(display->availableGeometry().width(), height());
     const QSignalBlocker block(m_cmbFilter);
@@ -133,7 +134,8 @@ void TWorkersFrm::FormClose(TCloseAction& action)
 void TWorkersFrm::reopen()
 {
     Qry1().ParamByName(u"@PUser"_s).setValue(userCode());
-    OpenDetached(Qry1(), connection());
+    Qry1().Close();
+    Qry1().Open();
 }
 
 void TWorkersFrm::btnRetryClick()
@@ -189,15 +191,15 @@ void TWorkersFrm::dbGrid1EditButtonClick()
         return;
     const QString name = f->fieldName();
     if (name == u"Gender"_s) {
-        EditRow(rows);
+        rows.Edit();
         TField& gender = rows.FieldByName(u"Gender"_s);
         gender.setValue(gender.asString() == maleWord() ? femaleWord() : maleWord());
     } else if (name == u"LuWorkersGroup"_s) {
         if (!m_data.WorkersGroupsQry->Active())
             m_data.WorkersGroupsQry->Open();
-        PickCode(*this, rows, *m_data.WorkersGroupsQry, 832, u"WorkersGroupCode"_s);
+        PickCode(connection(), dbGrid1(), *m_data.WorkersGroupsQry, 832, rows, u"WorkersGroupCode"_s);
     } else if (name == u"Active"_s) {
-        EditRow(rows);
+        rows.Edit();
         TField& active = rows.FieldByName(u"Active"_s);
         active.setValue(!active.asBoolean());
     }

@@ -1,10 +1,10 @@
 #include "workersgroupsfrm.h"
-#include "workersscreens.h"
 
 #include "framework/data/dm.h"
 #include "framework/db/rowwriter.h"
 #include "framework/forms/formhelpers.h"
 #include "framework/texts/langstrings.h"
+#include "framework/ui/gridutils.h"
 
 
 using namespace Qt::StringLiterals;
@@ -72,7 +72,6 @@ void TWorkersGroupsFrm::FormCreate()
 {
     reopen();
     TTvBasicGridFrm::FormCreate();
-    FitColumnsToTitles(*this);
     if (language() > 1)
         setWindowTitle(LangText(640));
 }
@@ -91,7 +90,8 @@ void TWorkersGroupsFrm::FormClose(TCloseAction& action)
 void TWorkersGroupsFrm::reopen()
 {
     Qry1().ParamByName(u"@PUser"_s).setValue(userCode());
-    OpenDetached(Qry1(), connection());
+    Qry1().Close();
+    Qry1().Open();
 }
 
 void TWorkersGroupsFrm::btnRetryClick()

@@ -1,5 +1,4 @@
 #include "workerspowerfrm.h"
-#include "workersscreens.h"
 
 #include "framework/forms/formhelpers.h"
 #include "framework/pickers/rangefrm.h"
@@ -200,7 +199,6 @@ void TWorkersPowerFrm::FormCreate()
 {
     setWindowTitle(text(kCaption));
     TTvBasicGridFrm::FormCreate();
-    FitColumnsToTitles(*this);
 }
 
 void TWorkersPowerFrm::FormClose(TCloseAction& action)

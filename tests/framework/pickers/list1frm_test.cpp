@@ -1,5 +1,6 @@
 // The selection list driven as a user drives it: typed words filtering the rows, a pick
-// confirmed or cancelled, code sets with excluded and ticked codes, workers with amounts.
+// confirmed or cancelled, code sets with excluded and ticked codes, workers with amounts, and a
+// row's code chosen through it.
 #include "framework/data/dm.h"
 #include "framework/db/adodataset.h"
 #include "framework/forms/screenregistry.h"
@@ -364,4 +365,96 @@ TEST_F(List1FrmTest, NamesReadWholeInEveryWayOfChoosing)
     list().setDS1(rows.get());   // each show is handed its rows
     list().ShowList1(grid(), QString(), QString(), name);
     EXPECT_EQ(width, 470);
+}
+
+TEST_F(List1FrmTest, PickCodeWritesTheChosenKeyIntoTheRowAndACancelLeavesIt)
+{
+    struct Case {
+        const char* name;
+        QVariant current;   // the row's code; invalid: the grid has no row yet
+        QString listKey;
+        Qt::Key close;      // Return takes the last row offered
+        QVariant written;
+    };
+    const Case cases[] = {
+        {"another code chosen", 2, u"Code"_s, Qt::Key_Return, 4},
+        {"cancelled", 2, u"Code"_s, Qt::Key_Escape, 2},
+        {"an empty grid gets its first row", {}, u"Code"_s, Qt::Key_Return, 4},
+        {"by a key of the list's own", 20, u"Serial"_s, Qt::Key_Return, 40},
+        {"by that key, cancelled", 20, u"Serial"_s, Qt::Key_Escape, 20},
+    };
+    TDataSet items;
+    items.addField(u"Code"_s, ftInteger);
+    items.addField(u"Name"_s, ftWideString, 100);
+    items.addField(u"Serial"_s, ftInteger);
+    items.CreateDataSet();
+    const QStringList names{u"a1"_s, u"b2"_s, u"a3"_s, u"a4"_s, u"b5"_s};
+    for (int i = 0; i < names.size(); ++i) {
+        items.Append();
+        items.FieldByName(u"Code"_s).setValue(i + 1);
+        items.FieldByName(u"Name"_s).setValue(names[i]);
+        items.FieldByName(u"Serial"_s).setValue((i + 1) * 10);
+        items.Post();
+    }
+    // The list offers the rows the caller's list shows.
+    items.setFilter(u"Code < 5"_s);
+    items.setFiltered(true);
+    auto forget = qScopeGuard([] { delete List1Frm; });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TDataSet rows;
+        rows.addField(u"ItemCode"_s, ftInteger);
+        rows.CreateDataSet();
+        if (c.current.isValid()) {
+            rows.Append();
+            rows.FieldByName(u"ItemCode"_s).setValue(c.current);
+            rows.Post();
+        }
+        QStringList seen;
+        bool addBound = false;
+        m_questions.dialogHandler = [&](QDialog& dialog) {
+            auto& shared = static_cast<TList1Frm&>(dialog);
+            seen = shown(*shared.DS1());
+            addBound = !shared.btnAdd()->isHidden();
+            QTest::keyClick(shared.DBGrid1(), Qt::Key_End, Qt::ControlModifier);
+            QTest::keyClick(shared.DBGrid1(), c.close);
+            return dialog.result();
+        };
+        PickCode(conn(), nullptr, items, 621, rows, u"ItemCode"_s, c.listKey, &TList1Frm::AddInstractors);
+        EXPECT_EQ(seen, names.mid(0, 4));
+        EXPECT_TRUE(addBound);
+        EXPECT_NE(rows.State(), dsBrowse);   // left for the grid to post
+        EXPECT_EQ(rows.RecordCount(), 1);
+        EXPECT_EQ(rows.FieldByName(u"ItemCode"_s).value(), c.written);
+        EXPECT_TRUE(List1Frm->btnAdd()->isHidden());   // handed back with the list
+        EXPECT_EQ(List1Frm->DS1(), nullptr);
+    }
+}
+
+TEST_F(List1FrmTest, AChoiceIsTitledInTheUsersLanguageAndInHebrewInTheThird)
+{
+    const int saved = Lang;
+    auto restore = qScopeGuard([&] {
+        Lang = saved;
+        delete List1Frm;
+    });
+    auto items = listRows({u"a1"_s});
+    const struct {
+        int lang;
+        QString title;
+    } cases[] = {{1, u"רשימת חלקות"_s}, {2, u"Fields list"_s}, {3, u"רשימת חלקות"_s}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lang);
+        Lang = c.lang;
+        QString shownTitle;
+        m_questions.dialogHandler = [&](QDialog& dialog) {
+            shownTitle = dialog.windowTitle();
+            return int(mrCancel);
+        };
+        TDataSet rows;
+        rows.addField(u"ItemCode"_s, ftInteger);
+        rows.CreateDataSet();
+        PickCode(conn(), nullptr, *items, 621, rows, u"ItemCode"_s);
+        EXPECT_EQ(shownTitle, c.title);
+    }
 }

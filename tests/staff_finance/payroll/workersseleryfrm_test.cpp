@@ -68,14 +68,10 @@ TEST_F(WorkersSeleryFrmTest, OpensOnTheMonthBeforeTodayWithTheActiveWorkers)
     ASSERT_TRUE(frm->WorkersQry().Locate(u"Code"_s, 3));
     EXPECT_EQ(list.data(frm->WorkersList()->currentIndex()).toString(), u"סומצ'אי,    Somchai"_s);
 
-    // The screens of later parts stay disabled and say so; no calculator is set up.
-    for (QWidget* later : std::initializer_list<QWidget*>{frm->BitBtn4(), frm->BitBtn3()}) {
-        SCOPED_TRACE(later->objectName().toStdString());
-        EXPECT_FALSE(later->isEnabled());
-        EXPECT_TRUE(later->toolTip().endsWith(u"לא זמין בגרסה זו"_s)) << later->toolTip().toStdString();
-    }
-    for (QWidget* now : std::initializer_list<QWidget*>{frm->BitBtn1(), frm->BitBtn2(), frm->BitBtn5(), frm->SpeedButton1(),
-                                                        frm->SpeedButton2(), frm->SpeedButton3(), frm->SpeedButton4(), frm->btnDeleteAll()})
+    // Every command of the hub is enabled; no calculator is set up.
+    for (QWidget* now : std::initializer_list<QWidget*>{frm->BitBtn1(), frm->BitBtn2(), frm->BitBtn3(), frm->BitBtn4(),
+                                                        frm->BitBtn5(), frm->SpeedButton1(), frm->SpeedButton2(),
+                                                        frm->SpeedButton3(), frm->SpeedButton4(), frm->btnDeleteAll()})
         EXPECT_TRUE(now->isEnabled()) << now->objectName().toStdString();
     EXPECT_FALSE(frm->sSpeedButton1()->isVisibleTo(frm));
     delete frm;
