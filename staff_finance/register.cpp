@@ -16,6 +16,7 @@
 #include "payroll/workersselerymainfrm.h"
 #include "payroll/workersseleryrfrm.h"
 #include "payroll/workersseleryshortrfrm.h"
+#include "purchases/productsinvoicefrm.h"
 #include "suppliers/suppliersfrm.h"
 #include "workers/addclassfrm.h"
 #include "workers/workersclassesfrm.h"
@@ -145,6 +146,9 @@ void registerStaffFinanceScreens(ScreenRegistry& registry)
                 args.value(u"ADate"_s, QDate::currentDate()).toDate(), args.value(u"ExpenseSource"_s, 0).toInt(),
                 args.value(u"FromExpensesList"_s, true).toBool(), args.value(u"SeasonCode"_s, 0).toInt());
         });
+    registry.registerScreen(u"TProductsInvoiceFrm"_s, [](TTvADOConnection&, QWidget* parent) -> QWidget* {
+        return ProductsInvoiceFrm ? ProductsInvoiceFrm : new TProductsInvoiceFrm(*Data, parent);
+    });
     registry.registerScreen(u"TWorkersPowerFrm"_s, [](TTvADOConnection& connection, QWidget* parent) -> QWidget* {
         return WorkersPowerFrm ? WorkersPowerFrm : new TWorkersPowerFrm(connection, parent);
     });
