@@ -18,6 +18,7 @@
 #include "payroll/workersselerymainfrm.h"
 #include "payroll/workersseleryrfrm.h"
 #include "payroll/workersseleryshortrfrm.h"
+#include "purchases/productsinvoicefrm.h"
 #include "suppliers/suppliersfrm.h"
 #include "workers/addclassfrm.h"
 #include "workers/workersclassesfrm.h"
@@ -153,6 +154,9 @@ void registerStaffFinanceScreens(ScreenRegistry& registry)
     });
     registry.registerScreen(u"TTam1Frm"_s, [](TTvADOConnection&, QWidget* parent) -> QWidget* {
         return Tam1Frm ? Tam1Frm : new TTam1Frm(*Data, parent);
+    });
+    registry.registerScreen(u"TProductsInvoiceFrm"_s, [](TTvADOConnection&, QWidget* parent) -> QWidget* {
+        return ProductsInvoiceFrm ? ProductsInvoiceFrm : new TProductsInvoiceFrm(*Data, parent);
     });
     registry.registerScreen(u"TWorkersPowerFrm"_s, [](TTvADOConnection& connection, QWidget* parent) -> QWidget* {
         return WorkersPowerFrm ? WorkersPowerFrm : new TWorkersPowerFrm(connection, parent);

@@ -43,6 +43,11 @@ SELECT raise_error(CASE WHEN session_lang() = 2
                         ELSE 'לא ניתן למחוק את הנושא, עדיין רשומות לו: תנועות ביומן הבנק (' || count(*) || ')' END)
 FROM BankDiary WHERE UserCode = @PUser AND PaymentSubjectCode = @PSerial
 HAVING count(*) > 0;
+SELECT raise_error(CASE WHEN session_lang() = 2
+                        THEN 'The subject cannot be deleted, it still has: supplier invoices (' || count(*) || ')'
+                        ELSE 'לא ניתן למחוק את הנושא, עדיין רשומות לו: חשבוניות ספק (' || count(*) || ')' END)
+FROM ProductsInvoiceH WHERE UserCode = @PUser AND InvoiceSubjectCode = @PSerial
+HAVING count(*) > 0;
 DELETE FROM InvoiceSubjects WHERE UserCode = @PUser AND UserSerial = @PSerial;
 
 -- Budget clauses -------------------------------------------------------------------------------

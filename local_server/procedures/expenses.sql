@@ -26,6 +26,10 @@ SELECT CASE WHEN session_lang() = 2 THEN 'The maintenance action was not found' 
        AS "@PError"
 WHERE @ExpenseType = 6
   AND NOT EXISTS (SELECT 1 FROM DiaryMaintD WHERE UserCode = @UserCode AND UserSerial = @ExpenseSerial);
+SELECT CASE WHEN session_lang() = 2 THEN 'The supplier invoice was not found' ELSE 'חשבונית הספק לא נמצאה' END
+       AS "@PError"
+WHERE @ExpenseType = 7
+  AND NOT EXISTS (SELECT 1 FROM ProductsInvoiceH WHERE UserCode = @UserCode AND UserSerial = @ExpenseSerial);
 SELECT CASE WHEN session_lang() = 2 THEN 'The expense was not found' ELSE 'ההוצאה לא נמצאה' END AS "@PError"
 WHERE @ExpenseType = 8 AND coalesce(@ExpenseSerial, 0) < 0;
 -- A new manual expense takes the account's next serial; any other keeps its own.
@@ -57,7 +61,10 @@ SELECT r.UserCode, r.UserSerial, r.SeasonCode, r.FamilyTypeCode, r.TypeCode, r.G
        coalesce(CASE WHEN r.ExpenseType = 6
                      THEN (SELECT h.Name FROM DiaryMaintH h WHERE h.UserCode = r.UserCode AND h.UserSerial = r.ExpenseSource)
                      WHEN r.ExpenseType = 7
-                     THEN (SELECT s.Name FROM Suppliers s WHERE s.UserCode = r.UserCode AND s.UserSerial = r.ExpenseSource)
+                     THEN (SELECT coalesce(s.Name || ', ', '') || i.InvoiceNo
+                           FROM ProductsInvoiceH i
+                           LEFT JOIN Suppliers s ON s.UserCode = i.UserCode AND s.UserSerial = i.SupplierCode
+                           WHERE i.UserCode = r.UserCode AND i.UserSerial = r.ExpenseSerial)
                      WHEN r.ExpenseType > 100
                      THEN (SELECT CASE WHEN session_lang() = 2 THEN coalesce(d.EngName, d.Name) ELSE d.Name END
                            FROM FieldsOpD d WHERE d.UserCode = r.UserCode AND d.UserSerial = r.ExpenseSource) END, '')

@@ -1,5 +1,7 @@
 #include "invoicedividefrm.h"
 
+#include "staff_finance/purchases/productsinvoicefrm.h"
+
 #include "crop_records/maintenance/diarymaintfrm.h"
 
 #include "framework/data/dm.h"
@@ -16,7 +18,6 @@
 #include "framework/ui/questions.h"
 #include "framework/utils/datasetutils.h"
 
-#include <QApplication>
 #include <QHBoxLayout>
 #include <QInputDialog>
 #include <QKeyEvent>
@@ -59,16 +60,6 @@ QLabel* linkLabel(QWidget* parent, const QString& name, int text, int hint = 0)
     return label;
 }
 
-// The current row of a dataset of an open screen, found by the components' names; null when the
-// screen is closed or the dataset stands on no row.
-TDataSet* openScreenRow(const QString& screenName, const QString& dataSetName)
-{
-    for (QWidget* window : QApplication::topLevelWidgets())
-        if (window->objectName() == screenName)
-            if (auto* rows = window->findChild<TDataSet*>(dataSetName); rows && rows->Active() && !rows->IsEmpty())
-                return rows;
-    return nullptr;
-}
 } // namespace
 
 TInvoiceDivideFrm* TInvoiceDivideFrm::CreateForExpense(QWidget* owner, int expenseType, int expenseSerial,
@@ -97,6 +88,8 @@ TInvoiceDivideFrm::TInvoiceDivideFrm(QWidget* owner, int expenseType, int expens
     declareLists();
     declareRows();
     declareArithmetic();
+    if (!Data->BudgetClausesQry->Active())
+        Data->BudgetClausesQry->Open();
     buildPanels();
     btnCommit()->hide();
 }
@@ -132,8 +125,17 @@ void TInvoiceDivideFrm::declareLists()
         plots->addParam(u"@PLang"_s, ftInteger, pdInput);
         plots->addParam(u"@PUser"_s, ftInteger, pdInput);
         plots->addParam(u"@PAYear"_s, ftInteger, pdInput);
-        AddFields(*plots, "UserCode:I AYear:I Code:I FieldNo:S20 Name:S50 FieldDesc:S100 TypeCode:I FamilyCode:I "
+        AddFields(*plots, "UserCode:I AYear:I Code:I FieldNo:S20 TypeCode:I LuType:S50 FieldDesc:S100 FamilyCode:I "
                           "Active:B");
+        // What the picker shows of a plot: its number, description and variety.
+        plots->addCalculatedField(u"Name"_s, ftWideString, 180);
+        plots->OnCalcFields = [](TDataSet& d) {
+            QStringList parts{d.FieldByName(u"FieldNo"_s).asString()};
+            for (const char16_t* more : {u"FieldDesc", u"LuType"})
+                if (const QString text = d.FieldByName(QString::fromUtf16(more)).asString().trimmed(); !text.isEmpty())
+                    parts << text;
+            d.FieldByName(u"Name"_s).setValue(parts.join(u" - "_s));
+        };
         plots->setFilter(u"Active = 1"_s);
         plots->setFiltered(true);
     }
@@ -325,8 +327,6 @@ void TInvoiceDivideFrm::FormCreate()
     reopen(*m_growerTypesQry, season);
     reopen(*m_growersFamiliesQry, season);
     reopen(*m_fieldsQry, season);
-    if (!Data->BudgetClausesQry->Active())
-        Data->BudgetClausesQry->Open();
 }
 
 void TInvoiceDivideFrm::FormClose(TCloseAction& action)
@@ -412,12 +412,14 @@ QString TInvoiceDivideFrm::SourceDescription() const
             + action.FieldByName(u"Description"_s).asString();
     }
     if (ExpenseType == kSupplierInvoice) {
-        TDataSet* invoice = openScreenRow(u"ProductsInvoiceFrm"_s, u"HQry"_s);
-        if (!invoice)
+        if (!ProductsInvoiceFrm)
             return {};
-        QString text = MessageText(7445) + invoice->FieldByName(u"LuSupplier"_s).asString() + MessageText(7446)
-            + invoice->FieldByName(u"InvoiceNo"_s).asString();
-        if (const QString remarks = invoice->FieldByName(u"Remarks"_s).asString(); !remarks.isEmpty())
+        TTvADODataSet& invoice = ProductsInvoiceFrm->HQry();
+        if (!invoice.Active() || invoice.IsEmpty())
+            return {};
+        QString text = MessageText(7445) + invoice.FieldByName(u"LuSupplier"_s).asString() + MessageText(7446)
+            + invoice.FieldByName(u"InvoiceNo"_s).asString();
+        if (const QString remarks = invoice.FieldByName(u"Remarks"_s).asString(); !remarks.isEmpty())
             text += MessageText(7447) + remarks;
         return text;
     }
