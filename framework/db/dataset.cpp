@@ -880,6 +880,9 @@ void TDataSet::Post()
     checkActive();
     if (m_state != dsEdit && m_state != dsInsert)
         return;
+    Q_EMIT aboutToPost();
+    if (m_state != dsEdit && m_state != dsInsert)
+        return;
     if (BeforePost)
         BeforePost(*this);
     const int row = m_editRow;

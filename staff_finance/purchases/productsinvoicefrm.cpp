@@ -331,9 +331,10 @@ void TProductsInvoiceFrm::buildHeaderPanel()
     bindField(*m_dbEdit1, h, u"InvoiceNo"_s);
     bindField(*m_edtSubject, h, u"Remarks"_s);
     bindField(*m_dbText2, h, u"FieldsDivide"_s);
-    bindField(*m_edtTotMoney, h, u"TotMoney"_s);
-    bindField(*m_edtVat, h, u"Vat"_s);
-    bindField(*m_edtNetPayment, h, u"NetPayment"_s);
+    // The amounts' rules see each amount whole, as typed.
+    bindField(*m_edtTotMoney, h, u"TotMoney"_s, TFieldWrite::OnLeave);
+    bindField(*m_edtVat, h, u"Vat"_s, TFieldWrite::OnLeave);
+    bindField(*m_edtNetPayment, h, u"NetPayment"_s, TFieldWrite::OnLeave);
     bindField(*m_cbMishki, h, u"Mishki"_s);
     bindField(*m_edtPrecentFromVat, h, u"PrecentFromVat"_s);
 
@@ -427,7 +428,7 @@ void TProductsInvoiceFrm::buildPaymentPanel()
     TTvADODataSet& h = HQry();
     bindField(*m_edtValueDate, h, u"ValueDate"_s);
     bindField(*m_edtPaymentMethod, h, u"LuPaymentMethod"_s);
-    bindField(*m_edtPaymentsNo, h, u"PaymentsNo"_s);
+    bindField(*m_edtPaymentsNo, h, u"PaymentsNo"_s, TFieldWrite::OnLeave);
     bindField(*m_dbEdit7, h, u"FirstPaymentSum"_s);
     bindField(*m_dbEdit8, h, u"NextPaymentSum"_s);
     bindField(*m_edtCertificate, h, u"Certificate"_s);
