@@ -2,10 +2,10 @@
 -- writes, and the purchase-order lines an invoice settles. Calls without @PLang refuse in the
 -- login's language.
 
--- fragment products_invoice_list
--- The invoices whose keys the procedure put in ListedInvoices, by date. BankDivide and
--- FieldsDivide count the invoice's payments in the bank diary and its shares among plots, "(0)"
--- for none.
+-- procedure SP44s_ProductsInvoiceH;1
+-- The invoices of one calendar month. BankDivide and FieldsDivide count the invoice's payments in
+-- the bank diary and its shares among plots, "(0)" for none. The search gives the same columns:
+-- sharing them through a temp table would make both procedures writes.
 SELECT h.UserCode, h.UserSerial, h.InvoiceNo, h.SupplierCode, h.ADate, h.ValueDate, h.AYear, h.AMonth,
        h.NetPayment, h.Vat, h.TotMoney, h.PaymentMethodCode, h.CardNo, h.Certificate, h.PaymentsNo,
        h.FirstPaymentSum, h.NextPaymentSum, h.AccountSerial, h.Mishki, h.VATReport, h.PrecentFromVat, h.Remarks,
@@ -16,29 +16,30 @@ SELECT h.UserCode, h.UserSerial, h.InvoiceNo, h.SupplierCode, h.ADate, h.ValueDa
        '(' || (SELECT count(*) FROM BankDiary b
                WHERE b.UserCode = h.UserCode AND b.PaymentSourceCode = 1 AND b.InvoiceSerial = h.UserSerial) || ')'
            AS BankDivide
-FROM temp.ListedInvoices l
-JOIN ProductsInvoiceH h ON h.UserCode = @PUser AND h.UserSerial = l.Serial
+FROM ProductsInvoiceH h
+WHERE h.UserCode = @PUser AND h.AYear = @PYear AND h.AMonth = @PMonth
 ORDER BY h.ADate, h.UserSerial;
-DROP TABLE temp.ListedInvoices;
-
--- procedure SP44s_ProductsInvoiceH;1
--- The invoices of one calendar month.
-CREATE TEMP TABLE ListedInvoices AS
-SELECT UserSerial AS Serial FROM ProductsInvoiceH WHERE UserCode = @PUser AND AYear = @PYear AND AMonth = @PMonth;
--- use products_invoice_list
 
 -- procedure SP44sR_ProductsInvoiceH;1
 -- The search: invoices dated in the range, of the suppliers listed (none listed: all), whose
 -- number holds the text given (none: any number).
-CREATE TEMP TABLE ListedInvoices AS
-SELECT h.UserSerial AS Serial
+SELECT h.UserCode, h.UserSerial, h.InvoiceNo, h.SupplierCode, h.ADate, h.ValueDate, h.AYear, h.AMonth,
+       h.NetPayment, h.Vat, h.TotMoney, h.PaymentMethodCode, h.CardNo, h.Certificate, h.PaymentsNo,
+       h.FirstPaymentSum, h.NextPaymentSum, h.AccountSerial, h.Mishki, h.VATReport, h.PrecentFromVat, h.Remarks,
+       h.InvoiceSubjectCode,
+       '(' || (SELECT count(*) FROM Expenses e
+               WHERE e.UserCode = h.UserCode AND e.ExpenseType = 7 AND e.ExpenseSerial = h.UserSerial) || ')'
+           AS FieldsDivide,
+       '(' || (SELECT count(*) FROM BankDiary b
+               WHERE b.UserCode = h.UserCode AND b.PaymentSourceCode = 1 AND b.InvoiceSerial = h.UserSerial) || ')'
+           AS BankDivide
 FROM ProductsInvoiceH h
 WHERE h.UserCode = @PUser
   AND h.ADate >= date(@PFromDate) AND h.ADate < date(@PToDate, '+1 day')
   AND (trim(coalesce(@PSuppliers, '')) = ''
        OR h.SupplierCode IN (SELECT CAST(trim(Item) AS INTEGER) FROM comma_items(@PSuppliers)))
-  AND (trim(coalesce(@PInvoiceNo, '')) = '' OR instr(h.InvoiceNo, trim(@PInvoiceNo)) > 0);
--- use products_invoice_list
+  AND (trim(coalesce(@PInvoiceNo, '')) = '' OR instr(h.InvoiceNo, trim(@PInvoiceNo)) > 0)
+ORDER BY h.ADate, h.UserSerial;
 
 -- procedure SP44checkA_ProductsInvoiceH;1
 -- Another invoice of the supplier with this number in the same year: -1 and its date.
