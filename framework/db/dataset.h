@@ -215,6 +215,7 @@ private:
     void recalcRow(int row);
     void recalcAll();
     void fieldWritten(TField& field);
+    void calculatedFieldTyped();
     void notifyReset();
     void notifyState();
     void notifyRow(int viewIndex);
