@@ -21,6 +21,7 @@ void addDemoRecords(TTvADOConnection& connection, int userCode, int year)
                  {u"VornLocal_AddDemoQuorvanePlots;1"_s, true},
                  {u"VornLocal_AddDemoMarketers;1"_s, false},
                  {u"VornLocal_AddDemoForecast;1"_s, true},
+                 {u"VornLocal_AddDemoGrowersSidur;1"_s, false},
                  {u"VornLocal_AddDemoGrapeGrades;1"_s, false},
                  {u"VornLocal_AddDemoTaxExport;1"_s, false}};
     for (const auto& demo : demos) {

@@ -194,8 +194,8 @@ void TSendFrm::openSharedLists()
     m_data.ItemTypesQry->Close();
     m_data.ItemTypesQry->Open();
     if (marketerType(CardType)) {
-        openForMarketer(*m_data.ExtMarketerProductsQry, MarketerCode);
-        openForMarketer(*m_data.ExtPalletsQry, MarketerCode);
+        OpenForMarketer(*m_data.ExtMarketerProductsQry, MarketerCode);
+        OpenForMarketer(*m_data.ExtPalletsQry, MarketerCode);
     }
 }
 
@@ -836,9 +836,9 @@ void TSendFrm::HQryAfterScroll()
         m_data.ClientsQry->Open();
     const int marketer = clientMarketer();
     if (marketerType(CardType))
-        openForMarketer(*m_data.ExtMarketerProductsQry, marketer);
+        OpenForMarketer(*m_data.ExtMarketerProductsQry, marketer);
     if (CardType == 3 || CardType == 10)
-        openForMarketer(*m_data.ExtPalletsQry, marketer);
+        OpenForMarketer(*m_data.ExtPalletsQry, marketer);
     const int stored = h.FieldByName(u"CardType"_s).asInteger();
     m_convertAct->setVisible(stored == 3 || stored == 10);
     allow(m_packItemsAct, false);
@@ -952,9 +952,9 @@ int TSendFrm::clientMarketer()
 void TSendFrm::followClientMarketer(int marketer)
 {
     if (marketerType(CardType))
-        openForMarketer(*m_data.ExtMarketerProductsQry, marketer);
+        OpenForMarketer(*m_data.ExtMarketerProductsQry, marketer);
     if (CardType == 3 || CardType == 10) {
-        openForMarketer(*m_data.ExtPalletsQry, marketer);
+        OpenForMarketer(*m_data.ExtPalletsQry, marketer);
         MarketerCode = marketer;
     }
     UsesQuorvane = marketerUsesQuorvane(MarketerCode);
@@ -967,16 +967,6 @@ bool TSendFrm::marketerUsesQuorvane(int marketer) const
     if (!marketers.Active())
         marketers.Open();
     return marketers.Lookup(u"Code"_s, marketer, u"Quorvane"_s).toBool();
-}
-
-void TSendFrm::openForMarketer(TTvADODataSet& list, int marketer)
-{
-    TParameter& param = list.ParamByName(u"@PMarketer"_s);
-    if (list.Active() && !param.isNull() && param.asInteger() == marketer)
-        return;
-    list.Close();
-    param.setValue(marketer);
-    list.Open();
 }
 
 // A note to a marketer goes to the client that stands for it: made through the clients screen

@@ -236,7 +236,6 @@ private:
     int clientMarketer();
     void followClientMarketer(int marketer);
     void ensureMarketerClient();
-    void openForMarketer(TTvADODataSet& list, int marketer);
     bool marketerUsesQuorvane(int marketer) const;
     void editHeader();
     void pick(QLineEdit& control);
