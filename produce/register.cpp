@@ -4,6 +4,7 @@
 #include "inputs/productsfrm.h"
 #include "inputs/productsordersfrm.h"
 #include "marketers/growerspricesfrm.h"
+#include "marketers/growerssidurfrm.h"
 #include "marketers/marketermessagesfrm.h"
 #include "marketers/marketerpalletsimportfrm.h"
 #include "marketers/marketersproductsfrm.h"
@@ -78,6 +79,10 @@ void registerProduceScreens(ScreenRegistry& registry)
     });
     registry.registerScreen(u"TGrowersPricesFrm"_s, [](TTvADOConnection&, QWidget* parent) -> QWidget* {
         return GrowersPricesFrm ? GrowersPricesFrm : new TGrowersPricesFrm(*Data, parent);
+    });
+    // A marketer's daily orders: the commands set its marketer and keep the combo disabled.
+    registry.registerScreen(u"TGrowersSidurFrm"_s, [](TTvADOConnection&, QWidget* parent) -> QWidget* {
+        return GrowersSidurFrm ? GrowersSidurFrm : new TGrowersSidurFrm(*Data, parent);
     });
     // A delivery-note line's packing items: the note window shows it for its line (ShowForLine).
     registry.registerScreen(u"TPackTreeFrm"_s, [](TTvADOConnection&, QWidget* parent) -> QWidget* {

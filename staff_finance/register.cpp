@@ -20,6 +20,9 @@
 #include "payroll/workersseleryshortrfrm.h"
 #include "purchases/productsinvoicefrm.h"
 #include "suppliers/suppliersfrm.h"
+#include "taxexport/exportdatarfrm.h"
+#include "taxexport/itconfirmdatafrm.h"
+#include "taxexport/openformat.h"
 #include "workers/addclassfrm.h"
 #include "workers/workersclassesfrm.h"
 #include "workers/workersfrm.h"
@@ -160,5 +163,14 @@ void registerStaffFinanceScreens(ScreenRegistry& registry)
     });
     registry.registerScreen(u"TWorkersPowerFrm"_s, [](TTvADOConnection& connection, QWidget* parent) -> QWidget* {
         return WorkersPowerFrm ? WorkersPowerFrm : new TWorkersPowerFrm(connection, parent);
+    });
+    // The export tab's run and its two reports: the confirmation made anew for each print, the
+    // summary kept and read again by its opener.
+    openFormatRun() = &JvXPButton1Click;
+    registry.registerScreen(u"TExportDataRFrm"_s, [](TTvADOConnection&, QWidget* parent) -> QWidget* {
+        return new TExportDataRFrm(*Data, parent);
+    });
+    registry.registerScreen(u"TITConfirmDataFrm"_s, [](TTvADOConnection& connection, QWidget* parent) -> QWidget* {
+        return ITConfirmDataFrm ? ITConfirmDataFrm : new TITConfirmDataFrm(connection, parent);
     });
 }

@@ -37,7 +37,10 @@ int usage()
                  "                                     week of delivery notes and of packhouse intake;\n"
                  "                                     prints its login id, user code and password once\n"
                  "       vorn-admin create-demo --store-login   the same, and the program starts logged in to it\n"
-                 "       vorn-admin has-login          exit 0 when a login is stored for this user\n");
+                 "       vorn-admin has-login          exit 0 when a login is stored for this user\n"
+                 "       vorn-admin set-tax-registration NUMBER\n"
+                 "                                     the registration number the tax authority gave the program,\n"
+                 "                                     written into its uniform-structure files\n");
     return 2;
 }
 
@@ -115,6 +118,17 @@ int setPasswordCommand(const QStringList& args)
         proc.addParam(u"@PPass"_s, ftString, pdInput, password, 50);
     });
     std::printf("password of %s changed\n", qPrintable(args[1]));
+    return 0;
+}
+
+int setTaxRegistrationCommand(const QStringList& args)
+{
+    TTvADOConnection connection;
+    openLocal(connection);
+    runAccountProcedure(connection, u"VornLocal_SetTaxRegistration;1"_s, [&](TTvADOStoredProc& proc) {
+        proc.addParam(u"@PRegTaxCode"_s, ftString, pdInput, args[1], 8);
+    });
+    std::printf("tax registration number %s stored\n", qPrintable(args[1]));
     return 0;
 }
 
@@ -212,6 +226,8 @@ int main(int argc, char** argv)
             return createDemoCommand(false);
         } else if (command == u"create-demo"_s && args.size() == 2 && args[1] == u"--store-login"_s) {
             return createDemoCommand(true);
+        } else if (command == u"set-tax-registration"_s && args.size() == 2) {
+            return setTaxRegistrationCommand(args);
         } else if (command == u"has-login"_s && args.size() == 1) {
             return RegReadString(RegRoot::CurrentUser, kVornKey, u"UserCode"_s).isEmpty() ? 1 : 0;
         } else if (command == u"show"_s && args.size() == 1) {

@@ -175,6 +175,10 @@ CropRecordsHooks& cropRecordsHooks();
 // English screen reads as typed). A list without those parts gives its name as it is.
 QString PlotCaption(const TDataSet& plots);
 
+// A list of one marketer's rows (the catalogue, the pallet types): read for `marketerCode`
+// unless it holds that marketer's already.
+void OpenForMarketer(TTvADODataSet& list, int marketerCode);
+
 // The one instance, created by the program entry before the main window.
 extern TData* Data;
 

@@ -421,3 +421,13 @@ void TData::reopen(TTvADODataSet* dataSet)
     dataSet->Close();
     dataSet->Open();
 }
+
+void OpenForMarketer(TTvADODataSet& list, int marketerCode)
+{
+    TParameter& marketer = list.ParamByName(u"@PMarketer"_s);
+    if (list.Active() && !marketer.isNull() && marketer.asInteger() == marketerCode)
+        return;
+    list.Close();
+    marketer.setValue(marketerCode);
+    list.Open();
+}

@@ -55,8 +55,10 @@ struct MarketerMenu { int marketer; const char* menu; };
 const MarketerMenu kMarketerMenus[] = {
     {103, "MnuDunvar"}, {104, "MnuKVR"}, {112, "MnuBrivane"}, {429, "MnuSoltem"}, {116, "MnuTarpol"},
     {125, "MnuVinsk"}, {130, "MnuZantori"}, {132, "MnuNoxley"}, {114, "MnuIvoleno"}, {50, "MnuQuell"}};
-// The fruit price lists of marketers without a menu of their own, under marketing.
-const MarketerMenu kMarketerPriceLists[] = {{102, "MnuGrowersPrices102"}, {107, "MnuGrowersPrices107"}};
+// The fruit price lists and daily orders of marketers without a menu of their own, under
+// marketing.
+const MarketerMenu kMarketerPriceLists[] = {{102, "MnuGrowersPrices102"}, {107, "MnuGrowersPrices107"},
+                                            {107, "MnuGrowersSidur107"}, {110, "MnuGrowersSidur110"}};
 const char* const kAllMarketerMenus[] = {"MnuPelko", "MnuKestrum", "MnuDunvar", "MnuKVR", "MnuSoltem", "MnuTarpol",
                                          "MnuBrivane", "MnuVinsk", "MnuZantori", "MnuNoxley", "MnuQuell", "MnuIvoleno"};
 const char* const kShownAfterLogin[] = {"btnDiaryAdd", "btnBank", "btnProductsOrders", "btnSend",

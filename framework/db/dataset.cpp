@@ -244,7 +244,7 @@ void TDataSet::checkEditing(const TField& field) const
     checkActive();
     if (m_state != dsEdit && m_state != dsInsert)
         throw TDbError(errorPrefix() + u"Dataset not in edit or insert mode"_s);
-    if (field.readOnly() || field.fieldKind() == fkCalculated)
+    if (field.readOnly() || (field.fieldKind() == fkCalculated && !field.editableCalculated()))
         throw TDbError(errorPrefix() + u"Field '%1' cannot be modified"_s.arg(field.fieldName()));
 }
 
@@ -880,6 +880,9 @@ void TDataSet::Post()
     checkActive();
     if (m_state != dsEdit && m_state != dsInsert)
         return;
+    Q_EMIT aboutToPost();
+    if (m_state != dsEdit && m_state != dsInsert)
+        return;
     if (BeforePost)
         BeforePost(*this);
     const int row = m_editRow;
@@ -989,6 +992,12 @@ void TDataSet::fieldWritten(TField&)
 {
     m_modified = true;
     ++m_data->version;
+    recalcRow(activeRow());
+    notifyRow(m_pos);
+}
+
+void TDataSet::calculatedFieldTyped()
+{
     recalcRow(activeRow());
     notifyRow(m_pos);
 }

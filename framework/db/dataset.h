@@ -172,6 +172,8 @@ Q_SIGNALS:
     void rowRemoved(int viewIndex);
     void currentChanged(int viewIndex);
     void stateChanged(TDataSetState state);
+    // A post begins: controls write what was typed into them and not written yet.
+    void aboutToPost();
     // Rows read on after the dataset opened, at the end of the order.
     void rowsAppended(int firstViewIndex, int lastViewIndex);
     // The last row is in, or reading failed (isIncomplete).
@@ -213,6 +215,7 @@ private:
     void recalcRow(int row);
     void recalcAll();
     void fieldWritten(TField& field);
+    void calculatedFieldTyped();
     void notifyReset();
     void notifyState();
     void notifyRow(int viewIndex);

@@ -182,7 +182,7 @@ Qt::ItemFlags TDataSetModel::flags(const QModelIndex& index) const
     if (!f)
         return Qt::NoItemFlags;
     Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-    const bool editable = !f->readOnly() && f->fieldKind() != fkCalculated
+    const bool editable = !f->readOnly() && (f->fieldKind() != fkCalculated || f->editableCalculated())
         && m_dataSet->LockType() != ltReadOnly;
     if (editable)
         flags |= f->dataType() == ftBoolean ? Qt::ItemIsUserCheckable : Qt::ItemIsEditable;

@@ -69,6 +69,19 @@ void TField::setValue(const QVariant& newValue)
     if (OnValidate)
         OnValidate(*this, converted);
     ds.m_data->store.setValue(m_column, ds.activeRow(), converted);
+    // A typed calculated value is no change of the record: its handler writes what it means, and
+    // the cell then shows what the record holds, even when the handler refused.
+    if (m_kind == fkCalculated) {
+        try {
+            if (OnChange)
+                OnChange(*this);
+        } catch (...) {
+            ds.calculatedFieldTyped();
+            throw;
+        }
+        ds.calculatedFieldTyped();
+        return;
+    }
     ds.fieldWritten(*this);
     if (OnChange)
         OnChange(*this);

@@ -27,6 +27,10 @@ public:
     TField& setReadOnly(bool on = true) { m_readOnly = on; return *this; }
     bool visible() const { return m_visible; }
     TField& setVisible(bool on) { m_visible = on; return *this; }
+    // A calculated field the user may type into while the record is edited: its OnChange sees
+    // the typed value and writes the data it stands for; the next calculation shows the result.
+    bool editableCalculated() const { return m_editableCalculated; }
+    TField& setEditableCalculated(bool on = true) { m_editableCalculated = on; return *this; }
     // The caption of the field; its name when none was given.
     QString displayLabel() const { return m_displayLabel.isEmpty() ? m_name : m_displayLabel; }
     // A title of its own, not the field's name standing in for one.
@@ -100,6 +104,7 @@ private:
     bool m_required = false;
     bool m_readOnly = false;
     bool m_visible = true;
+    bool m_editableCalculated = false;
     QString m_displayLabel;
     QString m_displayFormat;
     QString m_editMask;

@@ -1319,3 +1319,20 @@ void PickActiveWorker(TTvADOConnection& connection, QObject* sender, TTvADODataS
     CloneActiveWorkers(active, workers);
     PickCode(connection, sender, active, captionText, rows, codeField);
 }
+
+std::optional<int> PickActivePlot(TTvADOConnection& connection, QObject* sender, TDataSet& plots,
+                                  const QVariant& current)
+{
+    if (!plots.Active())
+        plots.Open();
+    TDataSet copy;
+    copy.Clone(plots);
+    TList1Frm picker(connection);
+    picker.setWindowTitle(LangText(621));
+    picker.setDS1(&copy);
+    const auto clear = qScopeGuard([&picker] { picker.setDS1(nullptr); });
+    const int chosen = picker.ShowList2(sender, current, u"Code"_s, u"Active = 1"_s, true);
+    if (!picker.chosenKey().isValid())
+        return std::nullopt;
+    return chosen;
+}

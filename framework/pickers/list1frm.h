@@ -8,6 +8,7 @@
 #include <QVariant>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -231,6 +232,12 @@ void CloneActiveWorkers(TDataSet& copy, TTvADODataSet& workers);
 // PickCode over such a copy, gone when the choice ends.
 void PickActiveWorker(TTvADOConnection& connection, QObject* sender, TTvADODataSet& workers, int captionText,
                       TDataSet& rows, const QString& codeField);
+
+// A plot chosen from a copy of `plots` (opened when closed) on a list of its own, titled text 621,
+// with the category filters, among the rows "Active = 1"; starting on `current`. Gives the plot's
+// `Code`, or nothing when the list was cancelled.
+std::optional<int> PickActivePlot(TTvADOConnection& connection, QObject* sender, TDataSet& plots,
+                                  const QVariant& current);
 
 extern TList1Frm* List1Frm;
 // The purchase-orders screen's private instance while its choice lasts (named "ListFrmA").

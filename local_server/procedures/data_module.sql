@@ -260,7 +260,9 @@ WITH Refs (Pos, Hebrew, English, Records) AS (
     UNION ALL
     SELECT 10, 'משטחי ענבים', 'grape pallets', (SELECT count(*) FROM ZjPallets WHERE FieldCode = @PCode)
     UNION ALL
-    SELECT 11, 'הוצאות', 'expenses', (SELECT count(*) FROM Expenses WHERE FieldCode = @PCode))
+    SELECT 11, 'שורות הזמנות יומיות', 'daily order lines', (SELECT count(*) FROM GrowersSidur WHERE FieldCode = @PCode)
+    UNION ALL
+    SELECT 12, 'הוצאות', 'expenses', (SELECT count(*) FROM Expenses WHERE FieldCode = @PCode))
 SELECT CASE WHEN session_lang() = 2
             THEN 'Plot ' || (SELECT FieldNo FROM Fields WHERE Code = @PCode) || ' cannot be deleted, it still has: '
                  || group_concat(English || ' (' || Records || ')', ', ')

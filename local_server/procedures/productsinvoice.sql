@@ -3,8 +3,9 @@
 -- login's language.
 
 -- procedure SP44s_ProductsInvoiceH;1
--- The invoices of one calendar month; BankDivide and FieldsDivide count the invoice's payments in
--- the bank diary and its shares among plots, "(0)" for none.
+-- The invoices of one calendar month. BankDivide and FieldsDivide count the invoice's payments in
+-- the bank diary and its shares among plots, "(0)" for none. The search gives the same columns:
+-- sharing them through a temp table would make both procedures writes.
 SELECT h.UserCode, h.UserSerial, h.InvoiceNo, h.SupplierCode, h.ADate, h.ValueDate, h.AYear, h.AMonth,
        h.NetPayment, h.Vat, h.TotMoney, h.PaymentMethodCode, h.CardNo, h.Certificate, h.PaymentsNo,
        h.FirstPaymentSum, h.NextPaymentSum, h.AccountSerial, h.Mishki, h.VATReport, h.PrecentFromVat, h.Remarks,
@@ -64,7 +65,7 @@ WHERE coalesce(@PAccountSerial, 0) <> 0
 SELECT raise_error(CASE WHEN session_lang() = 2 THEN 'The subject was not found' ELSE 'הנושא לא נמצא' END)
 WHERE coalesce(@PInvoiceSubjectCode, 0) <> 0
   AND NOT EXISTS (SELECT 1 FROM InvoiceSubjects WHERE UserCode = @PUser AND UserSerial = @PInvoiceSubjectCode);
-SELECT raise_error(CASE WHEN session_lang() = 2 THEN 'The payment method was not found' ELSE 'שיטת התשלום לא נמצאה' END)
+SELECT raise_error(CASE WHEN session_lang() = 2 THEN 'The payment method was not found' ELSE 'צורת התשלום לא נמצאה' END)
 WHERE coalesce(@PPaymentMethodCode, 0) <> 0 AND NOT EXISTS (SELECT 1 FROM PaymentMethods WHERE Code = @PPaymentMethodCode);
 SELECT raise_error(CASE WHEN session_lang() = 2 THEN 'The number of payments cannot be negative'
                         ELSE 'מספר התשלומים אינו יכול להיות שלילי' END)
@@ -177,3 +178,45 @@ WHERE CAST(CAST(trim(coalesce(@PLines, '')) AS INTEGER) AS TEXT) <> trim(coalesc
                   WHERE UserCode = @PUser AND UserSerial = CAST(trim(@PLines) AS INTEGER));
 UPDATE ProductsOrdersD SET InvoiceSerial = NULL
 WHERE UserCode = @PUser AND UserSerial = CAST(trim(@PLines) AS INTEGER);
+
+-- The demo account ---------------------------------------------------------------------------------
+
+-- procedure VornLocal_AddDemoProductsInvoices;1
+-- This month's supplier invoices: the plant-protection supplier's for the pesticides of the first
+-- order (its three lines, paid in three monthly payments), the fertiliser supplier's, paid once and
+-- still to enter in the bank diary, and the packaging supplier's in two payments, whose order lines
+-- are still to link. Runs after the demo purchase orders.
+SELECT 'No account has the user code ' || coalesce(@PUser, '') AS "@PError"
+WHERE NOT EXISTS (SELECT 1 FROM Users WHERE UserCode = @PUser);
+SELECT 'The account has no demo purchase orders' AS "@PError"
+WHERE (SELECT count(*) FROM ProductsOrdersD WHERE UserCode = @PUser AND UserSerial IN (1, 2, 3)) < 3;
+SELECT 'The account has supplier invoices already' AS "@PError"
+WHERE EXISTS (SELECT 1 FROM ProductsInvoiceH WHERE UserCode = @PUser);
+WITH i (Serial, InvoiceNo, Day, Supplier, Net, Payments, First, Next, Method, Certificate, Remarks, Paid) AS (VALUES
+    (1, '31870', 1, 2, 3625.0, 3, 1425.82, 1425.84, 3, '55150', 'חומרי הדברה לעונה', 10),
+    (2, 'A-2207', 3, 1, 1800.0, 1, 2124.0, 0, 2, '61030', 'דשן שתילה', 15),
+    (3, '5512', 5, 3, 2500.0, 2, 1475.0, 1475.0, 3, NULL, 'ארגזים ומשטחים', 30))
+INSERT INTO ProductsInvoiceH (UserCode, UserSerial, InvoiceNo, SupplierCode, ADate, ValueDate, AYear, AMonth,
+    NetPayment, Vat, TotMoney, PaymentMethodCode, Certificate, PaymentsNo, FirstPaymentSum, NextPaymentSum,
+    AccountSerial, Mishki, VATReport, PrecentFromVat, Remarks, InvoiceSubjectCode)
+SELECT @PUser, i.Serial, i.InvoiceNo, i.Supplier,
+       date('now', 'localtime', 'start of month', printf('+%d days', i.Day - 1)) || ' 00:00:00',
+       date('now', 'localtime', 'start of month', printf('+%d days', i.Day - 1 + i.Paid)) || ' 00:00:00',
+       CAST(strftime('%Y', 'now', 'localtime') AS INTEGER), CAST(strftime('%m', 'now', 'localtime') AS INTEGER),
+       i.Net, round(i.Net * 0.18, 2), i.Net + round(i.Net * 0.18, 2), i.Method, i.Certificate, i.Payments, i.First,
+       i.Next, (SELECT max(UserSerial) FROM BankAccounts WHERE UserCode = @PUser), 1, 0, 100, i.Remarks, 0
+FROM i
+WHERE EXISTS (SELECT 1 FROM Suppliers WHERE UserCode = @PUser AND UserSerial = i.Supplier);
+UPDATE ProductsOrdersD SET InvoiceSerial = 1 WHERE UserCode = @PUser AND UserSerial IN (1, 2, 3);
+INSERT INTO TableKeys (UserCode, TableName, LastKey) VALUES (@PUser, 'ProductsInvoiceH', 3)
+ON CONFLICT (UserCode, TableName) DO UPDATE SET LastKey = max(LastKey, 3);
+-- The first invoice's payments, a month apart from its value date.
+WITH p (Number, Money) AS (VALUES (1, -1425.82), (2, -1425.84), (3, -1425.84))
+INSERT INTO BankDiary (UserCode, UserSerial, AccountCode, TotMoney, PaymentSourceCode, SupplierCode,
+    PaymentSubjectCode, PaymentSubject, InvoiceNo, InvoiceSerial, PaymentMethodCode, Certificate, ADate, ValueDate,
+    Remarks, Payed)
+SELECT @PUser, coalesce((SELECT max(UserSerial) FROM BankDiary WHERE UserCode = @PUser), 0) + p.Number,
+       h.AccountSerial, p.Money, 1, h.SupplierCode, 0, substr(h.Remarks, 1, 20), h.InvoiceNo, h.UserSerial,
+       h.PaymentMethodCode, h.Certificate, h.ADate, date(h.ValueDate, printf('+%d months', p.Number - 1)) || ' 00:00:00',
+       'תשלום מס'' ' || p.Number || ' מתוך 3', CASE WHEN p.Number = 1 THEN 1 ELSE 0 END
+FROM p JOIN ProductsInvoiceH h ON h.UserCode = @PUser AND h.UserSerial = 1;

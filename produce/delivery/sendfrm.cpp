@@ -25,6 +25,7 @@
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QGridLayout>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -143,7 +144,9 @@ TSendFrm::TSendFrm(TData& data, int cardType, int marketerCode, QWidget* parent)
     buildBottomPanel();
     buildNoteMenu();
     bindEvents();
+    bindLineRules();
     wirePalletCommands();
+    wireNoteCommands();
     BtnSearch()->show();
     setCommand(*m_printAct, [this] { PrintBtnClick(); });
 
@@ -161,7 +164,9 @@ TSendFrm::TSendFrm(TData& data, int cardType, int marketerCode, QWidget* parent)
 
 TSendFrm::~TSendFrm()
 {
-    // The base's datasets outlive this part of the screen: nothing they do may reach it.
+    // The base's datasets and grid outlive this part of the screen: nothing they do may reach it.
+    disconnect(&DQry(), nullptr, this, nullptr);
+    disconnect(DGrid()->selectionModel(), nullptr, this, nullptr);
     for (TTvADODataSet* rows : {&HQry(), &DQry()}) {
         rows->BeforeInsert = rows->OnNewRecord = rows->BeforeEdit = rows->AfterPost = rows->OnCalcFields = nullptr;
         rows->AfterOpen = nullptr;
@@ -169,7 +174,10 @@ TSendFrm::~TSendFrm()
     HQry().AfterInsert = nullptr;
     HQry().FieldByName(u"ClientCode"_s).OnValidate = nullptr;
     HQry().FieldByName(u"ClientCode"_s).OnChange = nullptr;
-    DQry().FieldByName(u"PalletNo"_s).OnChange = nullptr;
+    for (int i = 0; i < DQry().fieldCount(); ++i) {
+        DQry().field(i).OnValidate = nullptr;
+        DQry().field(i).OnChange = nullptr;
+    }
     HQry().Close();   // its warehouse names are this screen's list
 }
 
@@ -186,8 +194,8 @@ void TSendFrm::openSharedLists()
     m_data.ItemTypesQry->Close();
     m_data.ItemTypesQry->Open();
     if (marketerType(CardType)) {
-        openForMarketer(*m_data.ExtMarketerProductsQry, MarketerCode);
-        openForMarketer(*m_data.ExtPalletsQry, MarketerCode);
+        OpenForMarketer(*m_data.ExtMarketerProductsQry, MarketerCode);
+        OpenForMarketer(*m_data.ExtPalletsQry, MarketerCode);
     }
 }
 
@@ -244,7 +252,8 @@ void TSendFrm::declareLineFields()
     d.addLookupField(u"LuEngExtProduct"_s, ftWideString, 100, u"ExtProductCode"_s, m_data.ExtMarketerProductsQry,
                      u"Serial"_s, u"EngName"_s);
     d.addCalculatedField(u"LuLine"_s, ftInteger);
-    d.addCalculatedField(u"calcFieldNo"_s, ftWideString, 10);
+    // Another holding's plot number is typed here and kept in FieldNo.
+    d.addCalculatedField(u"calcFieldNo"_s, ftWideString, 10).setEditableCalculated();
     d.addCalculatedField(u"TotalAsString"_s, ftWideString, 100);
     d.addCalculatedField(u"calcDate"_s, ftDateTime);
 }
@@ -266,7 +275,7 @@ void TSendFrm::declareMarketingColumns(int cardType)
     TGridColumn& hats = addLineColumn(u"HatsNo"_s, 4010).width(52);
     addLineColumn(u"VornNo"_s, 4011).width(39).picker();
     addLineColumn(u"LuGrower"_s, 2334).picker().readOnly();
-    addLineColumn(u"calcFieldNo"_s, 4012).width(81).picker().readOnly();
+    addLineColumn(u"calcFieldNo"_s, 4012).width(81).picker();
     TGridColumn& sent = addLineColumn(u"Sent"_s, 4013);
     if (sorting) {
         tied.hidden();
@@ -628,7 +637,7 @@ void TSendFrm::SetupFlowersColumns()
     addLineColumn(u"AmountInCont"_s, 2405).width(55);
     addLineColumn(u"Weight"_s, 4019).width(55);
     addLineColumn(u"FullPallet"_s, 4020).width(50);
-    addLineColumn(u"calcFieldNo"_s, 4012).width(50).picker().readOnly();
+    addLineColumn(u"calcFieldNo"_s, 4012).width(50).picker();
     addLineColumn(u"BrutoPrice"_s, 2283).width(55);
     addLineColumn(u"DiscountPercent"_s, 2284).width(55);
     addLineColumn(u"DiscountValue"_s, 2285).width(55);
@@ -827,9 +836,9 @@ void TSendFrm::HQryAfterScroll()
         m_data.ClientsQry->Open();
     const int marketer = clientMarketer();
     if (marketerType(CardType))
-        openForMarketer(*m_data.ExtMarketerProductsQry, marketer);
+        OpenForMarketer(*m_data.ExtMarketerProductsQry, marketer);
     if (CardType == 3 || CardType == 10)
-        openForMarketer(*m_data.ExtPalletsQry, marketer);
+        OpenForMarketer(*m_data.ExtPalletsQry, marketer);
     const int stored = h.FieldByName(u"CardType"_s).asInteger();
     m_convertAct->setVisible(stored == 3 || stored == 10);
     allow(m_packItemsAct, false);
@@ -943,9 +952,9 @@ int TSendFrm::clientMarketer()
 void TSendFrm::followClientMarketer(int marketer)
 {
     if (marketerType(CardType))
-        openForMarketer(*m_data.ExtMarketerProductsQry, marketer);
+        OpenForMarketer(*m_data.ExtMarketerProductsQry, marketer);
     if (CardType == 3 || CardType == 10) {
-        openForMarketer(*m_data.ExtPalletsQry, marketer);
+        OpenForMarketer(*m_data.ExtPalletsQry, marketer);
         MarketerCode = marketer;
     }
     UsesQuorvane = marketerUsesQuorvane(MarketerCode);
@@ -958,16 +967,6 @@ bool TSendFrm::marketerUsesQuorvane(int marketer) const
     if (!marketers.Active())
         marketers.Open();
     return marketers.Lookup(u"Code"_s, marketer, u"Quorvane"_s).toBool();
-}
-
-void TSendFrm::openForMarketer(TTvADODataSet& list, int marketer)
-{
-    TParameter& param = list.ParamByName(u"@PMarketer"_s);
-    if (list.Active() && !param.isNull() && param.asInteger() == marketer)
-        return;
-    list.Close();
-    param.setValue(marketer);
-    list.Open();
 }
 
 // A note to a marketer goes to the client that stands for it: made through the clients screen
@@ -1103,59 +1102,6 @@ void TSendFrm::CheckNoteOpen(bool RaiseError, bool ForInsert)
     throw TDbError(LangText(1725));
 }
 
-// --- lines -------------------------------------------------------------------------------------
-
-void TSendFrm::DQryNewRecord()
-{
-    TTvADODataSet& d = DQry();
-    d.FieldByName(u"UserCode"_s).setValue(userCode());
-    d.FieldByName(u"MasterSerial"_s).setValue(HQry().FieldByName(u"UserSerial"_s).value());
-    d.FieldByName(u"VornNo"_s).setValue(LastVornNo);
-    d.FieldByName(u"Sent"_s).setValue(true);
-    d.FieldByName(u"PalletNo"_s).setValue(QString());
-    for (const char16_t* zero : {u"Weight", u"HatsNo", u"PalletsNo", u"Packs", u"AmountInPack", u"Trols", u"Cont",
-                                 u"AmountInCont", u"Amount1", u"Amount", u"GrowerSidurSerial", u"DiscountPercent",
-                                 u"DiscountValue", u"BrutoPrice"})
-        d.FieldByName(QString::fromUtf16(zero)).setValue(0);
-    if (LastFieldCode != 0)
-        d.FieldByName(u"FieldCode"_s).setValue(LastFieldCode);
-}
-
-void TSendFrm::DQryBeforeInsert()
-{
-    CheckNoteOpen(true, true);
-}
-
-void TSendFrm::DQryBeforeEdit()
-{
-    CheckNoteOpen(true, false);
-}
-
-void TSendFrm::DQryAfterPost()
-{
-    ClosedPriceEdit = false;
-    UpdateTotals();
-}
-
-void TSendFrm::DQryAfterDelete()
-{
-    TTvBasicMasterDetailFrm::DQryAfterDelete();
-    UpdateTotals();
-}
-
-void TSendFrm::DQryCalcFields()
-{
-    TTvADODataSet& d = DQry();
-    d.FieldByName(u"LuLine"_s).setValue(d.activeRow() + 1);
-    const bool own = d.FieldByName(u"VornNo"_s).asInteger() == (MainFrm ? MainFrm->GrowerCode : 0);
-    const QString listed = d.FieldByName(u"LuFieldNo"_s).asString();
-    d.FieldByName(u"calcFieldNo"_s).setValue(own && !listed.isEmpty() ? listed : d.FieldByName(u"FieldNo"_s).asString());
-    d.FieldByName(u"calcDate"_s).setValue(HQry().Active() ? HQry().FieldByName(u"ADate"_s).value() : QVariant());
-    d.FieldByName(u"TotalAsString"_s)
-        .setValue(u"Qty: %1  Weight: %2"_s.arg(d.FieldByName(u"Amount"_s).asFloat())
-                      .arg(d.FieldByName(u"Weight"_s).asFloat()));
-}
-
 // --- totals and keys -----------------------------------------------------------------------------
 
 void TSendFrm::UpdateTotals()
@@ -1277,7 +1223,7 @@ void TSendFrm::writeLine(TTvADODataSet& line, bool inserting)
 {
     if (inserting)
         line.FieldByName(u"MasterSerial"_s).setValue(HQry().FieldByName(u"UserSerial"_s).value());
-    inserting ? InsertLine() : UpdateLine();
+    DQryBeforePost();
 }
 
 void TSendFrm::removeLine(TTvADODataSet&)

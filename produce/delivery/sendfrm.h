@@ -5,6 +5,7 @@
 #include "framework/forms/tvbasicmasterdetailfrm.h"
 
 #include <QDate>
+#include <QHash>
 #include <QSet>
 #include <functional>
 #include <memory>
@@ -19,6 +20,7 @@ class QMenu;
 class QPushButton;
 class QToolButton;
 class TData;
+class TGrowerStickersCreateFrm;
 struct TQuorvaneAccount;
 
 class TSendFrm final : public TTvBasicMasterDetailFrm {
@@ -71,6 +73,50 @@ public:
     void InsertLine();
     void UpdateLine();
     void DeleteLine();
+
+    // --- the lines' rules (sendlines.cpp) ------------------------------------------------------
+    // The note's lines carrying a pallet number, the current one among them when it is being
+    // edited; FirstPalletLine takes the line number of the first.
+    int CountLinesWithPalletNo(const QString& PalletNo);
+    // Each field's change works out what follows from it (weights, pallets, the price chain).
+    void DQryMarketerProductCodeChange();
+    void DQryAmountChange();
+    void DQryAmount1Change();
+    void DQryAmountInPackChange();
+    void DQryWeightChange();
+    void DQryExtProductCodeChange();
+    void DQryExtPalletCodeChange();
+    void DQryPalletsNoChange();
+    void DQryVornNoChange();
+    void DQryFieldCodeChange();
+    void DQrycalcFieldNoChange();
+    void DQryBrutoPriceChange();
+    void DQryDiscountPercentChange();
+    void DQryDiscountValueChange();
+    void DQryPriceChange();
+    // The checks a line passes after its required fields, then its write.
+    void DQryBeforePost();
+    // The picker of the grid's selected column.
+    void DGridEditButtonClick() override;
+    void DGridColEnter();
+
+    // --- the note's commands (sendcommands.cpp) ------------------------------------------------
+    void OpenClosedCardActExecute();
+    void CancelAndReturnActExecute();
+    void NotForDebitActExecute();
+    void ConvertCardType3ToCardType2ActExecute();
+    void SetCopiesActExecute();
+    void UpdatePricesActExecute();
+    void AddPickActivitylblClick();
+    void lblPackClick();
+    void PrintStickerslblClick();
+    // The plots of the note's pick, their numbers and their area.
+    struct TNotePickFields {
+        QString FieldCodes;
+        QString FieldNos;
+        double TotalDunams = 0;
+    };
+    TNotePickFields GetNotePickFields();
 
     // --- the note's pallets at the marketer's packhouse system (pallets/sendpallets.cpp) -----
     // PalletNo is a pallet of the note or "All" (which also closes the note).
@@ -190,7 +236,6 @@ private:
     int clientMarketer();
     void followClientMarketer(int marketer);
     void ensureMarketerClient();
-    void openForMarketer(TTvADODataSet& list, int marketer);
     bool marketerUsesQuorvane(int marketer) const;
     void editHeader();
     void pick(QLineEdit& control);
@@ -208,6 +253,30 @@ private:
     // The rows of a stock list the user ticks join the note.
     void addStockPallets(TTvADODataSet& stock, bool wholePallets);
 
+    // The lines' rules and the note's commands, bound once.
+    void bindLineRules();
+    void wireNoteCommands();
+    // The line's product, its catalogue row current; false when the line names none found.
+    bool locateProduct();
+    bool locateExtProduct();
+    void setLineValue(const QString& field, const QVariant& value);
+    double lineValue(const QString& field) const;
+    void keepTotal();
+    void weighByExtProduct();
+    void weighFlowers();
+    // A step of the price chain; the outermost one saves a closed note's price at once.
+    void priceStep(const std::function<void()>& step);
+    // The header changed and saved by the window itself, past the closed-note guard.
+    void saveHeaderInternally(const std::function<void(TTvADODataSet&)>& change);
+    // A written note is current.
+    bool hasNote();
+    bool mayReopen() const;
+    // The box-label dialog made ready for the window's marketer, for every line or the current
+    // one; the caller frees it.
+    TGrowerStickersCreateFrm& stickersDialog(bool allLines);
+    void fillStickersDialog(TGrowerStickersCreateFrm& dialog, const TDataSet& line);
+    void refreshPackLink();
+
     // Commands and their rules.
     void allow(QAction* command, bool allowed);
     void refreshCommand(QAction& command);
@@ -219,6 +288,11 @@ private:
     QSet<const QAction*> m_wired;
     QSet<const QAction*> m_refused;
     int m_clientBefore = 0;           // the client before the change under way
+    QVariant m_weightBefore;          // the weight before the change under way
+    double m_hatsPerPallet = 0;       // of the product last located
+    int m_priceDepth = 0;
+    bool m_firstPalletLineIsCurrent = false;
+    QHash<int, QString> m_oldPlotNumbers;   // plots of other seasons, read once
     bool m_restoringClient = false;
 
     // The day panel, in the top panel.

@@ -13,3 +13,9 @@ inline double RoundHalfEven(double value)
         return whole;
     return std::fmod(whole, 2.0) == 0 ? whole : whole + 1;
 }
+
+// A half goes up (6.5 to 7); the tiny error of a sum such as 6.1 + 0.4 does not count.
+inline double RoundHalfUp(double value)
+{
+    return std::floor(std::round(value * 1e6) / 1e6 + 0.5);
+}

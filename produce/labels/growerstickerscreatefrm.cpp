@@ -521,20 +521,13 @@ void TGrowerStickersCreateFrm::edtProductDblClick()
 void TGrowerStickersCreateFrm::edtFieldDblClick()
 {
     TTvADODataSet& plots = *m_data.FieldsQry;
-    if (!plots.Active())
-        plots.Open();
-    TTvADODataSet copy;
-    copy.Clone(plots);
-    TList1Frm picker(connection());
-    picker.setWindowTitle(LangText(621));
-    picker.setDS1(&copy);
-    const int chosen = picker.ShowList2(m_edtField, FieldCode, u"Code"_s, u"Active = 1"_s, true);
-    picker.setDS1(nullptr);
-    if (chosen == 0 || !copy.Locate(u"Code"_s, chosen))
+    const std::optional<int> chosen = PickActivePlot(connection(), m_edtField, plots, FieldCode);
+    const QVariant fieldNo = chosen ? plots.Lookup(u"Code"_s, *chosen, u"FieldNo"_s) : QVariant();
+    if (!chosen || *chosen == 0 || fieldNo.isNull())
         return;
-    FieldCode = chosen;
-    m_edtField->setText(copy.FieldByName(u"FieldNo"_s).asString());
-    m_lblField->setText(copy.FieldByName(u"Name"_s).asString());
+    FieldCode = *chosen;
+    m_edtField->setText(fieldNo.toString());
+    m_lblField->setText(plots.Lookup(u"Code"_s, FieldCode, u"Name"_s).toString());
     m_imgCaution->setVisible(m_aDate->date() != kNoDate
                              && CheckFirstPickDate(connection(), FieldCode, m_aDate->date().startOfDay()));
 }

@@ -150,8 +150,8 @@ void TGrowersPricesFrm::buildLines()
     };
     addLineColumn(u"ProductName"_s, 2256).width(300).readOnly();
     addLineColumn(u"Price"_s, 2257).width(90).readOnly();
-    addLineColumn(u"LuCoin"_s, 2258).width(120).readOnly();
-    addLineColumn(u"LuUnit"_s, 2259).width(100).readOnly();
+    addLineColumn(u"LuCoin"_s, 4080).width(120).readOnly();
+    addLineColumn(u"LuUnit"_s, 4081).width(100).readOnly();
     DGrid()->setEditTriggers(QAbstractItemView::NoEditTriggers);
 }
 

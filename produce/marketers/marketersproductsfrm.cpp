@@ -357,13 +357,7 @@ void TMarketersProductsFrm::LoadMarketerCatalogue(int marketerCode, TDataSet& da
     auto* catalogue = qobject_cast<TTvADODataSet*>(&dataSet);
     if (!catalogue)
         throw TDbError(u"A marketer's catalogue is read into a list of the database"_s);
-    TTvADODataSet& list = *catalogue;
-    TParameter& marketer = list.ParamByName(u"@PMarketer"_s);
-    if (list.Active() && !marketer.isNull() && marketer.asInteger() == marketerCode)
-        return;
-    list.Close();
-    marketer.setValue(marketerCode);
-    list.Open();
+    OpenForMarketer(*catalogue, marketerCode);
 }
 
 void TMarketersProductsFrm::ListMarketerProductCodes(int marketerCode, QString& codes)

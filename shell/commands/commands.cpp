@@ -539,6 +539,14 @@ QWidget* TCommandTable::OpenSend(int CardType, int MarketerCode, const QDate& AD
     return send;
 }
 
+TCommandTable& TCommandTable::find()
+{
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (auto* table = window->findChild<TCommandTable*>(u"CommandTable"_s, Qt::FindDirectChildrenOnly))
+            return *table;
+    throw TDbError(u"The command cannot run without the main window"_s);
+}
+
 QWidget* TCommandTable::OpenMarketerSend(int MarketerCode)
 {
     return OpenSend(3, MarketerCode, {}, false);

@@ -41,6 +41,10 @@ public:
     // The screens' connection; unset, the data module's.
     void setConnection(TTvADOConnection* connection) { m_connection = connection; }
 
+    // The main window's table, for the screens that open what its commands open; throws
+    // TDbError when no main window is there.
+    static TCommandTable& find();
+
     // The delivery-note opener that other screens call.
     QWidget* OpenSend(int CardType, int MarketerCode, const QDate& ADate, bool ByPickDate);
     QWidget* OpenMarketerSend(int MarketerCode);

@@ -86,6 +86,17 @@ CommandRow orders(const QString& parent, const QString& name, const QString& han
             .flags = SetsMarketer};
 }
 
+// The daily orders of a marketer without a menu of its own, under marketing: the login shows it
+// for a marketer of the grower's list, with the marketer's name after its caption.
+CommandRow namedOrders(int code, const QString& handler)
+{
+    CommandRow row = orders(u"MnuMarketing"_s, u"MnuGrowersSidur%1"_s.arg(code), handler, code);
+    row.tag = 1870;
+    row.caption = u"הזמנות יומיות"_s;
+    row.flags |= StartsHidden;
+    return row;
+}
+
 CommandRow pallets(const QString& parent, const QString& name, const QString& handler, int code,
                    const QString& caption = u"עדכון חלקות בתעודות כניסה"_s, const QString& hint = {})
 {
@@ -534,6 +545,8 @@ std::vector<CommandRow> buildRows()
     // its own items (the screen's first command is then a marketer's own).
     for (const int code : {102, 107})
         add(prices(u"MnuMarketing"_s, code, true));
+    add(namedOrders(107, u"GrowersSidurFraskActExecute"_s));
+    add(namedOrders(110, u"CoOpGrowersOrdersExecute"_s));
 
     m = u"MnuFavorits"_s;
     add(menu({}, m, 20, u"מועדפים"_s, 0));

@@ -5,6 +5,9 @@
 #include "framework/data/dm.h"
 #include "framework/db/dberror.h"
 #include "framework/forms/formhelpers.h"
+#include "framework/forms/screenregistry.h"
+#include "framework/reports/tvbasicrptfrm.h"
+#include "framework/session/openformatrun.h"
 #include "framework/session/globals.h"
 #include "framework/session/mainfrmbase.h"
 #include "framework/session/settingskeys.h"
@@ -28,6 +31,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QRadioButton>
@@ -389,9 +393,14 @@ void TOptionsFrm::buildPropertiesPage()
 
 void TOptionsFrm::buildExportPage()
 {
-    m_tabExportData = tagged(new QWidget(m_pages), u"TabExportData"_s, 0);
-    m_pages->addTab(m_tabExportData, u"ממשק פתוח"_s);
+    m_tabExportData = tagged(new QWidget(m_pages), u"TabExportData"_s, 6307);
+    m_pages->addTab(m_tabExportData, QString());
     auto* grid = new QGridLayout(m_tabExportData);
+    auto* heading = tagged(new QLabel(m_tabExportData), u"lblExportTitle"_s, 6300);
+    QFont bold = heading->font();
+    bold.setBold(true);
+    heading->setFont(bold);
+    grid->addWidget(heading, 0, 0, 1, 2);
     m_selectDrive = new QComboBox(m_tabExportData);
     m_selectDrive->setObjectName(u"SelectDrive"_s);
     m_selectDrive->setLayoutDirection(Qt::LeftToRight);
@@ -403,26 +412,59 @@ void TOptionsFrm::buildExportPage()
         d->setCalendarPopup(true);
         SetDateFormat(*d);
     }
-    addRow(grid, m_tabExportData, u"lblSelectDrive"_s, 0, m_selectDrive, u"כונן:"_s);
-    addRow(grid, m_tabExportData, u"lblFromDate"_s, 0, m_fromDate, u"מתאריך:"_s);
-    addRow(grid, m_tabExportData, u"lblToDate"_s, 0, m_toDate, u"עד תאריך:"_s);
-    m_jvXPButton1 = new QPushButton(u"ביצוע"_s, m_tabExportData);
-    m_jvXPButton1->setObjectName(u"JvXPButton1"_s);
-    m_btnITConfirmData = new QPushButton(u"סיכום נתונים"_s, m_tabExportData);
-    m_btnITConfirmData->setObjectName(u"btnITConfirmData"_s);
-    m_jvXPButton2 = new QPushButton(u"דוח"_s, m_tabExportData);
-    m_jvXPButton2->setObjectName(u"JvXPButton2"_s);
+    addRow(grid, m_tabExportData, u"lblSelectDrive"_s, 6301, m_selectDrive);
+    addRow(grid, m_tabExportData, u"lblFromDate"_s, 6302, m_fromDate);
+    addRow(grid, m_tabExportData, u"lblToDate"_s, 6303, m_toDate);
+    m_jvXPButton1 = tagged(new QPushButton(m_tabExportData), u"JvXPButton1"_s, 6304);
+    m_jvXPButton2 = tagged(new QPushButton(m_tabExportData), u"JvXPButton2"_s, 6305);
+    m_btnITConfirmData = tagged(new QPushButton(m_tabExportData), u"btnITConfirmData"_s, 6306);
     auto* buttons = new QHBoxLayout;
-    // The export, its summary and its report belong to the finance screens; until they are
-    // part of the program the buttons stay off rather than pretend.
-    for (QPushButton* b : {m_jvXPButton1, m_btnITConfirmData, m_jvXPButton2}) {
-        b->setEnabled(false);
-        b->setToolTip(u"זמין כאשר מודול הכספים מותקן - Available once the finance screens are installed"_s);
+    for (QPushButton* b : {m_jvXPButton1, m_jvXPButton2, m_btnITConfirmData})
         buttons->addWidget(b);
-    }
     buttons->addStretch();
     grid->addLayout(buttons, grid->rowCount(), 0, 1, 2);
     grid->setRowStretch(grid->rowCount(), 1);
+}
+
+// The export and its two reports belong to the finance screens: each button is on once its part
+// is in the program.
+void TOptionsFrm::enableExportButtons()
+{
+    const ScreenRegistry& registry = ScreenRegistry::instance();
+    m_jvXPButton1->setEnabled(bool(openFormatRun()));
+    m_jvXPButton2->setEnabled(registry.has(u"TExportDataRFrm"_s));
+    m_btnITConfirmData->setEnabled(registry.has(u"TITConfirmDataFrm"_s));
+}
+
+void TOptionsFrm::JvXPButton1Click()
+{
+    OpenFormatRequest request;
+    request.userCode = userCode();
+    request.mountPoint = m_selectDrive->currentText();
+    request.fromDate = m_fromDate->date();
+    request.toDate = m_toDate->date();
+    request.vatNo = m_vatNo;
+    request.filesDir = m_filesDir;
+    request.now = QDateTime::currentDateTime();
+    openFormatRun()(connection(), request);
+}
+
+void TOptionsFrm::JvXPButton2Click()
+{
+    QPointer<QWidget> report = ScreenRegistry::instance().create(u"TExportDataRFrm"_s, connection(), window());
+    const auto freed = qScopeGuard([&] { delete report.data(); });
+    if (auto* holder = qobject_cast<TTvBasicRptFrm*>(report.data()))
+        holder->Preview();
+}
+
+void TOptionsFrm::btnITConfirmDataClick()
+{
+    // A window of the form's own, so it answers while the form is shown modally.
+    QWidget* summary = ScreenRegistry::instance().single(u"TITConfirmDataFrm"_s, connection(), window());
+    QMetaObject::invokeMethod(summary, "ReopenData");
+    summary->show();
+    summary->raise();
+    summary->activateWindow();
 }
 
 // --- creation ---------------------------------------------------------------------------
@@ -466,13 +508,12 @@ void TOptionsFrm::FormCreate()
     (printType == u"ZPL"_s ? m_rbZPL : m_rbDriver)->setChecked(true);
     m_sendRType->setText(readUser(perUserKey(), u"SendRType"_s));
 
-    // The export: the drive holding the export folder, and today.
+    // The export: the volumes to write on, and today. The export setting is sent as it stands,
+    // no folder.
     m_filesDir = readUser(kExportDataKey, u"FilesDir"_s);
     for (const QStorageInfo& volume : QStorageInfo::mountedVolumes())
         if (isDrive(volume))
             m_selectDrive->addItem(volume.rootPath());
-    if (!m_filesDir.isEmpty())
-        m_selectDrive->setCurrentIndex(m_selectDrive->findText(QStorageInfo(m_filesDir).rootPath()));
     m_fromDate->setDate(QDate::currentDate());
     m_toDate->setDate(QDate::currentDate());
 }
@@ -588,6 +629,9 @@ void TOptionsFrm::connectHandlers()
     connect(m_btnRollBack, &QPushButton::clicked, this, guarded(&TOptionsFrm::btnRollbackClick));
     connect(m_btnChangeUser, &QPushButton::clicked, this, guarded(&TOptionsFrm::btnChangeUserClick));
     connect(m_button1, &QPushButton::clicked, this, guarded(&TOptionsFrm::Button1Click));
+    connect(m_jvXPButton1, &QPushButton::clicked, this, guarded(&TOptionsFrm::JvXPButton1Click));
+    connect(m_jvXPButton2, &QPushButton::clicked, this, guarded(&TOptionsFrm::JvXPButton2Click));
+    connect(m_btnITConfirmData, &QPushButton::clicked, this, guarded(&TOptionsFrm::btnITConfirmDataClick));
     for (QLineEdit* e : {m_edtUserCode, m_edtUserName, m_edtPass, m_edtAyear})
         connect(e, &QLineEdit::textChanged, this, &TOptionsFrm::loginBoxChanged);
 
@@ -678,6 +722,7 @@ void TOptionsFrm::showEvent(QShowEvent* event)
 
 void TOptionsFrm::FormShow()
 {
+    enableExportButtons();
     TTvADODataSet* p = profile();
     const int pages[] = {m_pages->indexOf(m_tabUserData), m_pages->indexOf(m_tabSystemData),
                          m_pages->indexOf(m_tabProperties), m_pages->indexOf(m_tabExportData)};

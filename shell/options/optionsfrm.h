@@ -33,6 +33,10 @@ public:
     void btnRollbackClick();
     void btnChangeUserClick();
     void Button1Click();
+    // The export tab: the run, its printed confirmation, its summary by document type.
+    void JvXPButton1Click();
+    void JvXPButton2Click();
+    void btnITConfirmDataClick();
     void ShowClockLocation(int ClockType);
     // The season box, as a season change shows it.
     void setSeasonName(const QString& name);
@@ -53,6 +57,7 @@ private:
     void buildSystemDataPage();
     void buildPropertiesPage();
     void buildExportPage();
+    void enableExportButtons();
     void FormCreate();
     void FormShow();
     void FormActivate();

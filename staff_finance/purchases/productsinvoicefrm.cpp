@@ -2,9 +2,9 @@
 
 #include "staff_finance/bank/bankdiaryfrominvoicefrm.h"
 #include "staff_finance/bank/invoicepayments.h"
+#include "staff_finance/invoices/invoicecontrols.h"
 
 #include "framework/data/dm.h"
-#include "framework/db/datasetmodel.h"
 #include "framework/db/dberror.h"
 #include "framework/db/rowwriter.h"
 #include "framework/dialogs/tvdialogfrm.h"
@@ -21,25 +21,23 @@
 #include "framework/ui/questions.h"
 #include "framework/utils/datasetutils.h"
 
-#include <QApplication>
 #include <QBoxLayout>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGridLayout>
-#include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
-#include <QScopeGuard>
 #include <QScreen>
 #include <QTableView>
 #include <QToolButton>
 
 using namespace Qt::StringLiterals;
 using namespace FormHelpers;
+using namespace InvoiceControls;
 
 TProductsInvoiceFrm* ProductsInvoiceFrm = nullptr;
 
@@ -52,51 +50,10 @@ constexpr int kLinesListSize = 500;
 constexpr int kSuppliersListSize = 255;
 const QString kRangeCaller = u"ProductsInvoiceRange"_s;
 
-bool editing(const TDataSet& ds)
-{
-    return ds.Active() && (ds.State() == dsEdit || ds.State() == dsInsert);
-}
-
 // Money to two decimals, as the amounts have always been rounded: written out and read back.
 double roundMoney(double value)
 {
     return QString::asprintf("%10.2f", value).trimmed().toDouble();
-}
-
-// A date of a row as the procedures take it: the calendar day, or nothing.
-QVariant dayOf(const TField& field)
-{
-    if (field.isNull() || field.asDateTime().date() <= QDate(1899, 12, 30))
-        return {};
-    return QDateTime(field.asDateTime().date(), QTime(0, 0));
-}
-
-QLabel* caption(QWidget* parent, const QString& name, int text)
-{
-    auto* l = new QLabel(LangText(text), parent);
-    l->setObjectName(name);
-    l->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
-    return l;
-}
-
-QLineEdit* edit(QWidget* parent, const QString& name, int width)
-{
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(name);
-    e->setMinimumWidth(width);
-    return e;
-}
-
-QLabel* link(QWidget* parent, const QString& name, int text, int hint)
-{
-    auto* l = new QLabel(LangText(text), parent);
-    l->setObjectName(name);
-    l->setCursor(Qt::PointingHandCursor);
-    QFont underlined = l->font();
-    underlined.setUnderline(true);
-    l->setFont(underlined);
-    l->setToolTip(LangText(hint));
-    return l;
 }
 
 // A count shown for checking, beside the link that makes what it counts.
@@ -331,9 +288,10 @@ void TProductsInvoiceFrm::buildHeaderPanel()
     bindField(*m_dbEdit1, h, u"InvoiceNo"_s);
     bindField(*m_edtSubject, h, u"Remarks"_s);
     bindField(*m_dbText2, h, u"FieldsDivide"_s);
-    bindField(*m_edtTotMoney, h, u"TotMoney"_s);
-    bindField(*m_edtVat, h, u"Vat"_s);
-    bindField(*m_edtNetPayment, h, u"NetPayment"_s);
+    // The amounts' rules see each amount whole, as typed.
+    bindField(*m_edtTotMoney, h, u"TotMoney"_s, TFieldWrite::OnLeave);
+    bindField(*m_edtVat, h, u"Vat"_s, TFieldWrite::OnLeave);
+    bindField(*m_edtNetPayment, h, u"NetPayment"_s, TFieldWrite::OnLeave);
     bindField(*m_cbMishki, h, u"Mishki"_s);
     bindField(*m_edtPrecentFromVat, h, u"PrecentFromVat"_s);
 
@@ -397,12 +355,18 @@ void TProductsInvoiceFrm::buildHeaderPanel()
 void TProductsInvoiceFrm::buildPaymentPanel()
 {
     QWidget* panel = BPanel();
-    panel->setMinimumHeight(44);
+    panel->setMinimumHeight(72);
     panel->setMaximumHeight(QWIDGETSIZE_MAX);
     panel->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    auto* row = new QHBoxLayout(panel);
-    row->setContentsMargins(8, 4, 8, 4);
-    row->setSpacing(6);
+    auto* rows = new QVBoxLayout(panel);
+    rows->setContentsMargins(8, 4, 8, 4);
+    rows->setSpacing(4);
+    auto* terms = new QHBoxLayout;
+    auto* entry = new QHBoxLayout;
+    for (QHBoxLayout* row : {terms, entry}) {
+        row->setSpacing(6);
+        rows->addLayout(row);
+    }
 
     m_edtValueDate = edit(panel, u"edtValueDate"_s, 95);
     m_edtValueDate->setLayoutDirection(Qt::LeftToRight);
@@ -427,28 +391,30 @@ void TProductsInvoiceFrm::buildPaymentPanel()
     TTvADODataSet& h = HQry();
     bindField(*m_edtValueDate, h, u"ValueDate"_s);
     bindField(*m_edtPaymentMethod, h, u"LuPaymentMethod"_s);
-    bindField(*m_edtPaymentsNo, h, u"PaymentsNo"_s);
+    bindField(*m_edtPaymentsNo, h, u"PaymentsNo"_s, TFieldWrite::OnLeave);
     bindField(*m_dbEdit7, h, u"FirstPaymentSum"_s);
     bindField(*m_dbEdit8, h, u"NextPaymentSum"_s);
     bindField(*m_edtCertificate, h, u"Certificate"_s);
     bindField(*m_dbEdit2, h, u"LuAccount"_s);
     bindField(*m_dbText1, h, u"BankDivide"_s);
 
-    const auto pair = [&](const QString& name, int text, QWidget* value) {
+    // The terms on the first row; the reference, the account and the entry in the bank diary under them.
+    const auto pair = [&](QHBoxLayout* row, const QString& name, int text, QWidget* value) {
         row->addWidget(caption(panel, name, text));
         row->addWidget(value);
         row->addSpacing(8);
     };
-    pair(u"Label10"_s, 5300, m_edtValueDate);
-    pair(u"Label11"_s, 5817, m_edtPaymentMethod);
-    pair(u"Label12"_s, 5818, m_edtPaymentsNo);
-    pair(u"Label13"_s, 6013, m_dbEdit7);
-    pair(u"Label14"_s, 6014, m_dbEdit8);
-    pair(u"Label18"_s, 5819, m_edtCertificate);
-    pair(u"Label19"_s, 5820, m_dbEdit2);
-    row->addWidget(m_label15);
-    row->addWidget(m_dbText1);
-    row->addStretch();
+    pair(terms, u"Label10"_s, 5300, m_edtValueDate);
+    pair(terms, u"Label11"_s, 5817, m_edtPaymentMethod);
+    pair(terms, u"Label12"_s, 5818, m_edtPaymentsNo);
+    pair(terms, u"Label13"_s, 6013, m_dbEdit7);
+    pair(terms, u"Label14"_s, 6014, m_dbEdit8);
+    terms->addStretch();
+    pair(entry, u"Label18"_s, 5819, m_edtCertificate);
+    pair(entry, u"Label19"_s, 5820, m_dbEdit2);
+    entry->addWidget(m_label15);
+    entry->addWidget(m_dbText1);
+    entry->addStretch();
 }
 
 // --- creation ------------------------------------------------------------------------------
@@ -952,23 +918,16 @@ void TProductsInvoiceFrm::Label15Click()
     plan.paymentMethodControl = m_edtPaymentMethod;
     plan.valueDateControl = m_edtValueDate;
     // Money going out, one payment a month from the value date, the first taking the rounding.
+    // The payments screen's new line has the invoice's account, supplier, key, payment method,
+    // date, reference, number and subject already.
     plan.fillLine = [&h, payments = plan.paymentsNo](TDataSet& line, int number) {
-        const auto from = [&h](const char16_t* name) { return h.FieldByName(QString::fromUtf16(name)).value(); };
         QDate paid = h.FieldByName(u"ValueDate"_s).asDateTime().date();
         for (int month = 1; month < number; ++month)
             paid = NextPaymentDate(paid);
         const double amount = h.FieldByName(number == 1 ? u"FirstPaymentSum"_s : u"NextPaymentSum"_s).asFloat();
         line.FieldByName(u"TotMoney"_s).setValue(-amount);
         line.FieldByName(u"ValueDate"_s).setValue(paid.startOfDay());
-        line.FieldByName(u"PaymentSourceCode"_s).setValue(kSupplierInvoice);
-        line.FieldByName(u"AccountCode"_s).setValue(from(u"AccountSerial"));
-        line.FieldByName(u"SupplierCode"_s).setValue(from(u"SupplierCode"));
         line.FieldByName(u"PaymentSubject"_s).setValue(h.FieldByName(u"Remarks"_s).asString().left(20));
-        line.FieldByName(u"InvoiceNo"_s).setValue(h.FieldByName(u"InvoiceNo"_s).asString().left(20));
-        line.FieldByName(u"PaymentMethodCode"_s).setValue(from(u"PaymentMethodCode"));
-        line.FieldByName(u"Certificate"_s).setValue(from(u"Certificate"));
-        line.FieldByName(u"ADate"_s).setValue(from(u"ADate"));
-        line.FieldByName(u"InvoiceSerial"_s).setValue(from(u"UserSerial"));
         if (payments > 1)
             line.FieldByName(u"Remarks"_s)
                 .setValue(LangText(2140) + u' ' + QString::number(number) + u' ' + LangText(2141) + u' '

@@ -167,3 +167,25 @@ TEST_F(AdminTest, ACreationKilledHalfwayLeavesNoHalfDatabase)
     EXPECT_EQ(userVersion(file), complete);
     EXPECT_FALSE(QFileInfo::exists(building));
 }
+
+// The number the tax authority registered the program under, written into its export files:
+// digits only, at most the files' eight.
+TEST_F(AdminTest, TheTaxRegistrationNumberIsStoredWhenItFitsTheFiles)
+{
+    for (const QString& refused : {u"12345678X"_s, u"123456789"_s, u"-5"_s}) {
+        const AdminRun run1 = run({u"set-tax-registration"_s, refused});
+        EXPECT_EQ(run1.exitCode, 1) << qPrintable(refused);
+        EXPECT_TRUE(run1.output.contains(u"up to 8 digits"_s)) << run1.output.toStdString();
+    }
+    const AdminRun stored = run({u"set-tax-registration"_s, u"00012345"_s});
+    EXPECT_EQ(stored.exitCode, 0) << stored.output.toStdString();
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(dataFolder() + u"/Vorn.sqlite"_s).constData(), &db, SQLITE_OPEN_READONLY,
+                              nullptr), SQLITE_OK);
+    sqlite3_stmt* stmt = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT RegTaxCode FROM IncomeTaxSoftware", -1, &stmt, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(stmt), SQLITE_ROW);
+    EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)), "00012345");
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+}

@@ -394,40 +394,8 @@ void TSendFrm::PritStickersForLineLblClick()
     if (!line.Active() || line.IsEmpty() || line.FieldByName(u"Amount"_s).asFloat() <= 0
         || line.FieldByName(u"FieldCode"_s).asInteger() <= 0)
         return;
-    TGrowerStickersCreateFrm* dialog = GrowerStickersCreateFrm;
-    if (!dialog)
-        dialog = TGrowerStickersCreateFrm::CreateForMarketer(m_data, nullptr, MarketerCode);
-    const auto freed = qScopeGuard([dialog] { delete dialog; });
-    // The names are read for the dialog's marketer.
-    dialog->MarketerCode = MarketerCode;
-    const auto showNames = [dialog] {
-        dialog->cmbSelectSticker()->show();
-        dialog->StickersNamesQry().Close();
-        dialog->StickersNamesQry().Open();
-    };
-    const auto showPrinter = [dialog](bool shown) {
-        dialog->PrintersCombo()->setVisible(shown);
-        if (auto* caption = dialog->findChild<QLabel*>(u"lblPrinter"_s))
-            caption->setVisible(shown);
-    };
-    dialog->cmbStickerType()->show();
-    dialog->cmbSelectSticker()->hide();
-    if (MarketerCode == 104) {
-        dialog->cmbStickerType()->hide();
-        showNames();
-        showPrinter(false);
-    } else if (UsesQuorvane) {
-        showNames();
-        showPrinter(true);
-    } else if (MarketerCode == 115) {
-        showNames();
-    }
-    dialog->hide();
-    dialog->ADate()->setDate(HQry().FieldByName(u"ADate"_s).asDateTime().date());
-    const int plot = line.FieldByName(u"FieldCode"_s).asInteger();
-    dialog->FieldCode = plot;
-    dialog->edtField()->setText(m_data.FieldsQry->Lookup(u"Code"_s, plot, u"FieldNo"_s).toString());
-    dialog->edtProduct()->setText(QString::number(line.FieldByName(u"ExtProductCode"_s).asInteger()));
-    dialog->edtAmount()->setText(QString::number(line.FieldByName(u"Amount"_s).asFloat()));
-    dialog->btnPrintClick();
+    TGrowerStickersCreateFrm& dialog = stickersDialog(false);
+    const auto freed = qScopeGuard([&dialog] { delete &dialog; });
+    fillStickersDialog(dialog, line);
+    dialog.btnPrintClick();
 }

@@ -6,6 +6,7 @@
 #include "crop_records/activities/sprayrows.h"
 
 #include "framework/forms/screenregistry.h"
+#include "support/typetext.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -42,16 +43,8 @@ protected:
     {
         auto* grid = control<QTableView>(u"DBGrid1"_s);
         const auto* model = static_cast<const TDataSetModel*>(grid->model());
-        const QModelIndex cell = model->index(sprayRows().RecNo() - 1, model->columnOf(field));
-        grid->setCurrentIndex(cell);
-        grid->edit(cell);
-        auto* editor = grid->viewport()->findChild<QLineEdit*>();
-        ASSERT_NE(editor, nullptr) << qPrintable(field);
-        editor->selectAll();
-        QTest::keyClicks(editor, text);
-        QTest::keyClick(editor, Qt::Key_Return);
-        QApplication::processEvents();
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_TRUE(::typeInCell(*grid, model->index(sprayRows().RecNo() - 1, model->columnOf(field)), text))
+            << qPrintable(field);
     }
 };
 } // namespace

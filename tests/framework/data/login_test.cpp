@@ -285,9 +285,12 @@ TEST_F(LoginTest, PlotsListRules)
 
 TEST_F(LoginTest, PriceListsOfMarketersWithoutAMenuShowUnderMarketingNamed)
 {
-    sql(u"INSERT OR IGNORE INTO Marketers (Code, Name, EngName) VALUES (102, 'גלבוע', 'Gilboa'), (107, 'פראסק', 'Frask')"_s);
+    sql(u"INSERT OR IGNORE INTO Marketers (Code, Name, EngName) VALUES (102, 'גלבוע', 'Gilboa'), (107, 'פראסק', 'Frask'), "
+        u"(110, 'שיתופית', 'Co-op')"_s);
     for (const char* name : {"MnuGrowersPrices102", "MnuGrowersPrices107"})
         m_frm.component(QString::fromLatin1(name))->setProperty("Tag", 2252);
+    for (const char* name : {"MnuGrowersSidur107", "MnuGrowersSidur110"})
+        m_frm.component(QString::fromLatin1(name))->setProperty("Tag", 1870);
     struct Case {
         const char* name; int lang; const char* marketers;
         bool shown102, shown107; const char* caption107;
@@ -296,6 +299,7 @@ TEST_F(LoginTest, PriceListsOfMarketersWithoutAMenuShowUnderMarketingNamed)
         {"neither in the list", 1, "103,104", false, false, ""},
         {"one of them", 1, "104,107", false, true, "מחירוני פרי \u2068פראסק\u2069"},
         {"both, in English", 2, "102,107", true, true, "Fruit price lists \u2068Frask\u2069"},
+        {"the co-operative", 1, "110", false, false, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -307,6 +311,12 @@ TEST_F(LoginTest, PriceListsOfMarketersWithoutAMenuShowUnderMarketingNamed)
         EXPECT_EQ(visible("MnuGrowersPrices107"), c.shown107);
         if (c.shown107) {
             EXPECT_EQ(m_frm.component(u"MnuGrowersPrices107"_s)->text(), QString::fromUtf8(c.caption107));
+        }
+        // The daily orders of the two marketers that have no menu follow the same rule.
+        EXPECT_EQ(visible("MnuGrowersSidur107"), c.shown107);
+        EXPECT_EQ(visible("MnuGrowersSidur110"), QByteArray(c.marketers) == "110");
+        if (QByteArray(c.marketers) == "110") {
+            EXPECT_EQ(m_frm.component(u"MnuGrowersSidur110"_s)->text(), u"הזמנות יומיות \u2068שיתופית\u2069"_s);
         }
         data().Conn1->Close();
     }

@@ -74,3 +74,62 @@ TEST(DataSetModel, RefusedEditIsShownNotThrown)
     ASSERT_EQ(questions.errors.size(), 1);
     EXPECT_EQ(questions.errors.first(), u"You must enter value from list"_s);
 }
+
+TEST(DataSetModel, ACalculatedFieldIsTypedIntoOnlyWhenItAsksAndItsHandlerKeepsWhatItMeans)
+{
+    // The shown name stands for the name: typing it renames, unless its handler leaves it.
+    ScriptedQuestions questions;
+    TDataSet ds;
+    ds.addField(u"Name"_s, ftWideString);
+    TField& shown = ds.addCalculatedField(u"Shown"_s, ftWideString, 20).setEditableCalculated();
+    TField& plain = ds.addCalculatedField(u"Plain"_s, ftWideString, 20);
+    ds.OnCalcFields = [](TDataSet& d) {
+        d.FieldByName(u"Shown"_s).setValue(d.FieldByName(u"Name"_s).asString().toUpper());
+        d.FieldByName(u"Plain"_s).setValue(d.FieldByName(u"Name"_s).asString());
+    };
+    QString seen;
+    shown.OnChange = [&](TField& f) {
+        seen = f.asString();
+        if (seen == u"BAD"_s)
+            throw TDbError(u"No such plot"_s);
+        if (seen != u"KEEP"_s)
+            f.dataSet().FieldByName(u"Name"_s).setValue(seen);
+    };
+    ds.setLockType(ltBatchOptimistic);
+    ds.CreateDataSet();
+    ds.Append();
+    ds.FieldByName(u"Name"_s).setValue(u"plot 1"_s);
+    ds.Post();
+    TDataSetModel model(&ds);
+    const QModelIndex shownCell = model.index(0, model.columnOf(u"Shown"_s));
+    EXPECT_TRUE(model.flags(shownCell) & Qt::ItemIsEditable);
+    EXPECT_FALSE(model.flags(model.index(0, model.columnOf(u"Plain"_s))) & Qt::ItemIsEditable);
+
+    struct Case {
+        const char* name;
+        const char16_t* typed;
+        const char16_t* stored;
+        const char16_t* shownAfter;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"taken by its handler", u"north", u"north", u"NORTH", false},
+        {"left by its handler", u"KEEP", u"north", u"NORTH", false},
+        {"refused by its handler", u"BAD", u"north", u"NORTH", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(model.setData(shownCell, QString::fromUtf16(c.typed)), !c.refused);
+        EXPECT_EQ(questions.errors.size(), c.refused ? 1 : 0);
+        EXPECT_EQ(seen, QString::fromUtf16(c.typed));   // the handler sees what was typed
+        EXPECT_EQ(ds.State(), dsEdit);
+        EXPECT_EQ(ds.FieldByName(u"Name"_s).asString(), QString::fromUtf16(c.stored));
+        // Shown as the record gives it, not as typed.
+        EXPECT_EQ(model.data(shownCell).toString(), QString::fromUtf16(c.shownAfter));
+        ds.Post();
+    }
+    EXPECT_THROW(shown.setValue(u"x"_s), TDbError);   // only while the record is edited
+    ds.Edit();
+    EXPECT_THROW(plain.setValue(u"x"_s), TDbError);
+    ds.Cancel();
+}

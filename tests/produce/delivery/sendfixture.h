@@ -9,6 +9,7 @@
 #include "support/typetext.h"
 
 #include "framework/db/datasetmodel.h"
+#include "framework/db/dberror.h"
 
 #include <QApplication>
 #include <QDateEdit>
@@ -19,6 +20,17 @@
 #include <QTest>
 
 using namespace Qt::StringLiterals;
+
+// The error a post raised, empty when it went through.
+inline QString postError(TDataSet& rows)
+{
+    try {
+        rows.Post();
+        return {};
+    } catch (const TDbError& e) {
+        return e.text();
+    }
+}
 
 class SendTest : public GrowerTest {
 protected:
@@ -56,6 +68,16 @@ protected:
         frm->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(frm));
         return *frm;
+    }
+
+    // A window on the day of a demo note, on that note.
+    TSendFrm& note(int cardType, int serial, int marketer = 0)
+    {
+        const QDate day = scalar(u"SELECT date(ADate) FROM SendH WHERE UserCode = 5 AND UserSerial = %1"_s.arg(serial))
+                              .toDate();
+        TSendFrm& frm = open(cardType, marketer, day);
+        EXPECT_TRUE(frm.HQry().Locate(u"UserSerial"_s, serial));
+        return frm;
     }
 
     static QDate today() { return QDate::currentDate(); }

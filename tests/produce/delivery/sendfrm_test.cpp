@@ -25,17 +25,6 @@ QDateTime dayAt(const QDate& day)
     return QDateTime(day, QTime(0, 0));
 }
 
-// The error a post raised, empty when it went through.
-QString postError(TDataSet& rows)
-{
-    try {
-        rows.Post();
-        return {};
-    } catch (const TDbError& e) {
-        return e.text();
-    }
-}
-
 // The names of the menu items shown, in the menu's order.
 QStringList shownItems(QMenu& menu)
 {
@@ -463,10 +452,11 @@ TEST_F(SendFrmTest, TheNoteMenuShowsTheItemsOfTheNotesTypeAndEnablesOnlyWiredOne
         frm.HQry().FieldByName(u"Closed"_s).setValue(c.closed);
         frm.PopupMenu1Popup();
         EXPECT_EQ(shownItems(*frm.PopupMenu1()), c.shown);
-        // Only the pallet commands are wired yet.
+        // Every note command shown is wired but the prices by product, whose screen is not there.
         for (QAction* item : frm.PopupMenu1()->actions()) {
             if (!item->isSeparator() && !palletCommands.contains(item->objectName())) {
-                EXPECT_FALSE(item->isEnabled()) << qPrintable(item->objectName());
+                EXPECT_EQ(item->isEnabled(), item->isVisible() && item != frm.UpdatePricesAct())
+                    << qPrintable(item->objectName());
             }
         }
         EXPECT_EQ(frm.PrintBtn()->isVisible(), c.window != 10);
@@ -477,21 +467,17 @@ TEST_F(SendFrmTest, TheNoteMenuShowsTheItemsOfTheNotesTypeAndEnablesOnlyWiredOne
     // A command that is wired runs where the rules allow it; a type's refusal holds it back.
     TSendFrm& frm = open(10, 104, today().addDays(-1));
     int ran = 0;
-    QAction* copies = frm.SetCopiesAct();
+    QAction* prices = frm.UpdatePricesAct();
     QAction* withLabel = frm.findChild<QAction*>(u"N18"_s);
-    frm.setCommand(*copies, [&] { ++ran; });
+    EXPECT_FALSE(prices->isEnabled());
+    frm.setCommand(*prices, [&] { ++ran; });
     frm.setCommand(*withLabel, [&] { ++ran; });
-    EXPECT_TRUE(copies->isEnabled());
+    EXPECT_TRUE(prices->isEnabled());
     EXPECT_FALSE(withLabel->isEnabled());
-    copies->trigger();
+    prices->trigger();
     EXPECT_EQ(ran, 1);
-    // The window's links and buttons wait for their commands in the same way.
-    auto* pickLink = frm.findChild<QLabel*>(u"AddPickActivitylbl"_s);
-    EXPECT_FALSE(pickLink->isEnabled());
-    frm.setCommand(*frm.AddPickActivityAct(), [&] { ++ran; });
-    EXPECT_TRUE(pickLink->isEnabled());
-    Q_EMIT pickLink->linkActivated(u"#"_s);
-    EXPECT_EQ(ran, 2);
+    // The window's links and buttons follow their commands in the same way.
+    EXPECT_TRUE(frm.findChild<QLabel*>(u"AddPickActivitylbl"_s)->isEnabled());
     EXPECT_TRUE(frm.btnSendToMarketer()->isEnabled());   // the pallet commands' own
 }
 

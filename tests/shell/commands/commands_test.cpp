@@ -177,6 +177,12 @@ TEST_F(CommandsTest, EachCommandOpensItsScreenAsItsPatternSays)
              EXPECT_FALSE(w.child<TKeyCombo>("cmbMarketer")->isEnabled());
              EXPECT_EQ(m_frm.CurrentMarketerCode, 103);
          }},
+        {"co-operative orders set their marketer first, as every orders command does",
+         {u"CoOpGrowersOrdersExecute"_s}, u"TGrowersSidurFrm"_s, 1,
+         [this](TProbeFrm& w) {
+             EXPECT_EQ(w.child<TKeyCombo>("cmbMarketer")->keyValue, 110);
+             EXPECT_EQ(m_frm.CurrentMarketerCode, 110);
+         }},
         {"invoices and flower input are two windows", {u"InvoiceActExecute"_s, u"TpActExecute"_s, u"TpActExecute"_s},
          u"TInvoiceFrm"_s, 2,
          [](TProbeFrm& w) {

@@ -3,7 +3,7 @@
 // delivery note priced through the screen registry.
 #include "invoicefixture.h"
 
-#include "staff_finance/invoices/invoiceasist1frm.h"
+#include "pricesanswer.h"
 
 #include "framework/db/datasetmodel.h"
 #include "framework/texts/langstrings.h"
@@ -42,17 +42,6 @@ protected:
     }
     static double value(TInvoiceAsist1Frm& frm, const QString& field) { return frm.Qry1().FieldByName(field).asFloat(); }
     QString sent() { return paramValue(lastCall(u"SP65uB_ProductsPricesPerInvoice;1"_s), u"@PData"_s).toString(); }
-    // The modal showing answered: `act` on the screen, then the result its buttons gave.
-    void answerPrices(const std::function<void(TInvoiceAsist1Frm&)>& act)
-    {
-        m_questions.dialogHandler = [act](QDialog& dialog) {
-            EXPECT_TRUE(InvoiceAsist1Frm && dialog.isAncestorOf(InvoiceAsist1Frm));
-            if (!InvoiceAsist1Frm)
-                return int(mrCancel);
-            act(*InvoiceAsist1Frm);
-            return dialog.result();
-        };
-    }
 };
 
 TEST_F(InvoiceAsist1FrmTest, EachDocumentShowsItsColumnsAtItsWidth)
@@ -145,7 +134,7 @@ TEST_F(InvoiceAsist1FrmTest, OKSendsEachChangedGroupAndTheInvoiceTakesTheSumsOnI
         "VALUES (5, 900, %1, 12, 345, 'ABC-1', 17, 25, 250), (5, 901, %1, 12, 345, 'ABC-1', 17, 15, 150), "
         "(5, 902, %1, 13, 346, 'A,1', 17, 30, 300)"_s.arg(invoice));
     TInvoiceFrm& frm = openOn(2051);
-    answerPrices([](TInvoiceAsist1Frm& prices) {
+    answerPrices(m_questions, [](TInvoiceAsist1Frm& prices) {
         type(prices, u"SendSerial"_s, 12, u"Total"_s, 1000.0);
         type(prices, u"SendSerial"_s, 13, u"Price"_s, 2.0);
         QTest::mouseClick(prices.btnCommit(), Qt::LeftButton);
@@ -208,7 +197,7 @@ TEST_F(InvoiceAsist1FrmTest, ASaveThatFailsKeepsEveryChangeAndTheScreenOpen)
         m_questions.errors.clear();
         int pending = 0;
         bool stillEnabled = false;
-        answerPrices([&](TInvoiceAsist1Frm& prices) {
+        answerPrices(m_questions, [&](TInvoiceAsist1Frm& prices) {
             c.change(prices);
             pending = prices.Qry1().PendingUpdatesCount();
             QTest::mouseClick(prices.btnCommit(), Qt::LeftButton);
@@ -234,7 +223,7 @@ TEST_F(InvoiceAsist1FrmTest, ADeliveryNoteOpenedThroughTheRegistryIsPricedOnItsO
                                                    {{u"Source"_s, 2}, {u"QryType"_s, 1}, {u"Serial"_s, 4}});
     auto* prices = qobject_cast<TInvoiceAsist1Frm*>(w);
     ASSERT_NE(prices, nullptr);
-    answerPrices([](TInvoiceAsist1Frm& frm) {
+    answerPrices(m_questions, [](TInvoiceAsist1Frm& frm) {
         EXPECT_EQ(frm.Qry1().RecordCount(), 3);
         type(frm, u"ProductCode"_s, 2, u"Total"_s, 8000.0);
         QTest::mouseClick(frm.btnCommit(), Qt::LeftButton);

@@ -52,6 +52,6 @@ VALUES (%1, %2, %2, %2, '2026-04-02 00:00:00', %2), (%1, %2 + 1, %2, %2, '2026-0
              return Params{{u"@PUser"_s, kCaller}, {u"@PLines"_s, QString::number(key(r, "settledLine"))}};
          }},
     },
-    {},
+    {{"VornLocal_AddDemoProductsInvoices;1", "vorn-admin's, run by whoever sets up the computer"}},
 });
 } // namespace
