@@ -331,8 +331,9 @@ ORDER BY CAST(FieldNo AS INTEGER), FieldNo, Code;
 
 -- procedure SP103s_TypesFromFields;1
 -- The varieties of the user's plots in the season, of one family when @FamilyCode names one.
+-- @PLang may come as the language's digit in text.
 SELECT t.Code AS TypeCode, t.Name AS LuType, t.EngName AS LuTypeEng,
-       CASE WHEN @PLang = 2 THEN coalesce(t.EngName, t.Name) ELSE t.Name END AS Name,
+       CASE WHEN CAST(@PLang AS INTEGER) = 2 THEN coalesce(t.EngName, t.Name) ELSE t.Name END AS Name,
        t.Pic, t.FamilyCode
 FROM Types t
 WHERE t.Code IN (SELECT TypeCode FROM Fields WHERE UserCode = @PUser AND AYear = @PYear)

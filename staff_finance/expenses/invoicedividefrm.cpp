@@ -73,7 +73,7 @@ TInvoiceDivideFrm* TInvoiceDivideFrm::CreateForExpense(QWidget* owner, int expen
 TInvoiceDivideFrm::TInvoiceDivideFrm(QWidget* owner, int expenseType, int expenseSerial, double amount,
                                      const QDate& aDate, int expenseSource, bool fromExpensesList,
                                      int expensesSeason)
-    : TTvBasicGridFrm(*Data->Conn1, u"InvoiceDivideFrm"_s, owner, QSize(1100, 520)),
+    : TTvBasicGridFrm(*Data->Conn1, u"InvoiceDivideFrm"_s, owner, QSize(1240, 520)),
       ExpenseType(expenseType), ExpenseSerial(expenseSerial), Amount(amount), ADate(aDate),
       ExpenseSource(expenseSource), FromExpensesList(fromExpensesList),
       ExpensesSeason(expensesSeason != 0 ? expensesSeason : (MainFrm ? MainFrm->AYear : 0)),
@@ -192,11 +192,11 @@ void TInvoiceDivideFrm::declareRows()
         int title;
         int width;
     } columns[] = {
-        {u"Date", 1001, 90},          {u"Description", 7420, 220},         {u"LuSeason", 537, 70},
-        {u"LuFamilyType", 7421, 90},  {u"LuType", 1613, 100},              {u"LuField", 7422, 80},
-        {u"ExpensSourceName", 7423, 100}, {u"ExpensSourceDetails", 7424, 130}, {u"ItemName", 7425, 100},
-        {u"APercent", 7426, 65},      {u"Amount", 7427, 70},               {u"Price", 7428, 80},
-        {u"Sum", 7429, 90},           {u"LuBudget", 696, 130},             {u"Select", 1822, 45},
+        {u"Date", 1001, 85},          {u"Description", 7420, 150},         {u"LuSeason", 537, 70},
+        {u"LuFamilyType", 7421, 80},  {u"LuType", 1613, 90},               {u"LuField", 7422, 70},
+        {u"ExpensSourceName", 7423, 95}, {u"ExpensSourceDetails", 7424, 130}, {u"ItemName", 7425, 95},
+        {u"APercent", 7426, 60},      {u"Amount", 7427, 60},               {u"Price", 7428, 75},
+        {u"Sum", 7429, 85},           {u"LuBudget", 696, 120},             {u"Select", 1822, 40},
     };
     for (const auto& c : columns) {
         const QString name = QString::fromUtf16(c.field);
@@ -579,6 +579,19 @@ void TInvoiceDivideFrm::removeRow(TTvADODataSet&)
     DeleteDivisionRow();
 }
 
+namespace {
+// The row's share and where it goes, alike in the insert and the update.
+void shareValues(TRowWriter& writer)
+{
+    writer.fieldOrZero(u"@Sum"_s, u"Sum"_s, ftFloat)
+        .fieldOrZero(u"@Select"_s, u"Select"_s, ftBoolean)
+        .fieldOrZero(u"@APercent"_s, u"APercent"_s, ftFloat)
+        .fieldOrZero(u"@FamilyTypeCode"_s, u"FamilyTypeCode"_s, ftInteger)
+        .fieldOrZero(u"@TypeCode"_s, u"TypeCode"_s, ftInteger)
+        .fieldOrZero(u"@SeasonCode"_s, u"SeasonCode"_s, ftInteger);
+}
+} // namespace
+
 void TInvoiceDivideFrm::InsertDivisionRow()
 {
     TTvADODataSet& rows = Qry1();
@@ -595,14 +608,9 @@ void TInvoiceDivideFrm::InsertDivisionRow()
         .fieldOrZero(u"@Price"_s, u"Price"_s, ftFloat)
         .value(u"@FK"_s, ftInteger, 0)
         .fieldOrZero(u"@PBudgetClauseCode"_s, u"BudgetClauseCode"_s, ftInteger)
-        .output(u"@UserSerial"_s, u"UserSerial"_s, ftInteger)
-        .fieldOrZero(u"@Sum"_s, u"Sum"_s, ftFloat)
-        .fieldOrZero(u"@Select"_s, u"Select"_s, ftBoolean)
-        .fieldOrZero(u"@APercent"_s, u"APercent"_s, ftFloat)
-        .fieldOrZero(u"@FamilyTypeCode"_s, u"FamilyTypeCode"_s, ftInteger)
-        .fieldOrZero(u"@TypeCode"_s, u"TypeCode"_s, ftInteger)
-        .fieldOrZero(u"@SeasonCode"_s, u"SeasonCode"_s, ftInteger)
-        .fieldOrZero(u"@DataSource"_s, u"DataSource"_s, ftInteger)
+        .output(u"@UserSerial"_s, u"UserSerial"_s, ftInteger);
+    shareValues(writer);
+    writer.fieldOrZero(u"@DataSource"_s, u"DataSource"_s, ftInteger)
         .field(u"@Description"_s, u"Description"_s, ftWideString, 100)
         .output(u"@GetExpenseSerial"_s, u"ExpenseSerial"_s, ftInteger);
     writer.exec();
@@ -626,14 +634,9 @@ void TInvoiceDivideFrm::UpdateDivisionRow()
         .value(u"@UnitCode"_s, ftInteger, -1)
         .fieldOrZero(u"@Price"_s, u"Price"_s, ftFloat)
         .fieldOrZero(u"@FK"_s, u"FK"_s, ftInteger)
-        .fieldOrZero(u"@PBudgetClauseCode"_s, u"BudgetClauseCode"_s, ftInteger)
-        .fieldOrZero(u"@Sum"_s, u"Sum"_s, ftFloat)
-        .fieldOrZero(u"@Select"_s, u"Select"_s, ftBoolean)
-        .fieldOrZero(u"@APercent"_s, u"APercent"_s, ftFloat)
-        .fieldOrZero(u"@FamilyTypeCode"_s, u"FamilyTypeCode"_s, ftInteger)
-        .fieldOrZero(u"@TypeCode"_s, u"TypeCode"_s, ftInteger)
-        .fieldOrZero(u"@SeasonCode"_s, u"SeasonCode"_s, ftInteger)
-        .value(u"@DataSource"_s, ftInteger, dataSource.isNull() ? QVariant(0) : dataSource)
+        .fieldOrZero(u"@PBudgetClauseCode"_s, u"BudgetClauseCode"_s, ftInteger);
+    shareValues(writer);
+    writer.value(u"@DataSource"_s, ftInteger, dataSource.isNull() ? QVariant(0) : dataSource)
         .field(u"@Description"_s, u"Description"_s, ftWideString, 100);
     writer.exec();
     rows.FieldByName(u"DataSource"_s).setValue(dataSource.isNull() ? QVariant(0) : dataSource);
