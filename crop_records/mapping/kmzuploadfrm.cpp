@@ -73,11 +73,7 @@ TKMZuploadFrm::~TKMZuploadFrm()
 void TKMZuploadFrm::btnTransmitClick()
 {
     TBusyCursor busy;
-    TUserFileUpload upload;
-    upload.webPassword = m_data.WebPassword();
-    upload.userCode = userCode();
-    upload.langCode = language();
-    upload.filePath = m_fileName->text();
+    TUserFileUpload upload = AccountFileUpload(m_data.WebPassword(), m_fileName->text());
     upload.subject = u"KMZ-AUTO"_s;
     upload.remarks = QString::number(MainFrm ? MainFrm->AYear : -1);   // the season the map is for
     upload.publishSent = false;

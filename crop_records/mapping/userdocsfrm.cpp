@@ -260,11 +260,7 @@ void TUserDocsFrm::btnTransmitClick()
     if (!m_header->text().isEmpty() && m_remarks->text().isEmpty())
         m_remarks->setText(u" "_s);
     TBusyCursor busy;
-    TUserFileUpload upload;
-    upload.webPassword = m_data.WebPassword();
-    upload.userCode = userCode();
-    upload.langCode = language();
-    upload.filePath = m_fileName->text();
+    TUserFileUpload upload = AccountFileUpload(m_data.WebPassword(), m_fileName->text());
     upload.subject = m_header->text();
     upload.remarks = m_remarks->text();
     upload.publish = m_cbPublish->isChecked();

@@ -402,6 +402,7 @@ void TSprayMetirialsByProtocolNewFrm::removeRow(TTvADODataSet&)
     DeleteProtocolMaterial();
 }
 
+// Empty local waiting days stay empty: the pick plan then falls back to the export days.
 void TSprayMetirialsByProtocolNewFrm::UpdateProtocolMaterial()
 {
     TRowWriter writer(connection(), u"X207u_SprayMetirialsByProtocolNew;1"_s, m_materials);
@@ -423,7 +424,7 @@ void TSprayMetirialsByProtocolNewFrm::UpdateProtocolMaterial()
         .fieldOrZero(u"@PDoNotDeleteOnRefresh"_s, u"DoNotDeleteOnRefresh"_s, ftBoolean)
         .fieldOrZero(u"@PCropStage"_s, u"CropStage"_s, ftWideString, 100)
         .fieldOrZero(u"@PWeedStage"_s, u"WeedStage"_s, ftWideString, 100)
-        .fieldOrZero(u"@PWaitingDaysLocal"_s, u"WaitingDaysLocal"_s, ftFloat);
+        .field(u"@PWaitingDaysLocal"_s, u"WaitingDaysLocal"_s, ftFloat);
     writer.exec();
 }
 

@@ -35,6 +35,15 @@ QVariant TField::value() const
     return valueAtRow(m_dataSet->activeRow());
 }
 
+QVariant TField::oldValue() const
+{
+    const TDataSet& ds = *m_dataSet;
+    if (m_kind != fkLookup && m_column >= 0 && ds.m_state == dsEdit && ds.m_editRow == ds.activeRow()
+        && size_t(m_column) < ds.m_editBuffer.size())
+        return ds.m_editBuffer[size_t(m_column)];
+    return value();
+}
+
 bool TField::isNull() const
 {
     const int row = m_dataSet->activeRow();

@@ -51,6 +51,8 @@ public:
                    const QString& lookupKeyFields, const QString& lookupResultField);
 
     QVariant value() const;
+    // A row being edited: the value it had when the edit began; otherwise the value.
+    QVariant oldValue() const;
     void setValue(const QVariant& value);
     bool isNull() const;
     void clear() { setValue(QVariant()); }

@@ -25,8 +25,7 @@ UPDATE PackTreeH SET Name = trim(@PName), Remarks = @PRemarks WHERE UserCode = @
 
 -- procedure SP53d_PackTreeH;1
 -- A tree that marketed products are packed by stays, and the refusal says how many. The tree's
--- own rows are not touched here: the pack trees screen deletes them after this call, in the
--- same transaction.
+-- own rows (source 1) are its parts and go with it; a delivery-note line's rows are not its.
 SELECT CASE WHEN coalesce(@PLang, session_lang()) = 2 THEN 'The pack tree was not found'
             ELSE 'עץ האריזה לא נמצא' END AS "@PError"
 WHERE NOT EXISTS (SELECT 1 FROM PackTreeH WHERE UserCode = @PUser AND UserSerial = @PSerial);
@@ -38,6 +37,7 @@ SELECT CASE WHEN coalesce(@PLang, session_lang()) = 2
                  || ', הוא עדיין רשום ב: מוצרים משווקים (' || count(*) || ')' END AS "@PError"
 FROM MarketersProducts WHERE UserCode = @PUser AND PackTreeCode = @PSerial
 HAVING count(*) > 0;
+DELETE FROM PackTree WHERE UserCode = @PUser AND TreeSource = 1 AND MasterSerial = @PSerial;
 DELETE FROM PackTreeH WHERE UserCode = @PUser AND UserSerial = @PSerial;
 
 -- Rows -------------------------------------------------------------------------------------------

@@ -4,7 +4,8 @@
 -- fragment SprayMaterialsOfProtocol
 -- The materials of plot @PField's protocol, or of protocol @PMS, in language @PLang: an older
 -- protocol's rows (one per material, only by the plot) and the newer system's (one per material
--- and pest, only of the session's account's protocols and the general ones). FK is the material
+-- and pest, only of the session's account's protocols and the general ones). The plot is only
+-- ever one of the session's account's. FK is the material
 -- when the grower's spray products (department 1) hold it, else 0; ProductUnits the product's
 -- units, else the material's. The catalogue numbers percent 12; the assistant knows a dose in
 -- percent of the spray water by its units 10.
@@ -28,7 +29,7 @@ JOIN SprayMetirials m ON m.Code = o.SprayMetirialCode
 LEFT JOIN Units u ON u.Code = m.UnitsCode
 LEFT JOIN SprayMetirialsCategories c ON c.Code = m.CategoryCode
 JOIN TypedValues tv
-WHERE f.Code = @PField
+WHERE f.Code = @PField AND f.UserCode = session_account()
 UNION ALL
 SELECT m.Code, CASE WHEN @PLang = 2 THEN coalesce(m.EngName, m.Name) ELSE m.Name END, m.EngName, m.GenericName,
        1, n.MaxAmountPerDunam, n.InPercentForHighValue,
@@ -53,7 +54,8 @@ LEFT JOIN Pests pe ON pe.Code = n.PestCode
 LEFT JOIN Units u ON u.Code = n.UnitCode
 LEFT JOIN SprayMetirialsCategories c ON c.Code = m.CategoryCode
 LEFT JOIN Marketers mk ON mk.Code = s.MarketerCode
-WHERE s.Code = coalesce(@PMS, (SELECT f.MenagmentSystemCode FROM Fields f WHERE f.Code = @PField))
+WHERE s.Code = coalesce(@PMS, (SELECT f.MenagmentSystemCode FROM Fields f
+                                 WHERE f.Code = @PField AND f.UserCode = session_account()))
   AND s.UserCode IN (session_account(), 0)
 ORDER BY Name, LuPest;
 

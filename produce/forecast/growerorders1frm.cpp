@@ -90,8 +90,7 @@ void TGrowerOrders1Frm::declareRows()
     rows.BeforeInsert = [this](TDataSet&) { Qry1BeforeInsert(); };
     rows.BeforeEdit = [this](TDataSet&) { Qry1BeforeEdit(); };
     rows.AfterScroll = [this](TDataSet&) { Qry1AfterScroll(); };
-    // What the server holds now is what the next change starts from.
-    rows.AfterPost = [this](TDataSet&) { Qry1AfterScroll(); };
+    rows.AfterPost = [this](TDataSet&) { Qry1AfterPost(); };
 
     addColumn(u"SUPNAME"_s, 4707);
     addColumn(u"PARTNAME"_s, 4705);
@@ -224,6 +223,22 @@ void TGrowerOrders1Frm::Qry1AfterScroll()
     OldPallets = rows.Active() && !rows.IsEmpty() ? rows.FieldByName(u"Pallets"_s).asFloat() : 0;
 }
 
+// What the server holds now is what the next change starts from. A forecast it did not accept
+// (changed elsewhere since the day was read, say) is told, and the day read again so the line
+// shows what is stored.
+void TGrowerOrders1Frm::Qry1AfterPost()
+{
+    if (std::exchange(m_forecastRefused, false)) {
+        TTvADODataSet& rows = Qry1();
+        const QVariant type = rows.FieldByName(u"TypeCode"_s).value();
+        PickDateChange(pickDate());
+        if (rows.Active())
+            rows.Locate(u"TypeCode"_s, type);
+        ShowMessage(MessageText(9101));
+    }
+    Qry1AfterScroll();
+}
+
 void TGrowerOrders1Frm::writeRow(TTvADODataSet& rows, bool)
 {
     if (m_useQuorvane)
@@ -256,9 +271,7 @@ void TGrowerOrders1Frm::postOwnForecast(TTvADODataSet& rows)
     sp.ParamByName(u"@PNewValue"_s).setValue(rows.FieldByName(u"Pallets"_s).value());
     sp.ParamByName(u"@PRemarks"_s).setValue(rows.FieldByName(u"Remarks"_s).value());
     sp.ExecProc();
-    // Not accepted: the line shows what the server keeps.
-    if (sp.ParamByName(u"@RETURN_VALUE"_s).asInteger() < 0)
-        rows.FieldByName(u"Pallets"_s).setValue(OldPallets);
+    m_forecastRefused = sp.ParamByName(u"@RETURN_VALUE"_s).asInteger() < 0;
 }
 
 // --- the service -----------------------------------------------------------------------

@@ -46,6 +46,7 @@ public:
     void Qry1BeforeInsert();
     void Qry1BeforeEdit();
     void Qry1AfterScroll();
+    void Qry1AfterPost();
 
     // The service's operations as the screen calls them.
     void LoadQuorvaneOrders(const QString& PID, int CompanyCode, const QDate& Date, int SystemCode);
@@ -72,6 +73,7 @@ private:
     int m_marketerCode;
     bool m_nearDateWarned = false;
     bool m_reloadPending = false;
+    bool m_forecastRefused = false;   // the last post's own forecast was not accepted
     TDayPanel* m_dayPanel = nullptr;
     std::unique_ptr<TTvADOStoredProc> m_spUpdateOrders;
 };

@@ -356,7 +356,7 @@ void TMarketersProductsFrm::LoadMarketerCatalogue(int marketerCode, TDataSet& da
     }
     auto* catalogue = qobject_cast<TTvADODataSet*>(&dataSet);
     if (!catalogue)
-        throw TDbError(u"A marketer's catalogue is read into a list of the database"_s);
+        throw TDbError(MessageText(9104));
     OpenForMarketer(*catalogue, marketerCode);
 }
 

@@ -29,8 +29,6 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-#include <exception>
-
 using namespace Qt::StringLiterals;
 using namespace FormHelpers;
 
@@ -346,32 +344,15 @@ void TPackTreesFrm::DeletePackTree()
     writer.exec();
 }
 
-// The tree goes first, so a refusal leaves every row; then its rows, all in one transaction.
+// The tree's delete takes its rows with it; a refusal leaves both. The rows shown are of a tree
+// that is gone, so they are dropped and the next tree's are read when the cursor moves to it.
 void TPackTreesFrm::HQryBeforeDelete()
 {
     ConfirmOrAbort(LangText(755));
-    std::exception_ptr failure;
-    {
-        TTvTransaction tx(connection());
-        try {
-            DeletePackTree();
-            TTvADODataSet& rows = DQry();
-            if (!rows.Active())
-                reloadLines();
-            while (!rows.IsEmpty()) {
-                rows.First();
-                rows.Delete();   // the row's delete, no question
-            }
-            tx.commit();
-        } catch (...) {
-            failure = std::current_exception();
-        }
-    }
-    if (!failure)
-        return;
-    // Rolled back: the rows are all still there.
-    runGuarded([this] { readRowsAgain(); });
-    std::rethrow_exception(failure);
+    DeletePackTree();
+    if (editing(DQry()))
+        DQry().Cancel();
+    DQry().Close();
 }
 
 void TPackTreesFrm::btnWzardClick()

@@ -290,8 +290,9 @@ void TwzdAddPackTreeFrm::fillLists()
         pick.list->clear();
         m_packs.setFilter(u"ItemTypeCode = %1 and Active = 1"_s.arg(pick.itemType));
         m_packs.setFiltered(true);
+        // Two inputs may share a name (of different types): the item's key is what is chosen.
         for (m_packs.First(); !m_packs.Eof(); m_packs.Next())
-            pick.list->addItem(m_packs.FieldByName(u"Name"_s).asString());
+            pick.list->addItem(m_packs.FieldByName(u"Name"_s).asString(), m_packs.FieldByName(u"UserSerial"_s).asInteger());
         const int step = int(&pick - m_picks.data());
         const bool further = step >= 4;
         pick.list->addItem(MessageText(further ? 1667 : kSteps[step].noneText));
@@ -330,9 +331,8 @@ void TwzdAddPackTreeFrm::presetFromRows()
         if (!pick)
             continue;
         pick->row = rows.FieldByName(u"UserSerial"_s).value();
-        const QString name = m_data.ProductsByDepartmentPacksQry->Lookup(u"UserSerial"_s, rows.FieldByName(u"BoxCode"_s).value(),
-                                                                        u"Name"_s).toString();
-        if (const int at = pick->list->findText(name, Qt::MatchExactly); at >= 0 && at < pick->list->count() - 2) {
+        if (const int at = pick->list->findData(rows.FieldByName(u"BoxCode"_s).asInteger());
+            at >= 0 && at < pick->list->count() - 2) {
             const QSignalBlocker block(pick->list);
             pick->list->setCurrentIndex(at);
         }
@@ -488,7 +488,7 @@ void TwzdAddPackTreeFrm::checkChoices()
     QSet<QString> added;
     for (const Pick& pick : m_picks) {
         const Choice choice = choiceOf(pick);
-        if (choice == Choice::Item && inputs.Lookup(u"Name"_s, pick.list->currentText(), u"UserSerial"_s).isNull()) {
+        if (choice == Choice::Item && inputs.Lookup(u"UserSerial"_s, pick.list->currentData(), u"UserSerial"_s).isNull()) {
             returnTo(pick);
             throw TDbError(MessageText(1669));
         }
@@ -523,7 +523,7 @@ void TwzdAddPackTreeFrm::writePick(Pick& pick)
     case Choice::Item:
         break;
     }
-    const QVariant item = catalogue().Qry1().Lookup(u"Name"_s, pick.list->currentText(), u"UserSerial"_s);
+    const QVariant item = pick.list->currentData();
     if (!hasRow || rows.FieldByName(u"BoxCode"_s).asInteger() != item.toInt()) {
         if (hasRow)
             deleteRow();

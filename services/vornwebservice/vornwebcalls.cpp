@@ -1,6 +1,7 @@
 #include "services/vornwebservice/vornwebcalls.h"
 
 #include "framework/db/dberror.h"
+#include "framework/forms/formhelpers.h"
 #include "framework/settings/installation.h"
 #include "framework/texts/langstrings.h"
 #include "framework/utils/files.h"
@@ -53,6 +54,12 @@ void PrepareZelunGrowerOrders(const QString& accessCode, const QDate& date, int 
     QString msg;
     const bool ok = service()->GetZelunGrowerOrders(accessCode, date.toString(u"dd/MM/yyyy"_s), userCode, msg);
     raiseWhenFalse(ok, msg, u"GetZelunGrowerOrders"_s);
+}
+
+TUserFileUpload AccountFileUpload(const QString& webPassword, const QString& filePath)
+{
+    return {.webPassword = webPassword, .userCode = FormHelpers::userCode(), .langCode = FormHelpers::language(),
+            .filePath = filePath};
 }
 
 TUploadedFile UploadUserFile(const TUserFileUpload& upload)

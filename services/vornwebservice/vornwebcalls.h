@@ -41,6 +41,8 @@ struct TUploadedFile {
     QString fileName;
     int kilobytes = 0;
 };
+// The logged-in user's upload of the file at `filePath`, in the program's language.
+TUserFileUpload AccountFileUpload(const QString& webPassword, const QString& filePath);
 // Uploads the file under a new GUID name with its extension. Refuses (texts 1732, 1733) an
 // empty subject or a missing file before any call.
 TUploadedFile UploadUserFile(const TUserFileUpload& upload);

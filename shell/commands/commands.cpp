@@ -345,7 +345,7 @@ TTvADOConnection& TCommandTable::connection() const
     if (m_connection)
         return *m_connection;
     if (!Data)
-        throw TDbError(u"No database connection"_s);
+        throw TDbError(MessageText(9102));
     return *Data->Conn1;
 }
 

@@ -40,14 +40,20 @@ const PageReport kPageReports[] = {
     {u"Graph003ActExecute", &Graph003ActExecute},
 };
 
+// A report form without what its command fills: the user is told the report cannot be made.
+[[noreturn]] void reportIncomplete()
+{
+    throw TDbError(MessageText(9103));
+}
+
 // The report form of the class, made when there is none.
 TTvBasicRptFrm& reportForm(const QString& screen)
 {
     if (!Data)
-        throw TDbError(u"No database connection"_s);
+        throw TDbError(MessageText(9102));
     auto* form = qobject_cast<TTvBasicRptFrm*>(ScreenRegistry::instance().single(screen, *Data->Conn1));
     if (!form)
-        throw TDbError(u"%1 is no page report"_s.arg(screen));
+        reportIncomplete();
     return *form;
 }
 
@@ -55,7 +61,7 @@ TTvADODataSet& dataSetOf(QWidget& form, const QString& name)
 {
     auto* dataSet = form.findChild<TTvADODataSet*>(name);
     if (!dataSet)
-        throw TDbError(u"The report %1 has no dataset %2"_s.arg(form.objectName(), name));
+        reportIncomplete();
     return *dataSet;
 }
 
@@ -63,7 +69,7 @@ template <class T> T& componentOf(QWidget& form, const QString& name)
 {
     auto* component = form.findChild<T*>(name);
     if (!component)
-        throw TDbError(u"The report %1 has no %2"_s.arg(form.objectName(), name));
+        reportIncomplete();
     return *component;
 }
 
@@ -71,7 +77,7 @@ TReportLabel& labelOf(TTvBasicRptFrm& form, const QString& name)
 {
     auto* label = dynamic_cast<TReportLabel*>(form.QR1.findElement(name));
     if (!label)
-        throw TDbError(u"The report %1 has no label %2"_s.arg(form.objectName(), name));
+        reportIncomplete();
     return *label;
 }
 

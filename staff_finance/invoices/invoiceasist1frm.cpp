@@ -161,10 +161,18 @@ void TInvoiceAsist1Frm::createScreen()
     resize(std::max(perNote ? 738 : 598, columns + room), height());
 }
 
+// Closed another way than by OK or Cancel (the window's X, Esc), with prices not saved: asked as
+// reading again asks.
 void TInvoiceAsist1Frm::FormClose(TCloseAction& action)
 {
-    TTvBasicGridFrm::FormClose(action);
-    action = caFree;
+    TTvBasicGridFrm::FormClose(action);   // posts the row being typed
+    action = m_cancelChosen || pendingMayGo() ? caFree : caNone;
+}
+
+bool TInvoiceAsist1Frm::pendingMayGo()
+{
+    return !Qry1().Active() || Qry1().PendingUpdatesCount() == 0
+           || TTvDialogFrm::Execute(Lang, IsRightToLeft, mtConfirmation, mbYes | mbNo, MessageText(5872)) == mrYes;
 }
 
 void TInvoiceAsist1Frm::load()
@@ -185,8 +193,7 @@ void TInvoiceAsist1Frm::btnRetryClick()
     commitEditor();
     if (rows.Active() && (rows.State() == dsEdit || rows.State() == dsInsert))
         rows.Post();
-    if (rows.PendingUpdatesCount() > 0
-        && TTvDialogFrm::Execute(Lang, IsRightToLeft, mtConfirmation, mbYes | mbNo, MessageText(5872)) != mrYes)
+    if (!pendingMayGo())
         return;
     load();
 }
@@ -243,6 +250,7 @@ void TInvoiceAsist1Frm::btnCommitClick()
 
 void TInvoiceAsist1Frm::btnRollBackClick()
 {
+    m_cancelChosen = true;
     setModalResult(mrCancel);
 }
 

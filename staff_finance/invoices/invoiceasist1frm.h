@@ -41,6 +41,10 @@ private:
     void declareRows();
     void load();
     void updateButtons();
+    // Whether prices not saved yet may go: none pending, or the user says so.
+    bool pendingMayGo();
+
+    bool m_cancelChosen = false;   // Cancel pressed: the prices go without a question
 };
 
 extern TInvoiceAsist1Frm* InvoiceAsist1Frm;

@@ -727,16 +727,19 @@ void TInvoiceFrm::HQryNewRecord()
     h.FieldByName(u"Rate"_s).setValue(1.0);
 }
 
+// The client is fixed once the invoice has lines: only the client goes back, what else was typed
+// in the header stays.
 void TInvoiceFrm::HQryClientCodeChange()
 {
     TTvADODataSet& h = HQry();
     if (h.State() != dsEdit || !DQry().Active() || DQry().IsEmpty())
         return;
+    TField& client = h.FieldByName(u"ClientCode"_s);
+    const QVariant old = client.oldValue();
+    if (client.value() == old)
+        return;
     ShowMessage(LangText(5831));
-    h.Cancel();
-    // A total the lines gave that was not saved yet stays the lines' sum.
-    if (round3(SumFloatField(DQry(), u"Total"_s)) != h.FieldByName(u"Total"_s).asFloat())
-        CalcTotal();
+    client.setValue(old);
 }
 
 void TInvoiceFrm::CalcNet()

@@ -2,6 +2,7 @@
 
 #include "framework/db/dberror.h"
 #include "framework/texts/langstrings.h"
+#include "framework/utils/dateparts.h"
 
 TPayrollMonth PreviousMonth(const QDate& today)
 {
@@ -32,7 +33,7 @@ QDate MonthLastDay(const TPayrollMonth& month)
 
 double DayFraction(const QTime& time)
 {
-    return time.msecsSinceStartOfDay() / 86400000.0;
+    return DurationOfDayZero(TimeOfDay(time));
 }
 
 void CheckCodeListFits(const QString& codes, int size)

@@ -404,7 +404,7 @@ void TWorkersSeleryMainFrm::lblCalculateClick()
             continue;
         workers.Locate(u"Code"_s, worker);
         rows.Append();
-        try {
+        fillTotalAndPost(rows, [&] {
             const auto take = [&](const QString& field, const QString& sum) {
                 setComputed(rows.FieldByName(field), sums.FieldByName(sum).value());
             };
@@ -429,15 +429,7 @@ void TWorkersSeleryMainFrm::lblCalculateClick()
             take(u"DaysOff"_s, u"DaysOff"_s);
             take(u"SicknessDays"_s, u"SicknessDays"_s);
             take(u"OtherDays"_s, u"OtherDays"_s);
-            Recalculate = true;
-            CalcTotal();
-            Recalculate = false;
-            rows.Post();
-        } catch (...) {
-            Recalculate = false;
-            rows.Cancel();
-            throw;
-        }
+        });
         present.insert(rowKey(worker, vornNo, payingNo));
     }
 }
@@ -467,17 +459,26 @@ void TWorkersSeleryMainFrm::lblRefreshAdvancesClick()
         const int worker = rows.FieldByName(u"WorkerCode"_s).asInteger();
         const bool own = sameHolding(rows.FieldByName(u"VornNo"_s), rows.FieldByName(u"VornPayingNo"_s));
         rows.Edit();
-        try {
+        fillTotalAndPost(rows, [&] {
             setComputed(rows.FieldByName(u"InAdvancePayments"_s), own ? advances.value(worker, 0.0) : 0.0);
-            Recalculate = true;
-            CalcTotal();
-            Recalculate = false;
-            rows.Post();
-        } catch (...) {
-            Recalculate = false;
-            rows.Cancel();
-            throw;
-        }
+        });
+    }
+}
+
+// The row just appended or put in edit: filled, totalled by the rules and written; a failure
+// anywhere drops it. The rules are off again after, as the caller keeps them.
+void TWorkersSeleryMainFrm::fillTotalAndPost(TTvADODataSet& rows, const std::function<void()>& fill)
+{
+    try {
+        fill();
+        Recalculate = true;
+        CalcTotal();
+        Recalculate = false;
+        rows.Post();
+    } catch (...) {
+        Recalculate = false;
+        rows.Cancel();
+        throw;
     }
 }
 

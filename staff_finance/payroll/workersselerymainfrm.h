@@ -8,6 +8,7 @@
 #include "framework/forms/tvbasicgridfrm.h"
 
 #include <QPointer>
+#include <functional>
 #include <memory>
 
 class QPushButton;
@@ -55,6 +56,7 @@ private:
     void Qry1VornNoChange(const TField& field);
     // The hub's month, the rows reopened on it when it moved since they were read.
     void followHub();
+    void fillTotalAndPost(TTvADODataSet& rows, const std::function<void()>& fill);
 
     TData& m_data;
     QPointer<TWorkersSeleryFrm> m_hub;

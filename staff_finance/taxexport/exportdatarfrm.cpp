@@ -2,6 +2,7 @@
 
 #include "framework/data/dm.h"
 #include "framework/forms/formhelpers.h"
+#include "framework/session/globals.h"
 #include "framework/texts/langstrings.h"
 #include "framework/ui/questions.h"
 
@@ -20,12 +21,21 @@ constexpr Column kCode{20, 30};
 constexpr Column kDescription{50, 70};
 constexpr Column kCount{120, 30};
 
-QRectF at(double pageWidth, const Column& column, double top)
+// The layout is drawn from the right edge; a left-to-right language reads it mirrored.
+QRectF side(double pageWidth, const QRectF& r)
 {
-    return {pageWidth - column.right - column.width, top, column.width, kLine};
+    return IsRightToLeft ? r : QRectF(pageWidth - r.right(), r.top(), r.width(), r.height());
 }
 
-const Qt::Alignment kLeading = Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter;
+QRectF at(double pageWidth, const Column& column, double top)
+{
+    return side(pageWidth, {pageWidth - column.right - column.width, top, column.width, kLine});
+}
+
+Qt::Alignment leading()
+{
+    return (IsRightToLeft ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute | Qt::AlignVCenter;
+}
 } // namespace
 
 TExportDataRFrm::TExportDataRFrm(TData& data, QWidget* parent) : TTvBasicRptFrm(parent)
@@ -51,7 +61,7 @@ TExportDataRFrm::TExportDataRFrm(TData& data, QWidget* parent) : TTvBasicRptFrm(
         lblUserName = profile->FieldByName(u"Name"_s).asString().trimmed();
     }
     QR1.dataSet = &Qry1;
-    QR1.direction = Qt::RightToLeft;
+    QR1.direction = IsRightToLeft ? Qt::RightToLeft : Qt::LeftToRight;
     QR1.title = LangText(6350);
     defineBands();
 }
@@ -87,23 +97,23 @@ void TExportDataRFrm::defineBands()
     QFont heading = bold;
     heading.setPointSizeF(14);
 
-    // The business, the range and the folder, each caption with its value to its left.
+    // The business, the range and the folder, each caption with its value after it.
     TReportBand& title = QR1.addBand(TReportBandKind::Title, 0);
     title.name = u"TitleBand1"_s;
     title.addLabel({0, 0, w, 10}, LangText(6351)).font = heading;
     const auto pair = [&](double top, int caption, std::function<QString()> value, double right = 0) {
-        title.addLabel({w - right - 40, top, 40, kLine}, LangText(caption)).font = bold;
-        TReportExpr& e = title.addExpr({w - right - 100, top, 58, kLine}, std::move(value));
-        e.alignment = kLeading;
+        title.addLabel(side(w, {w - right - 40, top, 40, kLine}), LangText(caption)).font = bold;
+        TReportExpr& e = title.addExpr(side(w, {w - right - 100, top, 58, kLine}), std::move(value));
+        e.alignment = leading();
         return &e;
     };
     pair(12, 6352, [this] { return lblVatNo; });
     pair(12 + kLine, 6353, [this] { return lblUserName; });
     pair(12 + 2 * kLine, 6354, [this] { return run(u"FromDate"_s); });
     pair(12 + 3 * kLine, 6355, [this] { return run(u"ToDate"_s); });
-    title.addLabel({w - 40, 12 + 4 * kLine, 40, kLine}, LangText(6356)).font = bold;
-    TReportExpr& path = title.addExpr({0, 12 + 4 * kLine, w - 42, kLine}, [this] { return run(u"CreatePath"_s); });
-    path.alignment = kLeading;
+    title.addLabel(side(w, {w - 40, 12 + 4 * kLine, 40, kLine}), LangText(6356)).font = bold;
+    TReportExpr& path = title.addExpr(side(w, {0, 12 + 4 * kLine, w - 42, kLine}), [this] { return run(u"CreatePath"_s); });
+    path.alignment = leading();
     path.wordWrap = true;
     title.addLabel({0, 12 + 5 * kLine + 2, w, kLine}, LangText(6357)).font = bold;
     title.addLabel({0, 12 + 6 * kLine + 2, w, kLine}, LangText(6358));
@@ -119,17 +129,17 @@ void TExportDataRFrm::defineBands()
 
     TReportBand& detail = QR1.addBand(TReportBandKind::Detail, kLine);
     detail.name = u"DetailBand1"_s;
-    detail.addDBText(at(w, kCode, 0), Qry1, u"RecordCode"_s).alignment = kLeading;
-    detail.addDBText(at(w, kDescription, 0), Qry1, u"DocDes"_s).alignment = kLeading;
-    detail.addDBText(at(w, kCount, 0), Qry1, u"RecordsNo"_s).alignment = kLeading;
+    detail.addDBText(at(w, kCode, 0), Qry1, u"RecordCode"_s).alignment = leading();
+    detail.addDBText(at(w, kDescription, 0), Qry1, u"DocDes"_s).alignment = leading();
+    detail.addDBText(at(w, kCount, 0), Qry1, u"RecordsNo"_s).alignment = leading();
 
     // The program, its registration and when the files were made.
     TReportBand& summary = QR1.addBand(TReportBandKind::Summary, 4 * kLine + 6);
     summary.name = u"SummaryBand1"_s;
     summary.addShape({0, 1, w, 1}, TReportShape::HorizontalLine);
     const auto line = [&](double top, int caption, std::function<QString()> value) {
-        summary.addLabel({w - 60, top, 60, kLine}, LangText(caption)).font = bold;
-        summary.addExpr({w - 140, top, 78, kLine}, std::move(value)).alignment = kLeading;
+        summary.addLabel(side(w, {w - 60, top, 60, kLine}), LangText(caption)).font = bold;
+        summary.addExpr(side(w, {w - 140, top, 78, kLine}), std::move(value)).alignment = leading();
     };
     line(4, 6364, [] { return LangText(6365); });
     line(4 + kLine, 6366, [this] { return run(u"RegTaxCode"_s); });

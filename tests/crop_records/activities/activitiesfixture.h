@@ -39,6 +39,24 @@ protected:
             ->raiseOnPError();
     }
 
+    // The grower's login: the calls that name a plot alone read the session's account.
+    bool logIn(int lang = 1)
+    {
+        return !open(u"SP3A_Sec;1"_s, {{u"@PId"_s, ftString, u"grower"_s, 50}, {u"@PPass"_s, ftString, u"s3cret"_s, 50},
+                                      {u"@PLang"_s, ftInteger, lang, 0, pdInputOutput}})
+                    ->IsEmpty();
+    }
+    // A second account, 6, with a login of its own ("neighbour") and nothing recorded.
+    void addNeighbour()
+    {
+        exec(u"VornLocal_CreateAccount;1"_s, {{u"@PUser"_s, ftInteger, 6},
+                                               {u"@PId"_s, ftString, u"neighbour"_s, 50},
+                                               {u"@PPass"_s, ftString, u"other"_s, 50},
+                                               {u"@PName"_s, ftString, u"שכן"_s, 100},
+                                               {u"@PError"_s, ftString, u""_s, 100, pdInputOutput}})
+            ->raiseOnPError();
+    }
+
     std::unique_ptr<TTvADOStoredProc> exec(const QString& procedure, const std::vector<P>& params)
     {
         auto sp = prepare(procedure, params);

@@ -489,7 +489,8 @@ TEST_F(ActivityWritesTest, EditorListsOpenWithTheirColumns)
     EXPECT_EQ(workers->FieldByName(u"WorkerCode"_s).dataType(), ftInteger);
     EXPECT_EQ(workers->FieldByName(u"Amount"_s).dataType(), ftFloat);
 
-    // The materials of plot 1's protocol.
+    // The materials of plot 1's protocol, for the grower logged in.
+    ASSERT_TRUE(logIn());
     auto materials = open(u"SP112sl_GetSprayMetirialForField;1"_s,
                           {{u"@PField"_s, ftInteger, p1}, {u"@PLang"_s, ftInteger, 2}});
     ASSERT_GE(materials->RecordCount(), 4);

@@ -32,12 +32,7 @@ protected:
     void SetUp() override
     {
         ActivitiesDbTest::SetUp();
-        exec(u"VornLocal_CreateAccount;1"_s, {{u"@PUser"_s, ftInteger, 6},
-                                               {u"@PId"_s, ftString, u"neighbour"_s, 50},
-                                               {u"@PPass"_s, ftString, u"other"_s, 50},
-                                               {u"@PName"_s, ftString, u"שכן"_s, 100},
-                                               {u"@PError"_s, ftString, u""_s, 100, pdInputOutput}})
-            ->raiseOnPError();
+        addNeighbour();
         db().exec(u"INSERT INTO Seasons (UserCode, Code, Name) VALUES (6, 2026, '2026')"_s);
         ASSERT_TRUE(logIn(2));
     }

@@ -112,7 +112,7 @@ TEST_F(MaterialsByProtocolTest, AddingMaterialsNeedsAPestAndSendsTheTickedCodes)
               u"3,5,18"_s);
 }
 
-TEST_F(MaterialsByProtocolTest, AnEditedRowIsUpdatedWithItsNineteenValuesAndAnEmptyExpirationAsNull)
+TEST_F(MaterialsByProtocolTest, AnEditedRowIsUpdatedWithItsNineteenValuesAndAnEmptyExpirationOrLocalDaysAsNull)
 {
     auto& frm = openMaterials();
     TTvADODataSet& rows = frm.SprayMetirialsByProtocolQry();
@@ -122,23 +122,27 @@ TEST_F(MaterialsByProtocolTest, AnEditedRowIsUpdatedWithItsNineteenValuesAndAnEm
         const char* name;
         QVariant expiration;
         QVariant water;
-        const char* stored;
+        QVariant localDays;
+        const char* stored;   // expiration|water|local waiting days
     };
     const Case cases[] = {
-        {"a date", QDateTime(QDate(2028, 3, 31), QTime(0, 0)), 120.0, "2028-03-31 00:00:00|120.0"},
-        {"no date, no water", QVariant(), QVariant(), "|0.0"},
+        {"a date", QDateTime(QDate(2028, 3, 31), QTime(0, 0)), 120.0, 2.0, "2028-03-31 00:00:00|120.0|2.0"},
+        {"no date, no water, no local days", QVariant(), QVariant(), QVariant(), "|0.0|none"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         rows.Edit();
         rows.FieldByName(u"ExpirationDate"_s).setValue(c.expiration);
         rows.FieldByName(u"WaterPerDunam"_s).setValue(c.water);
+        rows.FieldByName(u"WaitingDaysLocal"_s).setValue(c.localDays);
         rows.FieldByName(u"MaxAmountPerDunam"_s).setValue(60.0);
         rows.Post();
         const DbCallRecord update = lastCall(u"X207u_SprayMetirialsByProtocolNew;1"_s);
         EXPECT_EQ(paramValue(update, u"@PExpirationDate"_s).isNull(), c.expiration.isNull());
-        EXPECT_EQ(scalar(u"SELECT coalesce(ExpirationDate, '') || '|' || printf('%.1f', WaterPerDunam) FROM "
-                         "SprayMetirialsByProtocolNew WHERE MasterSerial = %1 AND PestCode = 12"_s.arg(tomatoes))
+        EXPECT_EQ(scalar(u"SELECT coalesce(ExpirationDate, '') || '|' || printf('%.1f', WaterPerDunam) || '|' || "
+                         "CASE WHEN WaitingDaysLocal IS NULL THEN 'none' ELSE printf('%.1f', WaitingDaysLocal) END "
+                         "FROM SprayMetirialsByProtocolNew "
+                         "WHERE MasterSerial = %1 AND PestCode = 12"_s.arg(tomatoes))
                       .toString(),
                   QString::fromLatin1(c.stored));
     }

@@ -152,7 +152,7 @@ TEST_F(GrowerOrders1FrmTest, AQuorvaneLineIsCheckedAgainstItsDayThenSentAsAPurch
                          .arg(day(5))).toDouble(), 4.0);
 }
 
-TEST_F(GrowerOrders1FrmTest, AnOwnForecastTheServerRefusesShowsItsValueAgainInSilence)
+TEST_F(GrowerOrders1FrmTest, AnOwnForecastTheServerRefusesIsToldAndTheLineShowsWhatIsStored)
 {
     const int grapes = scalar(u"SELECT TypeCode FROM Fields WHERE UserCode = 5 AND AYear = 2026 AND FieldNo = '7'"_s).toInt();
     sql(u"INSERT INTO GrowersOrders (UserCode, ADate, TypeCode, Pallets) VALUES (5, '%1 00:00:00', %2, 3)"_s
@@ -167,14 +167,19 @@ TEST_F(GrowerOrders1FrmTest, AnOwnForecastTheServerRefusesShowsItsValueAgainInSi
     frm.dbGrid1()->setCurrentIndex(cell(*frm.dbGrid1(), u"Pallets"_s, row));
     EXPECT_EQ(frm.OldPallets, 3.0);
 
-    // Changed elsewhere since it was read: not accepted, and the line shows what it was.
+    // Changed elsewhere since it was read: not accepted, told, and the line shows the stored
+    // value, which the next change starts from.
     sql(u"UPDATE GrowersOrders SET Pallets = 5"_s);
     typePallets(frm, row, 7);
     post(frm);
     EXPECT_TRUE(m_questions.errors.isEmpty()) << m_questions.errors.join(u'\n').toStdString();
-    EXPECT_TRUE(m_questions.asked.isEmpty());
+    ASSERT_EQ(m_questions.asked.size(), 1);
+    EXPECT_EQ(m_questions.asked.first().text, MessageText(9101));
+    EXPECT_FALSE(MessageText(9101).isEmpty());
     EXPECT_EQ(frm.Qry1().State(), dsBrowse);
-    EXPECT_EQ(frm.Qry1().FieldByName(u"Pallets"_s).asFloat(), 3.0);
+    EXPECT_EQ(frm.Qry1().FieldByName(u"TypeCode"_s).asInteger(), grapes);
+    EXPECT_EQ(frm.Qry1().FieldByName(u"Pallets"_s).asFloat(), 5.0);
+    EXPECT_EQ(frm.OldPallets, 5.0);
     EXPECT_EQ(scalar(u"SELECT Pallets FROM GrowersOrders"_s).toDouble(), 5.0);
     const DbCallRecord refused = lastCall(u"SP70u_GrowersOrders;1"_s);
     EXPECT_EQ(paramNames(refused), (QStringList{u"@RETURN_VALUE"_s, u"@PUser"_s, u"@PDate"_s, u"@PType"_s,
@@ -184,7 +189,6 @@ TEST_F(GrowerOrders1FrmTest, AnOwnForecastTheServerRefusesShowsItsValueAgainInSi
     EXPECT_EQ(paramValue(refused, u"@PNewValue"_s).toDouble(), 7.0);
 
     // Accepted twice on the same line: the second change starts from the first.
-    sql(u"UPDATE GrowersOrders SET Pallets = 3"_s);
     for (const double pallets : {7.0, 9.0}) {
         typePallets(frm, row, pallets);
         post(frm);

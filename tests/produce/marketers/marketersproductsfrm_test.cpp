@@ -186,6 +186,16 @@ TEST_F(MarketersProductsFrmTest, ACatalogueProductFillsOnlyAnEmptyNameAndAZeroWe
     }
     EXPECT_EQ(paramValue(lastCall(u"SP83s_ExtMarketerProducts;1"_s), u"@PMarketer"_s).toInt(), 103);
     EXPECT_EQ(callsOf(u"SP83s_ExtMarketerProducts;1"_s).size(), 1);   // the same marketer's read once
+    // A list no procedure reads is refused in the user's words.
+    TDataSet plain;
+    QString refusal;
+    try {
+        frm.LoadMarketerCatalogue(103, plain);
+    } catch (const TDbError& e) {
+        refusal = e.text();
+    }
+    EXPECT_EQ(refusal, MessageText(9104));
+    EXPECT_FALSE(refusal.isEmpty());
 }
 
 TEST_F(MarketersProductsFrmTest, SynchronisationAddsOnlyTheChosenCodesNotYetPresentThenRemindsOfPackTrees)

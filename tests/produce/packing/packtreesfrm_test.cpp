@@ -117,22 +117,24 @@ TEST_F(PackTreesFrmTest, ARowNeedsAnItemAndAtMostOneQuantityOnBothScreens)
                          .arg(line)).toInt(), 1);
 }
 
-TEST_F(PackTreesFrmTest, ATreeGoesBeforeItsRowsAndARefusalOrANoLeavesEveryRow)
+TEST_F(PackTreesFrmTest, ATreeGoesWithItsRowsInOneCallAndARefusalOrANoLeavesEveryRow)
 {
-    // Tree 1 packs marketed product 1; tree 2 no longer packs anything.
+    // Tree 1 packs marketed product 1; tree 2 no longer packs anything. A delivery-note line
+    // numbered as tree 2 has packing rows of its own, which are not the tree's.
     sql(u"UPDATE MarketersProducts SET PackTreeCode = 0 WHERE UserCode = 5 AND UserSerial = 2"_s);
+    sql(u"INSERT INTO PackTree (UserCode, UserSerial, MasterSerial, TreeSource, BoxCode, AmountPerBox) "
+        "VALUES (5, 30, 2, 2, 19, 20)"_s);
     struct Case {
         int tree;
         int answer;
         QString refusal;
         QStringList writes;
     };
-    const QStringList rowDeletes(4, u"SP53d_PackTree;1"_s);
     const Case cases[] = {
         {1, mrYes, u"לא ניתן למחוק את עץ האריזה עגבניות שרי - ארגז 5 ק\"ג, הוא עדיין רשום ב: מוצרים משווקים (1)"_s,
          {u"SP53d_PackTreeH;1"_s}},
         {2, mrNo, QString(), {}},
-        {2, mrYes, QString(), QStringList{u"SP53d_PackTreeH;1"_s} + rowDeletes},
+        {2, mrYes, QString(), {u"SP53d_PackTreeH;1"_s}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tree);
@@ -160,8 +162,18 @@ TEST_F(PackTreesFrmTest, ATreeGoesBeforeItsRowsAndARefusalOrANoLeavesEveryRow)
         if (!deleted) {
             EXPECT_EQ(frm.HQry().FieldByName(u"UserSerial"_s).asInteger(), c.tree);
             EXPECT_EQ(frm.DQry().RecordCount(), shown);
+        } else {
+            // The grid shows the rows of the tree the cursor moved to.
+            const int current = frm.HQry().FieldByName(u"UserSerial"_s).asInteger();
+            EXPECT_NE(current, c.tree);
+            ASSERT_TRUE(frm.DQry().Active());
+            EXPECT_EQ(frm.DQry().RecordCount(),
+                      scalar(u"SELECT count(*) FROM PackTree WHERE UserCode = 5 AND TreeSource = 1 AND MasterSerial = %1"_s
+                                 .arg(current)).toInt());
         }
     }
+    EXPECT_EQ(scalar(u"SELECT count(*) FROM PackTree WHERE UserCode = 5 AND TreeSource = 2 AND MasterSerial = 2"_s).toInt(),
+              1);
 }
 
 TEST_F(PackTreesFrmTest, ATreesNewNameReachesTheSharedListOnceTheWindowIsLeft)

@@ -13,7 +13,11 @@ class WizardTest : public PackingTest {};
 TEST_F(WizardTest, FinishWritesWhatChangedAndNothingElse)
 {
     // Tree 2: pallet 18, crate 17 with 80 a pallet, hat 24, corners 25; tree 3: pallet, crate
-    // with 120 a pallet, corners; tree 4: pallet, crate with 100 a pallet, hat.
+    // with 120 a pallet, corners; tree 4: pallet, crate with 100 a pallet, hat. A box 60 has the
+    // pallet's name.
+    sql(u"INSERT INTO Products (UserCode, UserSerial, DepartmentCode, Name, UnitsCode, ItemTypeCode, Active) "
+        "SELECT 5, 60, 2, Name, 5, 3, 1 FROM Products WHERE UserCode = 5 AND UserSerial = 18"_s);
+    const QString palletName = scalar(u"SELECT Name FROM Products WHERE UserCode = 5 AND UserSerial = 18"_s).toString();
     struct Case {
         const char* name;
         int tree;
@@ -27,6 +31,9 @@ TEST_F(WizardTest, FinishWritesWhatChangedAndNothingElse)
          {u"SP53u_PackTree;1"_s}, u"18:0/1 17:0/150 25:0/4"_s},
         {"another box", 4, [](TwzdAddPackTreeFrm& w) { choose(list(w, 2), u"ארגז קרטון 10 ק\"ג"_s); },
          {u"SP53d_PackTree;1"_s, u"SP53i_PackTree;1"_s}, u"18:0/1 24:0/1 16:0/100"_s},
+        {"the box of the pallet's name", 4, [&](TwzdAddPackTreeFrm& w) { choose(list(w, 2), palletName); },
+         {u"SP53d_PackTree;1"_s, u"SP53i_PackTree;1"_s}, u"18:0/1 24:0/1 60:0/100"_s},
+        {"that box kept", 4, [](TwzdAddPackTreeFrm&) {}, {}, u"18:0/1 24:0/1 60:0/100"_s},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

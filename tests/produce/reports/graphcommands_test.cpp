@@ -11,6 +11,8 @@
 #include "produce/reports/graph001marketingresultsfrm.h"
 #include "produce/reports/graph002marketingresultsfrm.h"
 #include "produce/reports/graph003weightperproductpierfrm.h"
+#include "produce/packing/packtreesfrm.h"
+#include "shell/pagereports/pagereportcommands.h"
 
 #include <QAction>
 #include <QApplication>
@@ -207,4 +209,25 @@ TEST_F(GraphCommandsTest, TheGrapeSizeReportTakesOneMarketedVarietyAndOpensOnlyW
             EXPECT_EQ(all, 4);      // and the other growers' 3 and 4
         }
     }
+}
+
+TEST_F(GraphCommandsTest, AReportFormWithoutWhatItsCommandFillsIsRefusedInTheUsersLanguage)
+{
+    // A screen that is no page report stands for a report form that lacks its parts.
+    m_questions.dialogHandler = [](QDialog&) { return int(mrOk); };
+    for (const int lang : {1, 2}) {
+        SCOPED_TRACE(lang);
+        Lang = lang;
+        QString refusal;
+        try {
+            runPageReportCommand(u"WaterPlanRptActExecute"_s, u"TPackTreesFrm"_s);
+        } catch (const TDbError& e) {
+            refusal = e.text();
+        }
+        EXPECT_EQ(refusal, MessageText(9103));
+        EXPECT_FALSE(refusal.isEmpty());
+        EXPECT_EQ(refusal.contains(u"דוח"_s), lang == 1);
+    }
+    Lang = 1;
+    delete PackTreesFrm;
 }

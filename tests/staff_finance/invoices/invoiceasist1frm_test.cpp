@@ -246,3 +246,47 @@ TEST_F(InvoiceAsist1FrmTest, ADeliveryNoteOpenedThroughTheRegistryIsPricedOnItsO
     }
     EXPECT_EQ(charged.Qry1().PendingUpdatesCount(), 1);
 }
+
+TEST_F(InvoiceAsist1FrmTest, ClosingWithPricesNotSavedAsksFirstAndCancelDropsThemWithoutAQuestion)
+{
+    const int invoice = serialOf(2051);
+    struct Case {
+        const char* name;
+        std::function<void(QDialog&, TInvoiceAsist1Frm&)> close;
+        bool asks;
+    };
+    const Case cases[] = {
+        // The X of a shown dialog rejects it.
+        {"the window's X", [](QDialog& dialog, TInvoiceAsist1Frm&) { dialog.reject(); }, true},
+        {"Esc in the grid",
+         [](QDialog&, TInvoiceAsist1Frm& prices) { QTest::keyClick(prices.dbGrid1(), Qt::Key_Escape); }, true},
+        {"Cancel", [](QDialog&, TInvoiceAsist1Frm& prices) { QTest::mouseClick(prices.btnRollBack(), Qt::LeftButton); },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_questions.asked.clear();
+        answerPrices(m_questions, [&](TInvoiceAsist1Frm& prices) {
+            type(prices, u"ProductCode"_s, 2, u"Price"_s, 2.5);
+            QDialog& dialog = *qobject_cast<QDialog*>(prices.window());
+            if (c.asks) {
+                // No keeps the window and the price; Yes lets both go.
+                m_questions.answer(mrNo);
+                c.close(dialog, prices);
+                ASSERT_EQ(m_questions.asked.size(), 1);
+                EXPECT_EQ(m_questions.asked.last().text, LangText(5872));
+                EXPECT_EQ(dialog.result(), 0);
+                EXPECT_EQ(prices.Qry1().PendingUpdatesCount(), 1);
+                m_questions.answer(mrYes);
+            }
+            c.close(dialog, prices);
+            EXPECT_EQ(m_questions.asked.size(), c.asks ? 2 : 0);
+        });
+        TInvoiceAsist1Frm* prices = TInvoiceAsist1Frm::CreateForDocument(nullptr, 1, 1, invoice);
+        EXPECT_EQ(prices->ShowModal(), int(mrCancel));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(InvoiceAsist1Frm, nullptr);
+    }
+    EXPECT_TRUE(callsOf(u"SP65uB_ProductsPricesPerInvoice;1"_s).isEmpty());
+    EXPECT_TRUE(m_questions.errors.isEmpty()) << qPrintable(m_questions.errors.join(u'\n'));
+}

@@ -151,7 +151,7 @@ TEST_F(InvoiceFrmTest, ANewInvoiceIsWrittenWithTodayOnePaymentAndTheCurrentAccou
     EXPECT_TRUE(m_questions.errors.isEmpty()) << qPrintable(m_questions.errors.join(u'\n'));
 }
 
-TEST_F(InvoiceFrmTest, AnInvoiceWithLinesKeepsItsClientAndTheTotalOfItsLines)
+TEST_F(InvoiceFrmTest, AnInvoiceWithLinesKeepsItsClientAndWhatElseWasTypedInItsHeader)
 {
     TInvoiceFrm& frm = openOn(2051);
     TTvADODataSet& h = frm.HQry();
@@ -165,20 +165,21 @@ TEST_F(InvoiceFrmTest, AnInvoiceWithLinesKeepsItsClientAndTheTotalOfItsLines)
     lines.Post();
     ASSERT_EQ(h.State(), dsEdit);
     EXPECT_DOUBLE_EQ(h.FieldByName(u"Total"_s).asFloat(), stored + 100);
-    typeInto(frm.edtRemarks(), u"לא לשמור"_s);
+    typeInto(frm.edtRemarks(), u"לשמור"_s);
 
     pickFromList(u"UserSerial"_s, 2);
     QTest::mouseDClick(frm.edtClient(), Qt::LeftButton);
     EXPECT_EQ(asked(5831), 1);
+    EXPECT_EQ(h.State(), dsEdit);
     EXPECT_EQ(h.FieldByName(u"ClientCode"_s).asInteger(), 1);
-    EXPECT_EQ(h.FieldByName(u"Remarks"_s).asString(), u"עמלת שיווק ואריזה לפי ההסכם"_s);
     EXPECT_EQ(frm.edtClient()->text(), u"KVR שיווק תוצרת חקלאית"_s);
-    // The lines' sum is not lost with the rest.
+    // The remark and the lines' sum are not lost with the client.
+    EXPECT_EQ(h.FieldByName(u"Remarks"_s).asString(), u"לשמור"_s);
     EXPECT_DOUBLE_EQ(h.FieldByName(u"Total"_s).asFloat(), stored + 100);
     h.Post();
-    EXPECT_EQ(scalar(u"SELECT ClientCode || ' ' || Total FROM InvoiceH WHERE UserCode = 5 AND InvoiceNo = 2051"_s)
-                  .toString().toStdString(),
-              u"1 %1"_s.arg(stored + 100, 0, 'f', 1).toStdString());
+    EXPECT_EQ(scalar(u"SELECT ClientCode || ' ' || Total || ' ' || Remarks FROM InvoiceH WHERE UserCode = 5 "
+                     "AND InvoiceNo = 2051"_s).toString().toStdString(),
+              u"1 %1 לשמור"_s.arg(stored + 100, 0, 'f', 1).toStdString());
     EXPECT_TRUE(m_questions.errors.isEmpty()) << qPrintable(m_questions.errors.join(u'\n'));
 }
 

@@ -184,3 +184,20 @@ TEST_F(ExportTabTest, TheConfirmationPrintsItsFixedTextsBeforeAndAfterARun)
         EXPECT_TRUE(found) << qPrintable(code);
     }
 }
+
+TEST_F(ExportTabTest, TheEnglishConfirmationReadsFromTheLeft)
+{
+    Lang = 2;
+    IsRightToLeft = false;
+    // Each caption stands at the line's start with its value after it, its colon at its end.
+    bool found = false;
+    for (const QString& line : printConfirmation().split(u'\n')) {
+        const QString text = line.simplified();
+        if (text.contains(u"VAT number"_s)) {
+            found = true;
+            EXPECT_TRUE(text.startsWith(u"VAT number: 123456789"_s)) << qPrintable(line);
+            EXPECT_TRUE(line.indexOf(u"VAT"_s) < line.size() / 2) << qPrintable(line);
+        }
+    }
+    EXPECT_TRUE(found);
+}
