@@ -408,24 +408,7 @@ bool TDiaryWorkEditAddFrm::pickerKey(QObject* watched, QEvent* event)
         runGuarded([this, handler] { (this->*handler)(); });
         return true;
     };
-    // The picker of an edit; the workers edit has one only while workers are chosen by name.
-    const auto pickerOf = [this](QObject* object) -> Handler {
-        if (object == m_edtOpCode) return &TDiaryWorkEditAddFrm::edtOpCodeDblClick;
-        if (object == m_edtSubOp) return &TDiaryWorkEditAddFrm::edtSubOpDblClick;
-        if (object == m_edtFields || object == m_edtFields->viewport()) return &TDiaryWorkEditAddFrm::edtFieldsDblClick;
-        if (object == m_edtWorkers && m_workersMode == 1) return &TDiaryWorkEditAddFrm::edtWorkersDblClick;
-        if (object == m_edtManager) return &TDiaryWorkEditAddFrm::edtManagerDblClick;
-        if (object == m_edtInstractor) return &TDiaryWorkEditAddFrm::edtInstractorDblClick;
-        if (object == m_edtSprayMethod) return &TDiaryWorkEditAddFrm::edtSprayMethodDblClick;
-        if (object == m_edtSprayer) return &TDiaryWorkEditAddFrm::edtSprayerDblClick;
-        if (object == m_edtWind) return &TDiaryWorkEditAddFrm::edtWindDblClick;
-        if (object == m_edtTemp) return &TDiaryWorkEditAddFrm::edtTempDblClick;
-        return nullptr;
-    };
-
     if (type == QEvent::MouseButtonDblClick) {
-        if (Handler handler = pickerOf(watched))
-            return run(handler);
         if (watched == m_dbGrid2->viewport()) {
             const QModelIndex at = m_dbGrid2->indexAt(static_cast<QMouseEvent*>(event)->position().toPoint());
             const TField* field = at.isValid() ? m_pickModel->fieldAt(at.column()) : nullptr;
@@ -441,9 +424,6 @@ bool TDiaryWorkEditAddFrm::pickerKey(QObject* watched, QEvent* event)
     if (type == QEvent::KeyPress) {
         if (!isEnter(event))
             return false;
-        if (watched != m_edtFields->viewport())
-            if (Handler handler = pickerOf(watched))
-                return run(handler);
         if (watched == m_dbGrid2 && !m_dbGrid2->indexWidget(m_dbGrid2->currentIndex())) {
             const QModelIndex at = m_dbGrid2->currentIndex();
             const TField* field = at.isValid() ? m_pickModel->fieldAt(at.column()) : nullptr;

@@ -13,6 +13,7 @@
 #include "framework/texts/langstrings.h"
 #include "framework/ui/dateedit.h"
 #include "framework/ui/dbnavigator.h"
+#include "framework/ui/pickeredit.h"
 #include "framework/ui/questions.h"
 #include "framework/utils/commalist.h"
 #include "framework/utils/procwrappers.h"
@@ -157,6 +158,22 @@ TDiaryWorkEditAddFrm::TDiaryWorkEditAddFrm(TData& data, QWidget* parent)
     layOut();
     m_edtDate->setDate(QDate::currentDate());
 
+    using Picker = void (TDiaryWorkEditAddFrm::*)();
+    const std::pair<QWidget*, Picker> pickers[] = {
+        {m_edtOpCode, &TDiaryWorkEditAddFrm::edtOpCodeDblClick},
+        {m_edtSubOp, &TDiaryWorkEditAddFrm::edtSubOpDblClick},
+        {m_edtFields, &TDiaryWorkEditAddFrm::edtFieldsDblClick},
+        {m_edtManager, &TDiaryWorkEditAddFrm::edtManagerDblClick},
+        {m_edtInstractor, &TDiaryWorkEditAddFrm::edtInstractorDblClick},
+        {m_edtSprayMethod, &TDiaryWorkEditAddFrm::edtSprayMethodDblClick},
+        {m_edtSprayer, &TDiaryWorkEditAddFrm::edtSprayerDblClick},
+        {m_edtWind, &TDiaryWorkEditAddFrm::edtWindDblClick},
+        {m_edtTemp, &TDiaryWorkEditAddFrm::edtTempDblClick},
+    };
+    for (const auto& [edit, open] : pickers)
+        OpenPickerOnEnter(*edit, [this, open = open] { (this->*open)(); });
+    // The workers edit has a list only while workers are chosen by name.
+    OpenPickerOnEnter(*m_edtWorkers, [this] { edtWorkersDblClick(); }, nullptr, [this] { return m_workersMode == 1; });
     // The editor's controls are many and made by several builders: their keys, clicks and focus
     // changes reach eventFilter through the application, not one filter per control.
     qApp->installEventFilter(this);

@@ -16,6 +16,7 @@
 #include "framework/settings/registry.h"
 #include "framework/texts/langstrings.h"
 #include "framework/ui/dateedit.h"
+#include "framework/ui/pickeredit.h"
 #include "framework/ui/questions.h"
 #include "framework/ui/waitfrm.h"
 #include "framework/utils/commalist.h"
@@ -250,13 +251,24 @@ void TDiaryWaterUpdateFrm::buildControls()
     connect(m_btnRollBack, &QPushButton::clicked, this, [this] { runGuarded([this] { btnRollBackClick(); }); });
     connect(m_btnClose, &QToolButton::clicked, this, [this] { runGuarded([this] { BtnCloseClick(); }); });
 
-    m_edtFields->installEventFilter(this);
-    m_edtFields->viewport()->installEventFilter(this);
-    for (QWidget* w : std::initializer_list<QWidget*>{m_edtStage, m_edtWorkers, m_edtInstractor, m_dates[0], m_dates[1]})
-        w->installEventFilter(this);
-    for (const FertRow& fert : m_fertRows)
-        for (QLineEdit* box : {fert.type, fert.method})
-            box->installEventFilter(this);
+    OpenPickerOnEnter(*m_edtFields, [this] { edtFieldsDblClick(); });
+    const std::pair<QLineEdit*, std::function<void()>> pickers[] = {
+        {m_edtStage, [this] { edtStageDblClick(); }},
+        {m_edtWorkers, [this] { edtWorkersDblClick(); }},
+        {m_edtInstractor, [this] { edtInstractorDblClick(); }},
+        {m_fertRows[0].type, [this] { edtFertTypeDblClick(1); }},
+        {m_fertRows[1].type, [this] { edtFertTypeDblClick(2); }},
+        {m_fertRows[2].type, [this] { edtFertTypeDblClick(3); }},
+        {m_fertRows[0].method, [this] { edtFertMethodDblClick(1); }},
+        {m_fertRows[1].method, [this] { edtFertMethodDblClick(2); }},
+        {m_fertRows[2].method, [this] { edtFertMethodDblClick(3); }},
+    };
+    for (const auto& [box, open] : pickers) {
+        OpenPickerOnEnter(*box, open);
+        box->installEventFilter(this);   // Delete empties it
+    }
+    for (QWidget* date : m_dates)
+        date->installEventFilter(this);
 
     setTabOrder(m_edtFields, m_dates[0]);
     setTabOrder(m_dates[0], m_dates[1]);
@@ -385,35 +397,19 @@ void TDiaryWaterUpdateFrm::edtFertMethodDblClick(int row)
 bool TDiaryWaterUpdateFrm::eventFilter(QObject* watched, QEvent* event)
 {
     const auto* key = event->type() == QEvent::KeyPress ? static_cast<QKeyEvent*>(event) : nullptr;
-    const bool open = event->type() == QEvent::MouseButtonDblClick
-        || (key && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter));
-    const bool clear = key && (key->key() == Qt::Key_Delete || key->key() == Qt::Key_Backspace);
-    if (open && (watched == m_edtFields || watched == m_edtFields->viewport())) {
-        runGuarded([this] { edtFieldsDblClick(); });
-        return true;
-    }
-    if (open || clear) {
-        const std::tuple<QLineEdit*, int*, std::function<void()>> boxes[] = {
-            {m_edtStage, &StageCode, [this] { edtStageDblClick(); }},
-            {m_edtWorkers, &WorkerCode, [this] { edtWorkersDblClick(); }},
-            {m_edtInstractor, &InstractorCode, [this] { edtInstractorDblClick(); }},
-            {m_fertRows[0].type, &FertType1, [this] { edtFertTypeDblClick(1); }},
-            {m_fertRows[1].type, &FertType2, [this] { edtFertTypeDblClick(2); }},
-            {m_fertRows[2].type, &FertType3, [this] { edtFertTypeDblClick(3); }},
-            {m_fertRows[0].method, &FertMethod1, [this] { edtFertMethodDblClick(1); }},
-            {m_fertRows[1].method, &FertMethod2, [this] { edtFertMethodDblClick(2); }},
-            {m_fertRows[2].method, &FertMethod3, [this] { edtFertMethodDblClick(3); }},
+    if (key && (key->key() == Qt::Key_Delete || key->key() == Qt::Key_Backspace)) {
+        const std::pair<QLineEdit*, int*> boxes[] = {
+            {m_edtStage, &StageCode}, {m_edtWorkers, &WorkerCode}, {m_edtInstractor, &InstractorCode},
+            {m_fertRows[0].type, &FertType1}, {m_fertRows[1].type, &FertType2}, {m_fertRows[2].type, &FertType3},
+            {m_fertRows[0].method, &FertMethod1}, {m_fertRows[1].method, &FertMethod2},
+            {m_fertRows[2].method, &FertMethod3},
         };
-        for (const auto& [box, code, handler] : boxes) {
-            if (watched != box)
-                continue;
-            if (open) {
-                runGuarded(handler);
-            } else {
+        for (const auto& [box, code] : boxes) {
+            if (watched == box) {
                 box->clear();
                 *code = 0;
+                return true;
             }
-            return true;
         }
     }
     if (event->type() == QEvent::FocusOut) {

@@ -13,6 +13,7 @@
 #include "framework/texts/langstrings.h"
 #include "framework/ui/fieldlink.h"
 #include "framework/ui/lookupcombo.h"
+#include "framework/ui/pickeredit.h"
 #include "framework/ui/questions.h"
 
 #include <QGridLayout>
@@ -124,12 +125,6 @@ void TDiaryMaintFrm::buildHeader()
         loadLines();
     };
     tools.OnNewRecord = [this](TDataSet&) { HQryNewRecord(); };
-    // A new tool given up shows the lines of the tool that is current again.
-    tools.BeforeCancel = [this](TDataSet& d) { m_cancellingInsert = d.State() == dsInsert; };
-    tools.AfterCancel = [this](TDataSet&) {
-        if (std::exchange(m_cancellingInsert, false))
-            loadLines();
-    };
 
     auto* panel = HPanel();
     panel->setFixedHeight(186);
@@ -185,7 +180,7 @@ void TDiaryMaintFrm::buildHeader()
     m_edtGroup->setReadOnly(true);
     m_edtGroup->setCursor(Qt::PointingHandCursor);
     m_edtGroup->setStyleSheet(u"QLineEdit { background: #f4f6fa; }"_s);
-    m_edtGroup->installEventFilter(this);
+    OpenPickerOnEnter(*m_edtGroup, [this] { edtGroupClick(); });
     tools.FieldByName(u"Name"_s).focusHandler = [this] { m_edtName->setFocus(); };
 
     auto* volumeLabel = new QLabel(MessageText(1249), panel);
@@ -403,20 +398,6 @@ void TDiaryMaintFrm::HQryBeforeDelete()
         Abort();
     }
     TTvBasicMasterDetailFrm::HQryBeforeDelete();
-}
-
-bool TDiaryMaintFrm::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == m_edtGroup) {
-        const bool enter = event->type() == QEvent::KeyPress
-            && (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Return
-                || static_cast<QKeyEvent*>(event)->key() == Qt::Key_Enter);
-        if (enter || event->type() == QEvent::MouseButtonDblClick) {
-            runGuarded([this] { edtGroupClick(); });
-            return true;
-        }
-    }
-    return TTvBasicMasterDetailFrm::eventFilter(watched, event);
 }
 
 void TDiaryMaintFrm::edtGroupClick()

@@ -61,7 +61,6 @@ protected:
     void removeHeader(TTvADODataSet& header) override;
     void writeLine(TTvADODataSet& line, bool inserting) override;
     void removeLine(TTvADODataSet& line) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildHeader();
@@ -78,7 +77,6 @@ private:
     std::unique_ptr<TTvADODataSet> m_maintGroupsQry;
     std::unique_ptr<TTvADODataSet> m_maintTypesQry;
     bool FOpenDetailsAfterPost = false;
-    bool m_cancellingInsert = false;
 
     TLookupCombo* m_cmbMaintGroups = nullptr;
     QListView* m_lstMaint = nullptr;

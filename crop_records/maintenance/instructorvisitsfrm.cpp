@@ -10,6 +10,7 @@
 #include "framework/texts/langstrings.h"
 #include "framework/ui/dateedit.h"
 #include "framework/ui/fieldlink.h"
+#include "framework/ui/pickeredit.h"
 #include "framework/ui/questions.h"
 
 #include <QComboBox>
@@ -151,16 +152,6 @@ void TInstructorVisitsFrm::buildHeader()
     (new TLookupFieldLink(visits, u"LuUser"_s, this))->setObjectName(u"HQryLuUser"_s);
     visits.BeforeInsert = [this](TDataSet&) { HQryBeforeInsert(); };
     visits.OnNewRecord = [this](TDataSet&) { HQryNewRecord(); };
-    // A new visit is a move to it: it shows no lines, and given up the current visit's again.
-    visits.AfterInsert = [this](TDataSet&) {
-        HQryAfterInsert();
-        loadLines();
-    };
-    visits.BeforeCancel = [this](TDataSet& d) { m_cancellingInsert = d.State() == dsInsert; };
-    visits.AfterCancel = [this](TDataSet&) {
-        if (std::exchange(m_cancellingInsert, false))
-            loadLines();
-    };
     visits.AfterOpen = [this](TDataSet&) {
         HQryAfterOpen();
         loadLines();
@@ -190,7 +181,7 @@ void TInstructorVisitsFrm::buildHeader()
     m_edtFields->setReadOnly(true);
     m_edtFields->setCursor(Qt::PointingHandCursor);
     m_edtFields->setStyleSheet(u"QLineEdit { background: #f4f6fa; }"_s);
-    m_edtFields->installEventFilter(this);
+    OpenPickerOnEnter(*m_edtFields, [this] { edtFieldsDblClick(); });
     auto* remarks = new QPlainTextEdit(panel);
     remarks->setObjectName(u"DBMemo1"_s);
     bindField(*remarks, visits, u"Remarks"_s);
@@ -338,20 +329,6 @@ void TInstructorVisitsFrm::DQryNewRecord()
 {
     DQry().FieldByName(u"UserCode"_s).setValue(HQry().FieldByName(u"UserCode"_s).value());
     DQry().FieldByName(u"MasterSerial"_s).setValue(HQry().FieldByName(u"UserSerial"_s).value());
-}
-
-bool TInstructorVisitsFrm::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == m_edtFields) {
-        const bool enter = event->type() == QEvent::KeyPress
-            && (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Return
-                || static_cast<QKeyEvent*>(event)->key() == Qt::Key_Enter);
-        if (enter || event->type() == QEvent::MouseButtonDblClick) {
-            runGuarded([this] { edtFieldsDblClick(); });
-            return true;
-        }
-    }
-    return TTvBasicMasterDetailFrm::eventFilter(watched, event);
 }
 
 void TInstructorVisitsFrm::openFields()

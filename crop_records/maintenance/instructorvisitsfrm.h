@@ -74,7 +74,6 @@ protected:
     void removeHeader(TTvADODataSet& header) override;
     void writeLine(TTvADODataSet& line, bool inserting) override;
     void removeLine(TTvADODataSet& line) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildHeader();
@@ -92,7 +91,6 @@ private:
     int m_fieldsUser = 0;
     int m_fieldsYear = 0;
     int m_fieldsLang = 0;
-    bool m_cancellingInsert = false;
 
     QWidget* m_dayPanel = nullptr;
     QDateEdit* m_edtDate = nullptr;

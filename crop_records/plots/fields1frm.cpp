@@ -8,6 +8,7 @@
 #include "framework/texts/langstrings.h"
 #include "framework/ui/dbnavigator.h"
 #include "framework/ui/fieldlink.h"
+#include "framework/ui/pickeredit.h"
 #include "framework/ui/questions.h"
 
 #include <QCheckBox>
@@ -121,10 +122,7 @@ TFields1Frm::TFields1Frm(TData& data, QWidget* parent)
             edit->setStyleSheet(u"QLineEdit { background: #f4f6fa; }"_s);
             label->setStyleSheet(u"QLabel { color: navy; text-decoration: underline; }"_s);
             label->setCursor(Qt::PointingHandCursor);
-            m_pickers.insert(edit, field);
-            m_pickers.insert(label, field);
-            label->installEventFilter(this);
-            edit->installEventFilter(this);
+            OpenPickerOnEnter(*edit, [this, field] { runPicker(field); }, label, [] { return !ReadOnlyUser; });
         }
         // Two columns of label and edit.
         const int column = row < 11 ? 0 : 2;
@@ -291,24 +289,6 @@ void TFields1Frm::runPicker(const QString& field)
                      u"Protocol"_s);
     else if (field == u"LuWorker"_s)
         pickWorker(m_data, c, this, false, u"Workers list"_s);
-}
-
-bool TFields1Frm::eventFilter(QObject* watched, QEvent* event)
-{
-    const auto it = m_pickers.constFind(watched);
-    if (it != m_pickers.constEnd() && !ReadOnlyUser) {
-        const bool labelClick = qobject_cast<QLabel*>(watched) && event->type() == QEvent::MouseButtonRelease;
-        const bool doubleClick = event->type() == QEvent::MouseButtonDblClick;
-        const bool enter = event->type() == QEvent::KeyPress
-            && (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Return
-                || static_cast<QKeyEvent*>(event)->key() == Qt::Key_Enter);
-        if (labelClick || doubleClick || enter) {
-            const QString field = *it;
-            runGuarded([&] { runPicker(field); });
-            return true;
-        }
-    }
-    return TTVBasicFrm::eventFilter(watched, event);
 }
 
 void TFields1Frm::BitBtn1Click()

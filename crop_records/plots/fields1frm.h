@@ -4,7 +4,6 @@
 
 #include "framework/forms/tvbasicfrm.h"
 
-#include <QHash>
 #include <QList>
 
 class QCheckBox;
@@ -36,7 +35,6 @@ public:
 
 protected:
     void FormClose(TCloseAction& action) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void translate();
@@ -55,7 +53,6 @@ private:
     QList<QLabel*> m_labels;          // with their text numbers in "Tag"
     QList<QCheckBox*> m_checks;
     // Label or edit -> the field whose picker it opens.
-    QHash<QObject*, QString> m_pickers;
     bool m_syncing = false;
 };
 

@@ -9,6 +9,7 @@
 #include "framework/texts/langstrings.h"
 #include "framework/ui/dbnavigator.h"
 #include "framework/ui/fieldlink.h"
+#include "framework/ui/pickeredit.h"
 #include "framework/ui/questions.h"
 #include "framework/utils/commalist.h"
 
@@ -105,7 +106,7 @@ TNewFieldFrm::TNewFieldFrm(TData& data, QWidget* parent)
                 edit->setReadOnly(true);
                 edit->setCursor(Qt::PointingHandCursor);
                 edit->setStyleSheet(u"QLineEdit { background: #f4f6fa; }"_s);
-                edit->installEventFilter(this);
+                OpenPickerOnEnter(*edit, [this] { ChooseFields(); }, nullptr, [] { return !ReadOnlyUser; });
             }
         }
         control->setObjectName(QString::fromUtf16(item.control));
@@ -234,18 +235,6 @@ void TNewFieldFrm::showEvent(QShowEvent* event)
         runGuarded([this] { ReopenList(); });
     m_keepPosition = false;
     TTvOneFrm::showEvent(event);
-}
-
-bool TNewFieldFrm::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == m_edtFields && !ReadOnlyUser
-        && (event->type() == QEvent::MouseButtonDblClick
-            || (event->type() == QEvent::KeyPress && (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Return
-                                                      || static_cast<QKeyEvent*>(event)->key() == Qt::Key_Enter)))) {
-        runGuarded([this] { ChooseFields(); });
-        return true;
-    }
-    return TTvOneFrm::eventFilter(watched, event);
 }
 
 void TNewFieldFrm::ChooseFields()

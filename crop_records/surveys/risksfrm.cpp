@@ -268,9 +268,8 @@ void TRisksFrm::buildLines()
     lines.OnNewRecord = [this](TDataSet& d) {
         d.FieldByName(u"UserCode"_s).setValue(userCode());
         d.FieldByName(u"MasterSerial"_s).setValue(HQry().FieldByName(u"UserSerial"_s).value());
-        lockLineTexts();
     };
-    for (TDataSet::TDataSetNotifyEvent* event : {&lines.AfterOpen, &lines.AfterScroll, &lines.AfterPost, &lines.AfterCancel})
+    for (TDataSet::TDataSetNotifyEvent* event : {&lines.AfterOpen, &lines.AfterScroll, &lines.AfterPost})
         *event = [this](TDataSet&) { lockLineTexts(); };
 
     addLineColumn(u"LuCategory"_s, 1769).width(130);

@@ -913,8 +913,9 @@ void TDataSet::Cancel()
     if (BeforeCancel)
         BeforeCancel(*this);
     const int row = m_editRow;
+    const bool inserting = m_state == dsInsert;
     int removed = -1;
-    if (m_state == dsInsert) {
+    if (inserting) {
         m_data->status[size_t(row)] = SharedRecordset::Discarded;
         removed = viewIndexOf(row);
         if (removed >= 0)
@@ -938,6 +939,9 @@ void TDataSet::Cancel()
     Q_EMIT currentChanged(m_pos);
     if (AfterCancel)
         AfterCancel(*this);
+    // The new record is gone: the cursor stands on another one, as after a move.
+    if (inserting)
+        DoAfterScroll();
 }
 
 void TDataSet::CheckBrowseMode()

@@ -4,6 +4,7 @@
 #include "../pickers/list1frm.h"
 #include "../texts/langstrings.h"
 #include "../ui/dateedit.h"
+#include "../ui/pickeredit.h"
 #include "../ui/questions.h"
 
 #include <QApplication>
@@ -64,7 +65,7 @@ void TTvBasicFieldFrm::buildPlotPanel()
     topLayout->insertWidget(3, m_label5);
     topLayout->insertWidget(4, m_date);
 
-    m_edtField->installEventFilter(this);
+    OpenPickerOnEnter(*m_edtField, [this] { edtFieldDblClick(); });
     connect(m_date, &QDateEdit::dateChanged, this, [this] { runGuarded([this] { DateChange(); }); });
     if (m_plots) {
         connect(m_plots, &TDataSet::currentChanged, this, &TTvBasicFieldFrm::showPlotLabels);
@@ -236,19 +237,3 @@ bool TTvBasicFieldFrm::FormKeyDown(QKeyEvent& event)
     return true;
 }
 
-bool TTvBasicFieldFrm::eventFilter(QObject* watched, QEvent* event)
-{
-    // The record keys reach FormKeyDown from every control (the base's key preview).
-    if (watched == m_edtField && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            runGuarded([this] { edtFieldDblClick(); });
-            return true;
-        }
-    }
-    if (watched == m_edtField && event->type() == QEvent::MouseButtonDblClick) {
-        runGuarded([this] { edtFieldDblClick(); });
-        return true;
-    }
-    return TTvBasicGridFrm::eventFilter(watched, event);
-}

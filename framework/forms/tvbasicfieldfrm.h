@@ -47,8 +47,6 @@ protected:
     // Shows the date filter; a descendant that filters by date calls it.
     void showDateFilter();
 
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     void buildPlotPanel();
     void showPlotLabels();

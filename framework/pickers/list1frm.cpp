@@ -381,6 +381,7 @@ void TList1Frm::FormClose()
 {
     // The next caller hands over its own data set: none is picked into a data set of before.
     m_caller = nullptr;
+    m_callerFilter.clear();
     m_categoryMode = false;
     m_codeSearchMode = false;
     ResetColumns();
@@ -494,6 +495,9 @@ void TList1Frm::ApplyFilter()
             if (const int value = comboValue(*combo); value != 0 && !combo->isHidden())
                 parts << u"(%1 = %2)"_s.arg(QString::fromLatin1(field)).arg(value);
         m_categoryPart = parts.join(u" AND "_s);
+    } else if (!m_callerFilter.isEmpty() && m_callerFilter != base) {
+        // The caller's filter narrows the rows its data set was handed over with.
+        base = base.isEmpty() ? m_callerFilter : u'(' + base + u") AND ("_s + m_callerFilter + u')';
     }
     // The caller's filter keeps its own precedence when more is added to it.
     const QString baseTerm = base.isEmpty() || (m_categoryPart.isEmpty() && m_wordPart.isEmpty())
@@ -841,6 +845,7 @@ int TList1Frm::ShowListE(QObject*, const QVariant& Value, const QString& Filter)
     m_callerFilter = Filter;
     m_wordPart.clear();
     clearSearchQuietly();
+    ApplyFilter();
     QStringList columns = {kCode, u"EngName"_s, u"Serial"_s, kSelect, kAmount, u"ColWidth"_s, u"ColPosition"_s};
     m_model->setColumns(columns);
     for (int c = 0; c < m_model->columnCount(); ++c)
@@ -863,6 +868,7 @@ void TList1Frm::ShowList1(QObject*, const QString& CurrentName, const QString& F
     m_callerFilter = Filter;
     m_wordPart.clear();
     clearSearchQuietly();
+    ApplyFilter();
     locateOrFirst(*m_ds1, kName, CurrentName);
     locateOrFirst(*caller, kName, CurrentName);
     if (showModal() != mrOk || m_ds1->IsEmpty()) {

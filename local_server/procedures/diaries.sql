@@ -87,24 +87,28 @@ ORDER BY a.ADate, f.BeginTime, a.FK, f.Pos, s.Pos;
 -- The activities and irrigations are read from the season's plots, so the account's other
 -- seasons are never read; the checks and tests from the account's (their union, joined to the
 -- plots, is read whole).
-WITH r AS (
-    SELECT d.UserCode, d.FieldCode, d.Source, d.FieldOpCode, d.FieldSubOpCode, d.ADate, d.ProductName,
-           d.EngProductName, d.UserSerial, d.FK, d.Pos
-    FROM Fields p
-    CROSS JOIN DiaryActivityRows d ON d.FieldCode = p.Code AND d.UserCode = p.UserCode
-    WHERE p.UserCode = @PUser AND p.AYear = @PYear AND (coalesce(@PActiveFields, 0) = 1 OR p.Active = 1)
+-- The rows' keys are put in order first (by day, then by plot number as a number and as text)
+-- and each row's names are looked up as it is read, so the first rows come without the whole
+-- season's names being worked out and sorted. The limit keeps the order of the keys: without
+-- one SQLite may drop an ORDER BY of a subquery.
+WITH plots AS MATERIALIZED (
+    SELECT Code, dense_rank() OVER (ORDER BY CAST(FieldNo AS INTEGER), FieldNo) AS Place
+    FROM Fields
+    WHERE UserCode = @PUser AND AYear = @PYear AND (coalesce(@PActiveFields, 0) = 1 OR Active = 1)),
+k AS MATERIALIZED (
+    SELECT d.ADate, p.Place, d.FK, d.Pos, d.Source, d.UserSerial, d.UserCode, d.FieldCode, d.FieldOpCode,
+           d.FieldSubOpCode
+    FROM plots p CROSS JOIN DiaryActivityRows d ON d.FieldCode = p.Code AND d.UserCode = @PUser
     UNION ALL
-    SELECT d.UserCode, d.FieldCode, d.Source, d.FieldOpCode, d.FieldSubOpCode, d.ADate, d.ProductName,
-           d.EngProductName, d.UserSerial, d.FK, d.Pos
-    FROM Fields p
-    CROSS JOIN DiaryIrrigationRows d ON d.FieldCode = p.Code AND d.UserCode = p.UserCode
-    WHERE p.UserCode = @PUser AND p.AYear = @PYear AND (coalesce(@PActiveFields, 0) = 1 OR p.Active = 1)
+    SELECT d.ADate, p.Place, d.FK, d.Pos, d.Source, d.UserSerial, d.UserCode, d.FieldCode, d.FieldOpCode,
+           d.FieldSubOpCode
+    FROM plots p CROSS JOIN DiaryIrrigationRows d ON d.FieldCode = p.Code AND d.UserCode = @PUser
     UNION ALL
-    SELECT d.UserCode, d.FieldCode, d.Source, d.FieldOpCode, d.FieldSubOpCode, d.ADate, d.ProductName,
-           d.EngProductName, d.UserSerial, d.FK, d.Pos
-    FROM MonitoringDiaryRows d
-    CROSS JOIN Fields p ON p.Code = d.FieldCode
-    WHERE d.UserCode = @PUser AND p.AYear = @PYear AND (coalesce(@PActiveFields, 0) = 1 OR p.Active = 1))
+    SELECT d.ADate, p.Place, d.FK, d.Pos, d.Source, d.UserSerial, d.UserCode, d.FieldCode, d.FieldOpCode,
+           d.FieldSubOpCode
+    FROM MonitoringDiaryRows d CROSS JOIN plots p ON p.Code = d.FieldCode
+    WHERE d.UserCode = @PUser
+    ORDER BY 1, 2, 3, 4, 5, 6 LIMIT -1)
 SELECT CASE WHEN @PLang = 2 THEN coalesce(o.EngName, o.Name) ELSE o.Name END AS LuOpCode,
        coalesce(o.EngName, o.Name) AS EngLuOpCode,
        CASE WHEN @PLang = 2 THEN coalesce(s.EngName, s.Name) ELSE s.Name END AS LuSubOpCode,
@@ -117,15 +121,25 @@ SELECT CASE WHEN @PLang = 2 THEN coalesce(o.EngName, o.Name) ELSE o.Name END AS 
        CASE WHEN @PLang = 2 THEN coalesce(c2.EngName, c2.Name) ELSE c2.Name END AS LuCategory2,
        CASE WHEN @PLang = 2 THEN coalesce(c3.EngName, c3.Name) ELSE c3.Name END AS LuCategory3,
        d.FieldOpCode, d.UserSerial, d.FK
-FROM r d
+FROM (SELECT k.*,
+             CASE WHEN k.Source = 7 THEN (SELECT w.ProductName FROM DiaryIrrigationRows w
+                                          WHERE w.UserCode = k.UserCode AND w.UserSerial = k.UserSerial)
+                  WHEN k.Source < 7 THEN (SELECT a.ProductName FROM DiaryActivityRows a
+                                          WHERE a.UserCode = k.UserCode AND a.UserSerial = k.UserSerial) END
+                 AS ProductName,
+             CASE WHEN k.Source = 7 THEN (SELECT w.EngProductName FROM DiaryIrrigationRows w
+                                          WHERE w.UserCode = k.UserCode AND w.UserSerial = k.UserSerial)
+                  WHEN k.Source < 7 THEN (SELECT a.EngProductName FROM DiaryActivityRows a
+                                          WHERE a.UserCode = k.UserCode AND a.UserSerial = k.UserSerial) END
+                 AS EngProductName
+      FROM k) d
 CROSS JOIN Fields p ON p.Code = d.FieldCode
 LEFT JOIN FieldsOp o ON o.Code = d.FieldOpCode
 LEFT JOIN FieldsOpD s ON s.UserCode = d.UserCode AND s.UserSerial = d.FieldSubOpCode
 LEFT JOIN Types t ON t.Code = p.TypeCode
 LEFT JOIN Categories c1 ON c1.UserCode = p.UserCode AND c1.CategoryCode = 1 AND c1.Code = p.Category1Code
 LEFT JOIN Categories c2 ON c2.UserCode = p.UserCode AND c2.CategoryCode = 2 AND c2.Code = p.Category2Code
-LEFT JOIN Categories c3 ON c3.UserCode = p.UserCode AND c3.CategoryCode = 3 AND c3.Code = p.Category3Code
-ORDER BY d.ADate, CAST(p.FieldNo AS INTEGER), p.FieldNo, d.FK, d.Pos, d.Source, d.UserSerial;
+LEFT JOIN Categories c3 ON c3.UserCode = p.UserCode AND c3.CategoryCode = 3 AND c3.Code = p.Category3Code;
 
 -- procedure SP18s_DiarySprayAllFields
 -- The season's sprays that were done, on the plots of season @PYear (the active ones only when

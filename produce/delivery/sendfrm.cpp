@@ -15,6 +15,7 @@
 #include "framework/texts/langstrings.h"
 #include "framework/ui/dateedit.h"
 #include "framework/ui/fieldlink.h"
+#include "framework/ui/pickeredit.h"
 #include "framework/ui/questions.h"
 #include "framework/utils/datasetutils.h"
 #include "framework/utils/textutils.h"
@@ -372,7 +373,7 @@ void TSendFrm::buildHeaderPanel()
     m_addPickActivitylbl = link(panel, u"AddPickActivitylbl"_s, 2031);
     for (QLineEdit* lookup : {m_edtClient, m_edtBranch, m_toWarhs}) {
         lookup->setReadOnly(true);
-        lookup->installEventFilter(this);
+        OpenPickerOnEnter(*lookup, [this, lookup] { pick(*lookup); });
     }
     for (QCheckBox* shown : {m_cbCancelled, m_cbNotCharged, m_cbOriginal})
         shown->setEnabled(false);
@@ -1060,21 +1061,6 @@ void TSendFrm::edtBranchDblClick()
 void TSendFrm::ToWarhsDblClick()
 {
     pick(*m_toWarhs);
-}
-
-bool TSendFrm::eventFilter(QObject* watched, QEvent* event)
-{
-    auto* control = qobject_cast<QLineEdit*>(watched);
-    if (control && (control == m_edtClient || control == m_edtBranch || control == m_toWarhs)) {
-        const bool enter = event->type() == QEvent::KeyPress
-            && (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Return
-                || static_cast<QKeyEvent*>(event)->key() == Qt::Key_Enter);
-        if (enter || event->type() == QEvent::MouseButtonDblClick) {
-            runGuarded([&] { pick(*control); });
-            return true;
-        }
-    }
-    return TTvBasicMasterDetailFrm::eventFilter(watched, event);
 }
 
 // --- the closed-note guard ----------------------------------------------------------------------

@@ -201,7 +201,6 @@ public:
 
 protected:
     void FormCreate() override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void writeHeader(TTvADODataSet& header, bool inserting) override;
     void removeHeader(TTvADODataSet& header) override;
     void writeLine(TTvADODataSet& line, bool inserting) override;

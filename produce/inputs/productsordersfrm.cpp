@@ -13,6 +13,7 @@
 #include "framework/session/globals.h"
 #include "framework/texts/langstrings.h"
 #include "framework/ui/fieldlink.h"
+#include "framework/ui/pickeredit.h"
 #include "framework/ui/questions.h"
 
 #include <QAction>
@@ -276,7 +277,7 @@ void TProductsOrdersFrm::buildHeader()
         page->insertWidget(0, m_strip);
     // The header's first control is the supplier: a new order starts there.
     panel->setFocusProxy(m_edtSupplier);
-    m_edtSupplier->installEventFilter(this);
+    OpenPickerOnEnter(*m_edtSupplier, [this] { edtSupplierDblClick(); });
 
     QWidget* bottom = BPanel();
     m_lblRemarks = label(bottom, u"lblRemarks"_s, 1467);
@@ -447,20 +448,6 @@ void TProductsOrdersFrm::pickDate()
         picker.setDate(date.asDateTime().date());
     if (picker.ShowModal() == mrOk)
         date.setValue(picker.date());
-}
-
-bool TProductsOrdersFrm::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == m_edtSupplier) {
-        const bool enter = event->type() == QEvent::KeyPress
-            && (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Return
-                || static_cast<QKeyEvent*>(event)->key() == Qt::Key_Enter);
-        if (enter || event->type() == QEvent::MouseButtonDblClick) {
-            runGuarded([this] { edtSupplierDblClick(); });
-            return true;
-        }
-    }
-    return TTvBasicMasterDetailFrm::eventFilter(watched, event);
 }
 
 // --- search ---------------------------------------------------------------------------------

@@ -12,6 +12,7 @@
 #include "framework/settings/registry.h"
 #include "framework/texts/langstrings.h"
 #include "framework/ui/dateedit.h"
+#include "framework/ui/pickeredit.h"
 #include "framework/ui/questions.h"
 #include "framework/utils/procwrappers.h"
 
@@ -56,14 +57,6 @@ QString setting(const QString& name)
 void storeSetting(const QString& name, const QString& value)
 {
     RegWriteString(RegRoot::CurrentUser, kVornKey, name, value);
-}
-
-bool isEnter(const QEvent* event)
-{
-    if (event->type() != QEvent::KeyPress)
-        return false;
-    const int key = static_cast<const QKeyEvent*>(event)->key();
-    return key == Qt::Key_Return || key == Qt::Key_Enter;
 }
 
 // A printer with a sheet coming out, drawn so it stays sharp at any size.
@@ -325,9 +318,9 @@ void TGrowerStickersCreateFrm::buildControls()
     root->addWidget(panel, 1);
     root->addLayout(buttons);
 
-    for (QObject* watched : std::initializer_list<QObject*>{m_edtProduct, m_edtField, m_edtClient, m_label1,
-                                                           m_label2, m_lblClient})
-        watched->installEventFilter(this);
+    OpenPickerOnEnter(*m_edtProduct, [this] { edtProductDblClick(); }, m_label2);
+    OpenPickerOnEnter(*m_edtField, [this] { edtFieldDblClick(); }, m_label1);
+    OpenPickerOnEnter(*m_edtClient, [this] { edtClientDblClick(); }, m_lblClient);
 }
 
 std::vector<std::pair<QCheckBox*, QString>> TGrowerStickersCreateFrm::settingBoxes() const
@@ -381,25 +374,6 @@ void TGrowerStickersCreateFrm::showEvent(QShowEvent* event)
     TTVBasicFrm::showEvent(event);
     if (!event->spontaneous())
         m_edtField->setFocus();   // the plot first: Enter there opens the plots list
-}
-
-bool TGrowerStickersCreateFrm::eventFilter(QObject* watched, QEvent* event)
-{
-    const bool open = event->type() == QEvent::MouseButtonDblClick || isEnter(event);
-    const bool click = event->type() == QEvent::MouseButtonRelease;
-    if ((watched == m_edtProduct && open) || (watched == m_label2 && click)) {
-        runGuarded([this] { edtProductDblClick(); });
-        return true;
-    }
-    if ((watched == m_edtField && open) || (watched == m_label1 && click)) {
-        runGuarded([this] { edtFieldDblClick(); });
-        return true;
-    }
-    if ((watched == m_edtClient && open) || (watched == m_lblClient && click)) {
-        runGuarded([this] { edtClientDblClick(); });
-        return true;
-    }
-    return TTVBasicFrm::eventFilter(watched, event);
 }
 
 // --- entries ------------------------------------------------------------------------------

@@ -109,7 +109,6 @@ public:
 protected:
     void FormClose(TCloseAction& action) override;
     void showEvent(QShowEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildControls();

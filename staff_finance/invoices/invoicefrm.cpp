@@ -19,6 +19,7 @@
 #include "framework/texts/langstrings.h"
 #include "framework/ui/dateedit.h"
 #include "framework/ui/fieldlink.h"
+#include "framework/ui/pickeredit.h"
 #include "framework/ui/questions.h"
 #include "framework/utils/datasetutils.h"
 #include "framework/utils/procwrappers.h"
@@ -386,10 +387,10 @@ void TInvoiceFrm::buildHeaderPanel()
     m_lblAddCompletion = link(panel, u"lblAddCompletion"_s, 5806, 5807);
     for (QLabel* command : {m_lblAddSend, m_lblAddCompletion})
         command->installEventFilter(this);
-    for (QLineEdit* picked : {m_edtClient, m_dbEdit3}) {
+    for (QLineEdit* picked : {m_edtClient, m_dbEdit3})
         picked->setReadOnly(true);
-        picked->installEventFilter(this);
-    }
+    OpenPickerOnEnter(*m_edtClient, [this] { edtClientDblClick(); });
+    OpenPickerOnEnter(*m_dbEdit3, [this] { DBEdit3DblClick(); });
     m_edtClient->setToolTip(LangText(5826));
     m_dbEdit3->setToolTip(LangText(5827));
 
@@ -505,10 +506,10 @@ void TInvoiceFrm::buildBottomPanel()
     m_dbEdit2->setLayoutDirection(Qt::LeftToRight);
     m_label16 = link(m_paymentBox, u"Label16"_s, 5821, 0);
     m_label16->installEventFilter(this);
-    for (QLineEdit* picked : {m_edtPaymentMethod, m_dbEdit2}) {
+    for (QLineEdit* picked : {m_edtPaymentMethod, m_dbEdit2})
         picked->setReadOnly(true);
-        picked->installEventFilter(this);
-    }
+    OpenPickerOnEnter(*m_edtPaymentMethod, [this] { edtPaymentMethodDblClick(); });
+    OpenPickerOnEnter(*m_dbEdit2, [this] { DBEdit2DblClick(); });
     m_edtPaymentMethod->setToolTip(LangText(5828));
     m_dbEdit2->setToolTip(LangText(5829));
     bindField(*m_edtValueDate, h, u"ValueDate"_s);
@@ -806,20 +807,6 @@ bool TInvoiceFrm::eventFilter(QObject* watched, QEvent* event)
     for (const auto& [control, handler] : links) {
         if (watched == control && event->type() == QEvent::MouseButtonRelease
             && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-            runGuarded([this, handler = handler] { (this->*handler)(); });
-            return true;
-        }
-    }
-    const std::pair<QObject*, void (TInvoiceFrm::*)()> pickers[] = {
-        {m_edtClient, &TInvoiceFrm::edtClientDblClick}, {m_dbEdit3, &TInvoiceFrm::DBEdit3DblClick},
-        {m_edtPaymentMethod, &TInvoiceFrm::edtPaymentMethodDblClick}, {m_dbEdit2, &TInvoiceFrm::DBEdit2DblClick}};
-    for (const auto& [control, handler] : pickers) {
-        if (watched != control)
-            continue;
-        const bool enter = event->type() == QEvent::KeyPress
-            && (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Return
-                || static_cast<QKeyEvent*>(event)->key() == Qt::Key_Enter);
-        if (enter || event->type() == QEvent::MouseButtonDblClick) {
             runGuarded([this, handler = handler] { (this->*handler)(); });
             return true;
         }

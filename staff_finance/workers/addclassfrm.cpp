@@ -8,6 +8,7 @@
 #include "framework/pickers/list1frm.h"
 #include "framework/texts/langstrings.h"
 #include "framework/ui/dateedit.h"
+#include "framework/ui/pickeredit.h"
 #include "framework/ui/questions.h"
 
 #include <QButtonGroup>
@@ -107,7 +108,7 @@ TAddClassFrm::TAddClassFrm(TData& data, QWidget* parent)
     m_edit1->setMaxLength(50);
     m_edit2->setMaxLength(100);
     m_edit3->setMaxLength(50);
-    m_edit1->installEventFilter(this);
+    OpenPickerOnEnter(*m_edit1, [this] { Edit1DblClick(); });
     m_btnFields->setObjectName(u"btnFields"_s);
     m_btnFields->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
     // The labels end where the entries start, as a column of their own.
@@ -195,20 +196,6 @@ void TAddClassFrm::BtnCloseClick()
 void TAddClassFrm::RadioGroup1Click()
 {
     m_groupBox1->setTitle(LangText(RadioGroup1ItemIndex() == 1 ? 1381 : 1380));
-}
-
-bool TAddClassFrm::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == m_edit1) {
-        const bool enter = event->type() == QEvent::KeyPress
-            && (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Return
-                || static_cast<QKeyEvent*>(event)->key() == Qt::Key_Enter);
-        if (enter || event->type() == QEvent::MouseButtonDblClick) {
-            runGuarded([this] { Edit1DblClick(); });
-            return true;
-        }
-    }
-    return TTVBasicFrm::eventFilter(watched, event);
 }
 
 void TAddClassFrm::Edit1DblClick()

@@ -50,7 +50,6 @@ public:
 
 protected:
     void FormClose(TCloseAction& action) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QLabel* label(const QString& name, int text);

@@ -287,3 +287,32 @@ TEST(DataSet, DisabledControlsHearOfABatchOnceItEnds)
     ds.Edit();
     EXPECT_EQ(states, 2);
 }
+
+TEST(DataSet, ANewRecordAndTheCancelOfOneScrollLikeAMove)
+{
+    struct Case {
+        const char* name;
+        std::function<void(TDataSet&)> act;
+        QStringList scrolls;   // the code and the state each after-scroll sees
+    };
+    const Case cases[] = {
+        {"append", [](TDataSet& d) { d.Append(); }, {u"9 new"_s}},
+        {"insert", [](TDataSet& d) { d.Insert(); }, {u"9 new"_s}},
+        {"an appended record cancelled", [](TDataSet& d) { d.Append(); d.Cancel(); }, {u"9 new"_s, u"4 browse"_s}},
+        {"an inserted record cancelled", [](TDataSet& d) { d.Insert(); d.Cancel(); }, {u"9 new"_s, u"2 browse"_s}},
+        {"an edit cancelled", [](TDataSet& d) { d.Edit(); d.Cancel(); }, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TDataSet ds;
+        makePlots(ds);
+        ds.Locate(u"Code"_s, 2);
+        ds.OnNewRecord = [](TDataSet& d) { d.FieldByName(u"Code"_s).setValue(9); };
+        QStringList scrolls;
+        ds.AfterScroll = [&](TDataSet& d) {
+            scrolls << d.FieldByName(u"Code"_s).asString() + (d.State() == dsInsert ? u" new"_s : u" browse"_s);
+        };
+        c.act(ds);
+        EXPECT_EQ(scrolls, c.scrolls);
+    }
+}

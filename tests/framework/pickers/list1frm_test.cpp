@@ -168,6 +168,47 @@ TEST_F(List1FrmTest, ShowListGivesThePickOnOkAndTheValueOnCancel)
     }
 }
 
+TEST_F(List1FrmTest, AFilterArgumentNarrowsTheHandedOverRowsInEveryPickingOperation)
+{
+    struct Case {
+        const char* name;
+        std::function<void(TList1Frm&, const QString&)> pick;
+        bool wordsMatchNames;   // the code search matches product codes instead
+    };
+    const Case cases[] = {
+        {"ShowList on a copy", [](TList1Frm& l, const QString& f) { l.ShowList(nullptr, 1, f); }, true},
+        {"ShowList on the caller's rows", [](TList1Frm& l, const QString& f) { l.ShowList(nullptr, 1, f, true); },
+         true},
+        {"ShowList1", [](TList1Frm& l, const QString& f) { QString name; l.ShowList1(nullptr, {}, f, name); }, true},
+        {"ShowList2", [](TList1Frm& l, const QString& f) { l.ShowList2(nullptr, 1, u"Code"_s, f, false); }, true},
+        {"ShowList2OnlyCode",
+         [](TList1Frm& l, const QString& f) { l.ShowList2OnlyCode(nullptr, 1, u"Code"_s, f, false); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto rows = listRows({u"a1"_s, u"b2"_s, u"a3"_s, u"a4"_s, u"b5"_s});
+        rows->setFilter(u"Code <> 5"_s);
+        rows->setFiltered(true);
+        QStringList seen;
+        QStringList typed;
+        m_questions.dialogHandler = [&](QDialog& dialog) {
+            seen = shown(*list().DS1());
+            typeText(grid(), u"a"_s);
+            typed = shown(*list().DS1());
+            return dialog.result();
+        };
+        list().setDS1(rows.get());
+        c.pick(list(), u"Code > 1"_s);
+        EXPECT_EQ(seen, (QStringList{u"b2"_s, u"a3"_s, u"a4"_s}));
+        EXPECT_EQ(typed, (c.wordsMatchNames ? QStringList{u"a3"_s, u"a4"_s} : seen));
+        // The next call without one offers the handed-over rows whole.
+        list().setDS1(rows.get());
+        c.pick(list(), QString());
+        EXPECT_EQ(seen, (QStringList{u"a1"_s, u"b2"_s, u"a3"_s, u"a4"_s}));
+        EXPECT_EQ(rows->Filter(), u"Code <> 5"_s);
+    }
+}
+
 TEST_F(List1FrmTest, SelectCodesLeavesOutExcludedCodesAndStartsFromTheTickedOnes)
 {
     auto rows = listRows({u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"5"_s, u"6"_s, u"7"_s});

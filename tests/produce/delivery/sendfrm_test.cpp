@@ -3,6 +3,7 @@
 // keeps the note whole when it is refused, the windows by pick date and by search, the totals,
 // two windows side by side and the note menu's rules.
 #include "sendfixture.h"
+#include "support/listpick.h"
 
 #include "framework/db/dberror.h"
 #include "framework/pickers/list1frm.h"
@@ -503,6 +504,28 @@ TEST_F(SendFrmTest, ChangingTheClientOfANoteWithABranchAsksFirst)
     frm.HQry().Post();
     EXPECT_EQ(scalar(u"SELECT ClientCode || '/' || BranchCode FROM SendH WHERE UserCode = 5 AND UserSerial = 5"_s)
                   .toString(), u"3/0"_s);
+}
+
+TEST_F(SendFrmTest, TheClientAndBranchPickersOfferOnlyActiveClientsAndTheClientsOwnBranches)
+{
+    ASSERT_EQ(scalar(u"SELECT group_concat(UserSerial) FROM Clients WHERE UserCode = 5 AND Active = 0"_s).toString(),
+              u"4"_s);
+    TSendFrm& frm = open(1);
+    ASSERT_TRUE(frm.HQry().Locate(u"UserSerial"_s, 5));   // the market stall's note
+    struct Case { const char* name; QLineEdit* control; const char* key; QStringList offered; };
+    const Case cases[] = {
+        {"clients", frm.EdtClient(), "UserSerial", {u"1"_s, u"2"_s, u"3"_s}},
+        {"the stall's branches", frm.edtBranch(), "Code", {u"3"_s}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringList offered;
+        answerList(m_questions, QString::fromLatin1(c.key), 0, &offered);
+        QTest::mouseDClick(c.control, Qt::LeftButton);
+        offered.sort();
+        EXPECT_EQ(offered, c.offered);
+    }
+    EXPECT_EQ(frm.HQry().FieldByName(u"ClientCode"_s).asInteger(), 2);   // cancelled: kept
 }
 
 TEST_F(SendFrmTest, EveryDeliveryNoteCommandOpensANewWindowOfItsType)
