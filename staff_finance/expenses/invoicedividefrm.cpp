@@ -15,12 +15,12 @@
 #include "framework/texts/langstrings.h"
 #include "framework/ui/fieldlink.h"
 #include "framework/ui/gridutils.h"
+#include "framework/ui/pickeredit.h"
 #include "framework/ui/questions.h"
 #include "framework/utils/datasetutils.h"
 
 #include <QHBoxLayout>
 #include <QInputDialog>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -280,7 +280,7 @@ void TInvoiceDivideFrm::buildPanels()
     m_dbEdit1->setReadOnly(true);
     m_dbEdit1->setMinimumWidth(200);
     m_dbEdit1->setToolTip(MessageText(7416));
-    m_dbEdit1->installEventFilter(this);
+    OpenPickerOnEnter(*m_dbEdit1, [this] { DBEdit1DblClick(); });
     bindField(*m_dbEdit1, *Data->BudgetClausesQry, u"Name"_s);
     row->addWidget(m_label1);
     row->addSpacing(24);
@@ -541,20 +541,6 @@ void TInvoiceDivideFrm::DBEdit1DblClick()
 void TInvoiceDivideFrm::Label3Click()
 {
     DBEdit1DblClick();
-}
-
-bool TInvoiceDivideFrm::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == m_dbEdit1) {
-        const bool enter = event->type() == QEvent::KeyPress
-            && (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Return
-                || static_cast<QKeyEvent*>(event)->key() == Qt::Key_Enter);
-        if (enter || event->type() == QEvent::MouseButtonDblClick) {
-            runGuarded([this] { DBEdit1DblClick(); });
-            return true;
-        }
-    }
-    return TTvBasicGridFrm::eventFilter(watched, event);
 }
 
 // --- saving ------------------------------------------------------------------------------

@@ -96,7 +96,6 @@ protected:
     bool beforePost(TTvADODataSet& rows) override;
     void writeRow(TTvADODataSet& rows, bool inserting) override;
     void removeRow(TTvADODataSet& rows) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     TInvoiceDivideFrm(QWidget* owner, int expenseType, int expenseSerial, double amount, const QDate& aDate,

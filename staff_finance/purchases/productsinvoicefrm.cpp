@@ -18,6 +18,7 @@
 #include "framework/texts/langstrings.h"
 #include "framework/ui/dateedit.h"
 #include "framework/ui/fieldlink.h"
+#include "framework/ui/pickeredit.h"
 #include "framework/ui/questions.h"
 #include "framework/utils/datasetutils.h"
 
@@ -26,7 +27,6 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGridLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -269,8 +269,8 @@ void TProductsInvoiceFrm::buildHeaderPanel()
     for (QLabel* command : {m_label16, m_label17})
         command->installEventFilter(this);
     m_edtSupplier->setReadOnly(true);
-    for (QLineEdit* picked : {m_edtSupplier, m_edtSubject})
-        picked->installEventFilter(this);
+    OpenPickerOnEnter(*m_edtSupplier, [this] { edtSupplierDblClick(); });
+    OpenPickerOnEnter(*m_edtSubject, [this] { edtSubjectDblClick(); });
 
     m_edtTotMoney = edit(panel, u"edtTotMoney"_s, 100);
     m_edtVat = edit(panel, u"edtVat"_s, 90);
@@ -381,10 +381,10 @@ void TProductsInvoiceFrm::buildPaymentPanel()
     m_label15 = link(panel, u"Label15"_s, 5821, 5821);
     m_label15->installEventFilter(this);
     m_dbText1 = countLabel(panel, u"DBText1"_s, 6015);
-    for (QLineEdit* picked : {m_edtPaymentMethod, m_dbEdit2}) {
+    for (QLineEdit* picked : {m_edtPaymentMethod, m_dbEdit2})
         picked->setReadOnly(true);
-        picked->installEventFilter(this);
-    }
+    OpenPickerOnEnter(*m_edtPaymentMethod, [this] { edtPaymentMethodDblClick(); });
+    OpenPickerOnEnter(*m_dbEdit2, [this] { DBEdit2DblClick(); });
     m_edtPaymentMethod->setToolTip(LangText(5828));
     m_dbEdit2->setToolTip(LangText(5829));
 
@@ -798,22 +798,6 @@ bool TProductsInvoiceFrm::eventFilter(QObject* watched, QEvent* event)
         if (watched == control && event->type() == QEvent::MouseButtonRelease
             && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton
             && static_cast<QWidget*>(control)->isEnabled()) {
-            runGuarded([this, handler = handler] { (this->*handler)(); });
-            return true;
-        }
-    }
-    const std::pair<QObject*, void (TProductsInvoiceFrm::*)()> pickers[] = {
-        {m_edtSupplier, &TProductsInvoiceFrm::edtSupplierDblClick},
-        {m_edtPaymentMethod, &TProductsInvoiceFrm::edtPaymentMethodDblClick},
-        {m_dbEdit2, &TProductsInvoiceFrm::DBEdit2DblClick},
-        {m_edtSubject, &TProductsInvoiceFrm::edtSubjectDblClick}};
-    for (const auto& [control, handler] : pickers) {
-        if (watched != control)
-            continue;
-        const bool enter = event->type() == QEvent::KeyPress
-            && (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Return
-                || static_cast<QKeyEvent*>(event)->key() == Qt::Key_Enter);
-        if (enter || event->type() == QEvent::MouseButtonDblClick) {
             runGuarded([this, handler = handler] { (this->*handler)(); });
             return true;
         }
