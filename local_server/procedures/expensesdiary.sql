@@ -5,17 +5,26 @@
 
 -- procedure SP1037s_Expenses;1
 -- Names looked up from the lists (plot, season, family, variety, unit, clause) are the screen's.
-SELECT UserCode, UserSerial, SeasonCode, FamilyTypeCode, TypeCode, GroupField, FieldCode, "Date", ExpenseType, Item,
-       ExpenseSource, ExpenseSerial, Amount, UnitCode, Price, "Sum", FK, BudgetClauseCode, "Select", APercent,
-       DataSource, Description, UpdatedDate, ExpensSourceName, ExpensSourceDetails, ItemName, LuSubActivity
-FROM ExpenseRowTexts
+-- Each kind of row is read in the diary's order from its own index and the three are merged, so
+-- the first rows come before the rest are read.
+SELECT * FROM ExpenseTexts
 WHERE UserCode = @UserCode AND "Date" >= date(@FromDate) AND "Date" < date(@ToDate, '+1 day')
   AND (coalesce(@SeasonCode, 0) = 0 OR SeasonCode = @SeasonCode)
-ORDER BY "Date", abs(UserSerial);
+UNION ALL
+SELECT * FROM ActivityExpenseTexts
+WHERE UserCode = @UserCode AND "Date" >= date(@FromDate) AND "Date" < date(@ToDate, '+1 day')
+  AND (coalesce(@SeasonCode, 0) = 0 OR SeasonCode = @SeasonCode)
+UNION ALL
+SELECT * FROM IrrigationExpenseTexts
+WHERE UserCode = @UserCode AND "Date" >= date(@FromDate) AND "Date" < date(@ToDate, '+1 day')
+  AND (coalesce(@SeasonCode, 0) = 0 OR SeasonCode = @SeasonCode)
+ORDER BY "Date", Place;
 
 -- procedure SP1037s_ExpensesView;1
 -- The names come with the rows here, as the view groups by them; a row without a plot, or a plot
--- of no area, costs 0 per dunam.
+-- of no area, costs 0 per dunam. The rows come merged in order as the diary's own list does and
+-- each is joined to its names as it is read; the limit keeps that order (without one SQLite may
+-- drop the ORDER BY of a subquery).
 SELECT r.UserCode, r.UserSerial, r.SeasonCode, r.FamilyTypeCode AS FamilyCode, r.TypeCode, r.GroupField, r.FieldCode,
        r."Date", r.ExpenseType, r.Item, r.ExpenseSource, r.ExpenseSerial, r.Amount, r.UnitCode, r.Price, r."Sum", r.FK,
        r.BudgetClauseCode, r."Select", r.APercent, r.DataSource, r.Description, r.UpdatedDate, r.ExpensSourceName,
@@ -28,16 +37,24 @@ SELECT r.UserCode, r.UserSerial, r.SeasonCode, r.FamilyTypeCode AS FamilyCode, r
        p.Active, p.PlantDate AS LuPlantDate, coalesce(b.Name, '') AS LuBudgetClause,
        coalesce(p.Dunams, 0) AS Dunams,
        CASE WHEN coalesce(p.Dunams, 0) > 0 THEN r."Sum" / p.Dunams ELSE 0.0 END AS SumPerDunam
-FROM ExpenseRowTexts r
+FROM (SELECT * FROM ExpenseTexts
+      WHERE UserCode = @UserCode AND "Date" >= date(@FromDate) AND "Date" < date(@ToDate, '+1 day')
+        AND (coalesce(@SeasonCode, 0) = 0 OR SeasonCode = @SeasonCode)
+      UNION ALL
+      SELECT * FROM ActivityExpenseTexts
+      WHERE UserCode = @UserCode AND "Date" >= date(@FromDate) AND "Date" < date(@ToDate, '+1 day')
+        AND (coalesce(@SeasonCode, 0) = 0 OR SeasonCode = @SeasonCode)
+      UNION ALL
+      SELECT * FROM IrrigationExpenseTexts
+      WHERE UserCode = @UserCode AND "Date" >= date(@FromDate) AND "Date" < date(@ToDate, '+1 day')
+        AND (coalesce(@SeasonCode, 0) = 0 OR SeasonCode = @SeasonCode)
+      ORDER BY "Date", Place LIMIT -1) r
 LEFT JOIN Fields p ON p.Code = r.FieldCode AND p.UserCode = r.UserCode
 LEFT JOIN Families m ON m.Code = r.FamilyTypeCode
 LEFT JOIN Types t ON t.Code = r.TypeCode
 LEFT JOIN Seasons s ON s.UserCode = r.UserCode AND s.Code = r.SeasonCode
 LEFT JOIN Units u ON u.Code = r.UnitCode
-LEFT JOIN BudgetClauses b ON b.UserCode = r.UserCode AND b.UserSerial = r.BudgetClauseCode
-WHERE r.UserCode = @UserCode AND r."Date" >= date(@FromDate) AND r."Date" < date(@ToDate, '+1 day')
-  AND (coalesce(@SeasonCode, 0) = 0 OR r.SeasonCode = @SeasonCode)
-ORDER BY r."Date", abs(r.UserSerial);
+LEFT JOIN BudgetClauses b ON b.UserCode = r.UserCode AND b.UserSerial = r.BudgetClauseCode;
 
 -- procedure SP1037u_tam;1
 -- Over the range, the inputs (@PTsumot) and the work (@PWork) of the account's diaries at what

@@ -21,6 +21,33 @@ CREATE INDEX ExpensesBySeason ON Expenses (UserCode, SeasonCode);
 -- diary row's key for an activity, -2 x the key - 1 for an irrigation row. ExpenseSerial is the
 -- source document (the activity, the irrigation batch or the row entered alone) and FK its line.
 -- DataSource 1: a derived row corrected by hand.
+-- The derived rows are read from their diaries' rows, so a read by day goes through the diaries'
+-- date indexes (the joins in this order).
+CREATE VIEW ActivityExpenseRows AS
+SELECT a.UserCode, -2 * x.UserSerial AS UserSerial, p.AYear AS SeasonCode, coalesce(t.FamilyCode, 0) AS FamilyTypeCode,
+       coalesce(p.TypeCode, 0) AS TypeCode, 0 AS GroupField, f.FieldCode, a.ADate AS "Date",
+       100 + a.FieldOpCode AS ExpenseType, 0 AS Item, a.FieldsubOpCode AS ExpenseSource, a.FK AS ExpenseSerial,
+       1.0 AS Amount, -1 AS UnitCode, x.Amount AS Price, x.Amount AS "Sum", f.UserSerial AS FK, x.BudgetClauseCode,
+       x."Select", 0.0 AS APercent, coalesce(x.Description, '') AS Description, x.ManualUpdate AS DataSource,
+       x.UpdatedDate
+FROM Activities a
+CROSS JOIN ActivityExpenses x ON x.UserCode = a.UserCode AND x.FK = a.FK
+CROSS JOIN ActivityFields f ON f.UserCode = x.UserCode AND f.UserSerial = x.UserSerial
+JOIN Fields p ON p.Code = f.FieldCode
+LEFT JOIN Types t ON t.Code = p.TypeCode;
+
+CREATE VIEW IrrigationExpenseRows AS
+SELECT w.UserCode, -2 * x.UserSerial - 1 AS UserSerial, w.AYear AS SeasonCode,
+       coalesce(t.FamilyCode, 0) AS FamilyTypeCode, coalesce(p.TypeCode, 0) AS TypeCode, 0 AS GroupField, w.FieldCode,
+       w.FromDate AS "Date", 107 AS ExpenseType, 0 AS Item, 0 AS ExpenseSource,
+       CASE WHEN w.FK <> 0 THEN w.FK ELSE w.UserSerial END AS ExpenseSerial, 1.0 AS Amount, -1 AS UnitCode,
+       x.Amount AS Price, x.Amount AS "Sum", w.UserSerial AS FK, x.BudgetClauseCode, x."Select", 0.0 AS APercent,
+       coalesce(x.Description, '') AS Description, x.ManualUpdate AS DataSource, x.UpdatedDate
+FROM DiaryWater w
+CROSS JOIN DiaryWaterExpenses x ON x.UserCode = w.UserCode AND x.UserSerial = w.UserSerial
+JOIN Fields p ON p.Code = w.FieldCode
+LEFT JOIN Types t ON t.Code = p.TypeCode;
+
 CREATE VIEW ExpenseRows AS
 SELECT e.UserCode, e.UserSerial, e.SeasonCode, e.FamilyTypeCode, e.TypeCode, e.GroupField, e.FieldCode,
        e."Date", e.ExpenseType, e.Item, e.ExpenseSource, e.ExpenseSerial, e.Amount, e.UnitCode, e.Price,
@@ -28,21 +55,6 @@ SELECT e.UserCode, e.UserSerial, e.SeasonCode, e.FamilyTypeCode, e.TypeCode, e.G
        e.DataSource, e.UpdatedDate
 FROM Expenses e
 UNION ALL
-SELECT x.UserCode, -2 * x.UserSerial, p.AYear, coalesce(t.FamilyCode, 0), coalesce(p.TypeCode, 0), 0, f.FieldCode,
-       a.ADate, 100 + a.FieldOpCode, 0, a.FieldsubOpCode, a.FK, 1.0, -1, x.Amount,
-       x.Amount, f.UserSerial, x.BudgetClauseCode, x."Select", 0.0, coalesce(x.Description, ''),
-       x.ManualUpdate, x.UpdatedDate
-FROM ActivityExpenses x
-JOIN ActivityFields f ON f.UserCode = x.UserCode AND f.UserSerial = x.UserSerial
-JOIN Activities a ON a.UserCode = x.UserCode AND a.FK = x.FK
-JOIN Fields p ON p.Code = f.FieldCode
-LEFT JOIN Types t ON t.Code = p.TypeCode
+SELECT * FROM ActivityExpenseRows
 UNION ALL
-SELECT x.UserCode, -2 * x.UserSerial - 1, w.AYear, coalesce(t.FamilyCode, 0), coalesce(p.TypeCode, 0), 0,
-       w.FieldCode, w.FromDate, 107, 0, 0, CASE WHEN w.FK <> 0 THEN w.FK ELSE w.UserSerial END, 1.0, -1, x.Amount,
-       x.Amount, w.UserSerial, x.BudgetClauseCode, x."Select", 0.0, coalesce(x.Description, ''),
-       x.ManualUpdate, x.UpdatedDate
-FROM DiaryWaterExpenses x
-JOIN DiaryWater w ON w.UserCode = x.UserCode AND w.UserSerial = x.UserSerial
-JOIN Fields p ON p.Code = w.FieldCode
-LEFT JOIN Types t ON t.Code = p.TypeCode;
+SELECT * FROM IrrigationExpenseRows;
