@@ -1,7 +1,8 @@
 // The expenses diary on a large account: 100,000 expense rows of one season (VORN_BENCH_ROWS sets
 // another number), 60 % the division's own (supplier invoices and manual expenses over the season's plots)
-// and 40 % the cost shares of general activities; both lists read through the diary screen over
-// the whole season, the rows painted with their names and the per-plot view with its groups.
+// and 40 % the cost shares of general activities; the diary opened over the whole season (its
+// first rows shown, the rest still coming), and both lists read to the end, the rows painted with
+// their names and the per-plot view with its groups.
 #include "benchgrower.h"
 #include "staff_finance/expenses/expensesfrm.h"
 #include "staff_finance/register.h"
@@ -60,20 +61,64 @@ void generate()
     RegWriteString(RegRoot::CurrentUser, userKey(kUser), u"ExpensesToDate"_s, u"31/12/2026"_s);
     account->logIn();
     registerStaffFinanceScreens(ScreenRegistry::instance());
-    account->screen = qobject_cast<TExpensesFrm*>(ScreenRegistry::instance().single(u"TExpensesFrm"_s, *Data->Conn1));
-    account->screen->resize(1300, 700);
-    account->screen->show();
 }
 
-// Both lists read again over the season (the refresh), and the visible tab painted: 0 the rows,
-// 1 the per-plot view with its groups and footers.
+// The diary as its command opens it, shown.
+TExpensesFrm& openDiary()
+{
+    auto& frm = *qobject_cast<TExpensesFrm*>(ScreenRegistry::instance().single(u"TExpensesFrm"_s, *Data->Conn1));
+    frm.resize(1300, 700);
+    frm.show();
+    return frm;
+}
+
+// The diary kept open over the benchmarks that read its lists again.
+TExpensesFrm& keptDiary()
+{
+    if (!account->screen)
+        account->screen = &openDiary();
+    return *account->screen;
+}
+
+// The diary opened on its per-plot tab and painted, as the command opens it; its lists' first
+// rows are in, the rest come on the event loop.
+void BM_Open(benchmark::State& state)
+{
+    for (auto _ : state) {
+        TExpensesFrm& frm = openDiary();
+        benchmark::DoNotOptimize(frm.DGrid2()->view()->viewport()->grab());
+        state.PauseTiming();
+        delete &frm;
+        state.ResumeTiming();
+    }
+}
+
+// Right after the opening, the rows tab chosen and painted.
+void BM_OpenRowsTab(benchmark::State& state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        TExpensesFrm& frm = openDiary();
+        state.ResumeTiming();
+        frm.Pages()->setCurrentIndex(0);
+        benchmark::DoNotOptimize(frm.DGridDBTableView1()->viewport()->grab());
+        state.PauseTiming();
+        delete &frm;
+        state.ResumeTiming();
+    }
+}
+
+// Both lists read again over the season (the refresh) to their last row, and the visible tab
+// painted: 0 the rows, 1 the per-plot view with its groups and footers.
 void BM_ReadBothLists(benchmark::State& state)
 {
-    TExpensesFrm& frm = *account->screen;
+    TExpensesFrm& frm = keptDiary();
     frm.Pages()->setCurrentIndex(int(state.range(0)));
     QTreeView& view = state.range(0) == 0 ? *frm.DGridDBTableView1() : *frm.DGrid2()->view();
     for (auto _ : state) {
         frm.btnRetry()->click();
+        frm.Qry1().fetchAll();
+        frm.Qry2().fetchAll();
         benchmark::DoNotOptimize(view.viewport()->grab());
     }
     state.counters["rows"] = frm.Qry1().RecordCount();
@@ -82,7 +127,7 @@ void BM_ReadBothLists(benchmark::State& state)
 // The end of the rows' list painted: every row read, the names looked up for the rows shown.
 void BM_PaintTheEnd(benchmark::State& state)
 {
-    TExpensesFrm& frm = *account->screen;
+    TExpensesFrm& frm = keptDiary();
     frm.Pages()->setCurrentIndex(0);
     for (auto _ : state) {
         frm.Qry1().Last();
@@ -94,6 +139,8 @@ void BM_PaintTheEnd(benchmark::State& state)
 }
 } // namespace
 
+BENCHMARK(BM_Open)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_OpenRowsTab)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ReadBothLists)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_PaintTheEnd)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -109,6 +156,8 @@ int main(int argc, char** argv)
     SummaryReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\nSummary over %d expense rows of one season\n", kRows);
+    std::printf("  opened, the plots painted              %8.1f ms    (aim: under 300)\n", reporter.ms["BM_Open/iterations:3"]);
+    std::printf("  then the rows tab painted              %8.1f ms\n", reporter.ms["BM_OpenRowsTab/iterations:3"]);
     std::printf("  both lists read, the rows painted      %8.1f ms\n", reporter.ms["BM_ReadBothLists/0/iterations:3"]);
     std::printf("  both lists read, the plots painted     %8.1f ms\n", reporter.ms["BM_ReadBothLists/1/iterations:3"]);
     std::printf("  the end of the rows painted            %8.1f ms\n", reporter.ms["BM_PaintTheEnd/iterations:3"]);
