@@ -32,6 +32,8 @@ struct Account : BenchGrower {
 };
 Account* account = nullptr;
 
+TExpensesFrm& openDiary();
+
 void generate()
 {
     account = new Account(kUser, kSeason);
@@ -61,6 +63,13 @@ void generate()
     RegWriteString(RegRoot::CurrentUser, userKey(kUser), u"ExpensesToDate"_s, u"31/12/2026"_s);
     account->logIn();
     registerStaffFinanceScreens(ScreenRegistry::instance());
+    // A grower who used the diary before: both views' layouts stored.
+    TExpensesFrm& used = openDiary();
+    used.Pages()->setCurrentIndex(0);
+    used.Qry1().fetchAll();
+    used.Qry2().fetchAll();
+    used.Pages()->setCurrentIndex(1);
+    delete &used;
 }
 
 // The diary as its command opens it, shown.
@@ -80,12 +89,14 @@ TExpensesFrm& keptDiary()
     return *account->screen;
 }
 
-// The diary opened on its per-plot tab and painted, as the command opens it; its lists' first
-// rows are in, the rest come on the event loop.
+// The diary opened on its per-plot tab and painted, as the command opens it, with the event
+// loop's first turn (the window's activation); its lists' first rows are in, the rest come on
+// the event loop.
 void BM_Open(benchmark::State& state)
 {
     for (auto _ : state) {
         TExpensesFrm& frm = openDiary();
+        QCoreApplication::processEvents();
         benchmark::DoNotOptimize(frm.DGrid2()->view()->viewport()->grab());
         state.PauseTiming();
         delete &frm;
@@ -99,8 +110,10 @@ void BM_OpenRowsTab(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         TExpensesFrm& frm = openDiary();
+        QCoreApplication::processEvents();
         state.ResumeTiming();
         frm.Pages()->setCurrentIndex(0);
+        QCoreApplication::processEvents();
         benchmark::DoNotOptimize(frm.DGridDBTableView1()->viewport()->grab());
         state.PauseTiming();
         delete &frm;
@@ -115,10 +128,13 @@ void BM_ReadBothLists(benchmark::State& state)
     TExpensesFrm& frm = keptDiary();
     frm.Pages()->setCurrentIndex(int(state.range(0)));
     QTreeView& view = state.range(0) == 0 ? *frm.DGridDBTableView1() : *frm.DGrid2()->view();
+    // The shown tab's list comes first, the other's after it.
+    TTvADODataSet& shown = state.range(0) == 0 ? frm.Qry1() : frm.Qry2();
+    TTvADODataSet& other = state.range(0) == 0 ? frm.Qry2() : frm.Qry1();
     for (auto _ : state) {
         frm.btnRetry()->click();
-        frm.Qry1().fetchAll();
-        frm.Qry2().fetchAll();
+        shown.fetchAll();
+        other.fetchAll();
         benchmark::DoNotOptimize(view.viewport()->grab());
     }
     state.counters["rows"] = frm.Qry1().RecordCount();

@@ -496,6 +496,12 @@ void TDataSet::Close()
     notifyState();
 }
 
+void TDataSet::CloseUnread()
+{
+    dropFetch();
+    Close();
+}
+
 void TDataSet::dropDefaultFields()
 {
     if (!m_defaultFields)

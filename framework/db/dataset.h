@@ -66,6 +66,9 @@ public:
     // Opening and closing.
     void Open();
     void Close();
+    // Closes a list still arriving without reading the rest: for one about to be read again,
+    // whose rows nobody will look at. Its BeforeClose sees the rows read so far.
+    void CloseUnread();
     bool Active() const { return m_state != dsInactive; }
     void setActive(bool active) { active ? Open() : Close(); }
     // An in-memory dataset of the declared fields, open and empty; a dataset that has a command

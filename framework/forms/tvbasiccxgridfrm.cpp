@@ -197,13 +197,29 @@ TColumnField columnFields(const TGroupingGridView& grid)
 
 void TTvBasicCXGridFrm::applyLayout(TGroupingGridView& grid, const QString& screenName)
 {
+    // Applying again what was applied or stored last gives the columns they have now.
+    if (layoutInStep(m_layoutsApplied, grid, screenName) || layoutInStep(m_layoutsStored, grid, screenName))
+        return;
     PrepareScreensQry(*m_screensQry, connection(), userCode());
     ApplyCxGridLayout(*m_screensQry, screenName, *grid.header(), columnFields(grid));
+    m_layoutsApplied.insert(screenName, {&grid, grid.header()->saveState()});
+    if (CxGridLayoutStored(*m_screensQry, *grid.header(), columnFields(grid)))
+        m_layoutsStored.insert(screenName, {&grid, grid.header()->saveState()});
 }
 
 void TTvBasicCXGridFrm::saveLayout(TGroupingGridView& grid, const QString& screenName)
 {
+    if (layoutInStep(m_layoutsStored, grid, screenName))
+        return;
     SaveCxGridLayout(connection(), userCode(), screenName, *grid.header(), columnFields(grid));
+    m_layoutsStored.insert(screenName, {&grid, grid.header()->saveState()});
+}
+
+bool TTvBasicCXGridFrm::layoutInStep(const LayoutStates& states, const TGroupingGridView& grid,
+                                     const QString& screenName) const
+{
+    const auto at = states.constFind(screenName);
+    return at != states.constEnd() && at->first == &grid && at->second == grid.header()->saveState();
 }
 
 void TTvBasicCXGridFrm::FormActivate()
@@ -273,6 +289,8 @@ void TTvBasicCXGridFrm::chooseColumns(TGroupingGridView& grid, const QString& sc
 {
     if (!grid.dataSet())
         return;
+    m_layoutsApplied.remove(screenName);   // its rows are written here
+    m_layoutsStored.remove(screenName);
     openScreensQry(screenName);
     TSelectFrm& picker = TSelectFrm::instance();
     picker.clb1()->clear();

@@ -7,6 +7,8 @@
 
 #include "../layouts/screenlayout.h"
 
+#include <QByteArray>
+#include <QHash>
 #include <QStringList>
 #include <memory>
 
@@ -66,6 +68,9 @@ protected:
     virtual void FormCreate();
     // The stored layout of a screen name onto a grid of the screen, and the grid's columns stored
     // under it; and the column chooser of such a grid (a screen with a second view has two names).
+    // A grid whose columns stand as they did when its layout was last applied or stored here is
+    // not applied again, nor stored again when they stand as last stored: nothing is read or
+    // written, so a list still arriving goes on arriving.
     void applyLayout(TGroupingGridView& grid, const QString& screenName);
     void saveLayout(TGroupingGridView& grid, const QString& screenName);
     void chooseColumns(TGroupingGridView& grid, const QString& screenName);
@@ -79,11 +84,16 @@ private:
     void openScreensQry(const QString& screenName);
     // The columns the chooser lists, in view order.
     QList<int> chooserColumns(TGroupingGridView& grid) const;
+    // By layout name: the grid and its columns' state right after it was applied, or stored.
+    using LayoutStates = QHash<QString, std::pair<const TGroupingGridView*, QByteArray>>;
+    bool layoutInStep(const LayoutStates& states, const TGroupingGridView& grid, const QString& screenName) const;
 
     TDataSet* m_dataSet = nullptr;
     std::unique_ptr<TTvADODataSet> m_screensQry;
     QString m_layoutKey;
     QString m_exportFileName;
+    LayoutStates m_layoutsApplied;
+    LayoutStates m_layoutsStored;
 
     QWidget* m_panel1 = nullptr;
     QWidget* m_panel3 = nullptr;

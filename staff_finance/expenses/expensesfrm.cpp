@@ -31,6 +31,8 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
+#include <utility>
+
 using namespace Qt::StringLiterals;
 using namespace FormHelpers;
 
@@ -176,6 +178,7 @@ void TExpensesFrm::declareRows()
             rows.ParamByName(u"@ToDate"_s).setValue(m_toDate->date().startOfDay());
             rows.ParamByName(u"@SeasonCode"_s).setValue(chosenSeason());
         };
+        connect(&rows, &TDataSet::fetchFinished, this, [this] { runGuarded([this] { openWaiting(); }); });
         // The lists are read only: rows change in the division screen.
         for (auto* event : {&rows.BeforeInsert, &rows.BeforeEdit})
             *event = [](TDataSet&) { Abort(); };
@@ -353,12 +356,17 @@ void TExpensesFrm::FormCreate()
     for (TTvADODataSet* list : {m_data.UnitsQry, m_data.BudgetClausesQry, m_data.SeasonsQry})
         if (list && !list->Active())
             list->Open();
-    // The season's lists, then its expenses, once: the season box is set without reading them again.
+    // The season's lists, then its expenses, once: the season box is set without reading them
+    // again. The per-plot tab shows first, so its list is read first; the stored layouts are
+    // applied before, so the window's activation finds them applied and need not wait for rows.
+    {
+        const QSignalBlocker quiet(Pages());
+        Pages()->setCurrentIndex(1);
+    }
+    FormActivate();
     reopenLists();
     reopenExpenses();
     m_cmbSeason->setKeyValue(chosenSeason());
-    const QSignalBlocker quiet(Pages());
-    Pages()->setCurrentIndex(1);
 }
 
 void TExpensesFrm::FormClose(TCloseAction& action)
@@ -412,10 +420,38 @@ void TExpensesFrm::reopenLists()
 
 void TExpensesFrm::reopenExpenses()
 {
-    for (TTvADODataSet* rows : {&m_qry1, &m_qry2}) {
-        rows->Close();
-        rows->Open();
+    dropExpenses();
+    readExpenses();
+}
+
+void TExpensesFrm::dropExpenses()
+{
+    // Both are read again: what is still arriving of them is not read on.
+    m_waiting = nullptr;
+    m_qry1.CloseUnread();
+    m_qry2.CloseUnread();
+}
+
+void TExpensesFrm::readExpenses()
+{
+    // The connection reads one list at a time: the shown tab's comes first, the other's once
+    // that one is in, so the first rows never wait for the other list.
+    TTvADODataSet& shown = plotsTab() ? m_qry2 : m_qry1;
+    TTvADODataSet& other = plotsTab() ? m_qry1 : m_qry2;
+    m_waiting = nullptr;
+    if (!shown.Active())
+        shown.Open();
+    if (!other.Active()) {
+        m_waiting = &other;
+        if (!shown.isFetching())
+            openWaiting();
     }
+}
+
+void TExpensesFrm::openWaiting()
+{
+    if (TTvADODataSet* list = std::exchange(m_waiting, nullptr))
+        list->Open();
 }
 
 // --- handlers ---------------------------------------------------------------------------
@@ -438,8 +474,9 @@ void TExpensesFrm::cmbSeasonChange()
     m_seasonsQry.Locate(u"Code"_s, m_cmbSeason->keyValue());
     if (Busy)
         return;
+    dropExpenses();
     reopenLists();
-    reopenExpenses();
+    readExpenses();
 }
 
 void TExpensesFrm::divide(int expenseType, int expenseSerial, int expenseSource, int serial)
@@ -505,18 +542,23 @@ void TExpensesFrm::DeleteExpense()
 void TExpensesFrm::PagesClick()
 {
     const bool rows = !plotsTab();
+    // The list of the tab left, still arriving, gives way to the one shown (before the layouts'
+    // calls, which would read it to its end): it is read again after.
+    if (TTvADODataSet& left = rows ? m_qry2 : m_qry1; left.isFetching())
+        left.CloseUnread();
     for (QWidget* w : std::initializer_list<QWidget*>{m_btnEdit, m_cmbSeason, m_lblSeason})
         w->setVisible(rows);
     Nav1()->setEnabled(rows);
-    if (language() != 1)
-        return;
-    if (rows) {
-        saveLayout(*m_grid2, kPlotsLayout);
-        applyLayout(*DGrid(), kRowsLayout);
-    } else {
-        saveLayout(*DGrid(), kRowsLayout);
-        applyLayout(*m_grid2, kPlotsLayout);
+    if (language() == 1) {
+        if (rows) {
+            saveLayout(*m_grid2, kPlotsLayout);
+            applyLayout(*DGrid(), kRowsLayout);
+        } else {
+            saveLayout(*DGrid(), kRowsLayout);
+            applyLayout(*m_grid2, kPlotsLayout);
+        }
     }
+    readExpenses();
 }
 
 void TExpensesFrm::SetGridColumnsActExecute()

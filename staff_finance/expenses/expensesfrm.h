@@ -75,6 +75,10 @@ private:
     void buildTopPanel();
     void reopenLists();
     void reopenExpenses();
+    void dropExpenses();
+    // The lists not open: the shown tab's now, the other's once that one is in.
+    void readExpenses();
+    void openWaiting();
     // The division screen of a source in the expenses-list mode, shown modally; `serial` positions
     // it on that row.
     void divide(int expenseType, int expenseSerial, int expenseSource, int serial = 0);
@@ -96,6 +100,7 @@ private:
     TLookupCombo* m_cmbSeason = nullptr;
     QLabel* m_lblSeason = nullptr;
     TGroupingGridView* m_grid2 = nullptr;
+    TTvADODataSet* m_waiting = nullptr;   // the list the connection reads next
 };
 
 extern TExpensesFrm* ExpensesFrm;

@@ -8,6 +8,7 @@
 #include "framework/ui/lookupcombo.h"
 #include "framework/utils/procwrappers.h"
 #include "framework/utils/textutils.h"
+#include "support/fetchbatch.h"
 
 #include <QDateEdit>
 #include <QPushButton>
@@ -21,7 +22,16 @@ protected:
     TExpensesFrm& diary(const QString& from = u"01/03/2026"_s, const QString& to = u"31/03/2026"_s)
     {
         store(from, to);
-        return screen<TExpensesFrm>(u"TExpensesFrm"_s);
+        TExpensesFrm& frm = screen<TExpensesFrm>(u"TExpensesFrm"_s);
+        readWhole(frm);
+        return frm;
+    }
+    // Both lists read to their last row: the shown tab's comes first, the other's after it.
+    static void readWhole(TExpensesFrm& frm)
+    {
+        const bool plots = frm.Pages()->currentIndex() == 1;
+        (plots ? frm.Qry2() : frm.Qry1()).fetchAll();
+        (plots ? frm.Qry1() : frm.Qry2()).fetchAll();
     }
     static void store(const QString& from, const QString& to)
     {
@@ -56,6 +66,7 @@ TEST_F(ExpensesFrmTest, TheRangeIsTheStoredOneAndOnlyShowStoresIt)
 
     frm.FromDate()->setDate(QDate(2026, 3, 1));
     frm.btnRetry()->click();
+    readWhole(frm);
     EXPECT_EQ(stored(u"ExpensesFromDate"), u""_s);   // a refresh reads, and stores nothing
     const DbCallRecord read = lastCall(u"SP1037s_Expenses;1"_s);
     EXPECT_EQ(paramValue(read, u"@FromDate"_s).toDateTime(), QDateTime(QDate(2026, 3, 1), QTime(0, 0)));
@@ -170,6 +181,7 @@ TEST_F(ExpensesFrmTest, TheNavigatorAddsThroughTheDivisionOnTheRowsTabOnly)
     const int reads = listReads();
     ASSERT_TRUE(frm.Nav1()->button(TDBNavigator::nbInsert)->isEnabled());
     frm.Nav1()->button(TDBNavigator::nbInsert)->click();
+    readWhole(frm);
     EXPECT_EQ(type, TInvoiceDivideFrm::kManualExpense);
     EXPECT_EQ(serial, 0);
     EXPECT_TRUE(listMode);
@@ -187,6 +199,33 @@ TEST_F(ExpensesFrmTest, TheNavigatorAddsThroughTheDivisionOnTheRowsTabOnly)
         EXPECT_EQ(!frm.btnEdit()->isHidden(), c.rowsControls);
         EXPECT_EQ(!frm.cmbSeason()->isHidden(), c.rowsControls);
     }
+}
+
+TEST_F(ExpensesFrmTest, TheShownTabsListIsReadFirstAndTheOtherAfterIt)
+{
+    for (int day = 1; day <= 3; ++day)
+        addExpense(8, 900 + day, plot("1"), u"2026-03-0%1"_s.arg(day), 10);
+    FetchBatch rows(1);
+    store(u"01/03/2026"_s, u"31/03/2026"_s);
+    TExpensesFrm& frm = screen<TExpensesFrm>(u"TExpensesFrm"_s);
+    // At the opening the per-plot tab's list comes first; the rows' list once that one is in.
+    ASSERT_TRUE(frm.Qry2().isFetching());
+    EXPECT_FALSE(frm.Qry1().Active());
+    letRowsArrive(frm.Qry2());
+    EXPECT_TRUE(frm.Qry1().Active());
+
+    // The rows' tab chosen while the per-plot rows still arrive: its own list is read at once,
+    // the other one again after it.
+    frm.btnRetry()->click();
+    ASSERT_TRUE(frm.Qry2().isFetching());
+    frm.Pages()->setCurrentIndex(0);
+    EXPECT_FALSE(frm.Qry2().Active());
+    EXPECT_EQ(frm.Qry1().loadedCount(), 1);
+    letRowsArrive(frm.Qry1());
+    ASSERT_TRUE(frm.Qry2().Active());
+    EXPECT_GE(frm.Qry1().RecordCount(), 3);
+    EXPECT_EQ(frm.Qry2().RecordCount(), frm.Qry1().RecordCount());
+    EXPECT_TRUE(questions.errors.isEmpty()) << qPrintable(questions.errors.join(u'\n'));
 }
 
 TEST_F(ExpensesFrmTest, ListsHoldTheRangeAndSeasonAndThePlotsCostPerDunam)
@@ -230,6 +269,7 @@ TEST_F(ExpensesFrmTest, ListsHoldTheRangeAndSeasonAndThePlotsCostPerDunam)
     frm.Pages()->setCurrentIndex(0);
     frm.cmbSeason()->setKeyValue(kSeason - 1);
     frm.cmbSeasonChange();
+    readWhole(frm);
     EXPECT_EQ(paramValue(lastCall(u"SP31sA_AllFields_lang;1"_s), u"@PAYear"_s), QVariant(kSeason - 1));
     EXPECT_EQ(paramValue(lastCall(u"SP1037s_ExpensesView;1"_s), u"@SeasonCode"_s), QVariant(kSeason - 1));
     EXPECT_TRUE(rows.Locate(u"UserSerial"_s, lastSeason));
