@@ -42,7 +42,7 @@ void generate()
         INSERT INTO Products (UserCode, UserSerial, DepartmentCode, Name) VALUES (%1, 900, 1, 'דשן');
         INSERT INTO BankAccounts (UserCode, UserSerial, AccountNo, Name) VALUES (%1, 900, '900', 'ספקים'))"_s
                  .arg(kUser));
-    // An order per invoice, of its supplier, with two lines the invoice settles.
+    // An order per invoice, of its supplier, with two lines the invoice settles (keys above the demo's).
     adminSql(uR"(WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1)
         INSERT INTO ProductsInvoiceH (UserCode, UserSerial, InvoiceNo, SupplierCode, ADate, ValueDate, AYear, AMonth,
             NetPayment, Vat, TotMoney, PaymentMethodCode, PaymentsNo, FirstPaymentSum, NextPaymentSum, AccountSerial,
@@ -52,10 +52,11 @@ void generate()
                393.32, 393.34, 900, 1, 0, 100, 'תשומות', 0
         FROM (SELECT i, date('%3', '+' || (i * 1825 / %1) || ' days') || ' 00:00:00' AS d FROM n);
         INSERT INTO ProductsOrdersH (UserCode, UserSerial, ADate, SupplierCode)
-        SELECT UserCode, UserSerial, ADate, SupplierCode FROM ProductsInvoiceH WHERE UserCode = %2;
+        SELECT UserCode, 100000 + UserSerial, ADate, SupplierCode FROM ProductsInvoiceH WHERE UserCode = %2;
         INSERT INTO ProductsOrdersD (UserCode, UserSerial, MasterSerial, ProductCode, OrderAmount, OrderDate,
             SupplyAmount, SupplyDate, InvoiceSerial)
-        SELECT h.UserCode, h.UserSerial * 2 + l.k, h.UserSerial, 900, 10, h.ADate, 10, h.ADate, h.UserSerial
+        SELECT h.UserCode, 1000000 + h.UserSerial * 2 + l.k, 100000 + h.UserSerial, 900, 10, h.ADate, 10, h.ADate,
+               h.UserSerial
         FROM ProductsInvoiceH h, (SELECT 0 AS k UNION ALL SELECT 1) l WHERE h.UserCode = %2;
         INSERT INTO BankDiary (UserCode, UserSerial, AccountCode, TotMoney, PaymentSourceCode, SupplierCode,
             InvoiceSerial, PaymentMethodCode, ADate, ValueDate)
