@@ -316,14 +316,13 @@ void TDiaryWorkEditAddFrm::DbGrid2EditButtonClick()
     // An empty grid has no cell yet: its first row starts at the plot.
     if (column ? column->fieldName() != u"LuField"_s : !m_pickMemoQry->IsEmpty())
         return;
-    TTvADODataSet& plots = *m_data.FieldsQry;
-    if (!plots.Active())
-        plots.Open();
-    TDataSet active;
-    active.Clone(plots);
-    active.setFilter(u"Active = 1"_s);
-    active.setFiltered(true);
-    PickCode(connection(), m_dbGrid2, active, 621, *m_pickMemoQry, u"FieldCode"_s);
+    TDataSet& rows = *m_pickMemoQry;
+    if (rows.State() == dsBrowse)
+        rows.Edit();
+    TField& plot = rows.FieldByName(u"FieldCode"_s);
+    if (const std::optional<int> chosen = PickActivePlot(connection(), m_dbGrid2, *m_data.FieldsQry, plot.value());
+        chosen && (plot.isNull() || *chosen != plot.asInteger()))
+        plot.setValue(*chosen);
 }
 
 void TDiaryWorkEditAddFrm::PickMemoQryFieldCodeChange()

@@ -535,19 +535,16 @@ void TDiaryWaterDailyFrm::dbGrid1EditButtonClick()
     const QString name = f->fieldName();
     if (rows.State() == dsBrowse)
         rows.Edit();
-    const auto pick = [&](TDataSet& list, int caption, const QString& listKey, const QString& rowKey,
-                          bool addAdvisers = false) {
-        PickCode(connection(), dbGrid1(), list, caption, rows, rowKey, listKey,
-                 addAdvisers ? &TList1Frm::AddInstractors : nullptr);
-    };
     if (name == u"LuStage"_s)
-        pick(*m_data.FieldStageQry, 1188, u"Code"_s, u"FieldStageCode"_s);
+        PickCode(connection(), dbGrid1(), *m_data.FieldStageQry, 1188, rows, u"FieldStageCode"_s);
     else if (name.startsWith(u"LuFertMethod"_s))
-        pick(*m_data.FertilizationMethodsQry, 1190, u"Code"_s, u"FertilizationMethodCode"_s + name.mid(12));
+        PickCode(connection(), dbGrid1(), *m_data.FertilizationMethodsQry, 1190, rows,
+                 u"FertilizationMethodCode"_s + name.mid(12));
     else if (name.startsWith(u"LuFert"_s))
-        pick(*m_data.FertTypesQry, 1189, u"FK"_s, u"FertTypeCode"_s + name.mid(6));
-    else if (name == u"LuWorker"_s)
-        pick(*m_data.WorkersQry, 2238, u"Code"_s, u"WorkerCode"_s);
+        PickCode(connection(), dbGrid1(), *m_data.FertTypesQry, 1189, rows, u"FertTypeCode"_s + name.mid(6), u"FK"_s);
+    else if (name == u"LuWorker"_s)   // every worker, the inactive ones too
+        PickCode(connection(), dbGrid1(), *m_data.WorkersQry, 2238, rows, u"WorkerCode"_s);
     else if (name == u"LuInstractor"_s)
-        pick(*m_data.InstractorsQry, 1994, u"UserSerial"_s, u"InstractorCode"_s, true);
+        PickCode(connection(), dbGrid1(), *m_data.InstractorsQry, 1994, rows, u"InstractorCode"_s, u"UserSerial"_s,
+                 &TList1Frm::AddInstractors);
 }

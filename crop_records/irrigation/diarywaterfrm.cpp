@@ -559,20 +559,18 @@ void TDiaryWaterFrm::dbGrid1EditButtonClick()
     // A batch's row goes to the batch entry here, before any list opens.
     if (rows.State() == dsBrowse)
         rows.Edit();
-    const auto pick = [&](TDataSet& list, int caption, const QString& listKey, const QString& rowKey, bool addAdvisers) {
-        PickCode(connection(), dbGrid1(), list, caption, rows, rowKey, listKey,
-                 addAdvisers ? &TList1Frm::AddInstractors : nullptr);
-    };
     if (name == u"LuStage"_s) {
-        pick(*m_data.FieldStageQry, 1188, u"Code"_s, u"FieldStageCode"_s, false);
+        PickCode(connection(), dbGrid1(), *m_data.FieldStageQry, 1188, rows, u"FieldStageCode"_s);
     } else if (name.startsWith(u"LuFertMethod"_s)) {
-        pick(*m_data.FertilizationMethodsQry, 1190, u"Code"_s, u"FertilizationMethodCode"_s + name.mid(12), false);
+        PickCode(connection(), dbGrid1(), *m_data.FertilizationMethodsQry, 1190, rows,
+                 u"FertilizationMethodCode"_s + name.mid(12));
     } else if (name.startsWith(u"LuFert"_s)) {
-        pick(*m_data.FertTypesQry, 1189, u"FK"_s, u"FertTypeCode"_s + name.mid(6), false);
+        PickCode(connection(), dbGrid1(), *m_data.FertTypesQry, 1189, rows, u"FertTypeCode"_s + name.mid(6), u"FK"_s);
     } else if (name == u"LuWorker"_s) {
         PickActiveWorker(connection(), dbGrid1(), *m_data.WorkersQry, 2238, rows, u"WorkerCode"_s);
     } else if (name == u"LuInstractor"_s) {
-        pick(*m_data.InstractorsQry, 1994, u"UserSerial"_s, u"InstractorCode"_s, true);
+        PickCode(connection(), dbGrid1(), *m_data.InstractorsQry, 1994, rows, u"InstractorCode"_s, u"UserSerial"_s,
+                 &TList1Frm::AddInstractors);
     }
 }
 

@@ -366,7 +366,7 @@ void TDiaryWaterUpdateFrm::edtWorkersDblClick()
 {
     TDataSet active;
     CloneActiveWorkers(active, *m_data.WorkersQry);
-    chooseByName(active, 1215, *m_edtWorkers, u"Code"_s, WorkerCode, u"Active = 1"_s);
+    chooseByName(active, 1215, *m_edtWorkers, u"Code"_s, WorkerCode);
     m_edtInstractor->setFocus();
 }
 

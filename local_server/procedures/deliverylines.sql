@@ -5,8 +5,7 @@
 -- The return note: the note's header on @PADate, closed, and its lines with quantity, weight,
 -- pallets, hats and total negated, at the same prices; the note is marked cancelled. A note
 -- cancelled already gets no second return note.
-SELECT raise_error(CASE WHEN session_lang() = 2 THEN 'The delivery note was not found' ELSE 'התעודה לא נמצאה' END)
-WHERE NOT EXISTS (SELECT 1 FROM SendH WHERE UserCode = @PUser AND UserSerial = @PSerial);
+-- use send_note_of_the_account
 SELECT raise_error(CASE WHEN session_lang() = 2 THEN 'This D.N is already cancelled' ELSE 'תעודה זו כבר בוטלה' END)
 WHERE EXISTS (SELECT 1 FROM SendH WHERE UserCode = @PUser AND UserSerial = @PSerial AND Cancelled = 1);
 INSERT INTO SendH (UserCode, UserSerial, SendNo, ClientCode, CarierCode, TruckNo, DriverName, Remarks, ADate,

@@ -2,8 +2,8 @@
 
 -- Each graph reads the season's lines of the chosen plots and varieties (an empty list: all of
 -- them) that its data source counts: by invoice only the notes an invoice charged, each line at
--- what the invoice lines copied from it charge (at the note's own price where none was copied);
--- by delivery note every note at its own prices.
+-- what the invoice lines copied from it charge (at the note's own price where none was copied)
+-- and its share of the note's price completions; by delivery note every note at its own prices.
 
 -- procedure SP78r_Graph001MarketingResult;1
 -- What each plot of the season marketed per dunam of its area, by invoice (1) or by delivery

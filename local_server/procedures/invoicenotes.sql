@@ -8,14 +8,9 @@
 -- The client's notes of the card type that no invoice charges yet and that have lines; a
 -- cancelled note and one marked not for debit are charged by nobody. LuFamily names the
 -- families of the note's products in the login's language.
-SELECT h.UserSerial, h.SendNo, h.ADate, h.ExtNo,
-       coalesce((SELECT group_concat(n, ', ') FROM (
-                     SELECT DISTINCT CASE WHEN session_lang() = 2 THEN coalesce(f.EngName, f.Name) ELSE f.Name END AS n
-                     FROM SendHD l
-                     JOIN MarketersProducts p ON p.UserCode = l.UserCode AND p.UserSerial = l.MarketerProductCode
-                     JOIN Families f ON f.Code = p.FamilyCode
-                     WHERE l.UserCode = h.UserCode AND l.MasterSerial = h.UserSerial ORDER BY 1)), '') AS LuFamily
+SELECT h.UserSerial, h.SendNo, h.ADate, h.ExtNo, n.LuFamily
 FROM SendH h
+JOIN SendHFamilies n ON n.UserCode = h.UserCode AND n.UserSerial = h.UserSerial
 WHERE h.UserCode = @PUser AND h.ClientCode = @PClientCode AND h.CardType = @PCardType AND h.LastInvoiceSerial < 1
   AND h.Cancelled = 0 AND h.NotForDebit = 0
   AND EXISTS (SELECT 1 FROM SendHD l WHERE l.UserCode = h.UserCode AND l.MasterSerial = h.UserSerial)
@@ -24,14 +19,9 @@ ORDER BY h.ADate, h.SendNo, h.UserSerial;
 -- procedure SPL_GetOpenSendCompletion;1
 -- The client's notes of the card type dated in the range (whole days) that an invoice charged:
 -- their prices are what a completion adds to.
-SELECT h.UserSerial, h.SendNo, h.ADate, h.ExtNo,
-       coalesce((SELECT group_concat(n, ', ') FROM (
-                     SELECT DISTINCT CASE WHEN session_lang() = 2 THEN coalesce(f.EngName, f.Name) ELSE f.Name END AS n
-                     FROM SendHD l
-                     JOIN MarketersProducts p ON p.UserCode = l.UserCode AND p.UserSerial = l.MarketerProductCode
-                     JOIN Families f ON f.Code = p.FamilyCode
-                     WHERE l.UserCode = h.UserCode AND l.MasterSerial = h.UserSerial ORDER BY 1)), '') AS LuFamily
+SELECT h.UserSerial, h.SendNo, h.ADate, h.ExtNo, n.LuFamily
 FROM SendH h
+JOIN SendHFamilies n ON n.UserCode = h.UserCode AND n.UserSerial = h.UserSerial
 WHERE h.UserCode = @PUser AND h.ClientCode = @PClientCode AND h.CardType = @PCardType
   AND h.ADate >= date(@PFromDate) AND h.ADate < date(@PToDate, '+1 day')
   AND h.LastInvoiceSerial >= 1 AND h.Cancelled = 0
@@ -64,10 +54,16 @@ JOIN InvoiceH i ON i.UserCode = @PUser AND i.UserSerial = @PInvoiceSerial
 WHERE h.ClientCode <> i.ClientCode OR h.CardType <> i.CardType
 LIMIT 1;
 
+-- fragment invoice_line_keys
+-- The account's key count for "InvoiceHD" stands at its highest line at least: before new lines
+-- take the keys after it, and after them.
+INSERT INTO TableKeys (UserCode, TableName, LastKey)
+VALUES (@PUser, 'InvoiceHD', coalesce((SELECT max(UserSerial) FROM InvoiceHD WHERE UserCode = @PUser), 0))
+ON CONFLICT (UserCode, TableName) DO UPDATE SET LastKey = max(LastKey, excluded.LastKey);
+
 -- procedure SPL_AddSendToInvoice;1
 -- Each line of the listed notes becomes a line of the invoice at the note's prices, and the
--- notes are charged by it. The lines take keys after the account's key count for "InvoiceHD",
--- which then stands after them.
+-- notes are charged by it. The lines take keys after the account's key count for "InvoiceHD".
 -- use invoice_of_notes
 SELECT raise_error(CASE WHEN session_lang() = 2
                         THEN 'Delivery note ' || h.SendNo || ' is charged by an invoice already'
@@ -75,9 +71,7 @@ SELECT raise_error(CASE WHEN session_lang() = 2
 FROM NotesIn n JOIN SendH h ON h.UserCode = @PUser AND h.UserSerial = n.Serial
 WHERE h.LastInvoiceSerial >= 1 OR h.Cancelled = 1 OR h.NotForDebit = 1
 LIMIT 1;
-INSERT INTO TableKeys (UserCode, TableName, LastKey)
-VALUES (@PUser, 'InvoiceHD', coalesce((SELECT max(UserSerial) FROM InvoiceHD WHERE UserCode = @PUser), 0))
-ON CONFLICT (UserCode, TableName) DO UPDATE SET LastKey = max(LastKey, excluded.LastKey);
+-- use invoice_line_keys
 INSERT INTO InvoiceHD (UserCode, UserSerial, MasterSerial, SendSerial, SendNo, SendDate, ADate, ExtNo, ProductCode,
     Amount, Weight, BrutoPrice, DiscountPercent, DiscountValue, Price, Total, Net, Length, Packs, AmountInPack,
     Trols, Cont, AmountInCont, FullPallet, completion, SendHDSerial)
@@ -91,8 +85,7 @@ SELECT @PUser,
 FROM NotesIn n
 JOIN SendH h ON h.UserCode = @PUser AND h.UserSerial = n.Serial
 JOIN SendHD l ON l.UserCode = h.UserCode AND l.MasterSerial = h.UserSerial;
-UPDATE TableKeys SET LastKey = max(LastKey, coalesce((SELECT max(UserSerial) FROM InvoiceHD WHERE UserCode = @PUser), 0))
-WHERE UserCode = @PUser AND TableName = 'InvoiceHD';
+-- use invoice_line_keys
 UPDATE SendH SET LastInvoiceSerial = @PInvoiceSerial
 WHERE UserCode = @PUser AND UserSerial IN (SELECT Serial FROM NotesIn);
 DROP TABLE NotesIn;
@@ -115,9 +108,7 @@ FROM NotesIn n JOIN SendH h ON h.UserCode = @PUser AND h.UserSerial = n.Serial
 WHERE h.LastInvoiceSerial < 1 OR h.Cancelled = 1
    OR h.ADate < date(@PFromDate) OR h.ADate >= date(@PToDate, '+1 day')
 LIMIT 1;
-INSERT INTO TableKeys (UserCode, TableName, LastKey)
-VALUES (@PUser, 'InvoiceHD', coalesce((SELECT max(UserSerial) FROM InvoiceHD WHERE UserCode = @PUser), 0))
-ON CONFLICT (UserCode, TableName) DO UPDATE SET LastKey = max(LastKey, excluded.LastKey);
+-- use invoice_line_keys
 WITH g AS (
     SELECT h.UserSerial AS Note, h.SendNo, h.ADate, h.ExtNo, l.MarketerProductCode AS Product, sum(l.Amount) AS Amount,
            sum(l.Weight) AS Weight
@@ -136,8 +127,7 @@ SELECT @PUser,
        @PInvoiceSerial, g.Note, g.SendNo, date(g.ADate) || ' 00:00:00', date(g.ADate) || ' 00:00:00', g.ExtNo,
        g.Product, g.Amount, g.Weight, 0, 0, 0, 0, 0, 0, 0, 1
 FROM g;
-UPDATE TableKeys SET LastKey = max(LastKey, coalesce((SELECT max(UserSerial) FROM InvoiceHD WHERE UserCode = @PUser), 0))
-WHERE UserCode = @PUser AND TableName = 'InvoiceHD';
+-- use invoice_line_keys
 DROP TABLE NotesIn;
 
 -- Prices per product ------------------------------------------------------------------------------

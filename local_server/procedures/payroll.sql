@@ -10,6 +10,13 @@ SELECT CASE WHEN session_lang() = 2 THEN 'The month ' || coalesce(@PMonth, '') |
             ELSE 'החודש ' || coalesce(@PMonth, '') || '/' || coalesce(@PYear, '') || ' אינו תקין' END AS "@PError"
 WHERE @PMonth IS NULL OR @PYear IS NULL OR @PMonth NOT BETWEEN 1 AND 12 OR @PYear NOT BETWEEN 1900 AND 9999;
 
+-- fragment PayrollWorkerKnown
+-- The worker is one of the caller's, and the caller is the account logged in.
+SELECT CASE WHEN session_lang() = 2 THEN 'Worker ' || coalesce(@PWorker, '') || ' was not found'
+            ELSE 'עובד ' || coalesce(@PWorker, '') || ' לא נמצא' END AS "@PError"
+WHERE @PUser IS NOT session_account()
+   OR NOT EXISTS (SELECT 1 FROM Workers WHERE UserCode = @PUser AND Code = @PWorker);
+
 -- fragment ListedWorkersKnown
 -- Each item of temp.ListedWorkers (Item), a comma list's codes, is a worker of the account.
 SELECT CASE WHEN session_lang() = 2 THEN 'Worker ' || c.Item || ' was not found' ELSE 'עובד ' || c.Item || ' לא נמצא' END

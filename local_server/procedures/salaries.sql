@@ -5,16 +5,8 @@
 
 -- Shared pieces ---------------------------------------------------------------------------------
 
--- fragment SalaryRowValid
--- The caller is the account logged in, the month is one, the worker is the account's and the
--- paying holding is given.
-SELECT CASE WHEN session_lang() = 2 THEN 'Worker ' || coalesce(@PWorker, '') || ' was not found'
-            ELSE 'עובד ' || coalesce(@PWorker, '') || ' לא נמצא' END AS "@PError"
-WHERE @PUser IS NOT session_account()
-   OR NOT EXISTS (SELECT 1 FROM Workers WHERE UserCode = @PUser AND Code = @PWorker);
-SELECT CASE WHEN session_lang() = 2 THEN 'The month ' || coalesce(@PMonth, '') || '/' || coalesce(@PYear, '') || ' is not valid'
-            ELSE 'החודש ' || coalesce(@PMonth, '') || '/' || coalesce(@PYear, '') || ' אינו תקין' END AS "@PError"
-WHERE @PMonth IS NULL OR @PYear IS NULL OR @PMonth NOT BETWEEN 1 AND 12 OR @PYear NOT BETWEEN 1900 AND 9999;
+-- fragment PayingHoldingGiven
+-- A salary row names the holding that pays it (after PayrollWorkerKnown and PayrollMonthValid).
 SELECT CASE WHEN session_lang() = 2 THEN 'The paying holding is missing' ELSE 'חסר מספר משק משלם' END AS "@PError"
 WHERE @PVornPayingNo IS NULL;
 
@@ -84,7 +76,9 @@ WHERE s.UserCode = @PUser AND s.Ayear = @PYear AND s.AMonth = @PMonth
 ORDER BY w.Name, s.WorkerCode, s.VornNo, s.VornPayingNo;
 
 -- procedure SP24i_workersSelerys;1
--- use SalaryRowValid
+-- use PayrollWorkerKnown
+-- use PayrollMonthValid
+-- use PayingHoldingGiven
 SELECT CASE WHEN session_lang() = 2
             THEN 'The month already has a salary row of worker ' || @PWorker || ' worked at holding '
                  || coalesce(@PVornNo, '') || ' and paid by holding ' || @PVornPayingNo
@@ -105,7 +99,9 @@ VALUES (@PUser, @PWorker, @PYear, @PMonth, @PVornNo, @PVornPayingNo, coalesce(@P
 -- procedure SP24u_workersSelerys;1
 -- The row is found by the holdings it had when its edit began; it may move to another pair that
 -- the worker has no row of yet.
--- use SalaryRowValid
+-- use PayrollWorkerKnown
+-- use PayrollMonthValid
+-- use PayingHoldingGiven
 SELECT CASE WHEN session_lang() = 2 THEN 'The salary row was not found' ELSE 'שורת השכר לא נמצאה' END AS "@PError"
 WHERE NOT EXISTS (SELECT 1 FROM WorkersSelerys
                   WHERE UserCode = @PUser AND Ayear = @PYear AND AMonth = @PMonth AND WorkerCode = @PWorker
@@ -217,26 +213,27 @@ ORDER BY p.WorkerCode, p.ADate, p.UserSerial;
 -- A worker's days of the month as the statement prints them: the regular hours paid for as
 -- hours, the days off of each kind that begin on the row's day (on its first row), and the
 -- count of the days worked in the month on every row.
+WITH Off AS (
+    SELECT date(o.ADate) AS ADate, sum(CASE WHEN o.DaysOffTypeCode = 1 THEN o.Amount ELSE 0 END) AS DaysOff,
+           sum(CASE WHEN o.DaysOffTypeCode = 2 THEN o.Amount ELSE 0 END) AS SicknessDays,
+           sum(CASE WHEN o.DaysOffTypeCode NOT IN (1, 2) THEN o.Amount ELSE 0 END) AS OtherDays
+    FROM WorkersDaysOff o
+    WHERE o.UserCode = @PUser AND o.WorkerCode = @PWorker AND o.ADate >= printf('%04d-%02d-01', @PYear, @PMonth)
+      AND o.ADate < date(printf('%04d-%02d-01', @PYear, @PMonth), '+1 month')
+    GROUP BY date(o.ADate)),
+Sheet AS (
+    SELECT t.rowid AS RowKey, t.*, t.rowid = min(t.rowid) OVER (PARTITION BY t.ADay) AS FirstOfDay
+    FROM WorkersTimeSheet t
+    WHERE t.UserCode = @PUser AND t.WorkerCode = @PWorker AND t.AYear = @PYear AND t.AMonth = @PMonth)
 SELECT t.ADate, t.ADay, t.s1, t.e1, t.s2, t.e2, t.s3, t.e3, t.Holiday, t.TotRegular, t.TotExtra, t.TotExtra2,
        round(t.TotRegular * 24, 4) AS TotRegularForSelery, t.VornNo, t.VornPayingNo,
-       CASE WHEN t.rowid = min(t.rowid) OVER (PARTITION BY t.ADay) THEN coalesce(
-           (SELECT sum(o.Amount) FROM WorkersDaysOff o
-            WHERE o.UserCode = t.UserCode AND o.WorkerCode = t.WorkerCode AND date(o.ADate) = date(t.ADate)
-              AND o.DaysOffTypeCode = 1), 0) ELSE 0 END AS DaysOff,
-       CASE WHEN t.rowid = min(t.rowid) OVER (PARTITION BY t.ADay) THEN coalesce(
-           (SELECT sum(o.Amount) FROM WorkersDaysOff o
-            WHERE o.UserCode = t.UserCode AND o.WorkerCode = t.WorkerCode AND date(o.ADate) = date(t.ADate)
-              AND o.DaysOffTypeCode = 2), 0) ELSE 0 END AS SicknessDays,
-       CASE WHEN t.rowid = min(t.rowid) OVER (PARTITION BY t.ADay) THEN coalesce(
-           (SELECT sum(o.Amount) FROM WorkersDaysOff o
-            WHERE o.UserCode = t.UserCode AND o.WorkerCode = t.WorkerCode AND date(o.ADate) = date(t.ADate)
-              AND o.DaysOffTypeCode NOT IN (1, 2)), 0) ELSE 0 END AS OtherDays,
-       (SELECT count(DISTINCT d.ADay) FROM WorkersTimeSheet d
-        WHERE d.UserCode = t.UserCode AND d.WorkerCode = t.WorkerCode AND d.AYear = t.AYear
-          AND d.AMonth = t.AMonth) AS ToatlDays
-FROM WorkersTimeSheet t
-WHERE t.UserCode = @PUser AND t.WorkerCode = @PWorker AND t.AYear = @PYear AND t.AMonth = @PMonth
-ORDER BY t.ADay, t.rowid;
+       CASE WHEN t.FirstOfDay THEN coalesce(o.DaysOff, 0) ELSE 0 END AS DaysOff,
+       CASE WHEN t.FirstOfDay THEN coalesce(o.SicknessDays, 0) ELSE 0 END AS SicknessDays,
+       CASE WHEN t.FirstOfDay THEN coalesce(o.OtherDays, 0) ELSE 0 END AS OtherDays,
+       sum(t.FirstOfDay) OVER () AS ToatlDays
+FROM Sheet t
+LEFT JOIN Off o ON o.ADate = date(t.ADate)
+ORDER BY t.ADay, t.RowKey;
 
 -- Demo account -----------------------------------------------------------------------------------
 
@@ -253,17 +250,14 @@ INSERT INTO WorkersSelerys (UserCode, WorkerCode, Ayear, AMonth, VornNo, VornPay
     RegularHoursForCalc, ExtraHours, ExtraHours2, PricePerRegularHour, PricePerExtraHours, PricePerExtraHours2,
     Bonuses, ExtraBonus, TotalPayment, InAdvancePayments, DaysOff, SicknessDays, OtherDays, Remarks)
 SELECT @PUser, s.WorkerCode, m.AYear, m.AMonth, s.VornNo, s.VornPayingNo, s.RegHours, s.RegHoursForCalc, s.ExtraHours,
-       s.ExtraHours2, s.HourPrice, s.ExtraHourPrice, s.ExtraHourPrice2, b.Bonuses, b.ExtraBonus,
+       s.ExtraHours2, s.HourPrice, s.ExtraHourPrice, s.ExtraHourPrice2, s.Bonuses, s.ExtraBonus,
        round(s.RegHoursForCalc * s.HourPrice + s.ExtraHours * s.ExtraHourPrice + s.ExtraHours2 * s.ExtraHourPrice2
-             + b.Bonuses + b.ExtraBonus, 2),
+             + s.Bonuses + s.ExtraBonus, 2),
        CASE WHEN s.VornNo IS s.VornPayingNo THEN s.InAdvance ELSE 0 END, s.DaysOff, s.SicknessDays, s.OtherDays,
-       CASE WHEN b.ExtraBonus > 0 THEN 'בונוס קטיף' ELSE '' END
-FROM temp.SalarySums s
-CROSS JOIN temp.SalaryMonth m
-JOIN (SELECT WorkerCode, VornNo, VornPayingNo,
-             CASE WHEN VornNo IS VornPayingNo THEN WorkerBonus + GroupBonus ELSE 0 END AS Bonuses,
+       CASE WHEN s.ExtraBonus > 0 THEN 'בונוס קטיף' ELSE '' END
+FROM (SELECT *, CASE WHEN VornNo IS VornPayingNo THEN WorkerBonus + GroupBonus ELSE 0 END AS Bonuses,
              CASE WHEN WorkerCode = 9 AND VornNo IS VornPayingNo THEN 250 ELSE 0 END AS ExtraBonus
-      FROM temp.SalarySums) b
-  ON b.WorkerCode = s.WorkerCode AND b.VornNo IS s.VornNo AND b.VornPayingNo IS s.VornPayingNo;
+      FROM temp.SalarySums) s
+CROSS JOIN temp.SalaryMonth m;
 DROP TABLE temp.SalarySums;
 DROP TABLE temp.SalaryMonth;

@@ -43,18 +43,22 @@ FROM (SELECT 1 AS Kind, h.UserSerial AS Source, 305 AS DocType,
              h.ClientCode, h.ADate, h.ValueDate, h.Total, h.Discount + h.TotalPacks AS Reduce, h.VAT, h.Tax,
              NULL AS Method, NULL AS Certificate
       FROM InvoiceH h
-      WHERE h.UserCode = @UserCode AND date(h.ADate) BETWEEN date(@PFromDate) AND date(@PToDate)
+      WHERE h.UserCode = @UserCode AND h.ADate >= date(@PFromDate) AND h.ADate < date(@PToDate, '+1 day')
       UNION ALL
       SELECT 2, b.UserSerial, 400, coalesce(nullif(trim(b.Receipt), ''), CAST(b.UserSerial AS TEXT)), b.SupplierCode,
              b.ADate, b.ValueDate, b.TotMoney, 0, 0, 0, b.PaymentMethodCode, trim(coalesce(b.Certificate, ''))
       FROM BankDiary b
       WHERE b.UserCode = @UserCode AND b.PaymentSourceCode = 2 AND b.TotMoney > 0
-        AND date(b.ADate) BETWEEN date(@PFromDate) AND date(@PToDate));
+        AND b.ADate >= date(@PFromDate) AND b.ADate < date(@PToDate, '+1 day'));
 -- The clients the documents name and the suppliers the range paid, with their movements.
 CREATE TEMP TABLE ItParties (
     AccountKey TEXT PRIMARY KEY, Kind TEXT NOT NULL, Code INTEGER NOT NULL, Name TEXT, Address TEXT, City TEXT,
     Zip TEXT, Phone TEXT, Vat9 TEXT NOT NULL, TrialCode TEXT NOT NULL, TrialDes TEXT NOT NULL,
     Debit REAL NOT NULL, Credit REAL NOT NULL);
+WITH Moves AS (
+    SELECT ClientCode, sum(CASE WHEN Kind = 1 THEN Total - Reduce + VAT ELSE 0 END) AS Debit,
+           sum(CASE WHEN Kind = 2 THEN Total ELSE 0 END) AS Credit
+    FROM temp.ItDocs GROUP BY ClientCode)
 INSERT INTO ItParties (AccountKey, Kind, Code, Name, Address, City, Zip, Phone, Vat9, TrialCode, TrialDes, Debit,
                        Credit)
 SELECT Kind || Code, Kind, Code,
@@ -67,18 +71,16 @@ SELECT Kind || Code, Kind, Code,
             ELSE '000000000' END,
        TrialCode, TrialDes, Debit, Credit
 FROM (SELECT 'C' AS Kind, c.UserSerial AS Code, c.Name, c.Address, c.City, c.Zip, c.Tel1 AS Phone,
-             trim(coalesce(c.CompanyNo, '')) AS v, '100' AS TrialCode, 'לקוחות' AS TrialDes,
-             coalesce((SELECT sum(d.Total - d.Reduce + d.VAT) FROM ItDocs d
-                       WHERE d.Kind = 1 AND d.ClientCode = c.UserSerial), 0) AS Debit,
-             coalesce((SELECT sum(d.Total) FROM ItDocs d WHERE d.Kind = 2 AND d.ClientCode = c.UserSerial), 0) AS Credit
+             trim(coalesce(c.CompanyNo, '')) AS v, '100' AS TrialCode, 'לקוחות' AS TrialDes, m.Debit, m.Credit
       FROM Clients c
-      WHERE c.UserCode = @UserCode AND c.UserSerial IN (SELECT ClientCode FROM ItDocs)
+      JOIN Moves m ON m.ClientCode = c.UserSerial
+      WHERE c.UserCode = @UserCode
       UNION ALL
       SELECT 'S', s.UserSerial, s.Name, s.Address, s.City, s.Zip, s.Tel1, trim(coalesce(s.CompanyNo, '')), '200',
              'ספקים', sum(-b.TotMoney), 0
       FROM Suppliers s
       JOIN BankDiary b ON b.UserCode = s.UserCode AND b.PaymentSourceCode = 1 AND b.SupplierCode = s.UserSerial
-                      AND b.TotMoney < 0 AND date(b.ADate) BETWEEN date(@PFromDate) AND date(@PToDate)
+                      AND b.TotMoney < 0 AND b.ADate >= date(@PFromDate) AND b.ADate < date(@PToDate, '+1 day')
       WHERE s.UserCode = @UserCode
       GROUP BY s.UserSerial);
 -- C100: the document's header.
@@ -109,6 +111,16 @@ SELECT @PSerialA100, d.DocLink, @UserCode, d.DocType, d.Total - d.Reduce + d.VAT
 FROM ItDocs d
 JOIN IncomeTaxA100 a ON a.Serial = @PSerialA100
 LEFT JOIN ItParties p ON p.AccountKey = 'C' || d.ClientCode;
+-- The invoices' lines, numbered in their document, each with its product's name.
+CREATE TEMP TABLE ItLines AS
+SELECT d.DocLink, row_number() OVER (PARTITION BY d.DocLink ORDER BY l.UserSerial) AS LineNo, l.SendNo, l.ProductCode,
+       l.Weight, l.Total, CASE WHEN l.BrutoPrice > 0 THEN l.BrutoPrice ELSE l.Price END AS UnitPrice,
+       trim(replace(replace(replace(coalesce(m.Name, CAST(l.ProductCode AS TEXT)), char(13), ' '), char(10), ' '),
+                    char(9), ' ')) AS ProductName
+FROM ItDocs d
+JOIN InvoiceHD l ON l.UserCode = @UserCode AND l.MasterSerial = d.Source
+LEFT JOIN MarketersProducts m ON m.UserCode = @UserCode AND m.UserSerial = l.ProductCode
+WHERE d.Kind = 1;
 -- D110: an invoice's lines, priced by weight; a line copied from a delivery note names it.
 INSERT INTO IncomeTaxD110 (Serial, DocLink, LineNo, UserCode, Body)
 SELECT @PSerialA100, DocLink, LineNo, @UserCode,
@@ -127,18 +139,12 @@ SELECT @PSerialA100, DocLink, LineNo, @UserCode,
                  CAST(round(abs(Total) * 100) AS INTEGER))
        || printf('%04d', VatRate) || printf('%7s', '') || coalesce(strftime('%Y%m%d', ADate), '00000000')
        || printf('%07d', DocLink) || printf('%7s', '') || printf('%21s', '')
-FROM (SELECT d.DocLink, d.DocNo, d.ADate, a.VatNo, l.SendNo, l.ProductCode, l.Weight, l.Total,
-             row_number() OVER (PARTITION BY d.DocLink ORDER BY l.UserSerial) AS LineNo,
-             trim(replace(replace(replace(coalesce(m.Name, CAST(l.ProductCode AS TEXT)), char(13), ' '), char(10), ' '),
-                          char(9), ' ')) AS ProductName,
-             CASE WHEN l.BrutoPrice > 0 THEN l.BrutoPrice ELSE l.Price END AS UnitPrice,
+FROM (SELECT l.*, d.DocNo, d.ADate, a.VatNo,
              CASE WHEN d.VAT <> 0 THEN CAST(round(u.VAT * 100) AS INTEGER) ELSE 0 END AS VatRate
-      FROM ItDocs d
+      FROM temp.ItLines l
+      JOIN ItDocs d ON d.DocLink = l.DocLink
       JOIN IncomeTaxA100 a ON a.Serial = @PSerialA100
-      JOIN Users u ON u.UserCode = @UserCode
-      JOIN InvoiceHD l ON l.UserCode = @UserCode AND l.MasterSerial = d.Source
-      LEFT JOIN MarketersProducts m ON m.UserCode = @UserCode AND m.UserSerial = l.ProductCode
-      WHERE d.Kind = 1);
+      JOIN Users u ON u.UserCode = @UserCode);
 -- D120: a receipt's one payment; a cheque's own bank details are not kept, its number is.
 INSERT INTO IncomeTaxD120 (Serial, DocLink, LineNo, UserCode, Body)
 SELECT @PSerialA100, d.DocLink, 1, @UserCode,
@@ -165,14 +171,9 @@ SELECT @PSerialA100, ProductCode, @UserCode,
        || printf('%s%011d', CASE WHEN round(Weight, 2) < 0 THEN '-' ELSE '+' END,
                  CAST(round(abs(Weight) * 100) AS INTEGER))
        || '0000000000' || '0000000000' || printf('%50s', '')
-FROM (SELECT l.ProductCode, min(a.VatNo) AS VatNo, sum(l.Weight) AS Weight,
-             trim(replace(replace(replace(coalesce(min(m.Name), CAST(l.ProductCode AS TEXT)), char(13), ' '),
-                                  char(10), ' '), char(9), ' ')) AS ProductName
-      FROM ItDocs d
+FROM (SELECT l.ProductCode, min(a.VatNo) AS VatNo, sum(l.Weight) AS Weight, min(l.ProductName) AS ProductName
+      FROM temp.ItLines l
       JOIN IncomeTaxA100 a ON a.Serial = @PSerialA100
-      JOIN InvoiceHD l ON l.UserCode = @UserCode AND l.MasterSerial = d.Source
-      LEFT JOIN MarketersProducts m ON m.UserCode = @UserCode AND m.UserSerial = l.ProductCode
-      WHERE d.Kind = 1
       GROUP BY l.ProductCode);
 -- B110: an account per client and supplier: invoices are the client's debit, receipts its credit,
 -- payments the supplier's debit.
@@ -190,13 +191,11 @@ SELECT @PSerialA100, p.AccountKey, @UserCode,
 FROM ItParties p
 JOIN IncomeTaxA100 a ON a.Serial = @PSerialA100;
 -- The opening and closing records count too.
-SELECT 2 + (SELECT count(*) FROM IncomeTaxC100 WHERE Serial = @PSerialA100)
-         + (SELECT count(*) FROM IncomeTaxD110 WHERE Serial = @PSerialA100)
-         + (SELECT count(*) FROM IncomeTaxD120 WHERE Serial = @PSerialA100)
-         + (SELECT count(*) FROM IncomeTaxM100 WHERE Serial = @PSerialA100)
-         + (SELECT count(*) FROM IncomeTaxB110 WHERE Serial = @PSerialA100) AS "@PRecordsNumber",
+SELECT 2 + (SELECT coalesce(sum(RecordsNo), 0) FROM IncomeTaxRecordCounts WHERE Serial = @PSerialA100)
+           AS "@PRecordsNumber",
        coalesce((SELECT min(DocLink) FROM IncomeTaxC100 WHERE Serial = @PSerialA100), 0) AS "@PSerialC100";
 UPDATE IncomeTaxA100 SET RecordsNumber = @PRecordsNumber WHERE Serial = @PSerialA100;
+DROP TABLE ItLines;
 DROP TABLE ItParties;
 DROP TABLE ItDocs;
 
@@ -230,15 +229,11 @@ FROM (SELECT trim(coalesce(VatNo, '')) AS v, printf('%010d', @PRandNo) AS r,
       FROM Users WHERE UserCode = @UserCode)
 JOIN IncomeTaxSoftware s ON s.Id = 1;
 SELECT max(Serial) AS "@PSerial" FROM IncomeTaxIni WHERE UserCode = @UserCode;
-WITH b AS (SELECT max(Serial) AS s FROM IncomeTaxA100 WHERE UserCode = @UserCode)
 INSERT INTO IncomeTaxIniSums (Serial, Pos, UserCode, RecordCode, RecordsNo)
-SELECT @PSerial, Pos, @UserCode, Code, N
-FROM (SELECT 1 AS Pos, 'B110' AS Code, (SELECT count(*) FROM IncomeTaxB110 WHERE Serial = b.s) AS N FROM b
-      UNION ALL SELECT 2, 'C100', (SELECT count(*) FROM IncomeTaxC100 WHERE Serial = b.s) FROM b
-      UNION ALL SELECT 3, 'D110', (SELECT count(*) FROM IncomeTaxD110 WHERE Serial = b.s) FROM b
-      UNION ALL SELECT 4, 'D120', (SELECT count(*) FROM IncomeTaxD120 WHERE Serial = b.s) FROM b
-      UNION ALL SELECT 5, 'M100', (SELECT count(*) FROM IncomeTaxM100 WHERE Serial = b.s) FROM b)
-WHERE N > 0;
+SELECT @PSerial, Pos, @UserCode, RecordCode, RecordsNo
+FROM IncomeTaxRecordCounts
+WHERE Serial = (SELECT max(Serial) FROM IncomeTaxA100 WHERE UserCode = @UserCode)
+ORDER BY Pos;
 
 -- procedure SP_IncomeTax_INI_Select;1
 SELECT Serial, Body FROM IncomeTaxIni WHERE Serial = @PSerial AND UserCode = @UserCode;
@@ -300,18 +295,18 @@ WHERE r.UserCode = @UserCode
 ORDER BY r.Serial DESC LIMIT 1;
 
 -- procedure SP_IncomeTax_INISumRecords_Select_View;1
-WITH b AS (SELECT max(Serial) AS s FROM IncomeTaxA100 WHERE UserCode = @UserCode)
-SELECT t.RecordCode, t.DocDes, t.RecordsNo
-FROM (SELECT 1 AS Pos, 'A100' AS RecordCode, 'רשומת פתיחה' AS DocDes,
-             (SELECT count(*) FROM IncomeTaxA100 WHERE Serial = b.s) AS RecordsNo FROM b
-      UNION ALL SELECT 2, 'B110', 'חשבון בהנהלת חשבונות', (SELECT count(*) FROM IncomeTaxB110 WHERE Serial = b.s) FROM b
-      UNION ALL SELECT 3, 'C100', 'כותרת מסמך', (SELECT count(*) FROM IncomeTaxC100 WHERE Serial = b.s) FROM b
-      UNION ALL SELECT 4, 'D110', 'פרטי מסמך', (SELECT count(*) FROM IncomeTaxD110 WHERE Serial = b.s) FROM b
-      UNION ALL SELECT 5, 'D120', 'פרטי קבלות', (SELECT count(*) FROM IncomeTaxD120 WHERE Serial = b.s) FROM b
-      UNION ALL SELECT 6, 'M100', 'פריטים במלאי', (SELECT count(*) FROM IncomeTaxM100 WHERE Serial = b.s) FROM b
-      UNION ALL SELECT 7, 'Z900', 'רשומת סיום', (SELECT count(*) FROM IncomeTaxA100 WHERE Serial = b.s) FROM b) t
-WHERE t.RecordsNo > 0
-ORDER BY t.Pos;
+-- The newest build's records by kind, between its opening and closing records.
+WITH Names (RecordCode, DocDes) AS (
+    VALUES ('A100', 'רשומת פתיחה'), ('B110', 'חשבון בהנהלת חשבונות'), ('C100', 'כותרת מסמך'), ('D110', 'פרטי מסמך'),
+           ('D120', 'פרטי קבלות'), ('M100', 'פריטים במלאי'), ('Z900', 'רשומת סיום')),
+Build AS (SELECT max(Serial) AS Serial FROM IncomeTaxA100 WHERE UserCode = @UserCode),
+Counts AS (
+    SELECT 0 AS Pos, 'A100' AS RecordCode, 1 AS RecordsNo FROM Build WHERE Serial IS NOT NULL
+    UNION ALL SELECT c.Pos, c.RecordCode, c.RecordsNo FROM IncomeTaxRecordCounts c JOIN Build b ON c.Serial = b.Serial
+    UNION ALL SELECT 9, 'Z900', 1 FROM Build WHERE Serial IS NOT NULL)
+SELECT c.RecordCode, n.DocDes, c.RecordsNo
+FROM Counts c JOIN Names n ON n.RecordCode = c.RecordCode
+ORDER BY c.Pos;
 
 -- procedure SP_IncomeTax_RecordsDataR_Select;1
 SELECT t.Code AS RecordCode, t.Name AS RecordDes, coalesce(c.n, 0) AS RecNo, coalesce(c.total, 0.0) AS RecSum

@@ -3,16 +3,9 @@
 -- the month here, on the session's account; and the split of each day's hours after a save. The
 -- calls carry no language: refusals take the login's (session_lang()).
 
--- fragment WorkSheetWorkerKnown
--- The worker is one of the caller's, and the caller is the account logged in.
-SELECT CASE WHEN session_lang() = 2 THEN 'Worker ' || coalesce(@PWorker, '') || ' was not found'
-            ELSE 'עובד ' || coalesce(@PWorker, '') || ' לא נמצא' END AS "@PError"
-WHERE @PUser IS NOT session_account()
-   OR NOT EXISTS (SELECT 1 FROM Workers WHERE UserCode = @PUser AND Code = @PWorker);
-
 -- procedure SP22sMonth_WorkersTimeSheet;1
 -- The worker's stored days of the month, in order, with their totals.
--- use WorkSheetWorkerKnown
+-- use PayrollWorkerKnown
 -- use PayrollMonthValid
 SELECT UserCode, WorkerCode, AYear, AMonth, ADay, ADate, s1, e1, s2, e2, s3, e3, Holiday, VornNo, VornPayingNo,
        TotRegular, TotExtra, TotExtra2, HoursInDay
@@ -23,7 +16,7 @@ ORDER BY ADay, rowid;
 -- procedure SP22dMonth_WorkersTimeSheet;1
 -- The worker's days of the month go, before the save writes the month's days anew in the same
 -- transaction.
--- use WorkSheetWorkerKnown
+-- use PayrollWorkerKnown
 -- use PayrollMonthValid
 DELETE FROM WorkersTimeSheet WHERE UserCode = @PUser AND WorkerCode = @PWorker AND AYear = @PYear AND AMonth = @PMonth;
 
@@ -31,7 +24,7 @@ DELETE FROM WorkersTimeSheet WHERE UserCode = @PUser AND WorkerCode = @PWorker A
 -- One day of the worker's month as the save sends it: the day and its date must agree with the
 -- month; the times arrive as they stand, an unset one on day zero; the hours are fractions of a
 -- day.
--- use WorkSheetWorkerKnown
+-- use PayrollWorkerKnown
 -- use PayrollMonthValid
 SELECT CASE WHEN session_lang() = 2 THEN 'Day ' || coalesce(@PDay, '') || ' is not a day of ' || @PMonth || '/' || @PYear
             ELSE 'היום ' || coalesce(@PDay, '') || ' אינו יום בחודש ' || @PMonth || '/' || @PYear END AS "@PError"
@@ -49,7 +42,7 @@ VALUES (@PUser, @PWorker, @PYear, @PMonth, @PDay, date(@PDate) || ' 00:00:00', @
 
 -- procedure SP22calcHours_WorkersTimeSheet;1
 -- Each day of the worker's month split anew into regular, extra and second extra hours.
--- use WorkSheetWorkerKnown
+-- use PayrollWorkerKnown
 -- use PayrollMonthValid
 CREATE TEMP TABLE TimeSheetTouched (RowKey INTEGER PRIMARY KEY);
 INSERT INTO TimeSheetTouched (RowKey)

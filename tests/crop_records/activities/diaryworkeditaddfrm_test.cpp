@@ -60,16 +60,22 @@ protected:
         }));
     }
 
-    // The shared list's next choice: the row whose `field` is `value`, confirmed with Enter.
+    // The next list's choice (the shared list's or a picker's own): the row whose `field` is
+    // `value`, confirmed with Enter.
     void chooseInList(const QString& field, const QVariant& value, QStringList* offered = nullptr)
     {
         m_questions.dialogHandler = [=](QDialog& dialog) {
-            TDataSet& rows = *List1Frm->DS1();
+            auto* list = qobject_cast<TList1Frm*>(&dialog);
+            if (!list) {
+                ADD_FAILURE() << "no list to choose " << qPrintable(value.toString()) << " in";
+                return int(QDialog::Rejected);
+            }
+            TDataSet& rows = *list->DS1();
             if (offered)
                 for (int i = 0; i < rows.RecordCount(); ++i)
                     *offered << rows.FieldByName(field).valueAtRow(rows.storeRowAt(i)).toString();
             EXPECT_TRUE(rows.Locate(field, value)) << qPrintable(value.toString());
-            QTest::keyClick(List1Frm->DBGrid1(), Qt::Key_Return);
+            QTest::keyClick(list->DBGrid1(), Qt::Key_Return);
             return dialog.result();
         };
     }

@@ -345,5 +345,19 @@ TEST_F(BatchEntryTest, ThePlotChoiceAndTheListsOfTheForm)
     };
     form.edtFertTypeDblClick(1);
     EXPECT_EQ(form.FertType1, 2);
+    // The workers list offers those who work now.
+    sql(u"UPDATE Workers SET Active = 0 WHERE UserCode = 5 AND Code = 2"_s);
+    data().WorkersQry->Close();
+    data().WorkersQry->Open();
+    offered.clear();
+    m_questions.dialogHandler = [&](QDialog& dialog) {
+        TDataSet& rows = *List1Frm->DS1();
+        for (int i = 0; i < rows.RecordCount(); ++i)
+            offered << rows.FieldByName(u"Code"_s).valueAtRow(rows.storeRowAt(i)).toString();
+        return int(QDialog::Rejected);
+    };
+    form.edtWorkersDblClick();
+    EXPECT_TRUE(offered.contains(u"1"_s));
+    EXPECT_FALSE(offered.contains(u"2"_s));
     EXPECT_TRUE(m_questions.errors.isEmpty()) << qPrintable(m_questions.errors.join(u'\n'));
 }

@@ -98,6 +98,29 @@ TEST_F(GraphProceduresTest, EachVarietysResultsPerDunamOfItsDeliveringPlotsAndTh
     EXPECT_TRUE(graph(u"SP88r_Graph003MarketingResult;1"_s, 2).isEmpty());
 }
 
+// A later invoice's price completion of a charged note's product is shared among the note's
+// lines of the product by their weight, beside what the invoice that charged them copied.
+TEST_F(GraphProceduresTest, ByInvoiceTheNotesPriceCompletionsCountSharedByWeight)
+{
+    line(9008, 901, u"30"_s, 1, 200, 6);
+    invoiced(2, 9008, 1300);
+    sql(u"INSERT INTO InvoiceH (UserCode, UserSerial, ClientCode, ADate, Ayear) VALUES (5, 2, 2, '2026-07-01 00:00:00', 2026)"_s);
+    sql(u"INSERT INTO InvoiceHD (UserCode, UserSerial, MasterSerial, SendSerial, SendNo, ProductCode, Weight, Total, "
+        "completion) VALUES (5, 3, 2, 901, 501, 1, 1000, 500, 1)"_s);
+    const auto rows = [&](const char* procedure, int qryType, const QString& fields, const QStringList& skip) {
+        return graph(QString::fromLatin1(procedure), qryType, fields, {}, skip).join(u" | "_s).toStdString();
+    };
+    const QStringList plotFields{u"FieldCode"_s, u"LuType"_s};
+    // 4400 and 400 of the completion over plot 3's 8 dunams, 1300 and 100 over plot 30's 2.
+    EXPECT_EQ(rows("SP78r_Graph001MarketingResult;1", 1, {}, plotFields),
+              "3 0.1000 600.0000 6.0000 - | 30 0.1000 700.0000 7.0000 -");
+    EXPECT_EQ(rows("SP79r_Graph002MarketingResult;1", 1, {}, {u"LuType"_s, u"TypeCode"_s}),
+              "0.1000 620.0000 6.2000 - 10.0000");
+    // By delivery note the notes' own prices stay.
+    EXPECT_EQ(rows("SP78r_Graph001MarketingResult;1", 4, QString::number(plot(u"30"_s)), plotFields),
+              "30 0.1000 600.0000 6.0000 501 | 30 0.1000 600.0000 6.0000 502");
+}
+
 TEST_F(GraphProceduresTest, AVarietysGrapeGradesOverTheDaysTheGrowersOwnAgainstAll)
 {
     addGrapePallets();
