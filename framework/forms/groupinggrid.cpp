@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QScopeGuard>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QToolButton>
 #include <QTreeView>
@@ -477,6 +478,11 @@ QString TGroupingModel::summaryText(const TGridSummary& summary, double value) c
 
 QString TGroupingModel::groupCaption(const QModelIndex& index) const
 {
+    return caption(index, {});
+}
+
+QString TGroupingModel::caption(const QModelIndex& index, const QString& beforeSums) const
+{
     const Node* node = nodeOf(index);
     if (!node || node->kind != GroupRow || node->level >= m_groupFields.size())
         return {};
@@ -489,11 +495,12 @@ QString TGroupingModel::groupCaption(const QModelIndex& index) const
         const TGridSummary& s = m_summaries[i];
         if (!s.groupRow)
             continue;
+        const QString sum = beforeSums + summaryText(s, node->totals[i]);
         if (s.kind == TSummaryKind::Count) {
-            parts << LangText(kRowsText).arg(summaryText(s, node->totals[i]));
+            parts << LangText(kRowsText).arg(sum);
         } else {
             const TField* summed = dataSet()->FindField(s.fieldName);
-            parts << (summed ? summed->displayLabel() : s.fieldName) + u" "_s + summaryText(s, node->totals[i]);
+            parts << (summed ? summed->displayLabel() : s.fieldName) + u" "_s + sum;
         }
     }
     if (!parts.isEmpty())
@@ -584,13 +591,15 @@ QVariant TGroupingModel::data(const QModelIndex& index, int role) const
         return m_rows->data(m_rows->index(viewRow, index.column()), role);
     }
     const bool group = node->kind == GroupRow;
+    // A sum shown in a caption reads from the left in every language (".5" too).
+    static const QString kLeftToRight(QChar(0x200E));
     switch (role) {
     case Qt::DisplayRole:
         // A group's footer: its sums under their columns.
-        return group ? groupCaption(index)
+        return group ? caption(index, kLeftToRight)
                      : sumsUnder(index.column(), m_nodes[size_t(node->parent)].totals, &TGridSummary::groupFooter);
     case Qt::ToolTipRole:
-        return group ? groupCaption(index) : QVariant();
+        return group ? caption(index, kLeftToRight) : QVariant();
     case Qt::BackgroundRole:
         return group ? kGroupBackground : TGridFooter::background();
     case Qt::TextAlignmentRole:
@@ -636,6 +645,15 @@ bool TGroupingModel::setData(const QModelIndex& index, const QVariant& value, in
 class TGroupingDelegate final : public QStyledItemDelegate {
 public:
     TGroupingDelegate(TGroupingGridView& grid) : QStyledItemDelegate(grid.view()), m_grid(grid) {}
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        // A group's sums read from the left in every language, at their cells' trailing side.
+        if (m_grid.model()->kindOf(index) == TGroupingModel::GroupFooterRow) {
+            option->displayAlignment = QStyle::visualAlignment(option->direction, option->displayAlignment);
+            option->direction = Qt::LeftToRight;
+        }
+    }
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
         QStyledItemDelegate::paint(painter, option, index);

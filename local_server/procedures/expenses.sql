@@ -49,33 +49,21 @@ WHERE NOT EXISTS (SELECT 1 FROM ExpenseRows WHERE UserCode = @UserCode AND UserS
 
 -- procedure SP64s_InvoiceDivide;1
 -- The rows of one source, whatever their season: the division spreads the source's whole total.
--- The names of the source kind and its details are in the session's language.
+-- The names of the source kind and its details are in the session's language; a supplier
+-- invoice's details name the invoice too.
 SELECT r.UserCode, r.UserSerial, r.SeasonCode, r.FamilyTypeCode, r.TypeCode, r.GroupField, r.FieldCode, r."Date",
        r.ExpenseType, r.Item, r.ExpenseSource, r.ExpenseSerial, r.Amount, r.UnitCode, r.Price, r."Sum", r.FK,
-       r.BudgetClauseCode, r."Select", r.APercent, r.Description, r.DataSource, r.UpdatedDate,
-       coalesce(CASE WHEN r.ExpenseType >= 100
-                     THEN (SELECT CASE WHEN session_lang() = 2 THEN coalesce(o.EngName, o.Name) ELSE o.Name END
-                           FROM FieldsOp o WHERE o.Code = r.ExpenseType - 100)
-                     ELSE (SELECT CASE WHEN session_lang() = 2 THEN coalesce(k.EngName, k.Name) ELSE k.Name END
-                           FROM ExpenseTypes k WHERE k.Code = r.ExpenseType) END, '') AS ExpensSourceName,
-       coalesce(CASE WHEN r.ExpenseType = 6
-                     THEN (SELECT h.Name FROM DiaryMaintH h WHERE h.UserCode = r.UserCode AND h.UserSerial = r.ExpenseSource)
-                     WHEN r.ExpenseType = 7
-                     THEN (SELECT coalesce(s.Name || ', ', '') || i.InvoiceNo
+       r.BudgetClauseCode, r."Select", r.APercent, r.Description, r.DataSource, r.UpdatedDate, r.ExpensSourceName,
+       CASE WHEN r.ExpenseType = 7
+            THEN coalesce((SELECT coalesce(s.Name || ', ', '') || i.InvoiceNo
                            FROM ProductsInvoiceH i
                            LEFT JOIN Suppliers s ON s.UserCode = i.UserCode AND s.UserSerial = i.SupplierCode
-                           WHERE i.UserCode = r.UserCode AND i.UserSerial = r.ExpenseSerial)
-                     WHEN r.ExpenseType > 100
-                     THEN (SELECT CASE WHEN session_lang() = 2 THEN coalesce(d.EngName, d.Name) ELSE d.Name END
-                           FROM FieldsOpD d WHERE d.UserCode = r.UserCode AND d.UserSerial = r.ExpenseSource) END, '')
-           AS ExpensSourceDetails,
-       coalesce(CASE WHEN r.ExpenseType = 6
-                     THEN (SELECT CASE WHEN session_lang() = 2 THEN coalesce(m.EngName, m.Name) ELSE m.Name END
-                           FROM DiaryMaintD a JOIN MaintTypes m ON m.Code = a.MaintTypeCode
-                           WHERE a.UserCode = r.UserCode AND a.UserSerial = r.ExpenseSerial) END, '') AS ItemName
-FROM ExpenseRows r
+                           WHERE i.UserCode = r.UserCode AND i.UserSerial = r.ExpenseSerial), '')
+            ELSE r.ExpensSourceDetails END AS ExpensSourceDetails,
+       r.ItemName
+FROM ExpenseRowTexts r
 WHERE r.UserCode = @PUserCode AND r.ExpenseType = @PExpenseType AND r.ExpenseSerial = @PInvoiceSerial
-ORDER BY r."Date", abs(r.UserSerial);
+ORDER BY r."Date", r.Place;
 
 -- procedure SP1037i_Expenses;1
 -- A row of the division; its key comes back in @UserSerial, the source's serial in

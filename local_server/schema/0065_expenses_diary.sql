@@ -50,3 +50,11 @@ SELECT r.*,
                  FROM FieldsOp o WHERE o.Code = r.ExpenseType - 100), '') AS ExpensSourceName,
        '' AS ExpensSourceDetails, '' AS ItemName, '' AS LuSubActivity, -r.UserSerial AS Place
 FROM IrrigationExpenseRows r;
+
+-- Every expense row with its names, for the reads of a few rows (one source's).
+CREATE VIEW ExpenseRowTexts AS
+SELECT * FROM ExpenseTexts
+UNION ALL
+SELECT * FROM ActivityExpenseTexts
+UNION ALL
+SELECT * FROM IrrigationExpenseTexts;

@@ -324,6 +324,9 @@ void TExpensesFrm::buildTopPanel()
         w->hide();
 
     PrintBtn()->show();
+    ToolBar1()->adjustSize();
+    // The navigator, the dates and the toolbar stand side by side on the top row.
+    setMinimumWidth(box->x() + box->width() + 16 + ToolBar1()->width() + 20);
     const auto guarded = [this](void (TExpensesFrm::*handler)()) {
         return [this, handler] { runGuarded([&] { (this->*handler)(); }); };
     };

@@ -1,13 +1,18 @@
 // What the invoice screens' header and payment panels are made of: captions, edits and links
-// by component name and text number, and the calendar day a date is written as.
+// by component name and text number, the calendar day a date is written as, and the calendar
+// button of the header's day.
 #pragma once
 
-#include "framework/db/dataset.h"
+#include "framework/db/adodataset.h"
+#include "framework/pickers/dateobjfrm.h"
+#include "framework/session/globals.h"
 #include "framework/texts/langstrings.h"
+#include "framework/ui/questions.h"
 
 #include <QDateTime>
 #include <QLabel>
 #include <QLineEdit>
+#include <QToolButton>
 
 namespace InvoiceControls {
 inline bool editing(const TDataSet& ds)
@@ -51,5 +56,23 @@ inline QLabel* link(QWidget* parent, const QString& name, int text, int hint)
     if (hint)
         l->setToolTip(LangText(hint));
     return l;
+}
+// The button beside the header's day: the day chosen in the calendar goes into the row.
+inline void ConnectDayButton(QToolButton& button, TTvADODataSet& header, TTvADOConnection& connection)
+{
+    QObject::connect(&button, &QToolButton::clicked, &button, [&header, &connection] {
+        runGuarded([&header, &connection] {
+            if (ReadOnlyUser || !header.Active())
+                return;
+            TField& day = header.FieldByName(QStringLiteral("ADate"));
+            TDateObjFrm& picker = TDateObjFrm::instance(connection);
+            if (!day.isNull())
+                picker.setDate(day.asDateTime().date());
+            if (picker.ShowModal() != mrOk)
+                return;
+            header.Edit();
+            day.setValue(picker.date());
+        });
+    });
 }
 } // namespace InvoiceControls

@@ -423,21 +423,7 @@ void TInvoiceFrm::buildHeaderPanel()
     grid->addLayout(links, 1, 4, 1, 3);
     grid->setColumnStretch(6, 1);
 
-    connect(m_btnDate, &QToolButton::clicked, this, [this] {
-        runGuarded([this] {
-            TTvADODataSet& header = HQry();
-            if (ReadOnlyUser || !header.Active())
-                return;
-            TField& day = header.FieldByName(u"ADate"_s);
-            TDateObjFrm& picker = TDateObjFrm::instance(connection());
-            if (!day.isNull())
-                picker.setDate(day.asDateTime().date());
-            if (picker.ShowModal() != mrOk)
-                return;
-            header.Edit();
-            day.setValue(picker.date());
-        });
-    });
+    ConnectDayButton(*m_btnDate, HQry(), connection());
 }
 
 void TInvoiceFrm::buildBottomPanel()

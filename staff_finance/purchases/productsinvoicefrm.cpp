@@ -335,21 +335,7 @@ void TProductsInvoiceFrm::buildHeaderPanel()
     grid->addLayout(amounts, 2, 0, 1, 7);
     grid->setColumnStretch(6, 1);
 
-    connect(m_btnDate, &QToolButton::clicked, this, [this] {
-        runGuarded([this] {
-            TTvADODataSet& header = HQry();
-            if (ReadOnlyUser || !header.Active())
-                return;
-            TField& day = header.FieldByName(u"ADate"_s);
-            TDateObjFrm& picker = TDateObjFrm::instance(connection());
-            if (!day.isNull())
-                picker.setDate(day.asDateTime().date());
-            if (picker.ShowModal() != mrOk)
-                return;
-            header.Edit();
-            day.setValue(picker.date());
-        });
-    });
+    ConnectDayButton(*m_btnDate, HQry(), connection());
 }
 
 void TProductsInvoiceFrm::buildPaymentPanel()
