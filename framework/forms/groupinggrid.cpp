@@ -478,10 +478,10 @@ QString TGroupingModel::summaryText(const TGridSummary& summary, double value) c
 
 QString TGroupingModel::groupCaption(const QModelIndex& index) const
 {
-    return caption(index, {});
+    return caption(index, false);
 }
 
-QString TGroupingModel::caption(const QModelIndex& index, const QString& beforeSums) const
+QString TGroupingModel::caption(const QModelIndex& index, bool sumsLeftToRight) const
 {
     const Node* node = nodeOf(index);
     if (!node || node->kind != GroupRow || node->level >= m_groupFields.size())
@@ -495,7 +495,9 @@ QString TGroupingModel::caption(const QModelIndex& index, const QString& beforeS
         const TGridSummary& s = m_summaries[i];
         if (!s.groupRow)
             continue;
-        const QString sum = beforeSums + summaryText(s, node->totals[i]);
+        // Shown, a sum reads from the left in every language (".5" too): embedded left to right.
+        const QString sum = sumsLeftToRight ? QChar(0x202A) + summaryText(s, node->totals[i]) + QChar(0x202C)
+                                            : summaryText(s, node->totals[i]);
         if (s.kind == TSummaryKind::Count) {
             parts << LangText(kRowsText).arg(sum);
         } else {
@@ -591,15 +593,13 @@ QVariant TGroupingModel::data(const QModelIndex& index, int role) const
         return m_rows->data(m_rows->index(viewRow, index.column()), role);
     }
     const bool group = node->kind == GroupRow;
-    // A sum shown in a caption reads from the left in every language (".5" too).
-    static const QString kLeftToRight(QChar(0x200E));
     switch (role) {
     case Qt::DisplayRole:
         // A group's footer: its sums under their columns.
-        return group ? caption(index, kLeftToRight)
+        return group ? caption(index, true)
                      : sumsUnder(index.column(), m_nodes[size_t(node->parent)].totals, &TGridSummary::groupFooter);
     case Qt::ToolTipRole:
-        return group ? caption(index, kLeftToRight) : QVariant();
+        return group ? caption(index, true) : QVariant();
     case Qt::BackgroundRole:
         return group ? kGroupBackground : TGridFooter::background();
     case Qt::TextAlignmentRole:

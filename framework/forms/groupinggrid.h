@@ -111,8 +111,8 @@ private:
     QModelIndex indexOfNode(int node, int column = 0) const;
     void addTotals(std::vector<double>& totals, int viewRow) const;
     QString summaryText(const TGridSummary& summary, double value) const;
-    // The group's caption, each sum led by `beforeSums`.
-    QString caption(const QModelIndex& index, const QString& beforeSums) const;
+    // The group's caption; shown, its sums read from the left.
+    QString caption(const QModelIndex& index, bool sumsLeftToRight) const;
     // The sums of a column shown at `place` (the footer, a group's footer), from these totals.
     QString sumsUnder(int column, const std::vector<double>& totals, bool TGridSummary::*place) const;
     bool grouped() const { return !m_groupFields.isEmpty(); }
