@@ -33,6 +33,7 @@ void FillExportFieldsFromGridView(const QTableView& view, TSpreadsheetExport& ex
 // middle; a shorter one, or one without a blank, as it is.
 QString TwoLineTitle(const QString& title, int longest = 14);
 
-// A field's caption by its text number: the Hebrew text, then the language's own where it has
-// one (the third language keeps the Hebrew).
+// A field's caption by its text number: the Hebrew text, replaced by the language's own where
+// its table has one, as the grid base titles its columns (the third language's table holds no
+// such texts, so there the Hebrew stays).
 void SetCaption(TField& field, int number);

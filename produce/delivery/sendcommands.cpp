@@ -2,6 +2,7 @@
 // the marketer's note made internal, printed copies, prices by product, the pick activity behind
 // the note, a line's packing items and box labels for every line.
 #include "sendfrm.h"
+#include "sendhelpers.h"
 #include "sendround.h"
 
 #include "crop_records/activities/diaryworkeditaddfrm.h"
@@ -36,26 +37,6 @@ using namespace FormHelpers;
 namespace {
 // The prices-per-product screen, which this window opens by name.
 const QString kPricesScreen = u"TInvoiceAsist1Frm"_s;
-
-bool editing(const TDataSet& ds)
-{
-    return ds.Active() && (ds.State() == dsEdit || ds.State() == dsInsert);
-}
-
-void postPending(TDataSet& rows)
-{
-    if (editing(rows))
-        rows.Post();
-}
-
-int tell(TMsgDlgType type, const QString& text, TMsgDlgButtons buttons = mbOK)
-{
-    Question question;
-    question.type = type;
-    question.text = text;
-    question.buttons = buttons;
-    return questions().ask(question);
-}
 } // namespace
 
 void TSendFrm::wireNoteCommands()
@@ -319,13 +300,11 @@ void TSendFrm::fillStickersDialog(TGrowerStickersCreateFrm& dialog, const TDataS
     dialog.edtAmount()->setText(QString::number(line.FieldByName(u"Amount"_s).asFloat()));
 }
 
-TGrowerStickersCreateFrm& TSendFrm::stickersDialog(bool allLines)
+std::unique_ptr<TGrowerStickersCreateFrm> TSendFrm::stickersDialog(bool allLines)
 {
-    TGrowerStickersCreateFrm* dialog = GrowerStickersCreateFrm;
-    if (!dialog)
-        dialog = TGrowerStickersCreateFrm::CreateForMarketer(m_data, nullptr, MarketerCode);
-    // The names are read for the dialog's marketer.
-    dialog->MarketerCode = MarketerCode;
+    // The window's own dialog: a label window the user has open is neither taken nor closed.
+    auto owned = std::make_unique<TGrowerStickersCreateFrm>(m_data, MarketerCode);
+    TGrowerStickersCreateFrm* dialog = owned.get();
     const auto showNames = [dialog] {
         dialog->cmbSelectSticker()->show();
         dialog->StickersNamesQry().Close();
@@ -356,7 +335,7 @@ TGrowerStickersCreateFrm& TSendFrm::stickersDialog(bool allLines)
     } else if (MarketerCode == 115) {
         showNames();
     }
-    return *dialog;
+    return owned;
 }
 
 void TSendFrm::PrintStickerslblClick()
@@ -368,16 +347,17 @@ void TSendFrm::PrintStickerslblClick()
     postPending(DQry());
     TDataSet lines;
     lines.Clone(DQry(), ltReadOnly);
-    int printed = 0;
+    // One dialog prints every line, made for the first line that has labels.
+    std::unique_ptr<TGrowerStickersCreateFrm> dialog;
     for (lines.First(); !lines.Eof(); lines.Next()) {
         if (lines.FieldByName(u"Amount"_s).asFloat() <= 0 || lines.FieldByName(u"FieldCode"_s).asInteger() <= 0)
             continue;
-        TGrowerStickersCreateFrm& dialog = stickersDialog(true);
-        const auto freed = qScopeGuard([&dialog] { delete &dialog; });
-        fillStickersDialog(dialog, lines);
-        if (printed > 0 && dialog.cbSendZPL()->isChecked())
-            dialog.SendStickerZpl(MarketerCode, 0, 255);
-        dialog.btnPrintClick();
-        ++printed;
+        const bool further = dialog != nullptr;
+        if (!further)
+            dialog = stickersDialog(true);
+        fillStickersDialog(*dialog, lines);
+        if (further && dialog->cbSendZPL()->isChecked())
+            dialog->SendStickerZpl(MarketerCode, 0, 255);
+        dialog->btnPrintClick();
     }
 }

@@ -1,4 +1,5 @@
 #include "sendfrm.h"
+#include "sendhelpers.h"
 #include "sendround.h"
 
 #include "framework/data/dm.h"
@@ -40,17 +41,12 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 using namespace FormHelpers;
 
 namespace {
-// Card types whose lines are products of the marketer's own catalogue.
-bool marketerType(int cardType)
-{
-    return cardType == 3 || cardType == 10 || cardType == 11;
-}
-
 // The price columns a closed marketing note still lets the user change.
 bool priceColumn(const QString& field)
 {
@@ -97,11 +93,6 @@ QCheckBox* box(QWidget* parent, const QString& name, int text)
     auto* b = new QCheckBox(LangText(text), parent);
     b->setObjectName(name);
     return b;
-}
-
-bool editing(const TDataSet& ds)
-{
-    return ds.Active() && (ds.State() == dsEdit || ds.State() == dsInsert);
 }
 
 QString totalText(double value)
@@ -704,10 +695,8 @@ void TSendFrm::SetupMarketerColumns()
 void TSendFrm::openHeaders(const QString& procedure, const std::function<void(TTvADODataSet&)>& params)
 {
     TTvADODataSet& h = HQry();
-    if (editing(DQry()))
-        DQry().Post();
-    if (editing(h))
-        h.Post();
+    postPending(DQry());
+    postPending(h);
     h.Close();
     h.CommandText = procedure;
     h.clearParams();
@@ -926,10 +915,7 @@ void TSendFrm::HQryClientCodeChange()
     TField& client = h.FieldByName(u"ClientCode"_s);
     TField& branch = h.FieldByName(u"BranchCode"_s);
     if (m_clientBefore != client.asInteger() && branch.asInteger() != 0) {
-        Question question;
-        question.text = LangText(1712);
-        question.buttons = mbYes | mbNo;
-        if (questions().ask(question) == mrYes) {
+        if (tell(mtConfirmation, LangText(1712), mbYes | mbNo) == mrYes) {
             branch.setValue(0);
         } else {
             m_restoringClient = true;
@@ -1026,10 +1012,8 @@ void TSendFrm::pick(QLineEdit& control)
         picker.setWindowTitle(LangText(1728));
         target = &h.FieldByName(u"ClientCode"_s);
     } else if (&control == m_edtBranch) {
-        list.Clone(*m_data.ClientsDQry, ltReadOnly);
-        filter = u"ClientCode = %1 or ClientCode = 0"_s.arg(h.FieldByName(u"ClientCode"_s).asInteger());
-        picker.setWindowTitle(LangText(800) + clientName);
-        target = &h.FieldByName(u"BranchCode"_s);
+        chooseBranch(false);
+        return;
     } else {
         if (!m_toWarhsQry->Active())
             m_toWarhsQry->Open();
@@ -1044,8 +1028,39 @@ void TSendFrm::pick(QLineEdit& control)
     const int chosen = picker.ShowList2(&control, current, keyField, filter, false);
     if (chosen != current)
         target->setValue(chosen);
-    if (&control == m_edtBranch)
-        m_data.ClientsDQry->Locate(u"ClientCode;Code"_s, QVariantList{h.FieldByName(u"ClientCode"_s).value(), chosen});
+}
+
+void TSendFrm::chooseBranch(bool takeSole)
+{
+    TTvADODataSet& h = HQry();
+    const QVariant client = h.FieldByName(u"ClientCode"_s).value();
+    const QString filter = u"ClientCode = %1 or ClientCode = 0"_s.arg(client.toInt());
+    TField& branch = h.FieldByName(u"BranchCode"_s);
+    editHeader();
+    const int current = branch.asInteger();
+    std::optional<int> sole;
+    if (takeSole) {
+        TDataSet offered;
+        offered.Clone(*m_data.ClientsDQry, ltReadOnly);
+        offered.setFilter(filter);
+        offered.setFiltered(true);
+        // None leaves the note without one, which its write refuses.
+        if (offered.RecordCount() <= 1)
+            sole = offered.IsEmpty() ? 0 : offered.FieldByName(u"Code"_s).asInteger();
+    }
+    int chosen = sole.value_or(current);
+    if (!sole) {
+        TDataSet list;
+        list.Clone(*m_data.ClientsDQry, ltReadOnly);
+        TList1Frm& picker = TList1Frm::instance(connection());
+        picker.setDS1(&list);
+        const auto clear = qScopeGuard([&] { picker.setDS1(nullptr); });
+        picker.setWindowTitle(LangText(800) + h.FieldByName(u"LuClient"_s).asString());
+        chosen = picker.ShowList2(m_edtBranch, current, u"Code"_s, filter, false);
+    }
+    if (chosen != current)
+        branch.setValue(chosen);
+    m_data.ClientsDQry->Locate(u"ClientCode;Code"_s, QVariantList{client, chosen});
 }
 
 void TSendFrm::EdtClientDblClick()
@@ -1209,7 +1224,7 @@ void TSendFrm::writeLine(TTvADODataSet& line, bool inserting)
 {
     if (inserting)
         line.FieldByName(u"MasterSerial"_s).setValue(HQry().FieldByName(u"UserSerial"_s).value());
-    DQryBeforePost();
+    DQryBeforePost(inserting);
 }
 
 void TSendFrm::removeLine(TTvADODataSet&)

@@ -65,6 +65,9 @@ public:
     void UpdateTotals();
     // For types 3 and 10 the send-to-marketer button.
     void ShowMarketerTransmitCommands();
+    // The note's branch among those of its client and those of no client, chosen on the shared
+    // list; with takeSole the only one is taken without the list.
+    void chooseBranch(bool takeSole);
 
     // The writes of the note's records.
     void InsertHeader();
@@ -76,8 +79,13 @@ public:
 
     // --- the lines' rules (sendlines.cpp) ------------------------------------------------------
     // The note's lines carrying a pallet number, the current one among them when it is being
-    // edited; FirstPalletLine takes the line number of the first.
-    int CountLinesWithPalletNo(const QString& PalletNo);
+    // edited, and whether the first of them is the line being edited; FirstPalletLine takes the
+    // line number of the first (0 while it is written in this window only).
+    struct TPalletLines {
+        int count = 0;
+        bool firstIsCurrent = false;
+    };
+    TPalletLines CountLinesWithPalletNo(const QString& PalletNo);
     // Each field's change works out what follows from it (weights, pallets, the price chain).
     void DQryMarketerProductCodeChange();
     void DQryAmountChange();
@@ -95,7 +103,7 @@ public:
     void DQryDiscountValueChange();
     void DQryPriceChange();
     // The checks a line passes after its required fields, then its write.
-    void DQryBeforePost();
+    void DQryBeforePost(bool inserting);
     // The picker of the grid's selected column.
     void DGridEditButtonClick() override;
     void DGridColEnter();
@@ -261,7 +269,8 @@ private:
     void setLineValue(const QString& field, const QVariant& value);
     double lineValue(const QString& field) const;
     void keepTotal();
-    void weighByExtProduct();
+    // The weight of the line's external product, which stays current; false when none is found.
+    bool weighByExtProduct();
     void weighFlowers();
     // A step of the price chain; the outermost one saves a closed note's price at once.
     void priceStep(const std::function<void()>& step);
@@ -270,9 +279,9 @@ private:
     // A written note is current.
     bool hasNote();
     bool mayReopen() const;
-    // The box-label dialog made ready for the window's marketer, for every line or the current
-    // one; the caller frees it.
-    TGrowerStickersCreateFrm& stickersDialog(bool allLines);
+    // A box-label dialog of the window's own, made ready for the window's marketer, for every
+    // line or the current one.
+    std::unique_ptr<TGrowerStickersCreateFrm> stickersDialog(bool allLines);
     void fillStickersDialog(TGrowerStickersCreateFrm& dialog, const TDataSet& line);
     void refreshPackLink();
 
@@ -288,9 +297,7 @@ private:
     QSet<const QAction*> m_refused;
     int m_clientBefore = 0;           // the client before the change under way
     QVariant m_weightBefore;          // the weight before the change under way
-    double m_hatsPerPallet = 0;       // of the product last located
     int m_priceDepth = 0;
-    bool m_firstPalletLineIsCurrent = false;
     QHash<int, QString> m_oldPlotNumbers;   // plots of other seasons, read once
     bool m_restoringClient = false;
 

@@ -2,6 +2,7 @@
 // (weights, pallets and hats, the gross price, discount and net price), the grid's pickers and
 // the checks before a line is written.
 #include "sendfrm.h"
+#include "sendhelpers.h"
 #include "sendround.h"
 
 #include "framework/data/dm.h"
@@ -17,6 +18,7 @@
 #include <QAction>
 #include <QItemSelectionModel>
 #include <QScopeGuard>
+#include <QScopedValueRollback>
 #include <QTableView>
 
 #include <cmath>
@@ -25,22 +27,6 @@ using namespace Qt::StringLiterals;
 using namespace FormHelpers;
 
 namespace {
-// Card types whose lines name the marketer's own catalogue.
-bool marketerType(int cardType)
-{
-    return cardType == 3 || cardType == 10 || cardType == 11;
-}
-
-bool externalProducts(int cardType)
-{
-    return cardType == 3 || cardType == 10;
-}
-
-bool editing(const TDataSet& ds)
-{
-    return ds.Active() && (ds.State() == dsEdit || ds.State() == dsInsert);
-}
-
 bool empty(const TField& field)
 {
     return field.isNull() || field.asInteger() == 0;
@@ -49,13 +35,6 @@ bool empty(const TField& field)
 int growerCode()
 {
     return MainFrm ? MainFrm->GrowerCode : 0;
-}
-
-// A busy flag held for one recalculation, dropped however it ends.
-auto hold(bool& flag)
-{
-    flag = true;
-    return qScopeGuard([&flag] { flag = false; });
 }
 } // namespace
 
@@ -103,10 +82,7 @@ bool TSendFrm::locateProduct()
     if (!products.Active())
         products.Open();
     const TField& code = DQry().FieldByName(u"MarketerProductCode"_s);
-    if (code.isNull() || !products.Locate(u"UserSerial"_s, code.value()))
-        return false;
-    m_hatsPerPallet = products.FieldByName(u"HatsPerPallet"_s).asFloat();
-    return true;
+    return !code.isNull() && products.Locate(u"UserSerial"_s, code.value());
 }
 
 bool TSendFrm::locateExtProduct()
@@ -197,16 +173,18 @@ void TSendFrm::keepTotal()
     total.setValue(lineValue(u"Weight"_s) * lineValue(u"Price"_s));
 }
 
-void TSendFrm::weighByExtProduct()
+bool TSendFrm::weighByExtProduct()
 {
-    if (locateExtProduct())
-        setLineValue(u"Weight"_s, RoundHalfEven(lineValue(u"Amount"_s))
-                                      * m_data.ExtMarketerProductsQry->FieldByName(u"FullWeight"_s).asFloat());
+    if (!locateExtProduct())
+        return false;
+    setLineValue(u"Weight"_s, RoundHalfEven(lineValue(u"Amount"_s))
+                                  * m_data.ExtMarketerProductsQry->FieldByName(u"FullWeight"_s).asFloat());
+    return true;
 }
 
 void TSendFrm::weighFlowers()
 {
-    const auto busy = hold(FlowerWeightBusy);
+    const QScopedValueRollback busy(FlowerWeightBusy, true);
     setLineValue(u"Weight"_s, RoundHalfEven(lineValue(u"Amount"_s)) * lineValue(u"AmountInPack"_s));
 }
 
@@ -231,11 +209,9 @@ void TSendFrm::DQryAmountChange()
     if (CardType == 2) {
         weighFlowers();
     } else if (externalProducts(CardType)) {
-        if (!locateExtProduct())
+        if (!weighByExtProduct())
             return;
-        const TTvADODataSet& product = *m_data.ExtMarketerProductsQry;
-        const int perPallet = product.FieldByName(u"BoxesInPallet"_s).asInteger();
-        setLineValue(u"Weight"_s, amount * product.FieldByName(u"FullWeight"_s).asFloat());
+        const int perPallet = m_data.ExtMarketerProductsQry->FieldByName(u"BoxesInPallet"_s).asInteger();
         // A product whose pallet size is unknown fills no pallet.
         if (perPallet > 0 && amount >= perPallet) {
             setLineValue(u"FullPallet"_s, true);
@@ -286,12 +262,8 @@ void TSendFrm::DQryWeightChange()
     if (packs == 0 || inPack == 0 || lineValue(u"Weight"_s) == packs * inPack)
         return;
     const QVariant before = m_weightBefore;
-    Question warning;
-    warning.type = mtWarning;
-    warning.text = LangText(1801);
-    warning.buttons = mbOK;
-    questions().ask(warning);
-    const auto busy = hold(FlowerWeightBusy);
+    tell(mtWarning, LangText(1801));
+    const QScopedValueRollback busy(FlowerWeightBusy, true);
     setLineValue(u"Weight"_s, before);
 }
 
@@ -308,9 +280,10 @@ void TSendFrm::DQryExtPalletCodeChange()
 
 void TSendFrm::DQryPalletsNoChange()
 {
-    if (externalProducts(CardType) || DQry().State() != dsInsert)
+    if (externalProducts(CardType) || DQry().State() != dsInsert || !locateProduct())
         return;
-    setLineValue(u"HatsNo"_s, m_hatsPerPallet * RoundHalfEven(lineValue(u"PalletsNo"_s)));
+    const double hatsPerPallet = m_data.MarketersProductsQry->FieldByName(u"HatsPerPallet"_s).asFloat();
+    setLineValue(u"HatsNo"_s, hatsPerPallet * RoundHalfEven(lineValue(u"PalletsNo"_s)));
 }
 
 void TSendFrm::DQryVornNoChange()
@@ -378,7 +351,7 @@ void TSendFrm::DQryDiscountPercentChange()
 void TSendFrm::DQryDiscountValueChange()
 {
     priceStep([this] {
-        const auto busy = hold(DiscountBusy);
+        const QScopedValueRollback busy(DiscountBusy, true);
         const double gross = lineValue(u"BrutoPrice"_s);
         const double discount = lineValue(u"DiscountValue"_s);
         setLineValue(u"Price"_s, gross - discount);
@@ -396,7 +369,7 @@ void TSendFrm::DQryPriceChange()
         return;
     // A typed net price stands alone: no discount on it.
     priceStep([this] {
-        const auto busy = hold(PriceBusy);
+        const QScopedValueRollback busy(PriceBusy, true);
         setLineValue(u"BrutoPrice"_s, lineValue(u"Price"_s));
         setLineValue(u"DiscountPercent"_s, 0.0);
     });
@@ -429,13 +402,12 @@ void TSendFrm::DQryCalcFields()
 
 // --- the checks before a line is written ------------------------------------------------------------
 
-int TSendFrm::CountLinesWithPalletNo(const QString& PalletNo)
+TSendFrm::TPalletLines TSendFrm::CountLinesWithPalletNo(const QString& PalletNo)
 {
     const TTvADODataSet& d = DQry();
     const QVariant self = d.FieldByName(u"UserSerial"_s).value();
-    int count = 0;
+    TPalletLines found;
     FirstPalletLine = 0;
-    m_firstPalletLineIsCurrent = false;
     // In the lines' order: a line written in this window has no line number of its own yet.
     TDataSet lines;
     lines.Clone(DQry(), ltReadOnly);
@@ -443,26 +415,25 @@ int TSendFrm::CountLinesWithPalletNo(const QString& PalletNo)
     for (lines.First(); !lines.Eof(); lines.Next()) {
         if (serial.isNull() || lines.FieldByName(u"PalletNo"_s).asString().trimmed() != PalletNo.trimmed())
             continue;
-        if (count++ == 0) {
+        if (found.count++ == 0) {
+            found.firstIsCurrent = d.State() == dsEdit && serial.value() == self;
             FirstPalletLine = lines.FieldByName(u"LineNumber"_s).asInteger();
-            m_firstPalletLineIsCurrent = d.State() == dsEdit && serial.value() == self;
         }
     }
-    return count;
+    return found;
 }
 
-void TSendFrm::DQryBeforePost()
+void TSendFrm::DQryBeforePost(bool inserting)
 {
     TTvADODataSet& d = DQry();
-    const bool inserting = d.State() == dsInsert;
     if (externalProducts(CardType)) {
         if (empty(d.FieldByName(u"ExtProductCode"_s)))
             throw TDbError(LangText(1709));
         const QString pallet = d.FieldByName(u"PalletNo"_s).asString().trimmed();
         bool follower = false;
         if (!pallet.isEmpty()) {
-            const int count = CountLinesWithPalletNo(pallet);
-            follower = inserting ? count >= 1 : count >= 2 && !m_firstPalletLineIsCurrent;
+            const TPalletLines shared = CountLinesWithPalletNo(pallet);
+            follower = inserting ? shared.count >= 1 : shared.count >= 2 && !shared.firstIsCurrent;
             // A pallet shared by several lines is counted once, on its first line.
             if (follower) {
                 d.FieldByName(u"ExtPalletCode"_s).clear();
@@ -563,13 +534,11 @@ void TSendFrm::DGridEditButtonClick()
         const int family = m_data.MarketersProductsQry->Lookup(u"UserSerial"_s, product, u"FamilyCode"_s).toInt();
         if (family == 0) {
             // The plots are offered by the product's fruit family, which the product must have.
-            Question question;
-            question.text = LangText(2258) + u' '
+            const QString question = LangText(2258) + u' '
                 + m_data.MarketersProductsQry->Lookup(u"UserSerial"_s, product, u"Name"_s).toString() + u". "_s
                 + LangText(2259);
-            question.buttons = mbYes | mbNo;
             ScreenRegistry& registry = ScreenRegistry::instance();
-            if (questions().ask(question) == mrYes && registry.has(u"TMarketersProductsFrm"_s))
+            if (tell(mtConfirmation, question, mbYes | mbNo) == mrYes && registry.has(u"TMarketersProductsFrm"_s))
                 if (QWidget* products = registry.create(u"TMarketersProductsFrm"_s, connection(),
                                                         {{u"ProductSerial"_s, product}, {u"FocusField"_s, u"LuFamily"_s}}))
                     products->show();
@@ -590,11 +559,7 @@ void TSendFrm::DGridEditButtonClick()
         const QString plotNumber = d.FieldByName(u"FieldNo"_s).asString().trimmed();
         if (!growers.Lookup(u"GrowerNo"_s, d.FieldByName(u"VornNo"_s).value(), u"ExtGrower"_s).toBool()
             && !plotNumber.isEmpty() && m_data.FieldsQry->Lookup(u"FieldNo"_s, plotNumber, u"Code"_s).isNull()) {
-            Question notice;
-            notice.type = mtWarning;
-            notice.text = LangText(2430) + u' ' + plotNumber + u' ' + LangText(2431);
-            notice.buttons = mbOK;
-            questions().ask(notice);
+            tell(mtWarning, LangText(2430) + u' ' + plotNumber + u' ' + LangText(2431));
             d.FieldByName(u"FieldCode"_s).clear();
             d.FieldByName(u"FieldNo"_s).clear();
         }

@@ -1,6 +1,7 @@
 // The print button of the delivery-note window: which form prints the note, and whether it goes
 // to the printer as the note's original or shows as a preview.
 #include "sendfrm.h"
+#include "sendhelpers.h"
 
 #include "print/sendr1frm.h"
 #include "print/sendr2frm.h"
@@ -23,20 +24,11 @@
 using namespace Qt::StringLiterals;
 using namespace FormHelpers;
 
-namespace {
-bool editing(const TDataSet& ds)
-{
-    return ds.Active() && (ds.State() == dsEdit || ds.State() == dsInsert);
-}
-} // namespace
-
 void TSendFrm::PrintBtnClick()
 {
     TTvADODataSet& h = HQry();
-    if (editing(h))
-        h.Post();
-    if (editing(DQry()))
-        DQry().Post();
+    postPending(h);
+    postPending(DQry());
     if (!h.Active() || h.IsEmpty())
         return;
 

@@ -122,7 +122,6 @@ TGrowerStickersCreateFrm::TGrowerStickersCreateFrm(TData& data, int marketerCode
     : TTVBasicFrm(*data.Conn1, u"GrowerStickersCreateFrm"_s, QSize(600, 470), parent), m_data(data),
       m_qry1(new TTvADODataSet(this)), m_stickersNamesQry(new TTvADODataSet(this))
 {
-    GrowerStickersCreateFrm = this;
     DestroyOnClose = true;
     MarketerCode = marketerCode;
     setWindowTitle(LangText(1880));
@@ -166,7 +165,8 @@ TGrowerStickersCreateFrm::~TGrowerStickersCreateFrm()
 
 TGrowerStickersCreateFrm* TGrowerStickersCreateFrm::CreateForMarketer(TData& data, QWidget* AOwner, int MarketerCode)
 {
-    return new TGrowerStickersCreateFrm(data, MarketerCode, AOwner);
+    GrowerStickersCreateFrm = new TGrowerStickersCreateFrm(data, MarketerCode, AOwner);
+    return GrowerStickersCreateFrm;
 }
 
 void TGrowerStickersCreateFrm::buildControls()

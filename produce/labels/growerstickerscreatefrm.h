@@ -37,10 +37,13 @@ class TGrowerStickersCreateFrm final : public TTVBasicFrm {
     Q_PROPERTY(int ClientCode MEMBER ClientCode)
 
 public:
+    // A dialog of the caller's own, which prints without being shown; the one the user works
+    // in comes from CreateForMarketer.
     TGrowerStickersCreateFrm(TData& data, int marketerCode, QWidget* parent = nullptr);
     ~TGrowerStickersCreateFrm() override;
 
     // The dialog for a marketer (0: the grower's own labels); the client is chosen only then.
+    // It becomes GrowerStickersCreateFrm.
     static TGrowerStickersCreateFrm* CreateForMarketer(TData& data, QWidget* AOwner, int MarketerCode);
 
     int MarketerCode = 0;

@@ -527,13 +527,6 @@ void TGrowersSidurFrm::Label2Click()
     question.buttons = mbOK | mbCancel;
     if (questions().ask(question) != mrOk)
         return;
-    // A note to a Quorvane marketer names the marketer's warehouse that receives it.
-    TTvADODataSet warehouses;
-    if (m_usesQuorvane) {
-        openMarketerWarehouses(warehouses);
-        if (warehouses.IsEmpty())
-            throw TDbError(LangText(4040));
-    }
     for (TTvADODataSet* list : {m_data.ClientsQry, m_data.MarketersProductsQry})
         if (!list->Active())
             list->Open();
@@ -545,8 +538,9 @@ void TGrowersSidurFrm::Label2Click()
     try {
         header.FieldByName(u"ClientCode"_s)
             .setValue(m_data.ClientsQry->Lookup(u"MarketerCode"_s, marketer(), u"UserSerial"_s));
+        // A note to a Quorvane marketer names the marketer's warehouse that receives it.
         if (m_usesQuorvane)
-            chooseWarehouse(*send, warehouses);
+            send->chooseBranch(true);
         header.Post();
     } catch (...) {
         // No warehouse chosen, or the note refused: nothing of it stays, nor the window opened for it.
@@ -576,32 +570,6 @@ void TGrowersSidurFrm::Label2Click()
     send->show();
     send->raise();
     send->activateWindow();
-}
-
-// The grower's warehouses at the marketer, as the marketer's warehouse screen reads them.
-void TGrowersSidurFrm::openMarketerWarehouses(TTvADODataSet& warehouses)
-{
-    warehouses.CommandText = u"SP_WareHousesPerGrower_Select;1"_s;
-    warehouses.setLockType(ltReadOnly);
-    warehouses.addParam(u"@UserCode"_s, ftInteger, pdInput, userCode());
-    warehouses.addParam(u"@IsSendToWH"_s, ftInteger, pdInput, 0);
-    warehouses.addParam(u"@MarketerCode"_s, ftInteger, pdInput, marketer());
-    warehouses.setConnection(&connection());
-    warehouses.Open();
-}
-
-// The only warehouse is the note's; of several the user chooses one on the shared list under the
-// note's own warehouse caption, and a choice cancelled leaves none, which the note refuses.
-void TGrowersSidurFrm::chooseWarehouse(TSendFrm& send, TTvADODataSet& warehouses)
-{
-    TTvADODataSet& header = send.HQry();
-    int chosen = warehouses.FieldByName(u"Code"_s).asInteger();
-    if (warehouses.RecordCount() > 1) {
-        TList1Choice choice(connection(), warehouses, 800);
-        choice->setWindowTitle(LangText(800) + header.FieldByName(u"LuClient"_s).asString());
-        chosen = choice->ShowList(send.edtBranch(), 0, QString());
-    }
-    header.FieldByName(u"BranchCode"_s).setValue(chosen);
 }
 
 void TGrowersSidurFrm::BitBtn1Click()

@@ -15,7 +15,6 @@ class TData;
 class TDataSet;
 class TGrowerStickersCreateFrm;
 class TLookupCombo;
-class TSendFrm;
 
 class TGrowersSidurFrm final : public TTvBasicGridFrm {
     Q_OBJECT
@@ -75,8 +74,6 @@ private:
     // The label dialog made ready for a line: the marketer's label kinds, the day, the line's
     // product, plot and approved packs.
     TGrowerStickersCreateFrm& prepareLabelDialog(const TDataSet& row);
-    void openMarketerWarehouses(TTvADODataSet& warehouses);
-    void chooseWarehouse(TSendFrm& send, TTvADODataSet& warehouses);
 
     TData& m_data;
     bool m_usesQuorvane = false;

@@ -17,6 +17,7 @@
 #include <QScopeGuard>
 
 #include <algorithm>
+#include <functional>
 
 using namespace Qt::StringLiterals;
 
@@ -57,20 +58,27 @@ TTvBasicRptFrm& reportForm(const QString& screen)
     return *form;
 }
 
-TTvADODataSet& dataSetOf(QWidget& form, const QString& name)
-{
-    auto* dataSet = form.findChild<TTvADODataSet*>(name);
-    if (!dataSet)
-        reportIncomplete();
-    return *dataSet;
-}
-
 template <class T> T& componentOf(QWidget& form, const QString& name)
 {
     auto* component = form.findChild<T*>(name);
     if (!component)
         reportIncomplete();
     return *component;
+}
+
+// A report form's rows read by a procedure on `connection`: the parameters the call gives, the
+// connection let go once they are read.
+void openReportRows(TTvADODataSet& rows, TTvADOConnection& connection, const QString& procedure,
+                    const std::function<void(TTvADODataSet&)>& params)
+{
+    rows.Close();
+    rows.setConnection(&connection);
+    const auto detach = qScopeGuard([&rows] { rows.setConnection(nullptr); });
+    rows.CommandType = cmdStoredProc;
+    rows.CommandText = procedure;
+    rows.clearParams();
+    params(rows);
+    rows.Open();
 }
 
 TReportLabel& labelOf(TTvBasicRptFrm& form, const QString& name)
@@ -114,7 +122,7 @@ void WaterPlanRptActExecute(const QString& screen)
     TTvBasicRptFrm& report = reportForm(screen);
     // A command that ends before the preview leaves no hidden report behind.
     auto closeReport = qScopeGuard([&report] { report.close(); });
-    TTvADODataSet& days = dataSetOf(report, u"Qry1"_s);
+    TTvADODataSet& days = componentOf<TTvADODataSet>(report, u"Qry1"_s);
     {
         const BusyCursor busy;
         TTvADOStoredProc& sp = *Data->SP1;
@@ -126,14 +134,9 @@ void WaterPlanRptActExecute(const QString& screen)
         sp.addParam(u"@PWhere"_s, ftString, pdInput, plots, kWhereSize);
         sp.ExecProc();
 
-        days.Close();
-        days.setConnection(&range.Conn2);
-        auto detach = qScopeGuard([&days] { days.setConnection(nullptr); });
-        days.CommandType = cmdStoredProc;
-        days.CommandText = u"SPR3_WaterPlanRpt;1"_s;
-        days.clearParams();
-        days.addParam(u"@PUser"_s, ftInteger, pdInput, range.UserCode);
-        days.Open();
+        openReportRows(days, range.Conn2, u"SPR3_WaterPlanRpt;1"_s, [&](TTvADODataSet& rows) {
+            rows.addParam(u"@PUser"_s, ftInteger, pdInput, range.UserCode);
+        });
     }
     if (days.IsEmpty()) {
         ShowMessage(LangText(521));
@@ -163,19 +166,14 @@ void GrapeSizeRptActExecute(const QString& screen)
     const QDateTime from = range.FromDate()->date().startOfDay();
     const QDateTime to = range.ToDate()->date().startOfDay();
     const auto open = [&](const QString& name, const QString& procedure, bool grower) -> bool {
-        TTvADODataSet& grades = dataSetOf(report, name);
-        grades.Close();
-        grades.setConnection(&range.Conn2);
-        auto detach = qScopeGuard([&grades] { grades.setConnection(nullptr); });
-        grades.CommandType = cmdStoredProc;
-        grades.CommandText = procedure;
-        grades.clearParams();
-        if (grower)
-            grades.addParam(u"@PGrower"_s, ftInteger, pdInput, MainFrm ? MainFrm->GrowerCode : range.GrowerCode);
-        grades.addParam(u"@PType"_s, ftInteger, pdInput, type);
-        grades.addParam(u"@PFromDate"_s, ftDateTime, pdInput, from);
-        grades.addParam(u"@PToDate"_s, ftDateTime, pdInput, to);
-        grades.Open();
+        TTvADODataSet& grades = componentOf<TTvADODataSet>(report, name);
+        openReportRows(grades, range.Conn2, procedure, [&](TTvADODataSet& rows) {
+            if (grower)
+                rows.addParam(u"@PGrower"_s, ftInteger, pdInput, MainFrm ? MainFrm->GrowerCode : range.GrowerCode);
+            rows.addParam(u"@PType"_s, ftInteger, pdInput, type);
+            rows.addParam(u"@PFromDate"_s, ftDateTime, pdInput, from);
+            rows.addParam(u"@PToDate"_s, ftDateTime, pdInput, to);
+        });
         return !grades.IsEmpty();
     };
     {
@@ -224,18 +222,16 @@ int askGraph(TRangeFrm& range, std::initializer_list<int> items)
 // Opens the graph's rows of the data source, on the data module's connection.
 void openGraph(TTvBasicRptFrm& report, TRangeFrm& range, int index)
 {
-    TTvADODataSet& rows = dataSetOf(report, u"Qry1"_s);
+    TTvADODataSet& graph = componentOf<TTvADODataSet>(report, u"Qry1"_s);
     const BusyCursor busy;
-    rows.Close();
-    rows.setConnection(Data->Conn1);
-    auto detach = qScopeGuard([&rows] { rows.setConnection(nullptr); });
-    rows.clearParams();
-    rows.addParam(u"@PQryType"_s, ftInteger, pdInput, index + 1);
-    rows.addParam(u"@PUser"_s, ftInteger, pdInput, range.UserCode);
-    rows.addParam(u"@PYear"_s, ftInteger, pdInput, range.chosenSeason());
-    rows.addParam(u"@PTypes"_s, ftString, pdInput, range.TypesCodes, kCodesSize);
-    rows.addParam(u"@PFields"_s, ftString, pdInput, range.FieldsCodes, kCodesSize);
-    rows.Open();
+    // The form names its own procedure.
+    openReportRows(graph, *Data->Conn1, graph.CommandText, [&](TTvADODataSet& rows) {
+        rows.addParam(u"@PQryType"_s, ftInteger, pdInput, index + 1);
+        rows.addParam(u"@PUser"_s, ftInteger, pdInput, range.UserCode);
+        rows.addParam(u"@PYear"_s, ftInteger, pdInput, range.chosenSeason());
+        rows.addParam(u"@PTypes"_s, ftString, pdInput, range.TypesCodes, kCodesSize);
+        rows.addParam(u"@PFields"_s, ftString, pdInput, range.FieldsCodes, kCodesSize);
+    });
 }
 
 // The line's text: the source's, the season, and the plots and varieties chosen.

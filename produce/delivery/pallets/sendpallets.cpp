@@ -2,6 +2,7 @@
 // each), to the grower's stock there, between warehouses, deleted, labelled again; new pallet
 // numbers; pallets taken from stock into the note; box labels for the current line.
 #include "produce/delivery/sendfrm.h"
+#include "produce/delivery/sendhelpers.h"
 #include "rowsetxml.h"
 
 #include "framework/data/dm.h"
@@ -21,7 +22,6 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
-#include <QScopeGuard>
 #include <QSignalBlocker>
 
 using namespace Qt::StringLiterals;
@@ -34,17 +34,6 @@ constexpr int kPalletNoSize = 20;
 
 const QString kMarketerSnapshot = u"LastTransmitToMarketer.xml"_s;
 const QString kStockSnapshot = u"LastTransmitToInternalStock.xml"_s;
-
-bool editing(const TDataSet& rows)
-{
-    return rows.Active() && (rows.State() == dsEdit || rows.State() == dsInsert);
-}
-
-void postPending(TDataSet& rows)
-{
-    if (editing(rows))
-        rows.Post();
-}
 
 // The send-in rows as they were sent, beside the program: the last transmission can be read back.
 void saveSnapshot(TDataSet& rows, const QString& name)
@@ -385,17 +374,13 @@ void TSendFrm::N17Click()
 
 void TSendFrm::PritStickersForLineLblClick()
 {
-    Question question;
-    question.text = LangText(1876);
-    question.buttons = mbYes | mbNo;
-    if (questions().ask(question) != mrYes)
+    if (tell(mtConfirmation, LangText(1876), mbYes | mbNo) != mrYes)
         return;
     TTvADODataSet& line = DQry();
     if (!line.Active() || line.IsEmpty() || line.FieldByName(u"Amount"_s).asFloat() <= 0
         || line.FieldByName(u"FieldCode"_s).asInteger() <= 0)
         return;
-    TGrowerStickersCreateFrm& dialog = stickersDialog(false);
-    const auto freed = qScopeGuard([&dialog] { delete &dialog; });
-    fillStickersDialog(dialog, line);
-    dialog.btnPrintClick();
+    const std::unique_ptr<TGrowerStickersCreateFrm> dialog = stickersDialog(false);
+    fillStickersDialog(*dialog, line);
+    dialog->btnPrintClick();
 }

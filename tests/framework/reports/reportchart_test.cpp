@@ -114,15 +114,19 @@ TEST(ReportChartTest, DrawsTheTitleTheShownSeriesAndTheirMarksInThePdf)
     EXPECT_FALSE(text.contains(u"Prices"_s));
     EXPECT_TRUE(text.contains(u"1,000"_s));   // the left axis, grouped
 
-    // One bar each in a colour of its own, marked with its share; no legend entries.
+    // One bar each in a colour of its own, marked with its share; no legend entries. Shares that
+    // differ in every digit, so each mark is its own bar's.
+    TDataSet shares;
+    fill(shares, {{u"צפון"_s, 1, 3, 30}, {u"South"_s, 2, 1, 10}});
+    tons.dataSet = &shares;
     tons.colorEach = true;
     tons.showInLegend = false;
     tons.marks = TReportSeriesLook::PercentMarks;
     tons.marksMask = u"##0.0 %"_s;
     chart.legendVisible = false;
     text = printed(chart, folder.filePath(u"shares.pdf"_s));
-    EXPECT_TRUE(text.contains(u"100.0%"_s)) << qPrintable(text);   // 1234.5 of 1234.75
-    EXPECT_TRUE(text.contains(u"0.0%"_s));
+    EXPECT_TRUE(text.contains(u"75.0%"_s)) << qPrintable(text);
+    EXPECT_TRUE(text.contains(u"25.0%"_s));
     EXPECT_FALSE(text.contains(u"Tons"_s));
 
     // Without rows the title and empty axes still print, for bars and for lines.

@@ -276,8 +276,27 @@ TEST_F(SendCommandsTest, BoxLabelsGoForEveryLineWithAPlotAndAQuantity)
         if (const int product = paramValue(c, u"@PExtProduct"_s).toInt())
             products << product;
     EXPECT_EQ(products, (QList<int>{7004, 7001}));
+    // One dialog prints them all: KVR's layout names are read once.
+    EXPECT_EQ(callsOf(u"SP83s_StickersNames;1"_s).size(), 1);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_EQ(GrowerStickersCreateFrm, nullptr);   // each printed hidden and freed
+    EXPECT_EQ(GrowerStickersCreateFrm, nullptr);   // printed hidden and freed
+
+    // A label window the user has open stays open and stays the program's label window, through
+    // every line's labels and the current line's.
+    QPointer<TGrowerStickersCreateFrm> mine = TGrowerStickersCreateFrm::CreateForMarketer(data(), nullptr, 0);
+    mine->show();
+    m_pages.files.clear();
+    for (const char* link : {"PrintStickerslbl", "PritStickersForLineLbl"}) {
+        SCOPED_TRACE(link);
+        m_questions.answer(mrYes);
+        click(frm, link);
+        EXPECT_TRUE(m_questions.errors.isEmpty()) << qPrintable(m_questions.errors.value(0));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_FALSE(mine.isNull());
+        EXPECT_TRUE(mine->isVisible());
+        EXPECT_EQ(GrowerStickersCreateFrm, mine.data());
+    }
+    EXPECT_EQ(m_pages.files.size(), 3);
 }
 
 TEST_F(SendCommandsTest, ThePickLinkStartsAPickWithTheNotesPlotsOrOpensTheDiary)

@@ -65,6 +65,20 @@ TEST_F(SendLinesTest, AQuantityWorksOutTheWeightPalletsAndHatsOfItsCardType)
         delete &frm;
     }
 
+    // The hats are those of the line's own product: a product not in the catalogue has none,
+    // whatever the product typed before it had.
+    TSendFrm& hats = note(1, 4);
+    hats.DQry().Append();
+    set(hats, "MarketerProductCode", 1);
+    set(hats, "MarketerProductCode", 999);
+    set(hats, "PalletsNo", 2);
+    EXPECT_EQ(value(hats, "HatsNo"), 0);
+    set(hats, "MarketerProductCode", 1);
+    set(hats, "PalletsNo", 3);
+    EXPECT_EQ(value(hats, "HatsNo"), 3);
+    hats.DQry().Cancel();
+    delete &hats;
+
     // A written line keeps the pallets counted on it, but is weighed and marked again.
     TSendFrm& frm = note(1, 4);
     ASSERT_TRUE(frm.DQry().Locate(u"MarketerProductCode"_s, 1));

@@ -238,27 +238,32 @@ TEST_F(GrowersSidurTest, TheApprovedLinesBecomeOneNoteToTheMarketer)
 
 TEST_F(GrowersSidurTest, AQuorvaneMarketersNoteGoesToItsWarehouseForTheGrower)
 {
-    // Tarpol's client and the warehouses it has for the grower; another marketer's stay out.
+    // The note's client for Tarpol and the warehouses it has for the grower; another marketer's,
+    // and those of the grower's second Tarpol client, stay out.
     sql(u"INSERT INTO Clients (UserCode, UserSerial, Name, MarketerCode, Active) VALUES (5, 60, 'טרפול', 116, 1); "
+        u"INSERT INTO Clients (UserCode, UserSerial, Name, MarketerCode, Active) VALUES (5, 61, 'טרפול דרום', 116, 1); "
         u"INSERT INTO ClientsD (UserCode, ClientCode, Code, Name, IsSendToWH) VALUES (5, 50, 70, 'מחסן דונבר', 1)"_s);
     struct Case {
         const char* name;
-        QList<int> warehouses;
+        QList<std::pair<int, int>> warehouses;   // client, code; client 0: a warehouse of no client
         int pick;        // the code chosen on the list; 0 cancels it
+        QStringList offered;   // empty: the only one is taken without a list
         int received;    // the note's warehouse; 0: no note
     };
     const Case cases[] = {
-        {"none: refused", {}, 0, 0},
-        {"two: the one chosen", {71, 72}, 72, 72},
-        {"two, the choice cancelled: refused", {71, 72}, 0, 0},
+        {"none: refused", {}, 0, {}, 0},
+        {"two: the one chosen", {{60, 71}, {60, 72}}, 72, {u"71"_s, u"72"_s}, 72},
+        {"two, the choice cancelled: refused", {{60, 71}, {60, 72}}, 0, {u"71"_s, u"72"_s}, 0},
+        {"the only one of the client's", {{60, 71}, {61, 73}}, 0, {}, 71},
+        {"one of no client beside the client's", {{60, 71}, {0, 74}}, 74, {u"74"_s, u"71"_s}, 74},
     };
     int day = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        sql(u"DELETE FROM ClientsD WHERE UserCode = 5 AND ClientCode = 60"_s);
-        for (int code : c.warehouses)
+        sql(u"DELETE FROM ClientsD WHERE UserCode = 5 AND ClientCode IN (0, 60, 61)"_s);
+        for (const auto& [client, code] : c.warehouses)
             sql(u"INSERT INTO ClientsD (UserCode, ClientCode, Code, Name, IsSendToWH) "
-                u"VALUES (5, 60, %1, 'מחסן %1', 0)"_s.arg(code));
+                u"VALUES (5, %1, %2, 'מחסן %2', 0)"_s.arg(client).arg(code));
         for (TTvADODataSet* list : {data().ClientsQry, data().ClientsDQry}) {
             list->Close();
             list->Open();
@@ -275,10 +280,8 @@ TEST_F(GrowersSidurTest, AQuorvaneMarketersNoteGoesToItsWarehouseForTheGrower)
         m_questions.answer(mrOk);
         Q_EMIT frm.Label2()->linkActivated(u"#"_s);
         m_questions.dialogHandler = {};
-        if (c.warehouses.size() > 1) {
-            EXPECT_EQ(offered, (QStringList{u"71"_s, u"72"_s}));
-            EXPECT_EQ(title, LangText(800) + u"טרפול"_s);
-        }
+        EXPECT_EQ(offered, c.offered);
+        EXPECT_EQ(title, c.offered.isEmpty() ? QString() : LangText(800) + u"טרפול"_s);
         if (c.received == 0) {
             EXPECT_EQ(m_questions.errors, QStringList{LangText(4040)});
             EXPECT_EQ(notes(), before);

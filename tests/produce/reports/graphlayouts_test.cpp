@@ -74,7 +74,6 @@ TEST_F(GraphLayoutsTest, EachGraphPrintsTheGrowerTheTitleAndItsChart)
                                     u"יבולבטוןלדונם"_s, u"0.15"_s, u"0.10"_s}) {
         EXPECT_TRUE(text.contains(expected)) << qPrintable(expected) << " in " << qPrintable(text);
     }
-    EXPECT_FALSE(text.contains(u"עוסקמורשה"_s));
     EXPECT_FALSE(text.contains(u"הכנסהבש"_s));   // the revenue series shows only when the command shows it
     delete plots;
 

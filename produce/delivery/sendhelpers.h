@@ -1,0 +1,38 @@
+// What the delivery-note window's files share: the card types' catalogues, a pending edit posted
+// and a message to the user.
+#pragma once
+
+#include "framework/db/dataset.h"
+#include "framework/ui/questions.h"
+
+// Card types whose lines name the marketer's own catalogue.
+inline bool marketerType(int cardType)
+{
+    return cardType == 3 || cardType == 10 || cardType == 11;
+}
+
+// Card types whose lines name the marketer's external products.
+inline bool externalProducts(int cardType)
+{
+    return cardType == 3 || cardType == 10;
+}
+
+inline bool editing(const TDataSet& rows)
+{
+    return rows.Active() && (rows.State() == dsEdit || rows.State() == dsInsert);
+}
+
+inline void postPending(TDataSet& rows)
+{
+    if (editing(rows))
+        rows.Post();
+}
+
+inline int tell(TMsgDlgType type, const QString& text, TMsgDlgButtons buttons = mbOK)
+{
+    Question question;
+    question.type = type;
+    question.text = text;
+    question.buttons = buttons;
+    return questions().ask(question);
+}
