@@ -10,3 +10,4 @@ export QT_QPA_PLATFORM=offscreen
 "$root/build/bin/workerspower_bench" "$@"
 "$root/build/bin/bank_bench" "$@"
 "$root/build/bin/invoices_bench" "$@"
+"$root/build/bin/productsinvoice_bench" "$@"

@@ -5,6 +5,9 @@
 #include "budget/budgetclausesperuserfrm.h"
 #include "budget/invoicesubjectsfrm.h"
 #include "clients/clientsfrm.h"
+#include "expenses/expensesfrm.h"
+#include "expenses/invoicedividefrm.h"
+#include "expenses/tam1frm.h"
 #include "invoices/invoiceasist1frm.h"
 #include "invoices/invoicefrm.h"
 #include "payroll/workersdaysofffrm.h"
@@ -15,6 +18,7 @@
 #include "payroll/workersselerymainfrm.h"
 #include "payroll/workersseleryrfrm.h"
 #include "payroll/workersseleryshortrfrm.h"
+#include "purchases/productsinvoicefrm.h"
 #include "suppliers/suppliersfrm.h"
 #include "taxexport/exportdatarfrm.h"
 #include "taxexport/itconfirmdatafrm.h"
@@ -132,6 +136,30 @@ void registerStaffFinanceScreens(ScreenRegistry& registry)
     // The payments of an invoice: its opener sets the source and reads the invoice's lines.
     registry.registerScreen(u"TBankDiaryFromInvoiceFrm"_s, [](TTvADOConnection&, QWidget* parent) -> QWidget* {
         return BankDiaryFromInvoiceFrm ? BankDiaryFromInvoiceFrm : new TBankDiaryFromInvoiceFrm(*Data, parent);
+    });
+    // The division of a cost among plots, one at a time: a maintenance action (ExpenseType 6), a
+    // supplier invoice (7) or a manual expense (8, ExpenseSerial 0 for a new one), with the total
+    // to divide (Amount), the date of new rows (ADate), the source's owner (ExpenseSource) and
+    // the expenses list's mode (FromExpensesList, with its season in SeasonCode).
+    registry.registerScreenWithArgs(
+        u"TInvoiceDivideFrm"_s, [](TTvADOConnection&, const QVariantMap& args, QWidget* parent) -> QWidget* {
+            if (InvoiceDivideFrm)
+                return InvoiceDivideFrm;
+            return TInvoiceDivideFrm::CreateForExpense(
+                parent, args.value(u"ExpenseType"_s, TInvoiceDivideFrm::kManualExpense).toInt(),
+                args.value(u"ExpenseSerial"_s, 0).toInt(), args.value(u"Amount"_s, 0.0).toDouble(),
+                args.value(u"ADate"_s, QDate::currentDate()).toDate(), args.value(u"ExpenseSource"_s, 0).toInt(),
+                args.value(u"FromExpensesList"_s, true).toBool(), args.value(u"SeasonCode"_s, 0).toInt());
+        });
+    // The expenses diary and the price update of the diaries.
+    registry.registerScreen(u"TExpensesFrm"_s, [](TTvADOConnection&, QWidget* parent) -> QWidget* {
+        return ExpensesFrm ? ExpensesFrm : new TExpensesFrm(*Data, parent);
+    });
+    registry.registerScreen(u"TTam1Frm"_s, [](TTvADOConnection&, QWidget* parent) -> QWidget* {
+        return Tam1Frm ? Tam1Frm : new TTam1Frm(*Data, parent);
+    });
+    registry.registerScreen(u"TProductsInvoiceFrm"_s, [](TTvADOConnection&, QWidget* parent) -> QWidget* {
+        return ProductsInvoiceFrm ? ProductsInvoiceFrm : new TProductsInvoiceFrm(*Data, parent);
     });
     registry.registerScreen(u"TWorkersPowerFrm"_s, [](TTvADOConnection& connection, QWidget* parent) -> QWidget* {
         return WorkersPowerFrm ? WorkersPowerFrm : new TWorkersPowerFrm(connection, parent);

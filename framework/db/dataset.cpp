@@ -496,6 +496,12 @@ void TDataSet::Close()
     notifyState();
 }
 
+void TDataSet::CloseUnread()
+{
+    dropFetch();
+    Close();
+}
+
 void TDataSet::dropDefaultFields()
 {
     if (!m_defaultFields)
@@ -878,6 +884,9 @@ void TDataSet::Insert() { beginInsert(false); }
 void TDataSet::Post()
 {
     checkActive();
+    if (m_state != dsEdit && m_state != dsInsert)
+        return;
+    Q_EMIT aboutToPost();
     if (m_state != dsEdit && m_state != dsInsert)
         return;
     if (BeforePost)

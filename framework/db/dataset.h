@@ -66,6 +66,9 @@ public:
     // Opening and closing.
     void Open();
     void Close();
+    // Closes a list still arriving without reading the rest: for one about to be read again,
+    // whose rows nobody will look at. Its BeforeClose sees the rows read so far.
+    void CloseUnread();
     bool Active() const { return m_state != dsInactive; }
     void setActive(bool active) { active ? Open() : Close(); }
     // An in-memory dataset of the declared fields, open and empty; a dataset that has a command
@@ -172,6 +175,8 @@ Q_SIGNALS:
     void rowRemoved(int viewIndex);
     void currentChanged(int viewIndex);
     void stateChanged(TDataSetState state);
+    // A post begins: controls write what was typed into them and not written yet.
+    void aboutToPost();
     // Rows read on after the dataset opened, at the end of the order.
     void rowsAppended(int firstViewIndex, int lastViewIndex);
     // The last row is in, or reading failed (isIncomplete).

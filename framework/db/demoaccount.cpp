@@ -17,6 +17,7 @@ void addDemoRecords(TTvADOConnection& connection, int userCode, int year)
                  {u"VornLocal_AddDemoPackhouse;1"_s, false},
                  {u"VornLocal_AddDemoPalletTransmissions;1"_s, false},
                  {u"VornLocal_AddDemoInvoices;1"_s, false},
+                 {u"VornLocal_AddDemoProductsInvoices;1"_s, false},
                  {u"VornLocal_AddDemoQuorvanePlots;1"_s, true},
                  {u"VornLocal_AddDemoMarketers;1"_s, false},
                  {u"VornLocal_AddDemoForecast;1"_s, true},

@@ -54,7 +54,10 @@ void TGridFooter::paintEvent(QPaintEvent*)
         p.setPen(lines);
         p.drawRect(cell.adjusted(0, 0, -1, -1));
         p.setPen(palette().text().color());
-        p.drawText(cell.adjusted(3, 0, -3, 0),
-                   int(Qt::AlignVCenter) | int(QStyle::visualAlignment(layoutDirection(), Qt::AlignTrailing)), text);
+        // Sums and times read from the left in every language (".5" too), at the cells' trailing side.
+        const int alignment = int(Qt::AlignVCenter) | int(QStyle::visualAlignment(layoutDirection(), Qt::AlignTrailing));
+        p.setLayoutDirection(Qt::LeftToRight);
+        p.drawText(cell.adjusted(3, 0, -3, 0), alignment, text);
+        p.setLayoutDirection(layoutDirection());
     }
 }

@@ -14,12 +14,14 @@
 #include <QMenu>
 #include <QPainter>
 #include <QScopeGuard>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QToolButton>
 #include <QTreeView>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <limits>
 #include <numeric>
 
 using namespace Qt::StringLiterals;
@@ -79,16 +81,26 @@ struct TGroupingModel::Node {
 TGroupingModel::TGroupingModel(QObject* parent) : QAbstractItemModel(parent), m_rows(new TDataSetModel(nullptr, this))
 {
     connect(m_rows, &QAbstractItemModel::modelReset, this, &TGroupingModel::rebuild);
-    // A flat list without sums takes its rows as they arrive; groups and sums need them all.
     connect(m_rows, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex&, int first, int last) {
-        if (needsEveryRow())
+        // Rows read on after the open come at the end of the list: they join their groups and
+        // sums as they arrive. A row added anywhere else makes the groups and sums again.
+        const TDataSet* ds = dataSet();
+        const bool readOn = first == m_flatRows && ds && ds->State() == dsBrowse;
+        if (!readOn && groupsOrSums())
             return rebuild();
+        if (grouped())
+            return appendRows(first, last);
         beginInsertRows({}, first, last);
         m_flatRows += last - first + 1;
         endInsertRows();
+        if (!m_summaries.empty()) {
+            for (int r = first; r <= last; ++r)
+                addTotals(m_totals, r);
+            Q_EMIT totalsChanged();
+        }
     });
     connect(m_rows, &QAbstractItemModel::rowsRemoved, this, [this](const QModelIndex&, int first, int last) {
-        if (needsEveryRow())
+        if (groupsOrSums())
             return rebuild();
         beginRemoveRows({}, first, last);
         m_flatRows -= last - first + 1;
@@ -97,12 +109,16 @@ TGroupingModel::TGroupingModel(QObject* parent) : QAbstractItemModel(parent), m_
     connect(m_rows, &QAbstractItemModel::dataChanged, this,
             [this](const QModelIndex& topLeft, const QModelIndex& bottomRight) {
                 // A changed value may move its row to another group and changes the sums.
-                if (needsEveryRow())
+                if (groupsOrSums())
                     return rebuild();
                 Q_EMIT dataChanged(index(topLeft.row(), topLeft.column()),
                                    index(bottomRight.row(), bottomRight.column()));
             });
-    connect(m_rows, &QAbstractItemModel::headerDataChanged, this, &QAbstractItemModel::headerDataChanged);
+    // The rows' own marks (the vertical header) are the table's; the tree shows only the titles.
+    connect(m_rows, &QAbstractItemModel::headerDataChanged, this, [this](Qt::Orientation orientation, int first, int last) {
+        if (orientation == Qt::Horizontal)
+            Q_EMIT headerDataChanged(orientation, first, last);
+    });
     connect(m_rows, &TDataSetModel::currentRowChanged, this, &TGroupingModel::currentRowChanged);
 }
 
@@ -119,6 +135,10 @@ TDataSet* TGroupingModel::dataSet() const
 void TGroupingModel::setDataSet(TDataSet* dataSet, const QStringList& columns)
 {
     const QSignalBlocker quiet(m_rows);
+    if (TDataSet* before = m_rows->dataSet())
+        disconnect(before, &TDataSet::fetchFinished, this, &TGroupingModel::allRowsIn);
+    if (dataSet)
+        connect(dataSet, &TDataSet::fetchFinished, this, &TGroupingModel::allRowsIn);
     m_rows->setDataSet(dataSet);
     m_rows->setColumns(columns);
     rebuild();
@@ -172,16 +192,51 @@ void TGroupingModel::addTotals(std::vector<double>& totals, int viewRow) const
     }
 }
 
+bool TGroupingModel::groupFooters() const
+{
+    return std::any_of(m_summaries.begin(), m_summaries.end(), [](const TGridSummary& s) { return s.groupFooter; });
+}
+
+bool TGroupingModel::keyFields(std::vector<const TField*>& fields) const
+{
+    fields.clear();
+    for (const QString& name : m_groupFields)
+        if (const TField* f = dataSet()->FindField(name))
+            fields.push_back(f);
+    return !fields.empty();
+}
+
+void TGroupingModel::readKeys(const std::vector<const TField*>& fields, int first, int last)
+{
+    const TDataSet* ds = dataSet();
+    m_levels = int(fields.size());
+    m_keysFrom = first;
+    m_groupKeys.assign(size_t(last - first + 1) * fields.size(), QVariant());
+    for (int r = first; r <= last; ++r)
+        for (size_t l = 0; l < fields.size(); ++l)
+            m_groupKeys[size_t(r - first) * fields.size() + l] = fields[l]->valueAtRow(ds->storeRowAt(r));
+}
+
+std::vector<int> TGroupingModel::groupOrder(int first, int last) const
+{
+    std::vector<int> order(static_cast<size_t>(last - first + 1));
+    std::iota(order.begin(), order.end(), first);
+    std::stable_sort(order.begin(), order.end(), [this](int a, int b) {
+        for (int l = 0; l < m_levels; ++l)
+            if (const int c = compareValues(key(a, l), key(b, l)); c != 0)
+                return c < 0;
+        return false;
+    });
+    return order;
+}
+
 void TGroupingModel::rebuild()
 {
-    // Reading the rest of the rows tells of them again: the outer rebuild takes them all.
     if (m_rebuilding)
         return;
     m_rebuilding = true;
     const auto done = qScopeGuard([this] { m_rebuilding = false; });
     TDataSet* ds = dataSet();
-    if (ds && ds->Active() && needsEveryRow())
-        ds->fetchAll();
     beginResetModel();
     m_nodes.clear();
     m_top.clear();
@@ -191,39 +246,21 @@ void TGroupingModel::rebuild()
     m_flatRows = count;
     for (int r = 0; r < count; ++r)
         addTotals(m_totals, r);
-    if (grouped() && count > 0) {
-        std::vector<const TField*> fields;
-        for (const QString& name : m_groupFields)
-            if (const TField* f = ds->FindField(name))
-                fields.push_back(f);
-        if (!fields.empty()) {
-            // The group values once per row, not once per comparison.
-            m_groupKeys.assign(size_t(count) * fields.size(), QVariant());
-            for (int r = 0; r < count; ++r)
-                for (size_t l = 0; l < fields.size(); ++l)
-                    m_groupKeys[size_t(r) * fields.size() + l] = fields[l]->valueAtRow(ds->storeRowAt(r));
-            m_levels = int(fields.size());
-            std::vector<int> order(static_cast<size_t>(count));
-            std::iota(order.begin(), order.end(), 0);
-            std::stable_sort(order.begin(), order.end(), [this](int a, int b) {
-                for (int l = 0; l < m_levels; ++l)
-                    if (const int c = compareValues(key(a, l), key(b, l)); c != 0)
-                        return c < 0;
-                return false;
-            });
-            m_nodes.reserve(size_t(count) * 2);
-            m_nodeOfRow.assign(size_t(count), -1);
-            build(order, 0, count, 0, -1, m_top);
-            m_groupKeys.clear();
-        }
+    std::vector<const TField*> fields;
+    if (grouped() && count > 0 && keyFields(fields)) {
+        readKeys(fields, 0, count - 1);
+        std::vector<int> order = groupOrder(0, count - 1);
+        m_nodes.reserve(size_t(count) * 2);
+        m_nodeOfRow.assign(size_t(count), -1);
+        build(order, 0, count, 0, -1, m_top);
+        m_groupKeys.clear();
     }
     endResetModel();
 }
 
 void TGroupingModel::build(std::vector<int>& order, int from, int to, int level, int parent, std::vector<int>& into)
 {
-    const bool footers = std::any_of(m_summaries.begin(), m_summaries.end(),
-                                     [](const TGridSummary& s) { return s.groupFooter; });
+    const bool footers = groupFooters();
     int i = from;
     while (i < to) {
         int j = i + 1;
@@ -270,6 +307,111 @@ void TGroupingModel::build(std::vector<int>& order, int from, int to, int level,
         }
         m_nodes[size_t(group)].children = std::move(children);
         m_nodes[size_t(group)].totals = std::move(totals);
+        i = j;
+    }
+}
+
+
+void TGroupingModel::appendRows(int first, int last)
+{
+    std::vector<const TField*> fields;
+    if (m_top.empty() || !keyFields(fields) || int(fields.size()) != m_levels)
+        return rebuild();
+    readKeys(fields, first, last);
+    const std::vector<int> order = groupOrder(first, last);
+    m_nodeOfRow.resize(size_t(last) + 1, -1);
+    m_flatRows = last + 1;
+    for (int r = first; r <= last; ++r)
+        addTotals(m_totals, r);
+    merge(order, 0, int(order.size()), 0, -1);
+    m_groupKeys.clear();
+    if (!m_summaries.empty())
+        Q_EMIT totalsChanged();
+}
+
+std::pair<int, bool> TGroupingModel::findGroup(int parent, const QVariant& value) const
+{
+    const std::vector<int>& siblings = parent < 0 ? m_top : m_nodes[size_t(parent)].children;
+    // Under a group its footer comes after the groups.
+    const int groups = int(siblings.size()) - (parent >= 0 && groupFooters() ? 1 : 0);
+    int low = 0, high = groups;
+    while (low < high) {
+        const int mid = (low + high) / 2;
+        if (compareValues(m_nodes[size_t(siblings[size_t(mid)])].value, value) < 0)
+            low = mid + 1;
+        else
+            high = mid;
+    }
+    return {low, low < groups && compareValues(m_nodes[size_t(siblings[size_t(low)])].value, value) == 0};
+}
+
+std::vector<int>& TGroupingModel::childrenOf(int parent)
+{
+    return parent < 0 ? m_top : m_nodes[size_t(parent)].children;
+}
+
+QModelIndex TGroupingModel::indexOfNode(int node, int column) const
+{
+    return node < 0 ? QModelIndex() : createIndex(m_nodes[size_t(node)].row, column, quintptr(node + 1));
+}
+
+void TGroupingModel::merge(const std::vector<int>& order, int from, int to, int level, int parent)
+{
+    const bool footers = groupFooters();
+    const int lastColumn = std::max(columnCount() - 1, 0);
+    int i = from;
+    while (i < to) {
+        int j = i + 1;
+        while (j < to && compareValues(key(order[size_t(j)], level), key(order[size_t(i)], level)) == 0)
+            ++j;
+        const auto [place, found] = findGroup(parent, key(order[size_t(i)], level));
+        if (!found) {
+            // A group new to the list, made as a rebuild makes it, then put in its place.
+            std::vector<int> made;
+            std::vector<int> rows(order.begin() + i, order.begin() + j);
+            build(rows, 0, int(rows.size()), level, parent, made);
+            beginInsertRows(indexOfNode(parent), place, place);
+            std::vector<int>& siblings = childrenOf(parent);
+            siblings.insert(siblings.begin() + place, made.front());
+            for (size_t r = size_t(place); r < siblings.size(); ++r)
+                m_nodes[size_t(siblings[r])].row = int(r);
+            endInsertRows();
+            i = j;
+            continue;
+        }
+        const int group = childrenOf(parent)[size_t(place)];
+        for (int k = i; k < j; ++k)
+            addTotals(m_nodes[size_t(group)].totals, order[size_t(k)]);
+        if (level + 1 < m_levels) {
+            merge(order, i, j, level + 1, group);
+        } else {
+            // The rows go after the group's rows, before its footer.
+            const int at = int(m_nodes[size_t(group)].children.size()) - (footers ? 1 : 0);
+            beginInsertRows(indexOfNode(group), at, at + (j - i) - 1);
+            std::vector<int> added;
+            for (int k = i; k < j; ++k) {
+                Node row;
+                row.kind = DataRow;
+                row.level = level + 1;
+                row.viewRow = order[size_t(k)];
+                row.parent = group;
+                row.row = at + (k - i);
+                m_nodeOfRow[size_t(row.viewRow)] = int(m_nodes.size());
+                added.push_back(int(m_nodes.size()));
+                m_nodes.push_back(std::move(row));
+            }
+            std::vector<int>& children = m_nodes[size_t(group)].children;
+            children.insert(children.begin() + at, added.begin(), added.end());
+            if (footers)
+                m_nodes[size_t(children.back())].row = int(children.size()) - 1;
+            endInsertRows();
+        }
+        // The group's own row and its footer show its new sums.
+        Q_EMIT dataChanged(indexOfNode(group), indexOfNode(group, lastColumn));
+        if (footers) {
+            const int footer = m_nodes[size_t(group)].children.back();
+            Q_EMIT dataChanged(indexOfNode(footer), indexOfNode(footer, lastColumn));
+        }
         i = j;
     }
 }
@@ -336,6 +478,11 @@ QString TGroupingModel::summaryText(const TGridSummary& summary, double value) c
 
 QString TGroupingModel::groupCaption(const QModelIndex& index) const
 {
+    return caption(index, false);
+}
+
+QString TGroupingModel::caption(const QModelIndex& index, bool sumsLeftToRight) const
+{
     const Node* node = nodeOf(index);
     if (!node || node->kind != GroupRow || node->level >= m_groupFields.size())
         return {};
@@ -348,11 +495,14 @@ QString TGroupingModel::groupCaption(const QModelIndex& index) const
         const TGridSummary& s = m_summaries[i];
         if (!s.groupRow)
             continue;
+        // Shown, a sum reads from the left in every language (".5" too): embedded left to right.
+        const QString sum = sumsLeftToRight ? QChar(0x202A) + summaryText(s, node->totals[i]) + QChar(0x202C)
+                                            : summaryText(s, node->totals[i]);
         if (s.kind == TSummaryKind::Count) {
-            parts << LangText(kRowsText).arg(summaryText(s, node->totals[i]));
+            parts << LangText(kRowsText).arg(sum);
         } else {
             const TField* summed = dataSet()->FindField(s.fieldName);
-            parts << (summed ? summed->displayLabel() : s.fieldName) + u" "_s + summaryText(s, node->totals[i]);
+            parts << (summed ? summed->displayLabel() : s.fieldName) + u" "_s + sum;
         }
     }
     if (!parts.isEmpty())
@@ -379,6 +529,8 @@ QString TGroupingModel::footerText(int column) const
 
 double TGroupingModel::total(const QString& fieldName, TSummaryKind kind) const
 {
+    if (TDataSet* ds = dataSet(); ds && ds->Active())
+        ds->fetchAll();
     for (size_t i = 0; i < m_summaries.size(); ++i)
         if (m_summaries[i].kind == kind && m_summaries[i].fieldName.compare(fieldName, Qt::CaseInsensitive) == 0)
             return m_totals[i];
@@ -444,10 +596,10 @@ QVariant TGroupingModel::data(const QModelIndex& index, int role) const
     switch (role) {
     case Qt::DisplayRole:
         // A group's footer: its sums under their columns.
-        return group ? groupCaption(index)
+        return group ? caption(index, true)
                      : sumsUnder(index.column(), m_nodes[size_t(node->parent)].totals, &TGridSummary::groupFooter);
     case Qt::ToolTipRole:
-        return group ? groupCaption(index) : QVariant();
+        return group ? caption(index, true) : QVariant();
     case Qt::BackgroundRole:
         return group ? kGroupBackground : TGridFooter::background();
     case Qt::TextAlignmentRole:
@@ -493,6 +645,15 @@ bool TGroupingModel::setData(const QModelIndex& index, const QVariant& value, in
 class TGroupingDelegate final : public QStyledItemDelegate {
 public:
     TGroupingDelegate(TGroupingGridView& grid) : QStyledItemDelegate(grid.view()), m_grid(grid) {}
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        // A group's sums read from the left in every language, at their cells' trailing side.
+        if (m_grid.model()->kindOf(index) == TGroupingModel::GroupFooterRow) {
+            option->displayAlignment = QStyle::visualAlignment(option->direction, option->displayAlignment);
+            option->direction = Qt::LeftToRight;
+        }
+    }
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
         QStyledItemDelegate::paint(painter, option, index);
@@ -571,6 +732,9 @@ TGroupingGridView::TGroupingGridView(QWidget* parent)
         m_headerColumns = m_model->columnCount();
     });
     connect(m_model, &QAbstractItemModel::modelReset, this, &TGroupingGridView::modelRebuilt);
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, &TGroupingGridView::rowsArrived);
+    connect(m_model, &TGroupingModel::totalsChanged, m_footer, qOverload<>(&QWidget::update));
+    connect(m_model, &TGroupingModel::allRowsIn, this, &TGroupingGridView::openGroupsIfFew);
     connect(titles, &QWidget::customContextMenuRequested, this, &TGroupingGridView::showTitleMenu);
     connect(m_model, &TGroupingModel::currentRowChanged, this, &TGroupingGridView::followDataSet);
     connect(m_view->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& current) {
@@ -678,15 +842,15 @@ void TGroupingGridView::setTwoLineTitles(bool on)
 void TGroupingGridView::fitColumns(int widest)
 {
     m_fitWidest = widest;
-    constexpr int kRowsMeasured = 300;   // enough to see the texts a column holds
+    constexpr size_t kRowsMeasured = 300;   // enough to see the texts a column holds
     const QFontMetrics metrics(m_view->font());
-    const std::vector<int> rows = viewRowsInOrder();
+    const std::vector<int> rows = rowsInOrder(kRowsMeasured);
     const int levels = int(m_model->groupFields().size());
     for (int column = 0; column < m_model->columnCount(); ++column) {
         if (m_view->isColumnHidden(column))
             continue;
         int wanted = header()->sectionSizeHint(column);
-        for (size_t i = 0; i < rows.size() && i < size_t(kRowsMeasured); ++i) {
+        for (size_t i = 0; i < rows.size(); ++i) {
             const QModelIndex cell = m_model->rows().index(rows[i], column);
             int width = metrics.horizontalAdvance(cell.data().toString()) + 14;
             if (cell.data(Qt::CheckStateRole).isValid())
@@ -710,14 +874,39 @@ void TGroupingGridView::modelRebuilt()
     m_view->setIndentation(grouped ? 14 : 0);
     for (const QModelIndex& group : m_model->groupIndexes())
         m_view->setFirstColumnSpanned(group.row(), group.parent(), true);
-    // The groups open when their rows are few enough to go through; a long list shows its
-    // groups' rows with their sums, each opening on a click.
-    constexpr int kOpenGroupsUpTo = 2000;
-    if (grouped && m_model->rows().rowCount() <= kOpenGroupsUpTo)
-        m_view->expandAll();
+    if (TDataSet* ds = dataSet(); !ds || !ds->isFetching())
+        openGroupsIfFew();
     if (TDataSet* ds = dataSet(); ds && ds->Active())
         followDataSet(ds->currentIndex());
     // A grid once fitted stays so as its rows and groups change.
+    if (m_fitWidest > 0)
+        fitColumns(m_fitWidest);
+    m_footer->update();
+}
+
+void TGroupingGridView::openGroupsIfFew()
+{
+    // The groups open when their rows are few enough to go through; a long list shows its
+    // groups' rows with their sums, each opening on a click. A list still arriving keeps them
+    // closed until its last row is in.
+    constexpr int kOpenGroupsUpTo = 2000;
+    if (!m_model->groupFields().isEmpty() && m_model->rows().rowCount() <= kOpenGroupsUpTo)
+        m_view->expandAll();
+}
+
+void TGroupingGridView::rowsArrived(const QModelIndex& parent, int first, int last)
+{
+    // A group new to the list spans its row as the others do, its inner groups too.
+    const std::function<void(const QModelIndex&, int, int)> span = [&](const QModelIndex& under, int from, int to) {
+        for (int row = from; row <= to; ++row) {
+            const QModelIndex at = m_model->index(row, 0, under);
+            if (m_model->kindOf(at) != TGroupingModel::GroupRow)
+                continue;
+            m_view->setFirstColumnSpanned(row, under, true);
+            span(at, 0, m_model->rowCount(at) - 1);
+        }
+    };
+    span(parent, first, last);
     if (m_fitWidest > 0)
         fitColumns(m_fitWidest);
     m_footer->update();
@@ -745,9 +934,14 @@ void TGroupingGridView::collapseAll()
 
 std::vector<int> TGroupingGridView::viewRowsInOrder() const
 {
+    return rowsInOrder(std::numeric_limits<size_t>::max());
+}
+
+std::vector<int> TGroupingGridView::rowsInOrder(size_t most) const
+{
     std::vector<int> out;
     const std::function<void(const QModelIndex&)> walk = [&](const QModelIndex& parent) {
-        for (int r = 0; r < m_model->rowCount(parent); ++r) {
+        for (int r = 0; r < m_model->rowCount(parent) && out.size() < most; ++r) {
             const QModelIndex at = m_model->index(r, 0, parent);
             if (m_model->kindOf(at) == TGroupingModel::DataRow)
                 out.push_back(m_model->viewRowOf(at));

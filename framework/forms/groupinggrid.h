@@ -1,7 +1,8 @@
 // A grid that groups its rows by columns: the user groups by a column from its title's menu (a
 // screen may group in code), each group shows its value with its counts and sums and opens and
 // closes, a group may end in a footer of its sums, and a footer under the grid sums every row.
-// The rows stay the dataset's: the grid only orders them into groups, never copies them.
+// The rows stay the dataset's: the grid only orders them into groups, never copies them. A long
+// list's rows still arriving join their groups and sums as they come.
 #pragma once
 
 #include <QAbstractItemModel>
@@ -70,7 +71,7 @@ public:
     QString groupCaption(const QModelIndex& index) const;
     // The footer's text under a column; empty when it sums nothing there.
     QString footerText(int column) const;
-    // The value a summary comes to over every row.
+    // The value a summary comes to over every row (the rest of a list still arriving is read).
     double total(const QString& fieldName, TSummaryKind kind) const;
 
     QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
@@ -85,21 +86,42 @@ public:
 Q_SIGNALS:
     // The dataset's cursor moved to this data row.
     void currentRowChanged(int viewRow);
+    // Rows that arrived changed the sums of the footer.
+    void totalsChanged();
+    // The dataset's last row is in.
+    void allRowsIn();
 
 private:
     struct Node;
     void rebuild();
+    // The group fields the dataset has; false for none.
+    bool keyFields(std::vector<const TField*>& fields) const;
+    // Each row's group values from `first` to `last`, once per row, not once per comparison.
+    void readKeys(const std::vector<const TField*>& fields, int first, int last);
+    // The rows in the order of their group values, each group's rows in the dataset's order.
+    std::vector<int> groupOrder(int first, int last) const;
     void build(std::vector<int>& rows, int from, int to, int level, int parent, std::vector<int>& into);
+    // Rows read on, at the end of the dataset's order: each goes to the end of its group, a group
+    // new to the list takes its place among the others.
+    void appendRows(int first, int last);
+    void merge(const std::vector<int>& order, int from, int to, int level, int parent);
+    // A group's place among its parent's groups (they are in order of value), or where it goes.
+    std::pair<int, bool> findGroup(int parent, const QVariant& value) const;
+    std::vector<int>& childrenOf(int parent);
+    QModelIndex indexOfNode(int node, int column = 0) const;
     void addTotals(std::vector<double>& totals, int viewRow) const;
     QString summaryText(const TGridSummary& summary, double value) const;
+    // The group's caption; shown, its sums read from the left.
+    QString caption(const QModelIndex& index, bool sumsLeftToRight) const;
     // The sums of a column shown at `place` (the footer, a group's footer), from these totals.
     QString sumsUnder(int column, const std::vector<double>& totals, bool TGridSummary::*place) const;
     bool grouped() const { return !m_groupFields.isEmpty(); }
-    bool needsEveryRow() const { return grouped() || !m_summaries.empty(); }
+    bool groupsOrSums() const { return grouped() || !m_summaries.empty(); }
+    bool groupFooters() const;
     const Node* nodeOf(const QModelIndex& index) const;
     const QVariant& key(int viewRow, int level) const
     {
-        return m_groupKeys[size_t(viewRow) * size_t(m_levels) + size_t(level)];
+        return m_groupKeys[size_t(viewRow - m_keysFrom) * size_t(m_levels) + size_t(level)];
     }
 
     TDataSetModel* m_rows;
@@ -110,9 +132,10 @@ private:
     std::vector<int> m_nodeOfRow;    // grouped: each data row's node
     std::vector<double> m_totals;    // every row's, in summary order
     std::vector<QVariant> m_groupKeys;   // while building: each row's group values
+    int m_keysFrom = 0;                  // the first row they are of
     bool m_twoLineTitles = false;
     bool m_rebuilding = false;
-    int m_flatRows = 0;   // the rows a flat list shows: those read so far
+    int m_flatRows = 0;   // the rows the model holds: those read so far
     int m_levels = 0;
 };
 
@@ -165,6 +188,10 @@ Q_SIGNALS:
 
 private:
     void modelRebuilt();
+    void rowsArrived(const QModelIndex& parent, int first, int last);
+    void openGroupsIfFew();
+    // The first `most` data rows in the order the grid shows them, every group open.
+    std::vector<int> rowsInOrder(size_t most) const;
     void showGroupBox();
     void showTitleMenu(const QPoint& at);
     void followDataSet(int viewRow);

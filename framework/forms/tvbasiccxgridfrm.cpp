@@ -180,26 +180,58 @@ bool TTvBasicCXGridFrm::event(QEvent* event)
     return TTVBasicFrm::event(event);
 }
 
-void TTvBasicCXGridFrm::openScreensQry()
+void TTvBasicCXGridFrm::openScreensQry(const QString& screenName)
 {
     PrepareScreensQry(*m_screensQry, connection(), userCode());
     m_screensQry->Close();
-    m_screensQry->ParamByName(u"@ScreenName"_s).setValue(m_layoutKey);
+    m_screensQry->ParamByName(u"@ScreenName"_s).setValue(screenName);
     m_screensQry->Open();
+}
+
+namespace {
+TColumnField columnFields(const TGroupingGridView& grid)
+{
+    return [model = grid.model()](int column) { return model->fieldAt(column); };
+}
+} // namespace
+
+void TTvBasicCXGridFrm::applyLayout(TGroupingGridView& grid, const QString& screenName)
+{
+    // Applying again what was applied or stored last gives the columns they have now.
+    if (layoutInStep(m_layoutsApplied, grid, screenName) || layoutInStep(m_layoutsStored, grid, screenName))
+        return;
+    PrepareScreensQry(*m_screensQry, connection(), userCode());
+    ApplyCxGridLayout(*m_screensQry, screenName, *grid.header(), columnFields(grid));
+    m_layoutsApplied.insert(screenName, {&grid, grid.header()->saveState()});
+    if (CxGridLayoutStored(*m_screensQry, *grid.header(), columnFields(grid)))
+        m_layoutsStored.insert(screenName, {&grid, grid.header()->saveState()});
+}
+
+void TTvBasicCXGridFrm::saveLayout(TGroupingGridView& grid, const QString& screenName)
+{
+    if (layoutInStep(m_layoutsStored, grid, screenName))
+        return;
+    SaveCxGridLayout(connection(), userCode(), screenName, *grid.header(), columnFields(grid));
+    m_layoutsStored.insert(screenName, {&grid, grid.header()->saveState()});
+}
+
+bool TTvBasicCXGridFrm::layoutInStep(const LayoutStates& states, const TGroupingGridView& grid,
+                                     const QString& screenName) const
+{
+    const auto at = states.constFind(screenName);
+    return at != states.constEnd() && at->first == &grid && at->second == grid.header()->saveState();
 }
 
 void TTvBasicCXGridFrm::FormActivate()
 {
-    if (language() != 1)
-        return;
-    PrepareScreensQry(*m_screensQry, connection(), userCode());
-    ApplyCxGridLayout(*m_screensQry, m_layoutKey, *m_grid->header(), columnFields());
+    if (language() == 1)
+        applyLayout(*m_grid, m_layoutKey);
 }
 
 void TTvBasicCXGridFrm::FormDeactivate()
 {
     if (language() == 1)
-        SaveCxGridLayout(connection(), userCode(), m_layoutKey, *m_grid->header(), columnFields());
+        saveLayout(*m_grid, m_layoutKey);
 }
 
 void TTvBasicCXGridFrm::resizeEvent(QResizeEvent* event)
@@ -229,22 +261,18 @@ void TTvBasicCXGridFrm::BtnExcelClick()
         m_exportFileName = written;
 }
 
-TColumnField TTvBasicCXGridFrm::columnFields() const
-{
-    return [model = m_grid->model()](int column) { return model->fieldAt(column); };
-}
-
-QList<int> TTvBasicCXGridFrm::chooserColumns() const
+QList<int> TTvBasicCXGridFrm::chooserColumns(TGroupingGridView& grid) const
 {
     QList<int> out;
-    const QHeaderView* header = m_grid->header();
+    const QHeaderView* header = grid.header();
+    TDataSet* rows = grid.dataSet();
     for (int visual = 0; visual < header->count(); ++visual) {
         const int column = header->logicalIndex(visual);
-        const TField* f = m_grid->model()->fieldAt(column);
+        const TField* f = grid.model()->fieldAt(column);
         if (!f || f->fieldName().isEmpty() || f->fieldName().contains(u';') || f->required())
             continue;
         if (f->fieldKind() == fkLookup)
-            if (const TField* key = m_dataSet->FindField(f->keyFields()); key && key->required())
+            if (const TField* key = rows->FindField(f->keyFields()); key && key->required())
                 continue;
         out << column;
     }
@@ -253,42 +281,53 @@ QList<int> TTvBasicCXGridFrm::chooserColumns() const
 
 void TTvBasicCXGridFrm::SetGridColumnsActExecute()
 {
-    if (!m_dataSet)
+    if (m_dataSet)
+        chooseColumns(*m_grid, m_layoutKey);
+}
+
+void TTvBasicCXGridFrm::chooseColumns(TGroupingGridView& grid, const QString& screenName)
+{
+    if (!grid.dataSet())
         return;
-    openScreensQry();
+    m_layoutsApplied.remove(screenName);   // its rows are written here
+    m_layoutsStored.remove(screenName);
+    openScreensQry(screenName);
     TSelectFrm& picker = TSelectFrm::instance();
     picker.clb1()->clear();
-    const QList<int> columns = chooserColumns();
+    const QList<int> columns = chooserColumns(grid);
     for (int column : columns) {
         if (picker.clb1()->count() >= kMaxChooserItems)
             break;   // the rest keep their visibility
-        const TField* f = m_grid->model()->fieldAt(column);
-        bool checked = !m_grid->view()->isColumnHidden(column);
+        const TField* f = grid.model()->fieldAt(column);
+        bool checked = !grid.view()->isColumnHidden(column);
         if (m_screensQry->Locate(u"FieldName"_s, f->fieldName()))
             checked = m_screensQry->FieldByName(u"Visible"_s).asBoolean();
-        QListWidgetItem* item = picker.addItem(m_grid->model()->headerData(column, Qt::Horizontal).toString(), checked);
+        QListWidgetItem* item = picker.addItem(grid.model()->headerData(column, Qt::Horizontal).toString(), checked);
         item->setData(Qt::UserRole, column);
     }
     if (picker.ShowModal() != mrOk)
         return;
+    // A column without a stored row gets one under the screen's own name; a second view's rows are
+    // its own name's.
+    const QString rowsName = screenName == m_layoutKey ? objectName() : screenName;
     for (int column : columns) {
-        const TField* f = m_grid->model()->fieldAt(column);
+        const TField* f = grid.model()->fieldAt(column);
         if (!m_screensQry->Locate(u"FieldName"_s, f->fieldName())) {
-            SaveScreenLayout(connection(), userCode(), objectName(), f->fieldName(), m_grid->view()->columnWidth(column),
-                             m_grid->header()->visualIndex(column), !m_grid->view()->isColumnHidden(column),
+            SaveScreenLayout(connection(), userCode(), rowsName, f->fieldName(), grid.view()->columnWidth(column),
+                             grid.header()->visualIndex(column), !grid.view()->isColumnHidden(column),
                              f->readOnly(), 0, 0, 0, 0, 0);
             m_screensQry->Close();
             m_screensQry->Open();
         }
-        const QString caption = m_grid->model()->headerData(column, Qt::Horizontal).toString();
+        const QString caption = grid.model()->headerData(column, Qt::Horizontal).toString();
         for (int i = 0; i < picker.clb1()->count(); ++i) {
             if (picker.clb1()->item(i)->text() == caption) {
-                m_grid->view()->setColumnHidden(column, !picker.isChecked(i));
+                grid.view()->setColumnHidden(column, !picker.isChecked(i));
                 break;
             }
         }
     }
-    SaveCxGridLayout(connection(), userCode(), m_layoutKey, *m_grid->header(), columnFields());
+    saveLayout(grid, screenName);
     m_screensQry->Close();
     m_screensQry->Open();
 }

@@ -7,6 +7,8 @@
 
 #include "../layouts/screenlayout.h"
 
+#include <QByteArray>
+#include <QHash>
 #include <QStringList>
 #include <memory>
 
@@ -49,12 +51,12 @@ public:
     const QString& layoutKey() const { return m_layoutKey; }
 
     // Published handlers.
-    void FormActivate();
+    virtual void FormActivate();
     void FormDeactivate();
     void FormResize();
     void BtnCloseClick();
     void BtnExcelClick();
-    void SetGridColumnsActExecute();
+    virtual void SetGridColumnsActExecute();
 
     // The file the last export wrote; empty when nothing was written.
     const QString& exportFileName() const { return m_exportFileName; }
@@ -64,6 +66,14 @@ protected:
     void setDataSet(TDataSet& dataSet, const QStringList& columns = {});
 
     virtual void FormCreate();
+    // The stored layout of a screen name onto a grid of the screen, and the grid's columns stored
+    // under it; and the column chooser of such a grid (a screen with a second view has two names).
+    // A grid whose columns stand as they did when its layout was last applied or stored here is
+    // not applied again, nor stored again when they stand as last stored: nothing is read or
+    // written, so a list still arriving goes on arriving.
+    void applyLayout(TGroupingGridView& grid, const QString& screenName);
+    void saveLayout(TGroupingGridView& grid, const QString& screenName);
+    void chooseColumns(TGroupingGridView& grid, const QString& screenName);
 
     bool event(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -71,15 +81,19 @@ protected:
 
 private:
     void buildComponents();
-    void openScreensQry();
-    TColumnField columnFields() const;
+    void openScreensQry(const QString& screenName);
     // The columns the chooser lists, in view order.
-    QList<int> chooserColumns() const;
+    QList<int> chooserColumns(TGroupingGridView& grid) const;
+    // By layout name: the grid and its columns' state right after it was applied, or stored.
+    using LayoutStates = QHash<QString, std::pair<const TGroupingGridView*, QByteArray>>;
+    bool layoutInStep(const LayoutStates& states, const TGroupingGridView& grid, const QString& screenName) const;
 
     TDataSet* m_dataSet = nullptr;
     std::unique_ptr<TTvADODataSet> m_screensQry;
     QString m_layoutKey;
     QString m_exportFileName;
+    LayoutStates m_layoutsApplied;
+    LayoutStates m_layoutsStored;
 
     QWidget* m_panel1 = nullptr;
     QWidget* m_panel3 = nullptr;

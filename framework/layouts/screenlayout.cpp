@@ -154,6 +154,25 @@ void ApplyCxGridLayout(TTvADODataSet& screensQry, const QString& screenName, QHe
     applyLayout(screensQry, screenName, header, fieldOf);
 }
 
+bool CxGridLayoutStored(TTvADODataSet& screensQry, const QHeaderView& header, const TColumnField& fieldOf)
+{
+    if (!screensQry.Active())
+        return false;
+    for (int visual = 0; visual < header.count(); ++visual) {
+        const int column = header.logicalIndex(visual);
+        const TField* field = fieldOf(column);
+        if (!field)
+            continue;
+        if (!screensQry.Locate(u"FieldName"_s, field->fieldName())
+            || screensQry.FieldByName(u"Width"_s).asInteger() != columnWidth(header, column)
+            || screensQry.FieldByName(u"Position"_s).asInteger() != visual
+            || screensQry.FieldByName(u"Visible"_s).asBoolean() == header.isSectionHidden(column)
+            || screensQry.FieldByName(u"ReadOnly"_s).asBoolean())
+            return false;
+    }
+    return true;
+}
+
 void SaveGridLayout(TTvADOConnection& connection, int userCode, const QString& screenName,
                     const QTableView& grid, int scrType)
 {

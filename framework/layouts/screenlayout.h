@@ -33,5 +33,8 @@ void SaveCxGridLayout(TTvADOConnection& connection, int userCode, const QString&
                       const QHeaderView& header, const TColumnField& fieldOf);
 void ApplyCxGridLayout(TTvADODataSet& screensQry, const QString& screenName, QHeaderView& header,
                        const TColumnField& fieldOf);
+// Whether the layout rows read into `screensQry` hold what SaveCxGridLayout would write for the
+// header as it stands: a row for each column with its width, place and visibility.
+bool CxGridLayoutStored(TTvADODataSet& screensQry, const QHeaderView& header, const TColumnField& fieldOf);
 // A layout dataset like the data module's ScreensQry, for a screen's own connection.
 void PrepareScreensQry(TTvADODataSet& screensQry, TTvADOConnection& connection, int userCode);

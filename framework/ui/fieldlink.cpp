@@ -19,7 +19,7 @@ namespace {
 bool isDate(TFieldType type) { return type == ftDate || type == ftDateTime; }
 } // namespace
 
-TFieldLink::TFieldLink(QWidget& control, TDataSet& dataSet, const QString& fieldName)
+TFieldLink::TFieldLink(QWidget& control, TDataSet& dataSet, const QString& fieldName, TFieldWrite when)
     : QObject(&control), m_control(&control), m_dataSet(&dataSet), m_fieldName(fieldName)
 {
     const TField* f = dataSet.FindField(fieldName);
@@ -34,10 +34,15 @@ TFieldLink::TFieldLink(QWidget& control, TDataSet& dataSet, const QString& field
         else if (f && f->size() > 0)
             edit->setMaxLength(f->size());
         FollowTextDirection(*edit);
-        // A date is whole only when the edit is left.
-        if (isDate(type))
+        // A date is whole only when the edit is left; a post takes what is typed before it.
+        m_writeOnLeave = isDate(type) || when == TFieldWrite::OnLeave;
+        if (m_writeOnLeave) {
             connect(edit, &QLineEdit::editingFinished, this, &TFieldLink::write);
-        else
+            connect(&dataSet, &TDataSet::aboutToPost, this, [this, edit] {
+                if (edit->isModified())
+                    write();
+            });
+        } else
             connect(edit, &QLineEdit::textEdited, this, &TFieldLink::write);
     } else if (auto* memo = qobject_cast<QPlainTextEdit*>(&control)) {
         FollowTextDirection(*memo);
@@ -123,10 +128,13 @@ void TFieldLink::write()
         }
         startEditing();
         f.setValue(value);
+        // Written once: a post that follows does not write it again.
+        if (auto* edit = qobject_cast<QLineEdit*>(m_control.data()); edit && m_writeOnLeave)
+            edit->setModified(false);
     });
 }
 
-TFieldLink* bindField(QWidget& control, TDataSet& dataSet, const QString& fieldName)
+TFieldLink* bindField(QWidget& control, TDataSet& dataSet, const QString& fieldName, TFieldWrite when)
 {
-    return new TFieldLink(control, dataSet, fieldName);
+    return new TFieldLink(control, dataSet, fieldName, when);
 }

@@ -50,6 +50,12 @@ SELECT CASE WHEN session_lang() = 2
        AS "@PError"
 FROM InvoiceH WHERE UserCode = @PUser AND AccountSerial = @PSerial
 HAVING count(*) > 0;
+SELECT CASE WHEN session_lang() = 2
+            THEN 'The bank account cannot be deleted, it still has: supplier invoices (' || count(*) || ')'
+            ELSE 'לא ניתן למחוק את חשבון הבנק, עדיין רשומות בו: חשבוניות ספק (' || count(*) || ')' END
+       AS "@PError"
+FROM ProductsInvoiceH WHERE UserCode = @PUser AND AccountSerial = @PSerial
+HAVING count(*) > 0;
 DELETE FROM BankAccounts WHERE UserCode = @PUser AND UserSerial = @PSerial;
 
 -- The bank diary -------------------------------------------------------------------------------

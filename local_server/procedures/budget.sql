@@ -43,6 +43,11 @@ SELECT raise_error(CASE WHEN session_lang() = 2
                         ELSE 'לא ניתן למחוק את הנושא, עדיין רשומות לו: תנועות ביומן הבנק (' || count(*) || ')' END)
 FROM BankDiary WHERE UserCode = @PUser AND PaymentSubjectCode = @PSerial
 HAVING count(*) > 0;
+SELECT raise_error(CASE WHEN session_lang() = 2
+                        THEN 'The subject cannot be deleted, it still has: supplier invoices (' || count(*) || ')'
+                        ELSE 'לא ניתן למחוק את הנושא, עדיין רשומות לו: חשבוניות ספק (' || count(*) || ')' END)
+FROM ProductsInvoiceH WHERE UserCode = @PUser AND InvoiceSubjectCode = @PSerial
+HAVING count(*) > 0;
 DELETE FROM InvoiceSubjects WHERE UserCode = @PUser AND UserSerial = @PSerial;
 
 -- Budget clauses -------------------------------------------------------------------------------
@@ -82,5 +87,12 @@ SELECT raise_error(CASE WHEN session_lang() = 2
                         ELSE 'לא ניתן למחוק את הסעיף ' || (SELECT Name FROM BudgetClauses WHERE UserCode = @PUser AND UserSerial = @PSerial)
                              || ', עדיין רשומות בו: תשומות (' || count(*) || ')' END)
 FROM Products WHERE UserCode = @PUser AND BudgetClauseCode = @PSerial
+HAVING count(*) > 0;
+SELECT raise_error(CASE WHEN session_lang() = 2
+                        THEN 'The clause ' || (SELECT Name FROM BudgetClauses WHERE UserCode = @PUser AND UserSerial = @PSerial)
+                             || ' cannot be deleted, it still has: expenses (' || count(*) || ')'
+                        ELSE 'לא ניתן למחוק את הסעיף ' || (SELECT Name FROM BudgetClauses WHERE UserCode = @PUser AND UserSerial = @PSerial)
+                             || ', עדיין רשומות בו: הוצאות (' || count(*) || ')' END)
+FROM ExpenseRows WHERE UserCode = @PUser AND BudgetClauseCode = @PSerial
 HAVING count(*) > 0;
 DELETE FROM BudgetClauses WHERE UserCode = @PUser AND UserSerial = @PSerial;

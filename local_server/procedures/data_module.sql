@@ -172,6 +172,9 @@ WHERE NOT EXISTS (SELECT 1 FROM Seasons WHERE UserCode = @PUser AND Code = @PCod
 SELECT CASE WHEN @PLangCode = 2 THEN 'A season that has plots cannot be deleted'
             ELSE 'לא ניתן למחוק עונה שיש בה חלקות' END AS "@PError"
 WHERE EXISTS (SELECT 1 FROM Fields WHERE UserCode = @PUser AND AYear = @PCode);
+SELECT CASE WHEN @PLangCode = 2 THEN 'A season that has expenses cannot be deleted'
+            ELSE 'לא ניתן למחוק עונה שיש בה הוצאות' END AS "@PError"
+WHERE EXISTS (SELECT 1 FROM Expenses WHERE UserCode = @PUser AND SeasonCode = @PCode);
 DELETE FROM Seasons WHERE UserCode = @PUser AND Code = @PCode;
 
 -- Plots --------------------------------------------------------------------------------------------
@@ -257,7 +260,9 @@ WITH Refs (Pos, Hebrew, English, Records) AS (
     UNION ALL
     SELECT 10, 'משטחי ענבים', 'grape pallets', (SELECT count(*) FROM ZjPallets WHERE FieldCode = @PCode)
     UNION ALL
-    SELECT 11, 'שורות הזמנות יומיות', 'daily order lines', (SELECT count(*) FROM GrowersSidur WHERE FieldCode = @PCode))
+    SELECT 11, 'שורות הזמנות יומיות', 'daily order lines', (SELECT count(*) FROM GrowersSidur WHERE FieldCode = @PCode)
+    UNION ALL
+    SELECT 12, 'הוצאות', 'expenses', (SELECT count(*) FROM Expenses WHERE FieldCode = @PCode))
 SELECT CASE WHEN session_lang() = 2
             THEN 'Plot ' || (SELECT FieldNo FROM Fields WHERE Code = @PCode) || ' cannot be deleted, it still has: '
                  || group_concat(English || ' (' || Records || ')', ', ')
@@ -325,12 +330,14 @@ SELECT * FROM (
 ORDER BY CAST(FieldNo AS INTEGER), FieldNo, Code;
 
 -- procedure SP103s_TypesFromFields;1
--- The varieties of the user's plots in the season.
+-- The varieties of the user's plots in the season, of one family when @FamilyCode names one.
+-- @PLang may come as the language's digit in text.
 SELECT t.Code AS TypeCode, t.Name AS LuType, t.EngName AS LuTypeEng,
-       CASE WHEN @PLang = 2 THEN coalesce(t.EngName, t.Name) ELSE t.Name END AS Name,
+       CASE WHEN CAST(@PLang AS INTEGER) = 2 THEN coalesce(t.EngName, t.Name) ELSE t.Name END AS Name,
        t.Pic, t.FamilyCode
 FROM Types t
 WHERE t.Code IN (SELECT TypeCode FROM Fields WHERE UserCode = @PUser AND AYear = @PYear)
+  AND (coalesce(@FamilyCode, 0) = 0 OR t.FamilyCode = @FamilyCode)
 ORDER BY Name;
 
 -- procedure SPLsl_GrowersFamilies;1

@@ -258,6 +258,10 @@ ORDER BY ValueDate, UserSerial;
 SELECT raise_error(CASE WHEN session_lang() = 2 THEN 'The invoice was not found' ELSE 'החשבונית לא נמצאה' END)
 WHERE @PPaymentSourceCode = 2 AND coalesce(@PInvoiceSerial, 0) <> 0
   AND NOT EXISTS (SELECT 1 FROM InvoiceH WHERE UserCode = @PUser AND UserSerial = @PInvoiceSerial);
+-- A supplier's payment names a supplier invoice of the account.
+SELECT raise_error(CASE WHEN session_lang() = 2 THEN 'The invoice was not found' ELSE 'החשבונית לא נמצאה' END)
+WHERE @PPaymentSourceCode = 1 AND coalesce(@PInvoiceSerial, 0) <> 0
+  AND NOT EXISTS (SELECT 1 FROM ProductsInvoiceH WHERE UserCode = @PUser AND UserSerial = @PInvoiceSerial);
 
 -- procedure SP42iA_BankDiary;1
 -- The key is drawn from the account's "BankDiary" count before the call.

@@ -133,8 +133,14 @@ SET MasterSerial = @PMasterSerial, ADate = @PADate, Description = @PDescription,
 WHERE UserCode = @PUser AND UserSerial = @PSerial;
 
 -- procedure SP47d_DiaryMaintD;1
--- The action's check items are its own parts and go with it.
+-- The action's check items are its own parts and go with it; the division of its cost among
+-- plots is the grower's record and refuses the delete.
 -- use MaintActionKnown
+SELECT CASE WHEN session_lang() = 2
+            THEN 'The action''s cost is divided among plots (' || count(*) || ' rows) and it cannot be deleted'
+            ELSE 'עלות הפעולה חולקה לחלקות (' || count(*) || ' שורות), ולכן אי אפשר למחוק אותה' END AS "@PError"
+FROM Expenses WHERE UserCode = @PUser AND ExpenseType = 6 AND ExpenseSerial = @PSerial
+HAVING count(*) > 0;
 DELETE FROM DiaryMaintDD WHERE UserCode = @PUser AND MasterSerial = @PSerial;
 DELETE FROM DiaryMaintD WHERE UserCode = @PUser AND UserSerial = @PSerial;
 

@@ -117,6 +117,13 @@ WHERE UserCode = @PUser AND UserSerial = @PSerial;
 -- procedure SP29d_ProductsOrdersD;1
 SELECT raise_error(CASE WHEN session_lang() = 2 THEN 'The order line was not found' ELSE 'שורת ההזמנה לא נמצאה' END)
 WHERE NOT EXISTS (SELECT 1 FROM ProductsOrdersD WHERE UserCode = @PUser AND UserSerial = @PSerial);
+-- A line a supplier invoice settles stays until the invoice lets it go.
+SELECT raise_error(CASE WHEN session_lang() = 2
+                        THEN 'The order line cannot be deleted, it is settled by supplier invoice ' || i.InvoiceNo
+                        ELSE 'לא ניתן למחוק את שורת ההזמנה, היא רשומה בחשבונית ספק ' || i.InvoiceNo END)
+FROM ProductsOrdersD d
+JOIN ProductsInvoiceH i ON i.UserCode = d.UserCode AND i.UserSerial = d.InvoiceSerial
+WHERE d.UserCode = @PUser AND d.UserSerial = @PSerial;
 DELETE FROM ProductsOrdersD WHERE UserCode = @PUser AND UserSerial = @PSerial;
 
 -- procedure SP66_DuplicateOrder;1

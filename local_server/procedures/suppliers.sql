@@ -34,7 +34,9 @@ WITH r (English, Hebrew, Count) AS (
            (SELECT count(*) FROM ProductsOrdersH WHERE UserCode = @PUser AND SupplierCode = @PSerial)
     UNION ALL SELECT 'bank diary lines', 'תנועות ביומן הבנק',
            (SELECT count(*) FROM BankDiary WHERE UserCode = @PUser AND PaymentSourceCode = 1
-                                             AND SupplierCode = @PSerial))
+                                             AND SupplierCode = @PSerial)
+    UNION ALL SELECT 'supplier invoices', 'חשבוניות ספק',
+           (SELECT count(*) FROM ProductsInvoiceH WHERE UserCode = @PUser AND SupplierCode = @PSerial))
 SELECT CASE WHEN @PLang = 2
             THEN 'The supplier ' || (SELECT Name FROM Suppliers WHERE UserCode = @PUser AND UserSerial = @PSerial)
                  || ' cannot be deleted, it still has: ' || group_concat(English || ' (' || Count || ')', ', ')

@@ -1,4 +1,5 @@
 #include "invoicefrm.h"
+#include "invoicecontrols.h"
 #include "invoiceasist1frm.h"
 #include "invoicerfrm.h"
 #include "invoiceround.h"
@@ -46,6 +47,7 @@
 
 using namespace Qt::StringLiterals;
 using namespace FormHelpers;
+using namespace InvoiceControls;
 
 TInvoiceFrm* InvoiceFrm = nullptr;
 TInvoiceFrm* TpFrm = nullptr;
@@ -57,48 +59,6 @@ const QString kLineTotalFormat = u"###,###,###,##0.00"_s;
 
 // The fields whose change the net payment follows.
 const char16_t* const kAmountsToPay[] = {u"Total", u"TotalPacks", u"Discount", u"VAT", u"Tax"};
-
-bool editing(const TDataSet& ds)
-{
-    return ds.Active() && (ds.State() == dsEdit || ds.State() == dsInsert);
-}
-
-// A date of a row as the procedures take it: the calendar day, or nothing.
-QVariant dayOf(const TField& field)
-{
-    if (field.isNull() || field.asDateTime().date() <= QDate(1899, 12, 30))
-        return {};
-    return QDateTime(field.asDateTime().date(), QTime(0, 0));
-}
-
-QLabel* caption(QWidget* parent, const QString& name, int text)
-{
-    auto* l = new QLabel(LangText(text), parent);
-    l->setObjectName(name);
-    l->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
-    return l;
-}
-
-QLineEdit* edit(QWidget* parent, const QString& name, int width)
-{
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(name);
-    e->setMinimumWidth(width);
-    return e;
-}
-
-QLabel* link(QWidget* parent, const QString& name, int text, int hint)
-{
-    auto* l = new QLabel(LangText(text), parent);
-    l->setObjectName(name);
-    l->setCursor(Qt::PointingHandCursor);
-    QFont underlined = l->font();
-    underlined.setUnderline(true);
-    l->setFont(underlined);
-    if (hint)
-        l->setToolTip(LangText(hint));
-    return l;
-}
 
 // The longest code lists the two add procedures take.
 constexpr int kSendListSize = 4000;
@@ -463,21 +423,7 @@ void TInvoiceFrm::buildHeaderPanel()
     grid->addLayout(links, 1, 4, 1, 3);
     grid->setColumnStretch(6, 1);
 
-    connect(m_btnDate, &QToolButton::clicked, this, [this] {
-        runGuarded([this] {
-            TTvADODataSet& header = HQry();
-            if (ReadOnlyUser || !header.Active())
-                return;
-            TField& day = header.FieldByName(u"ADate"_s);
-            TDateObjFrm& picker = TDateObjFrm::instance(connection());
-            if (!day.isNull())
-                picker.setDate(day.asDateTime().date());
-            if (picker.ShowModal() != mrOk)
-                return;
-            header.Edit();
-            day.setValue(picker.date());
-        });
-    });
+    ConnectDayButton(*m_btnDate, HQry(), connection());
 }
 
 void TInvoiceFrm::buildBottomPanel()

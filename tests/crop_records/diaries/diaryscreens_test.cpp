@@ -442,6 +442,7 @@ TEST_F(DiaryScreensTest, SprayDiaryFilterAndItsSums)
 
     auto& frm = open<TSprayViewFrm>(u"TSprayViewFrm"_s);
     TGroupingModel& model = *frm.viewModel();
+    frm.Qry1().fetchAll();   // the sums of the rows read so far: here, every row
     EXPECT_EQ(model.footerText(model.columnOf(u"TotalAmount"_s)), u"3.8"_s);
     EXPECT_EQ(model.footerText(model.columnOf(u"FK"_s)), u"2"_s);
     frm.DGrid()->groupBy(u"Adate"_s);

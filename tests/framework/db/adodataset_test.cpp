@@ -4,6 +4,7 @@
 #include "framework/db/datasetmodel.h"
 #include "framework/ui/dbnavigator.h"
 #include "framework/ui/waitfrm.h"
+#include "support/fetchbatch.h"
 #include "support/testseams.h"
 
 #include <QAbstractItemModelTester>
@@ -217,34 +218,6 @@ TEST_F(PlotsDatabaseTest, WaitFormShowsOnlyWhileOpening)
 // --- lists read in batches ---------------------------------------------------------------
 
 namespace {
-// The rows each read takes, for one test.
-class FetchBatch {
-public:
-    explicit FetchBatch(int rows)
-        : m_saved(qgetenv("VORN_FETCH_BATCH")), m_had(qEnvironmentVariableIsSet("VORN_FETCH_BATCH"))
-    {
-        qputenv("VORN_FETCH_BATCH", QByteArray::number(rows));
-    }
-    ~FetchBatch()
-    {
-        if (m_had)
-            qputenv("VORN_FETCH_BATCH", m_saved);
-        else
-            qunsetenv("VORN_FETCH_BATCH");
-    }
-
-private:
-    QByteArray m_saved;
-    bool m_had;
-};
-
-// Reads on until the list is in, as the event loop does while the user looks at the grid.
-void letRowsArrive(TDataSet& ds)
-{
-    for (int turn = 0; ds.isFetching() && turn < 1000; ++turn)
-        QCoreApplication::processEvents();
-}
-
 // Every value of every row, by field, in the dataset's order.
 QStringList contents(TDataSet& ds)
 {
@@ -479,6 +452,22 @@ TEST_F(ListFetchTest, AListDroppedHalfWayFreesTheConnection)
     }
     EXPECT_NO_THROW(insertRow(u"after"_s));
     EXPECT_EQ(db().scalar(u"SELECT count(*) FROM TestRows"_s).toInt(), 21);
+
+    // Closed unread, to be read again: nothing more is read, and the next read is whole.
+    {
+        TTvADODataSet again;
+        int seen = -1;
+        again.BeforeClose = [&seen](TDataSet& d) { seen = d.loadedCount(); };
+        openRows(again);
+        ASSERT_TRUE(again.isFetching());
+        again.CloseUnread();
+        EXPECT_EQ(seen, 2);
+        EXPECT_FALSE(again.Active());
+        EXPECT_NO_THROW(insertRow(u"unread"_s));
+        openRows(again);
+        EXPECT_EQ(again.RecordCount(), 22);
+    }
+    db().exec(u"DELETE FROM TestRows WHERE Code > 21"_s);
 
     // A connection going away reads the rest first: the list stays whole.
     TTvADODataSet ds;

@@ -1,7 +1,8 @@
 // The grouping grid over an in-memory dataset: groups by value with the rows in their order,
 // counts and sums in the group rows, group footers and the footer, grouping from the titles'
 // menu and the group box, the dataset's cursor and the grid's current row kept together, row
-// colours; its export with every group open, and its print read back from a PDF.
+// colours; its export with every group open, and its print read back from a PDF; a list of the
+// real database read in batches, joining its groups and sums as its rows arrive.
 #include "framework/db/dataset.h"
 #include "framework/forms/gridexport.h"
 #include "framework/forms/gridprint.h"
@@ -9,8 +10,11 @@
 #include "framework/reports/pagereport.h"
 #include "framework/session/globals.h"
 #include "framework/texts/langstrings.h"
+#include "support/fetchbatch.h"
+#include "support/testdatabase.h"
 #include "support/testseams.h"
 
+#include <QAbstractItemModelTester>
 #include <QAction>
 #include <QHeaderView>
 #include <QMenu>
@@ -19,6 +23,7 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QTreeView>
+#include <QScopeGuard>
 #include <QXmlStreamReader>
 #include <gtest/gtest.h>
 
@@ -242,4 +247,129 @@ TEST_F(GroupingGridTest, PrintShowsTitlesGroupsAndTotals)
         EXPECT_TRUE(text.simplified().contains(expected)) << qPrintable(expected) << "\n" << qPrintable(text);
     EXPECT_TRUE(QString(text).remove(u' ').contains(u"1/1"_s));   // the page numbers
     EXPECT_EQ(text.count(u"01/05/2026"_s), 3);   // the group's caption and its two rows
+}
+
+// --- a list read in batches ----------------------------------------------------------------
+
+namespace {
+// Twenty-three sprays of user 5 read in their order: plots "1" to "3" in turn, every fifth
+// without a plot, and plot "0" only in the last row, so a later batch brings a group that goes
+// before the others.
+class GroupingGridFetchTest : public DatabaseTest {
+protected:
+    QString extraSchema() const override
+    {
+        return uR"sql(
+CREATE TABLE TestSprays (Code INTEGER PRIMARY KEY, UserCode INTEGER, FieldNo NVARCHAR(10), FK INTEGER,
+    TotalAmount REAL);
+WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 23)
+INSERT INTO TestSprays
+SELECT i, 5, CASE WHEN i = 23 THEN '0' WHEN i % 5 = 0 THEN NULL ELSE CAST(i % 3 + 1 AS TEXT) END, 10 + i % 2, i * 0.5
+FROM n;
+)sql"_s;
+    }
+    QString extraProcedures() const override
+    {
+        return uR"sql(
+-- procedure SPT_Sprays_s;1
+SELECT Code, FieldNo, FK, TotalAmount FROM TestSprays WHERE UserCode = @PUser ORDER BY Code;
+)sql"_s;
+    }
+    void open(TTvADODataSet& ds)
+    {
+        ds.CommandText = u"SPT_Sprays_s;1"_s;
+        ds.setLockType(ltReadOnly);
+        ds.addParam(u"@PUser"_s, ftInteger, pdInput, 5);
+        ds.setConnection(&conn());
+        ds.Open();
+        ds.setConnection(nullptr);
+    }
+};
+
+// What the grid shows, every row of every group, open or not: each group's caption, whether its
+// row spans and is open, its rows' and footer's cells, and the footer under the grid.
+QStringList shown(TGroupingGridView& grid)
+{
+    TGroupingModel& model = *grid.model();
+    QStringList out;
+    const std::function<void(const QModelIndex&, int)> walk = [&](const QModelIndex& parent, int depth) {
+        for (int r = 0; r < model.rowCount(parent); ++r) {
+            const QModelIndex at = model.index(r, 0, parent);
+            QString line(depth * 2, u' ');
+            if (model.kindOf(at) == TGroupingModel::GroupRow) {
+                out << line + model.groupCaption(at) + (grid.view()->isFirstColumnSpanned(r, parent) ? u" spans"_s : u""_s)
+                           + (grid.view()->isExpanded(at) ? u" open"_s : u""_s);
+                walk(at, depth + 1);
+                continue;
+            }
+            QStringList cells;
+            for (int c = 0; c < model.columnCount(); ++c)
+                cells << model.index(r, c, parent).data().toString();
+            out << line + (model.kindOf(at) == TGroupingModel::GroupFooterRow ? u"footer "_s : u""_s) + cells.join(u'|');
+        }
+    };
+    walk({}, 0);
+    QStringList totals;
+    for (int c = 0; c < model.columnCount(); ++c)
+        totals << model.footerText(c);
+    return out << u"total "_s + totals.join(u'|');
+}
+} // namespace
+
+TEST_F(GroupingGridFetchTest, AListStillArrivingJoinsItsGroupsAndSumsAsItComes)
+{
+    Lang = 2;
+    const auto restore = qScopeGuard([] { Lang = 1; });
+    const QStringList groupings[] = {{}, {u"FieldNo"_s}, {u"FieldNo"_s, u"FK"_s}};
+    for (const QStringList& groups : groupings) {
+        SCOPED_TRACE(groups.join(u',').toStdString());
+        QStringList whole;
+        {
+            FetchBatch rows(1000);
+            TTvADODataSet ds;
+            TGroupingGridView grid;
+            grid.setSummaries(kSums);
+            grid.setGroupFields(groups);
+            grid.setDataSet(&ds);
+            open(ds);
+            ASSERT_FALSE(ds.isFetching());   // the whole list in its first batch
+            whole = shown(grid);
+        }
+        // Five plots, none among them before the plot that comes last, the plot "0".
+        const QStringList outer = whole.filter(QRegularExpression(u"^FieldNo"_s));
+        if (!groups.isEmpty()) {
+            ASSERT_EQ(outer.size(), 5);
+            EXPECT_TRUE(outer[1].startsWith(u"FieldNo : 0 "_s)) << qPrintable(outer[1]);
+        }
+        for (const int batch : {1, 4, 22}) {
+            SCOPED_TRACE(batch);
+            FetchBatch rows(batch);
+            TTvADODataSet ds;
+            TGroupingGridView grid;
+            QAbstractItemModelTester tester(grid.model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+            grid.setSummaries(kSums);
+            grid.setGroupFields(groups);
+            grid.setDataSet(&ds);
+            open(ds);
+            // The first rows are shown without the rest being read: the sums are theirs so far,
+            // and the groups stay closed while more may come.
+            ASSERT_TRUE(ds.isFetching());
+            EXPECT_EQ(ds.loadedCount(), batch);
+            EXPECT_EQ(grid.model()->footerText(grid.model()->columnOf(u"FK"_s)), QString::number(batch));
+            EXPECT_FALSE(shown(grid).join(u'\n').contains(u" open"_s));
+
+            letRowsArrive(ds);
+            EXPECT_EQ(shown(grid), whole);
+            EXPECT_EQ(grid.model()->viewRowOf(grid.view()->currentIndex()), 0);   // still on the first row
+        }
+    }
+    // The total of a list still arriving is of every row: the rest is read for it.
+    FetchBatch rows(2);
+    TTvADODataSet ds;
+    TGroupingGridView grid;
+    grid.setSummaries(kSums);
+    grid.setDataSet(&ds);
+    open(ds);
+    EXPECT_DOUBLE_EQ(grid.model()->total(u"TotalAmount"_s, TSummaryKind::Sum), 23 * 24 / 2 * 0.5);
+    EXPECT_FALSE(ds.isFetching());
 }

@@ -1,6 +1,7 @@
 // The second grid base on the real local database: the column layout stored at every
-// deactivation and applied at every activation (Hebrew only), the column chooser in every
-// language, and the export through the answered save dialog, read back from the file.
+// deactivation and applied at every activation (Hebrew only), neither when it stands as it
+// was, the column chooser in every language, and the export through the answered save dialog,
+// read back from the file.
 #include "framework/forms/groupinggrid.h"
 #include "framework/forms/tvbasiccxgridfrm.h"
 #include "framework/pickers/selectfrm.h"
@@ -20,6 +21,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <QXmlStreamReader>
+#include <functional>
 
 using namespace Qt::StringLiterals;
 
@@ -162,6 +164,46 @@ TEST_F(TvBasicCXGridFrmTest, HebrewLayoutIsStoredAtDeactivationAndAppliedAtActiv
     EXPECT_EQ(header.logicalIndex(0), col(*frm, u"Price"_s));
     EXPECT_EQ(view(*frm).columnWidth(col(*frm, u"Name"_s)), 133);
     EXPECT_TRUE(view(*frm).isColumnHidden(col(*frm, u"Amount"_s)));
+    EXPECT_EQ(m_questions.errors, QList<QString>());
+}
+
+TEST_F(TvBasicCXGridFrmTest, ALayoutAsItStandsIsNeitherReadNorStoredAgain)
+{
+    auto frm = open();
+    activate(m_other);   // stored: there were no rows
+    ASSERT_EQ(stored(u"Name"_s, u"Visible"_s).toInt(), 1);
+    const struct {
+        const char* name;
+        std::function<void()> act;
+        int reads;
+        int stores;
+    } steps[] = {
+        {"back, nothing changed", [&] { activate(*frm); }, 0, 0},
+        {"away, nothing changed", [&] { activate(m_other); }, 0, 0},
+        {"another window: its rows read, and they hold what it shows",
+         [&] {
+             frm.reset();
+             frm = open();
+             activate(m_other);
+         },
+         1, 0},
+        {"back, nothing changed: not read", [&] { activate(*frm); }, 0, 0},
+        {"a column widened: stored, and not read back",
+         [&] {
+             view(*frm).setColumnWidth(col(*frm, u"Name"_s), 140);
+             activate(m_other);
+             activate(*frm);
+         },
+         0, 1},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        db().clearCalls();
+        step.act();
+        EXPECT_EQ(layoutCalls(u"SP1050s_ScreensByScreenName;1"_s), step.reads);
+        EXPECT_EQ(layoutCalls(u"SP1050u_Screens;1"_s) > 0, step.stores > 0);
+    }
+    EXPECT_EQ(stored(u"Name"_s, u"Width"_s).toInt(), 140);
     EXPECT_EQ(m_questions.errors, QList<QString>());
 }
 
