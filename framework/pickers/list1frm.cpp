@@ -1318,12 +1318,18 @@ void CloneActiveWorkers(TDataSet& copy, TTvADODataSet& workers)
     copy.setFiltered(true);
 }
 
+void PickActive(TTvADOConnection& connection, QObject* sender, TTvADODataSet& list, int captionText,
+                TDataSet& rows, const QString& codeField, const QString& listKey)
+{
+    TTvADODataSet active;
+    CloneActiveWorkers(active, list);
+    PickCode(connection, sender, active, captionText, rows, codeField, listKey);
+}
+
 void PickActiveWorker(TTvADOConnection& connection, QObject* sender, TTvADODataSet& workers, int captionText,
                       TDataSet& rows, const QString& codeField)
 {
-    TTvADODataSet active;
-    CloneActiveWorkers(active, workers);
-    PickCode(connection, sender, active, captionText, rows, codeField);
+    PickActive(connection, sender, workers, captionText, rows, codeField);
 }
 
 std::optional<int> PickActivePlot(TTvADOConnection& connection, QObject* sender, TDataSet& plots,

@@ -229,7 +229,10 @@ void PickCode(TTvADOConnection& connection, QObject* sender, TDataSet& list, int
               TList1Frm::AddItemsRoutine addItems = nullptr);
 // A read-only copy of the workers of `workers` (opened when closed) who work now.
 void CloneActiveWorkers(TDataSet& copy, TTvADODataSet& workers);
-// PickCode over such a copy, gone when the choice ends.
+// PickCode over the active rows of `list` (opened when closed), a copy gone when the choice ends.
+void PickActive(TTvADOConnection& connection, QObject* sender, TTvADODataSet& list, int captionText,
+                TDataSet& rows, const QString& codeField, const QString& listKey = QStringLiteral("Code"));
+// PickActive over the workers.
 void PickActiveWorker(TTvADOConnection& connection, QObject* sender, TTvADODataSet& workers, int captionText,
                       TDataSet& rows, const QString& codeField);
 

@@ -429,11 +429,7 @@ void TProductsOrdersFrm::edtSupplierDblClick()
     if (ReadOnlyUser)
         return;
     openSharedLists();
-    TDataSet active;
-    active.Clone(*m_data.SuppliersQry);
-    active.setFilter(u"Active = 1"_s);
-    active.setFiltered(true);
-    PickCode(connection(), m_edtSupplier, active, 1460, HQry(), u"SupplierCode"_s, u"UserSerial"_s);
+    PickActive(connection(), m_edtSupplier, *m_data.SuppliersQry, 1460, HQry(), u"SupplierCode"_s, u"UserSerial"_s);
 }
 
 void TProductsOrdersFrm::pickDate()

@@ -755,16 +755,8 @@ void TInvoiceFrm::CalcTotal()
 
 void TInvoiceFrm::edtClientDblClick()
 {
-    if (ReadOnlyUser || !HQry().Active())
-        return;
-    TTvADODataSet& clients = *m_data.ClientsQry;
-    if (!clients.Active())
-        clients.Open();
-    TDataSet active;
-    active.Clone(clients, ltReadOnly);
-    active.setFilter(u"Active = 1"_s);
-    active.setFiltered(true);
-    PickCode(connection(), m_edtClient, active, 5826, HQry(), u"ClientCode"_s, u"UserSerial"_s);
+    if (!ReadOnlyUser && HQry().Active())
+        PickActive(connection(), m_edtClient, *m_data.ClientsQry, 5826, HQry(), u"ClientCode"_s, u"UserSerial"_s);
 }
 
 void TInvoiceFrm::DBEdit3DblClick()

@@ -739,16 +739,8 @@ void TProductsInvoiceFrm::removeLine(TTvADODataSet& line)
 
 void TProductsInvoiceFrm::edtSupplierDblClick()
 {
-    if (ReadOnlyUser || !HQry().Active())
-        return;
-    TTvADODataSet& suppliers = *m_data.SuppliersQry;
-    if (!suppliers.Active())
-        suppliers.Open();
-    TDataSet active;
-    active.Clone(suppliers, ltReadOnly);
-    active.setFilter(u"Active = 1"_s);
-    active.setFiltered(true);
-    PickCode(connection(), m_edtSupplier, active, 1460, HQry(), u"SupplierCode"_s, u"UserSerial"_s);
+    if (!ReadOnlyUser && HQry().Active())
+        PickActive(connection(), m_edtSupplier, *m_data.SuppliersQry, 1460, HQry(), u"SupplierCode"_s, u"UserSerial"_s);
 }
 
 void TProductsInvoiceFrm::edtPaymentMethodDblClick()
