@@ -514,10 +514,8 @@ void TExpensesFrm::btnEditClick()
     const int type = m_qry1.FieldByName(u"ExpenseType"_s).asInteger();
     const int expenseSerial = m_qry1.FieldByName(u"ExpenseSerial"_s).asInteger();
     const int source = m_qry1.FieldByName(u"ExpenseSource"_s).asInteger();
-    if (type == kManualExpense)
-        divide(kManualExpense, expenseSerial, source);
-    else
-        divide(type, expenseSerial, source, m_qry1.FieldByName(u"UserSerial"_s).asInteger());
+    // A manual expense is opened whole; any other on its own row.
+    divide(type, expenseSerial, source, type == kManualExpense ? 0 : m_qry1.FieldByName(u"UserSerial"_s).asInteger());
     // The per-plot view holds the same rows: it is read again with them.
     reopenExpenses();
 }
@@ -536,10 +534,7 @@ void TExpensesFrm::Qry1BeforeDelete()
 
 void TExpensesFrm::DeleteExpense()
 {
-    TTvADOStoredProc sp(connection(), u"SP1037d_Expenses;1"_s);
-    sp.addParam(u"@PUserCode"_s, ftInteger, pdInput, userCode());
-    sp.addParam(u"@UserSerial"_s, ftInteger, pdInput, m_qry1.FieldByName(u"UserSerial"_s).asInteger());
-    sp.ExecProc();
+    DeleteExpenseRow(connection(), userCode(), m_qry1.FieldByName(u"UserSerial"_s).asInteger());
 }
 
 void TExpensesFrm::PagesClick()

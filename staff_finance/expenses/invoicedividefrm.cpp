@@ -622,18 +622,24 @@ void TInvoiceDivideFrm::UpdateDivisionRow()
         .fieldOrZero(u"@FK"_s, u"FK"_s, ftInteger)
         .fieldOrZero(u"@PBudgetClauseCode"_s, u"BudgetClauseCode"_s, ftInteger);
     shareValues(writer);
-    writer.value(u"@DataSource"_s, ftInteger, dataSource.isNull() ? QVariant(0) : dataSource)
+    const QVariant source = dataSource.isNull() ? QVariant(0) : dataSource;
+    writer.value(u"@DataSource"_s, ftInteger, source)
         .field(u"@Description"_s, u"Description"_s, ftWideString, 100);
     writer.exec();
-    rows.FieldByName(u"DataSource"_s).setValue(dataSource.isNull() ? QVariant(0) : dataSource);
+    rows.FieldByName(u"DataSource"_s).setValue(source);
+}
+
+void DeleteExpenseRow(TTvADOConnection& connection, int userCode, const QVariant& serial)
+{
+    TTvADOStoredProc sp(connection, u"SP1037d_Expenses;1"_s);
+    sp.addParam(u"@PUserCode"_s, ftInteger, pdInput, userCode);
+    sp.addParam(u"@UserSerial"_s, ftInteger, pdInput, serial);
+    sp.ExecProc();
 }
 
 void TInvoiceDivideFrm::DeleteDivisionRow()
 {
-    TTvADOStoredProc sp(connection(), u"SP1037d_Expenses;1"_s);
-    sp.addParam(u"@PUserCode"_s, ftInteger, pdInput, userCode());
-    sp.addParam(u"@UserSerial"_s, ftInteger, pdInput, Qry1().FieldByName(u"UserSerial"_s).value());
-    sp.ExecProc();
+    DeleteExpenseRow(connection(), userCode(), Qry1().FieldByName(u"UserSerial"_s).value());
 }
 
 // --- the links ---------------------------------------------------------------------------

@@ -11,6 +11,9 @@
 class QLabel;
 class QLineEdit;
 
+// Deletes one expense row of the account: the division's rows and the diary's alike.
+void DeleteExpenseRow(TTvADOConnection& connection, int userCode, const QVariant& serial);
+
 class TInvoiceDivideFrm final : public TTvBasicGridFrm {
     Q_OBJECT
 public:
