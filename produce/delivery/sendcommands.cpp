@@ -17,6 +17,7 @@
 #include "framework/settings/registry.h"
 #include "framework/texts/langstrings.h"
 #include "framework/ui/questions.h"
+#include "framework/utils/dateparts.h"
 #include "produce/labels/growerstickerscreatefrm.h"
 #include "produce/packing/packtreefrm.h"
 
@@ -259,7 +260,7 @@ void TSendFrm::AddPickActivitylblClick()
     const TNotePickFields plots = GetNotePickFields();
     // A note without a pick date is taken as picked today.
     const QDateTime picked = HQry().FieldByName(u"PickDate"_s).asDateTime();
-    const QDate day = HQry().FieldByName(u"PickDate"_s).isNull() || picked.date() <= QDate(1899, 12, 30)
+    const QDate day = HQry().FieldByName(u"PickDate"_s).isNull() || picked.date() <= kDayZero
         ? QDate::currentDate() : picked.date();
     if (plots.FieldCodes.isEmpty()) {
         ShowWorkDiaryOf(connection(), day);

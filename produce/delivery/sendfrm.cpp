@@ -19,6 +19,7 @@
 #include "framework/ui/pickeredit.h"
 #include "framework/ui/questions.h"
 #include "framework/utils/datasetutils.h"
+#include "framework/utils/dateparts.h"
 #include "framework/utils/textutils.h"
 
 #include <QAction>
@@ -902,7 +903,7 @@ void TSendFrm::HQryCalcFields()
 {
     const TField& sent = HQry().FieldByName(u"Transmited"_s);
     const QDateTime at = sent.asDateTime();
-    const bool transmitted = !sent.isNull() && at.date() > QDate(1899, 12, 30);
+    const bool transmitted = !sent.isNull() && at.date() > kDayZero;
     HQry().FieldByName(u"TransmitedAt"_s)
         .setValue(transmitted ? LangText(4041) + at.toString(u"dd/MM/yyyy HH:mm"_s) : QString());
 }

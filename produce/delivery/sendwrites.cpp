@@ -7,6 +7,7 @@
 #include "framework/forms/formhelpers.h"
 #include "framework/session/mainfrmbase.h"
 #include "framework/texts/langstrings.h"
+#include "framework/utils/dateparts.h"
 
 using namespace Qt::StringLiterals;
 using namespace FormHelpers;
@@ -15,14 +16,14 @@ namespace {
 // A date that is there and not the zero date, as a whole day; else null.
 QVariant dayOrNull(const TField& field)
 {
-    if (field.isNull() || field.asDateTime().date() <= QDate(1899, 12, 30))
+    if (field.isNull() || field.asDateTime().date() <= kDayZero)
         return {};
     return QDateTime(field.asDateTime().date(), QTime(0, 0));
 }
 
 QVariant timeOrNull(const TField& field)
 {
-    if (field.isNull() || field.asDateTime().date() <= QDate(1899, 12, 30))
+    if (field.isNull() || field.asDateTime().date() <= kDayZero)
         return {};
     return field.value();
 }

@@ -8,6 +8,7 @@
 #include "framework/session/globals.h"
 #include "framework/texts/langstrings.h"
 #include "framework/ui/questions.h"
+#include "framework/utils/dateparts.h"
 
 #include <QDateTime>
 #include <QLabel>
@@ -23,7 +24,7 @@ inline bool editing(const TDataSet& ds)
 // A date of a row as the procedures take it: the calendar day, or nothing.
 inline QVariant dayOf(const TField& field)
 {
-    if (field.isNull() || field.asDateTime().date() <= QDate(1899, 12, 30))
+    if (field.isNull() || field.asDateTime().date() <= kDayZero)
         return {};
     return QDateTime(field.asDateTime().date(), QTime(0, 0));
 }
