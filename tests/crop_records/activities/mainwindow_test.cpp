@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QDialog>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
@@ -24,11 +25,12 @@ TEST_F(ActivityEditorFromTheMainWindow, TheShortcutOpensTheEditorMadeAtLoginAndI
     QAction* shortcut = main->component(u"btnDiaryAdd"_s);
     ASSERT_TRUE(shortcut->isVisible());
     ASSERT_TRUE(shortcut->isEnabled()) << qPrintable(shortcut->toolTip());
-    TDiaryWorkEditAddFrm* made = DiaryWorkEditAddFrm;
+    // Disconnecting frees the editor: it is watched, not held.
+    QPointer<TDiaryWorkEditAddFrm> made = DiaryWorkEditAddFrm;
     ASSERT_NE(made, nullptr);
     shortcut->trigger();
     EXPECT_TRUE(questions.errors.isEmpty()) << qPrintable(questions.errors.join(u'\n'));
-    EXPECT_EQ(DiaryWorkEditAddFrm, made);
+    EXPECT_EQ(DiaryWorkEditAddFrm, made.data());
     EXPECT_TRUE(made->isVisible());
     auto* alert = qobject_cast<TDesktopAlert*>(DesktopAlert.data());
     ASSERT_NE(alert, nullptr);
@@ -62,8 +64,13 @@ TEST_F(ActivityEditorFromTheMainWindow, TheShortcutOpensTheEditorMadeAtLoginAndI
     EXPECT_EQ(scalar(u"SELECT count(*) FROM Activities WHERE UserCode = 5 AND FieldOpCode = 1"_s).toInt(), 1);
     EXPECT_EQ(scalar(u"SELECT count(*) FROM ActivityWorkers WHERE UserCode = 5 AND WorkerCode = 1"_s).toInt(), 1);
 
-    // Disconnecting hides the editor with the other screens; it stays for the next login.
+    // Disconnecting closes and frees the editor with the other screens; the next login makes
+    // it anew.
     connectButton()->click();
     EXPECT_FALSE(Data->Conn1->Connected());
-    EXPECT_FALSE(made->isVisible());
+    EXPECT_TRUE(made.isNull());
+    EXPECT_EQ(DiaryWorkEditAddFrm, nullptr);
+    connectButton()->click();
+    ASSERT_TRUE(Data->Conn1->Connected()) << qPrintable(questions.errors.join(u'\n'));
+    EXPECT_NE(DiaryWorkEditAddFrm, nullptr);
 }
