@@ -84,31 +84,31 @@ ORDER BY a.ADate, f.BeginTime, a.FK, f.Pos, s.Pos;
 -- procedure SP1025s_GetFieldsDiary;1
 -- The season's diary rows on the plots of season @PYear: on every plot when @PActiveFields is 1,
 -- else on the active plots only. The Hebrew and the English names both, for either layout.
--- The activities and irrigations are read from the season's plots, so the account's other
--- seasons are never read; the checks and tests from the account's (their union, joined to the
--- plots, is read whole).
--- The rows' keys are put in order first (by day, then by plot number as a number and as text)
--- and each row's names are looked up as it is read, so the first rows come without the whole
--- season's names being worked out and sorted. The limit keeps the order of the keys: without
--- one SQLite may drop an ORDER BY of a subquery.
-WITH plots AS MATERIALIZED (
-    SELECT Code, dense_rank() OVER (ORDER BY CAST(FieldNo AS INTEGER), FieldNo) AS Place
-    FROM Fields
-    WHERE UserCode = @PUser AND AYear = @PYear AND (coalesce(@PActiveFields, 0) = 1 OR Active = 1)),
-k AS MATERIALIZED (
-    SELECT d.ADate, p.Place, d.FK, d.Pos, d.Source, d.UserSerial, d.UserCode, d.FieldCode, d.FieldOpCode,
-           d.FieldSubOpCode
-    FROM plots p CROSS JOIN DiaryActivityRows d ON d.FieldCode = p.Code AND d.UserCode = @PUser
-    UNION ALL
-    SELECT d.ADate, p.Place, d.FK, d.Pos, d.Source, d.UserSerial, d.UserCode, d.FieldCode, d.FieldOpCode,
-           d.FieldSubOpCode
-    FROM plots p CROSS JOIN DiaryIrrigationRows d ON d.FieldCode = p.Code AND d.UserCode = @PUser
-    UNION ALL
-    SELECT d.ADate, p.Place, d.FK, d.Pos, d.Source, d.UserSerial, d.UserCode, d.FieldCode, d.FieldOpCode,
-           d.FieldSubOpCode
-    FROM MonitoringDiaryRows d CROSS JOIN plots p ON p.Code = d.FieldCode
-    WHERE d.UserCode = @PUser
-    ORDER BY 1, 2, 3, 4, 5, 6 LIMIT -1)
+-- The rows come by day, then by plot number as a number and as text. Each kind of row is read in
+-- that order from its own date index (only each day's few rows are put in order) and the kinds are
+-- merged, so the first rows come before the rest are read; each row's names are looked up as it
+-- is read. The dates read are bounded by the first and last day of the season's own rows, found
+-- from the plots' indexes, so other seasons' days are not read. The limit keeps the merged order:
+-- without one SQLite may drop an ORDER BY of a subquery.
+WITH span AS MATERIALIZED (
+    SELECT min(lo) AS lo, max(hi) AS hi
+    FROM (SELECT min(a.ADate) AS lo, max(a.ADate) AS hi
+          FROM Fields p
+          CROSS JOIN ActivityFields f ON f.FieldCode = p.Code
+          CROSS JOIN Activities a ON a.UserCode = f.UserCode AND a.FK = f.FK
+          WHERE p.UserCode = @PUser AND p.AYear = @PYear AND (coalesce(@PActiveFields, 0) = 1 OR p.Active = 1)
+          UNION ALL
+          SELECT min(w.FromDate), max(w.FromDate)
+          FROM Fields p CROSS JOIN DiaryWater w ON w.FieldCode = p.Code AND w.StatusCode = 2
+          WHERE p.UserCode = @PUser AND p.AYear = @PYear AND (coalesce(@PActiveFields, 0) = 1 OR p.Active = 1)
+          UNION ALL
+          SELECT min(m.ADate), max(m.ADate)
+          FROM Fields p CROSS JOIN DiaryPetsMonitor m ON m.FieldCode = p.Code
+          WHERE p.UserCode = @PUser AND p.AYear = @PYear AND (coalesce(@PActiveFields, 0) = 1 OR p.Active = 1)
+          UNION ALL
+          SELECT min(g.ADate), max(g.ADate)
+          FROM Fields p CROSS JOIN DiaryGroundCheck g ON g.FieldCode = p.Code
+          WHERE p.UserCode = @PUser AND p.AYear = @PYear AND (coalesce(@PActiveFields, 0) = 1 OR p.Active = 1)))
 SELECT CASE WHEN @PLang = 2 THEN coalesce(o.EngName, o.Name) ELSE o.Name END AS LuOpCode,
        coalesce(o.EngName, o.Name) AS EngLuOpCode,
        CASE WHEN @PLang = 2 THEN coalesce(s.EngName, s.Name) ELSE s.Name END AS LuSubOpCode,
@@ -132,7 +132,37 @@ FROM (SELECT k.*,
                   WHEN k.Source < 7 THEN (SELECT a.EngProductName FROM DiaryActivityRows a
                                           WHERE a.UserCode = k.UserCode AND a.UserSerial = k.UserSerial) END
                  AS EngProductName
-      FROM k) d
+      -- The kinds as DiaryActivityRows, DiaryIrrigationRows and MonitoringDiaryRows make their rows.
+      FROM (SELECT a.ADate, CAST(p.FieldNo AS INTEGER) AS PlotNumber, p.FieldNo AS PlotNo, f.FK, f.Pos, a.Source,
+                   f.UserSerial, f.UserCode, f.FieldCode, a.FieldOpCode, a.FieldsubOpCode AS FieldSubOpCode
+            FROM Activities a
+            CROSS JOIN ActivityFields f ON f.UserCode = a.UserCode AND f.FK = a.FK
+            CROSS JOIN Fields p ON p.Code = f.FieldCode
+            WHERE a.UserCode = @PUser AND a.ADate BETWEEN (SELECT lo FROM span) AND (SELECT hi FROM span)
+              AND p.UserCode = @PUser AND p.AYear = @PYear AND (coalesce(@PActiveFields, 0) = 1 OR p.Active = 1)
+            UNION ALL
+            SELECT w.FromDate, CAST(p.FieldNo AS INTEGER), p.FieldNo, 0, 1, 7, w.UserSerial, w.UserCode, w.FieldCode, 7,
+                   -1
+            FROM DiaryWater w
+            CROSS JOIN Fields p ON p.Code = w.FieldCode
+            WHERE w.UserCode = @PUser AND w.StatusCode = 2
+              AND w.FromDate BETWEEN (SELECT lo FROM span) AND (SELECT hi FROM span)
+              AND p.UserCode = @PUser AND p.AYear = @PYear AND (coalesce(@PActiveFields, 0) = 1 OR p.Active = 1)
+            UNION ALL
+            SELECT m.ADate, CAST(p.FieldNo AS INTEGER), p.FieldNo, 0, 1, 8, m.UserSerial, m.UserCode, m.FieldCode,
+                   m.FieldOpCode, -1
+            FROM DiaryPetsMonitor m
+            CROSS JOIN Fields p ON p.Code = m.FieldCode
+            WHERE m.UserCode = @PUser AND m.ADate BETWEEN (SELECT lo FROM span) AND (SELECT hi FROM span)
+              AND p.UserCode = @PUser AND p.AYear = @PYear AND (coalesce(@PActiveFields, 0) = 1 OR p.Active = 1)
+            UNION ALL
+            SELECT g.ADate, CAST(p.FieldNo AS INTEGER), p.FieldNo, 0, 1, 9, g.UserSerial, g.UserCode, g.FieldCode,
+                   g.FieldOpCode, -1
+            FROM DiaryGroundCheck g
+            CROSS JOIN Fields p ON p.Code = g.FieldCode
+            WHERE g.UserCode = @PUser AND g.ADate BETWEEN (SELECT lo FROM span) AND (SELECT hi FROM span)
+              AND p.UserCode = @PUser AND p.AYear = @PYear AND (coalesce(@PActiveFields, 0) = 1 OR p.Active = 1)
+            ORDER BY 1, 2, 3, 4, 5, 6, 7 LIMIT -1) k) d
 CROSS JOIN Fields p ON p.Code = d.FieldCode
 LEFT JOIN FieldsOp o ON o.Code = d.FieldOpCode
 LEFT JOIN FieldsOpD s ON s.UserCode = d.UserCode AND s.UserSerial = d.FieldSubOpCode
