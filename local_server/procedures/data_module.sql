@@ -278,9 +278,24 @@ DELETE FROM Fields WHERE Code = @PCode AND UserCode = session_account();
 -- plot's protocol (for the pest chosen when the newer system holds one): the export days for
 -- @PExpOrLoc 0, the local market's for 1, the export days where the protocol gives no local ones.
 -- The varieties are named in @PLang, in the session's language when it is 0.
+-- The protocols of the season's plots, and each one's waiting days for each material once: the
+-- newer system's longest and the older table's; the newer system's row of the pest chosen is read
+-- only where it holds the material.
+WITH Protocols AS MATERIALIZED (
+    SELECT DISTINCT MenagmentSystemCode AS Code FROM Fields WHERE UserCode = @PUser AND AYear = @PYear),
+Waits AS MATERIALIZED (
+    SELECT Protocol, Material, max(NewExport) AS NewExport, max(NewLocal) AS NewLocal, max(OldExport) AS OldExport,
+           max(HasNew) AS HasNew
+    FROM (SELECT x.MasterSerial AS Protocol, x.SprayMetirialCode AS Material, x.WaitingDays AS NewExport,
+                 x.WaitingDaysLocal AS NewLocal, NULL AS OldExport, 1 AS HasNew
+          FROM Protocols p CROSS JOIN SprayMetirialsByProtocolNew x ON x.MasterSerial = p.Code
+          UNION ALL
+          SELECT o.MenagmentSystemCode, o.SprayMetirialCode, NULL, NULL, o.WaitingDays, 0
+          FROM Protocols p CROSS JOIN SprayMetirialsByProtocol o ON o.MenagmentSystemCode = p.Code)
+    GROUP BY Protocol, Material)
 -- The plots come in their order from their own index, each with its sprays worked out as it is
--- read, so nothing is copied or sorted; the sprays done are found in their own index, without
--- reading the plots' other activities (the planner would take the key and read every row).
+-- read, so nothing is copied or sorted; its done sprays are found in their own index, without
+-- reading the plot's other activities (the planner would take the key and read every activity).
 -- The limit keeps the plots' order.
 SELECT * FROM (
     SELECT g.Code, g.FieldNo, g.LuType, g.FamilyCode, g.FromLineNo, g.UntilLineNo, g.FieldDesc, g.FieldLocation,
@@ -294,24 +309,19 @@ SELECT * FROM (
                  t.FamilyCode, f.FromLineNo, f.UntilLineNo, f.FieldDesc, f.FieldLocation, f.LocationCode, f.Dunams,
                  f.PlantDate, f.FirstPickDate, f.LastPickDate, f.MenagmentSystemCode, f.Active,
                  (SELECT max(julianday(date(a.ADate) || ' ' || max(time(r.EndTime), time(r.EndTime2)))
-                             + (SELECT max(coalesce(
-                                   (SELECT CASE WHEN @PExpOrLoc = 1
-                                                THEN coalesce(max(CASE WHEN x.PestCode = k.Pest THEN x.WaitingDaysLocal END),
-                                                              max(x.WaitingDaysLocal),
-                                                              max(CASE WHEN x.PestCode = k.Pest THEN x.WaitingDays END),
-                                                              max(x.WaitingDays))
-                                                ELSE coalesce(max(CASE WHEN x.PestCode = k.Pest THEN x.WaitingDays END),
-                                                              max(x.WaitingDays)) END
-                                    FROM SprayMetirialsByProtocolNew x
-                                    WHERE x.MasterSerial = f.MenagmentSystemCode AND x.SprayMetirialCode = k.Material),
-                                   (SELECT o.WaitingDays FROM SprayMetirialsByProtocol o
-                                    WHERE o.MenagmentSystemCode = f.MenagmentSystemCode AND o.SprayMetirialCode = k.Material),
-                                   0))
-                                FROM (SELECT s.SprayMetirialCode AS Material,
-                                             (SELECT min(pp.PestCode) FROM ActivitySprayPests pp
-                                              WHERE pp.UserCode = s.UserCode AND pp.FK = s.FK
-                                                AND pp.SprayMetirialCode = s.SprayMetirialCode) AS Pest
-                                      FROM ActivitySprayMetirials s WHERE s.UserCode = a.UserCode AND s.FK = a.FK) k))
+                             + (SELECT max(coalesce(CASE WHEN @PExpOrLoc = 1
+                                                         THEN coalesce(e.WaitingDaysLocal, w.NewLocal, e.WaitingDays,
+                                                                       w.NewExport, w.OldExport)
+                                                         ELSE coalesce(e.WaitingDays, w.NewExport, w.OldExport) END, 0))
+                                FROM ActivitySprayMetirials s
+                                LEFT JOIN Waits w ON w.Protocol = f.MenagmentSystemCode AND w.Material = s.SprayMetirialCode
+                                LEFT JOIN SprayMetirialsByProtocolNew e
+                                       ON e.MasterSerial = w.Protocol AND e.SprayMetirialCode = w.Material
+                                      AND e.PestCode = CASE WHEN w.HasNew THEN
+                                                           (SELECT min(pp.PestCode) FROM ActivitySprayPests pp
+                                                            WHERE pp.UserCode = s.UserCode AND pp.FK = s.FK
+                                                              AND pp.SprayMetirialCode = s.SprayMetirialCode) END
+                                WHERE s.UserCode = a.UserCode AND s.FK = a.FK))
                   FROM ActivityFields r
                   CROSS JOIN Activities a INDEXED BY ActivitiesDoneSprays ON a.UserCode = r.UserCode AND a.FK = r.FK
                   WHERE r.FieldCode = f.Code AND r.UserCode = f.UserCode AND a.Source = 2 AND a.Closed = 1) AS Since
