@@ -412,6 +412,7 @@ TEST_F(GrowersSidurTest, TheLabelRunPrintsTheLinesWithAPlotAndLabelsToPrint)
     EXPECT_TRUE(m_printers.jobs.isEmpty());
 
     m_questions.answer(mrYes);
+    m_calls.clear();
     frm.Label3Click();
     EXPECT_EQ(m_questions.asked.last().text, LangText(1876));
     EXPECT_EQ(m_questions.errors, QStringList());
@@ -423,6 +424,38 @@ TEST_F(GrowersSidurTest, TheLabelRunPrintsTheLinesWithAPlotAndLabelsToPrint)
                 quantities << line;
     EXPECT_EQ(quantities, (QStringList{u"^PQ5"_s, u"^PQ1"_s, u"^PQ3"_s}));
     EXPECT_EQ(GrowerStickersCreateFrm, nullptr);
+    // One dialog prints them all: the layout names are read once.
+    EXPECT_EQ(callsOf(u"SP83s_StickersNames;1"_s).size(), 1);
+    // The further line's label is read for the day alone, as on a dialog no line has filled:
+    // nothing of line 11's product or plot.
+    std::vector<std::string> printed;
+    for (int job = 0; job < m_printers.jobs.size(); ++job)
+        printed.push_back(m_printers.bytes(job).toStdString());
+    ASSERT_EQ(printed.size(), 3u);
+    {
+        TGrowerStickersCreateFrm fresh(data(), 116);
+        fresh.ADate()->setDate(kDay);
+        fresh.edtAmount()->setText(u"3"_s);
+        ASSERT_TRUE(fresh.SendStickerZpl(116, 0, 255));
+    }
+    EXPECT_EQ(m_printers.bytes(3).toStdString(), printed[1]);
+
+    // A label window the user has open stays open and stays the program's label window; the
+    // run prints the same labels beside it.
+    QPointer<TGrowerStickersCreateFrm> mine = TGrowerStickersCreateFrm::CreateForMarketer(data(), nullptr, 0);
+    mine->show();
+    m_printers.jobs.clear();
+    m_printers.files.clear();
+    m_questions.answer(mrYes);
+    Q_EMIT frm.Label3()->linkActivated(u"#"_s);
+    EXPECT_EQ(m_questions.errors, QStringList());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_FALSE(mine.isNull());
+    EXPECT_TRUE(mine->isVisible());
+    EXPECT_EQ(GrowerStickersCreateFrm, mine.data());
+    ASSERT_EQ(m_printers.jobs.size(), 3);
+    for (int job = 0; job < 3; ++job)
+        EXPECT_EQ(m_printers.bytes(job).toStdString(), printed[size_t(job)]) << job;
 }
 
 TEST_F(GrowersSidurTest, ALaterMarketersCommandBringsItsLabelKindsAndColumns)
