@@ -525,7 +525,7 @@ void TGrowersSidurFrm::Label2Click()
             list->Open();
     auto* send = qobject_cast<TSendFrm*>(TCommandTable::find().OpenSend(3, marketer(), {}, false));
     if (!send)
-        throw TDbError(u"The delivery note did not open"_s);
+        throw TDbError(MessageText(9105));
     TTvADODataSet& header = send->HQry();
     header.Append();
     try {

@@ -33,6 +33,8 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <functional>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -48,6 +50,18 @@ struct Order {
     int approved;
     QString plot = {};   // the plot's number; empty for none
     QDate day = kDay;
+};
+
+// A window registered under the note window's name that is no note window.
+class TNotANoteFrm final : public QWidget {
+    Q_OBJECT
+public:
+    TNotANoteFrm()
+    {
+        (new QLabel(this))->setObjectName(u"lblChangeCardType"_s);
+        (new QDateEdit(this))->setObjectName(u"ADate"_s);
+    }
+    Q_INVOKABLE void SetupMarketerColumns() {}
 };
 } // namespace
 
@@ -234,6 +248,46 @@ TEST_F(GrowersSidurTest, TheApprovedLinesBecomeOneNoteToTheMarketer)
     m_questions.answer(mrCancel);
     GrowersSidurFrm->Label2Click();
     EXPECT_EQ(notes(), before);
+
+    // A note that cannot be made is told in the user's language (the third language's table
+    // holds no messages: Hebrew), and makes nothing.
+    QPointer<QWidget> stray;
+    struct Refusal {
+        const char* name;
+        int text;
+        std::function<void()> spoil;
+        std::function<void()> mend;
+    };
+    const Refusal refusals[] = {
+        {"no main window", 9106, [&] { m_table->setObjectName({}); },
+         [&] { m_table->setObjectName(u"CommandTable"_s); }},
+        {"no note window", 9105,
+         [&] {
+             m_registry.registerScreen(u"TSendFrm"_s, [&](TTvADOConnection&, QWidget*) -> QWidget* {
+                 stray = new TNotANoteFrm;
+                 return stray.data();
+             });
+         },
+         [&] {
+             delete stray.data();
+             registerProduceScreens(m_registry);
+         }},
+    };
+    for (const Refusal& r : refusals)
+        for (const int lang : {1, 2, 3}) {
+            SCOPED_TRACE(testing::Message() << r.name << ", language " << lang);
+            Lang = lang;
+            r.spoil();
+            m_questions.errors.clear();
+            m_questions.answer(mrOk);
+            Q_EMIT GrowersSidurFrm->Label2()->linkActivated(u"#"_s);
+            r.mend();
+            Lang = 1;
+            const QString told = LoadLangString((lang == 2 ? 20000 : 10000) + r.text);
+            EXPECT_FALSE(told.isEmpty());
+            EXPECT_EQ(m_questions.errors, QStringList{told});
+            EXPECT_EQ(notes(), before);
+        }
 }
 
 TEST_F(GrowersSidurTest, AQuorvaneMarketersNoteGoesToItsWarehouseForTheGrower)
@@ -528,3 +582,5 @@ TEST_F(GrowersSidurDemoTest, DunvarsApprovedLinesBecomeOneNoteToItsWarehouse)
     ASSERT_TRUE(send);
     EXPECT_EQ(send->HQry().FieldByName(u"BranchCode"_s).asInteger(), warehouse);
 }
+
+#include "growerssidurfrm_test.moc"
