@@ -311,8 +311,6 @@ std::unique_ptr<TGrowerStickersCreateFrm> TSendFrm::stickersDialog(bool allLines
         dialog->offerStickers(TStickerChoice::TwoSizes);
     } else if (MarketerCode == 115) {
         dialog->offerStickers(TStickerChoice::NamesAndTypes);
-    } else {
-        dialog->offerStickers(TStickerChoice::Types);
     }
     return dialog;
 }
