@@ -177,53 +177,16 @@ LEFT JOIN Categories c3 ON c3.UserCode = p.UserCode AND c3.CategoryCode = 3 AND 
 -- area; the waiting days are the material's in the plot's protocol (for the pest chosen when the
 -- newer system holds one), and the first pick follows the spray by them, a part of a day counting
 -- as a day. The cost is the share at the price of the grower's product of that material.
--- The rows are read from the season's plots in this order (the account's other seasons are never
--- read), and each row's values are worked out once.
-WITH b AS MATERIALIZED (
-    SELECT a.ADate, p.FieldNo, CASE WHEN @PLang = 2 THEN coalesce(t.EngName, t.Name) ELSE t.Name END AS LuType,
-           p.PlantDate, m.Name AS LuSprayMetirial,
-           CASE WHEN @PLang = 2 THEN coalesce(m.EngName, m.Name) ELSE m.Name END AS SprayMetirial,
-           coalesce((SELECT x.WaitingDays FROM SprayMetirialsByProtocolNew x
-                     WHERE x.MasterSerial = p.MenagmentSystemCode AND x.SprayMetirialCode = s.SprayMetirialCode
-                       AND x.PestCode = (SELECT min(pp.PestCode) FROM ActivitySprayPests pp
-                                         WHERE pp.UserCode = s.UserCode AND pp.FK = s.FK
-                                           AND pp.SprayMetirialCode = s.SprayMetirialCode)),
-                    (SELECT max(x.WaitingDays) FROM SprayMetirialsByProtocolNew x
-                     WHERE x.MasterSerial = p.MenagmentSystemCode AND x.SprayMetirialCode = s.SprayMetirialCode),
-                    (SELECT o.WaitingDays FROM SprayMetirialsByProtocol o
-                     WHERE o.MenagmentSystemCode = p.MenagmentSystemCode AND o.SprayMetirialCode = s.SprayMetirialCode),
-                    tv.NullReal) AS WaitingDays,
-           coalesce((SELECT x.WaitingDaysLocal FROM SprayMetirialsByProtocolNew x
-                     WHERE x.MasterSerial = p.MenagmentSystemCode AND x.SprayMetirialCode = s.SprayMetirialCode
-                       AND x.PestCode = (SELECT min(pp.PestCode) FROM ActivitySprayPests pp
-                                         WHERE pp.UserCode = s.UserCode AND pp.FK = s.FK
-                                           AND pp.SprayMetirialCode = s.SprayMetirialCode)),
-                    (SELECT max(x.WaitingDaysLocal) FROM SprayMetirialsByProtocolNew x
-                     WHERE x.MasterSerial = p.MenagmentSystemCode AND x.SprayMetirialCode = s.SprayMetirialCode),
-                    tv.NullReal) AS WaitingDaysLocal,
-           p.Active, a.FK, s.Pos,
-           coalesce((SELECT group_concat(x.Name, ', ') FROM (
-                         SELECT CASE WHEN @PLang = 2 THEN coalesce(pe.EngName, pe.Name) ELSE pe.Name END AS Name
-                         FROM ActivitySprayPests ap JOIN Pests pe ON pe.Code = ap.PestCode
-                         WHERE ap.UserCode = a.UserCode AND ap.FK = a.FK AND ap.SprayMetirialCode = s.SprayMetirialCode
-                         ORDER BY ap.Pos) x), s.Aginst) AS Pest,
-           CASE WHEN a.TotDunams > 0 THEN s.Amount / a.TotDunams END AS AmountPerDunam,
-           CASE WHEN a.TotDunams > 0 THEN s.Amount * coalesce(p.Dunams, 0) / a.TotDunams
-                ELSE s.Amount / (SELECT count(*) FROM ActivityFields g WHERE g.UserCode = a.UserCode AND g.FK = a.FK)
-           END AS TotalAmount,
-           coalesce((SELECT pr.Price FROM Products pr
-                     WHERE pr.UserCode = a.UserCode AND pr.FK = s.SprayMetirialCode AND pr.DepartmentCode = 1 LIMIT 1),
-                    0) AS Price,
-           a.Remarks, CASE WHEN @PLang = 2 THEN coalesce(c.EngName, c.Name) ELSE c.Name END AS LuCategory,
-           p.Code AS FieldCode
+-- The sprays are read by day from the activities' date index (only each day's few rows are put
+-- in order), between the first and last day of the season's sprays found from the plots' index, so
+-- the first rows come before the rest are read and other seasons' days are not read. The rows
+-- are a subquery of their own, joined to the typed values, so that SQLite does not copy their
+-- lookups into every use: each row's values are worked out once. The limit keeps their order.
+WITH span AS MATERIALIZED (
+    SELECT min(a.ADate) AS lo, max(a.ADate) AS hi
     FROM Fields p
     CROSS JOIN ActivityFields f ON f.FieldCode = p.Code AND f.UserCode = p.UserCode
-    CROSS JOIN Activities a ON a.UserCode = f.UserCode AND a.FK = f.FK
-    CROSS JOIN ActivitySprayMetirials s ON s.UserCode = a.UserCode AND s.FK = a.FK
-    CROSS JOIN SprayMetirials m ON m.Code = s.SprayMetirialCode
-    CROSS JOIN TypedValues tv
-    LEFT JOIN Types t ON t.Code = p.TypeCode
-    LEFT JOIN Categories c ON c.UserCode = p.UserCode AND c.CategoryCode = 1 AND c.Code = p.Category1Code
+    CROSS JOIN Activities a INDEXED BY ActivitiesDoneSprays ON a.UserCode = f.UserCode AND a.FK = f.FK
     WHERE p.UserCode = @PUser AND p.AYear = @PYear AND a.Source = 2 AND a.Closed = 1
       AND (coalesce(@PActive, 0) <> 1 OR p.Active = 1))
 SELECT b.ADate AS Adate, b.FieldNo, b.LuType, b.PlantDate, b.LuSprayMetirial, b.SprayMetirial,
@@ -235,8 +198,55 @@ SELECT b.ADate AS Adate, b.FieldNo, b.LuType, b.PlantDate, b.LuSprayMetirial, b.
                                        + (b.WaitingDaysLocal > CAST(b.WaitingDaysLocal AS INTEGER))) || ' days')
            AS FirstPickDateLocal,
        b.FieldCode
-FROM b
-ORDER BY b.ADate, CAST(b.FieldNo AS INTEGER), b.FieldNo, b.FK, b.Pos;
+FROM (SELECT a.ADate, p.FieldNo, CASE WHEN @PLang = 2 THEN coalesce(t.EngName, t.Name) ELSE t.Name END AS LuType,
+             p.PlantDate, m.Name AS LuSprayMetirial,
+             CASE WHEN @PLang = 2 THEN coalesce(m.EngName, m.Name) ELSE m.Name END AS SprayMetirial,
+             coalesce((SELECT x.WaitingDays FROM SprayMetirialsByProtocolNew x
+                       WHERE x.MasterSerial = p.MenagmentSystemCode AND x.SprayMetirialCode = s.SprayMetirialCode
+                         AND x.PestCode = (SELECT min(pp.PestCode) FROM ActivitySprayPests pp
+                                           WHERE pp.UserCode = s.UserCode AND pp.FK = s.FK
+                                             AND pp.SprayMetirialCode = s.SprayMetirialCode)),
+                      (SELECT max(x.WaitingDays) FROM SprayMetirialsByProtocolNew x
+                       WHERE x.MasterSerial = p.MenagmentSystemCode AND x.SprayMetirialCode = s.SprayMetirialCode),
+                      (SELECT o.WaitingDays FROM SprayMetirialsByProtocol o
+                       WHERE o.MenagmentSystemCode = p.MenagmentSystemCode AND o.SprayMetirialCode = s.SprayMetirialCode),
+                      tv.NullReal) AS WaitingDays,
+             coalesce((SELECT x.WaitingDaysLocal FROM SprayMetirialsByProtocolNew x
+                       WHERE x.MasterSerial = p.MenagmentSystemCode AND x.SprayMetirialCode = s.SprayMetirialCode
+                         AND x.PestCode = (SELECT min(pp.PestCode) FROM ActivitySprayPests pp
+                                           WHERE pp.UserCode = s.UserCode AND pp.FK = s.FK
+                                             AND pp.SprayMetirialCode = s.SprayMetirialCode)),
+                      (SELECT max(x.WaitingDaysLocal) FROM SprayMetirialsByProtocolNew x
+                       WHERE x.MasterSerial = p.MenagmentSystemCode AND x.SprayMetirialCode = s.SprayMetirialCode),
+                      tv.NullReal) AS WaitingDaysLocal,
+             p.Active, a.FK, s.Pos,
+             coalesce((SELECT group_concat(x.Name, ', ') FROM (
+                           SELECT CASE WHEN @PLang = 2 THEN coalesce(pe.EngName, pe.Name) ELSE pe.Name END AS Name
+                           FROM ActivitySprayPests ap JOIN Pests pe ON pe.Code = ap.PestCode
+                           WHERE ap.UserCode = a.UserCode AND ap.FK = a.FK AND ap.SprayMetirialCode = s.SprayMetirialCode
+                           ORDER BY ap.Pos) x), s.Aginst) AS Pest,
+             CASE WHEN a.TotDunams > 0 THEN s.Amount / a.TotDunams END AS AmountPerDunam,
+             CASE WHEN a.TotDunams > 0 THEN s.Amount * coalesce(p.Dunams, 0) / a.TotDunams
+                  ELSE s.Amount / (SELECT count(*) FROM ActivityFields g WHERE g.UserCode = a.UserCode AND g.FK = a.FK)
+             END AS TotalAmount,
+             coalesce((SELECT pr.Price FROM Products pr
+                       WHERE pr.UserCode = a.UserCode AND pr.FK = s.SprayMetirialCode AND pr.DepartmentCode = 1 LIMIT 1),
+                      0) AS Price,
+             a.Remarks, CASE WHEN @PLang = 2 THEN coalesce(c.EngName, c.Name) ELSE c.Name END AS LuCategory,
+             p.Code AS FieldCode
+      FROM Activities a
+      CROSS JOIN ActivityFields f ON f.UserCode = a.UserCode AND f.FK = a.FK
+      CROSS JOIN Fields p ON p.Code = f.FieldCode AND p.UserCode = f.UserCode
+      CROSS JOIN ActivitySprayMetirials s ON s.UserCode = a.UserCode AND s.FK = a.FK
+      CROSS JOIN SprayMetirials m ON m.Code = s.SprayMetirialCode
+      CROSS JOIN TypedValues tv
+      LEFT JOIN Types t ON t.Code = p.TypeCode
+      LEFT JOIN Categories c ON c.UserCode = p.UserCode AND c.CategoryCode = 1 AND c.Code = p.Category1Code
+      WHERE a.UserCode = @PUser AND a.ADate BETWEEN (SELECT lo FROM span) AND (SELECT hi FROM span)
+        AND a.Source = 2 AND a.Closed = 1 AND p.UserCode = @PUser AND p.AYear = @PYear
+        AND (coalesce(@PActive, 0) <> 1 OR p.Active = 1)
+      ORDER BY a.ADate, CAST(p.FieldNo AS INTEGER), p.FieldNo, a.FK, s.Pos LIMIT -1) b
+CROSS JOIN TypedValues tv;
 
 -- Delete --------------------------------------------------------------------------------------
 

@@ -307,6 +307,26 @@ TEST_F(DiaryProcsTest, SprayDiarySharesEachMaterialByAreaWithWaitingDaysAndCost)
     }
 }
 
+TEST_F(DiaryProcsTest, SprayDiaryListsTheSeasonsSpraysDoneByDayThenPlotNumber)
+{
+    spray(conn(), kDay.addDays(1), {u"10"_s, u"2"_s}, u"1,25,,"_s, 10);
+    const int twoMaterials = spray(conn(), kDay, {u"9"_s}, u"1,25,,5,10,"_s, 4);
+    spray(conn(), kDay.addDays(-1), {u"2"_s}, u"1,25,,"_s, 2.5, false);   // not done
+    // A spray between them on a plot of the next season.
+    const int next = spray(conn(), kDay, {u"3"_s}, u"1,25,,"_s, 2.5);
+    db().exec(u"INSERT INTO Seasons (UserCode, Code, Name) VALUES (5, 2027, 'next')"_s);
+    db().exec(u"INSERT INTO Fields (UserCode, AYear, FieldNo, Active) VALUES (5, 2027, '3', 1)"_s);
+    db().exec(u"UPDATE ActivityFields SET FieldCode = (SELECT max(Code) FROM Fields) WHERE FK = %1"_s.arg(next));
+    auto rows = read(u"SP18s_DiarySprayAllFields"_s, {{u"@PLang"_s, ftInteger, 1}, {u"@PUser"_s, ftInteger, kUser},
+                                                      {u"@PYear"_s, ftInteger, kSeason}, {u"@PActive"_s, ftInteger, 0}});
+    EXPECT_EQ(column(*rows, u"FieldNo"_s), u"9|9|2|10"_s);
+    EXPECT_EQ(column(*rows, u"FK"_s).section(u'|', 0, 1), u"%1|%1"_s.arg(twoMaterials));
+    QList<QDate> days;
+    for (rows->First(); !rows->Eof(); rows->Next())
+        days << rows->FieldByName(u"Adate"_s).asDateTime().date();
+    EXPECT_EQ(days, (QList<QDate>{kDay, kDay, kDay.addDays(1), kDay.addDays(1)}));
+}
+
 TEST_F(DiaryProcsTest, TheOtherDiariesRowsStandInTheDiariesOfTheirDayAndPlot)
 {
     // Written by the diaries' own procedures: an irrigation done on plot 1 from 10 to 14 May with
