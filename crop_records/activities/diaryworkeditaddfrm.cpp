@@ -1347,7 +1347,7 @@ void TDiaryWorkEditAddFrm::btnRollBackClick()
 bool TDiaryWorkEditAddFrm::FormKeyDown(int key, Qt::KeyboardModifiers modifiers)
 {
     if (key == Qt::Key_Escape && (m_dbGrid1->hasFocus() || m_dbGrid2->hasFocus())) {
-        if (m_dbGrid1->hasFocus() && (m_sprayQry->State() == dsEdit || m_sprayQry->State() == dsInsert)
+        if (m_dbGrid1->hasFocus() && m_sprayQry->isEditing()
             && !m_sprayQry->FieldByName(u"Code"_s).isNull())
             m_sprayQry->Post();
         m_btnCommit->setFocus();

@@ -34,11 +34,6 @@ TRisksFrm* RisksFrm = nullptr;
 namespace {
 constexpr int kTextSize = 1000;
 
-bool editing(const TDataSet& ds)
-{
-    return ds.Active() && (ds.State() == dsEdit || ds.State() == dsInsert);
-}
-
 QLabel* caption(QWidget* parent, const QString& name, int text)
 {
     auto* label = new QLabel(MessageText(text), parent);
@@ -357,9 +352,9 @@ void TRisksFrm::btnRetryClick()
 
 void TRisksFrm::postSurvey()
 {
-    if (editing(HQry()))
+    if (HQry().isEditing())
         HQry().Post();
-    if (editing(DQry()))
+    if (DQry().isEditing())
         DQry().Post();
 }
 

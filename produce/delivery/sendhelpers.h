@@ -17,14 +17,9 @@ inline bool externalProducts(int cardType)
     return cardType == 3 || cardType == 10;
 }
 
-inline bool editing(const TDataSet& rows)
-{
-    return rows.Active() && (rows.State() == dsEdit || rows.State() == dsInsert);
-}
-
 inline void postPending(TDataSet& rows)
 {
-    if (editing(rows))
+    if (rows.isEditing())
         rows.Post();
 }
 

@@ -54,10 +54,6 @@ QLabel* link(QWidget* parent, const QString& name, int text)
     return label;
 }
 
-bool editing(const TDataSet& rows)
-{
-    return rows.Active() && (rows.State() == dsEdit || rows.State() == dsInsert);
-}
 } // namespace
 
 TGrowersSidurFrm::TGrowersSidurFrm(TData& data, QWidget* parent)
@@ -324,7 +320,7 @@ void TGrowersSidurFrm::ADateChange()
         rows.ParamByName(u"@PUser"_s).setValue(userCode());
         rows.ParamByName(u"@PDate"_s).setValue(day.startOfDay());
         commitEditor();
-        if (editing(rows))
+        if (rows.isEditing())
             rows.Post();
         TTvBasicGridFrm::btnRetryClick();
     } catch (...) {
@@ -375,7 +371,7 @@ void TGrowersSidurFrm::dbGrid1EditButtonClick()
         return;
     if (column->fieldName() != u"LuField"_s && column->fieldName() != u"FieldCode"_s)
         return;
-    if (!editing(rows))
+    if (!rows.isEditing())
         rows.Edit();
     TField& plot = rows.FieldByName(u"FieldCode"_s);
     if (const std::optional<int> chosen = PickActivePlot(connection(), dbGrid1(), *m_data.FieldsQry, plot.value());
@@ -470,7 +466,7 @@ TGrowerStickersCreateFrm& TGrowersSidurFrm::prepareLabelDialog(const TDataSet& r
 void TGrowersSidurFrm::PrintBtnClick()
 {
     TTvADODataSet& rows = Qry1();
-    if (editing(rows))
+    if (rows.isEditing())
         rows.Post();
     TGrowerStickersCreateFrm& dialog = prepareLabelDialog(rows);
     dialog.show();
@@ -487,7 +483,7 @@ void TGrowersSidurFrm::Label3Click()
     TTvADODataSet& rows = Qry1();
     if (!rows.Active())
         return;
-    if (editing(rows))
+    if (rows.isEditing())
         rows.Post();
     TDataSet lines;
     lines.Clone(rows, ltReadOnly);
@@ -520,7 +516,7 @@ void TGrowersSidurFrm::Label2Click()
         return;
     // An approval still being typed belongs to the order before it goes into the note.
     commitEditor();
-    if (editing(rows))
+    if (rows.isEditing())
         rows.Post();
     Question question;
     question.text = LangText(1878);

@@ -294,7 +294,7 @@ void TPackHouseEnterFrm::pickProduct()
     copy.setSort(u"SortOrder,Name"_s);
     TList1Choice choice(connection(), copy, 6458);
     TTvADODataSet& rows = Qry1();
-    if (rows.State() != dsEdit && rows.State() != dsInsert)
+    if (!rows.isEditing())
         rows.Edit();
     choice->ShowAllClick();
     choice->ShowAll()->show();

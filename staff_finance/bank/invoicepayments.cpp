@@ -69,7 +69,7 @@ TBankDiaryFromInvoiceFrm* EnterInvoicePayments(TData& data, const TInvoicePaymen
             }
             transaction.commit();
         } catch (...) {
-            if (lines.State() == dsInsert || lines.State() == dsEdit)
+            if (lines.isEditing())
                 lines.Cancel();
             screen.LoadInvoice(invoice);
             throw;

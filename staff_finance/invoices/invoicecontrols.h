@@ -16,11 +16,6 @@
 #include <QToolButton>
 
 namespace InvoiceControls {
-inline bool editing(const TDataSet& ds)
-{
-    return ds.Active() && (ds.State() == dsEdit || ds.State() == dsInsert);
-}
-
 // A date of a row as the procedures take it: the calendar day, or nothing.
 inline QVariant dayOf(const TField& field)
 {

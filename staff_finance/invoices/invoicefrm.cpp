@@ -603,9 +603,9 @@ void TInvoiceFrm::reload()
 void TInvoiceFrm::openMonth()
 {
     TTvADODataSet& h = HQry();
-    if (editing(DQry()))
+    if (DQry().isEditing())
         DQry().Post();
-    if (editing(h))
+    if (h.isEditing())
         h.Post();
     const QDate first = m_dateRange->date();
     h.Close();
@@ -649,9 +649,9 @@ void TInvoiceFrm::BtnSearchClick()
         return;
     }
     TTvADODataSet& h = HQry();
-    if (editing(DQry()))
+    if (DQry().isEditing())
         DQry().Post();
-    if (editing(h))
+    if (h.isEditing())
         h.Post();
     m_monthPanel->hide();
     h.Close();
@@ -732,7 +732,7 @@ void TInvoiceFrm::HQryClientCodeChange()
 void TInvoiceFrm::CalcNet()
 {
     TTvADODataSet& h = HQry();
-    if (!editing(h))
+    if (!h.isEditing())
         return;
     const auto amount = [&](const char16_t* name) { return h.FieldByName(QString::fromUtf16(name)).asFloat(); };
     h.FieldByName(u"NetPayment"_s)
@@ -998,10 +998,10 @@ void TInvoiceFrm::DeleteLine()
 
 bool TInvoiceFrm::postInvoice()
 {
-    if (editing(DQry()))
+    if (DQry().isEditing())
         DQry().Post();
     TTvADODataSet& h = HQry();
-    if (editing(h))
+    if (h.isEditing())
         h.Post();
     return h.Active() && !h.IsEmpty();
 }

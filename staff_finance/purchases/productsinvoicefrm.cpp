@@ -471,7 +471,7 @@ void TProductsInvoiceFrm::btnRetryClick()
 void TProductsInvoiceFrm::openMonth()
 {
     TTvADODataSet& h = HQry();
-    if (editing(h))
+    if (h.isEditing())
         h.Post();
     const QDate month = m_edtVATDate->date();
     h.Close();
@@ -521,7 +521,7 @@ void TProductsInvoiceFrm::BtnSearchClick()
         throw TDbError(LangText(6027));
     }
     TTvADODataSet& h = HQry();
-    if (editing(h))
+    if (h.isEditing())
         h.Post();
     m_monthPanel->hide();
     h.Close();
@@ -763,7 +763,7 @@ void TProductsInvoiceFrm::edtSubjectDblClick()
     PickCode(connection(), m_edtSubject, subjects, 5714, HQry(), u"InvoiceSubjectCode"_s, u"UserSerial"_s);
     TTvADODataSet& h = HQry();
     const QVariant code = h.FieldByName(u"InvoiceSubjectCode"_s).value();
-    if (editing(h) && code.toInt() != 0)
+    if (h.isEditing() && code.toInt() != 0)
         h.FieldByName(u"Remarks"_s).setValue(subjects.Lookup(u"UserSerial"_s, code, u"Name"_s));
 }
 
@@ -788,7 +788,7 @@ bool TProductsInvoiceFrm::eventFilter(QObject* watched, QEvent* event)
 bool TProductsInvoiceFrm::postInvoice()
 {
     TTvADODataSet& h = HQry();
-    if (editing(h))
+    if (h.isEditing())
         h.Post();
     return h.Active() && !h.IsEmpty();
 }
