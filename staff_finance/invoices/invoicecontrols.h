@@ -1,6 +1,6 @@
-// What the invoice screens' header and payment panels are made of: captions, edits and links
-// by component name and text number, the calendar day a date is written as, and the calendar
-// button of the header's day.
+// What the invoice screens' header and payment panels are made of: captions and edits by
+// component name and text number, the calendar day a date is written as, and the calendar button
+// of the header's day.
 #pragma once
 
 #include "framework/db/adodataset.h"
@@ -40,19 +40,6 @@ inline QLineEdit* edit(QWidget* parent, const QString& name, int width)
     return e;
 }
 
-// A label the user clicks as a command: underlined, with a hand cursor and its hint.
-inline QLabel* link(QWidget* parent, const QString& name, int text, int hint)
-{
-    auto* l = new QLabel(LangText(text), parent);
-    l->setObjectName(name);
-    l->setCursor(Qt::PointingHandCursor);
-    QFont underlined = l->font();
-    underlined.setUnderline(true);
-    l->setFont(underlined);
-    if (hint)
-        l->setToolTip(LangText(hint));
-    return l;
-}
 // The button beside the header's day: the day chosen in the calendar goes into the row.
 inline void ConnectDayButton(QToolButton& button, TTvADODataSet& header, TTvADOConnection& connection)
 {

@@ -19,6 +19,7 @@
 #include "framework/texts/langstrings.h"
 #include "framework/ui/dateedit.h"
 #include "framework/ui/fieldlink.h"
+#include "framework/ui/linklabel.h"
 #include "framework/ui/pickeredit.h"
 #include "framework/ui/questions.h"
 #include "framework/utils/datasetutils.h"
@@ -37,7 +38,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
-#include <QMouseEvent>
 #include <QScopeGuard>
 #include <QScreen>
 #include <QTableView>
@@ -383,10 +383,9 @@ void TInvoiceFrm::buildHeaderPanel()
     m_dbEdit3 = edit(panel, u"DBEdit3"_s, 130);
     m_dbEdit4 = edit(panel, u"DBEdit4"_s, 80);
     m_dbEdit4->setLayoutDirection(Qt::LeftToRight);
-    m_lblAddSend = link(panel, u"lblAddSend"_s, 5805, 5807);
-    m_lblAddCompletion = link(panel, u"lblAddCompletion"_s, 5806, 5807);
-    for (QLabel* command : {m_lblAddSend, m_lblAddCompletion})
-        command->installEventFilter(this);
+    m_lblAddSend = LinkLabel(panel, u"lblAddSend"_s, LangText(5805), LangText(5807), [this] { AddSendClick(); });
+    m_lblAddCompletion =
+        LinkLabel(panel, u"lblAddCompletion"_s, LangText(5806), LangText(5807), [this] { AddSendCompletionClick(); });
     for (QLineEdit* picked : {m_edtClient, m_dbEdit3})
         picked->setReadOnly(true);
     OpenPickerOnEnter(*m_edtClient, [this] { edtClientDblClick(); });
@@ -490,8 +489,7 @@ void TInvoiceFrm::buildBottomPanel()
     m_edtCertificate = edit(m_paymentBox, u"edtCertificate"_s, 100);
     m_dbEdit2 = edit(m_paymentBox, u"DBEdit2"_s, 110);
     m_dbEdit2->setLayoutDirection(Qt::LeftToRight);
-    m_label16 = link(m_paymentBox, u"Label16"_s, 5821, 0);
-    m_label16->installEventFilter(this);
+    m_label16 = LinkLabel(m_paymentBox, u"Label16"_s, LangText(5821), {}, [this] { Label16Click(); });
     for (QLineEdit* picked : {m_edtPaymentMethod, m_dbEdit2})
         picked->setReadOnly(true);
     OpenPickerOnEnter(*m_edtPaymentMethod, [this] { edtPaymentMethodDblClick(); });
@@ -775,21 +773,6 @@ void TInvoiceFrm::DBEdit2DblClick()
 {
     if (!ReadOnlyUser && HQry().Active())
         PickCode(connection(), m_dbEdit2, *m_data.BankAccountsQry, 5829, HQry(), u"AccountSerial"_s, u"UserSerial"_s);
-}
-
-bool TInvoiceFrm::eventFilter(QObject* watched, QEvent* event)
-{
-    const std::pair<QObject*, void (TInvoiceFrm::*)()> links[] = {
-        {m_lblAddSend, &TInvoiceFrm::AddSendClick}, {m_lblAddCompletion, &TInvoiceFrm::AddSendCompletionClick},
-        {m_label16, &TInvoiceFrm::Label16Click}};
-    for (const auto& [control, handler] : links) {
-        if (watched == control && event->type() == QEvent::MouseButtonRelease
-            && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-            runGuarded([this, handler = handler] { (this->*handler)(); });
-            return true;
-        }
-    }
-    return TTvBasicMasterDetailFrm::eventFilter(watched, event);
 }
 
 void TInvoiceFrm::DGridEditButtonClick()

@@ -18,6 +18,7 @@
 #include "framework/texts/langstrings.h"
 #include "framework/ui/dateedit.h"
 #include "framework/ui/fieldlink.h"
+#include "framework/ui/linklabel.h"
 #include "framework/ui/pickeredit.h"
 #include "framework/ui/questions.h"
 #include "framework/utils/datasetutils.h"
@@ -30,7 +31,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMouseEvent>
 #include <QScreen>
 #include <QTableView>
 #include <QToolButton>
@@ -263,11 +263,9 @@ void TProductsInvoiceFrm::buildHeaderPanel()
     m_btnDate->setToolTip(LangText(5833));
     m_dbEdit1 = edit(panel, u"DBEdit1"_s, 110);
     m_edtSubject = edit(panel, u"edtSubject"_s, 220);
-    m_label16 = link(panel, u"Label16"_s, 6003, 6004);
-    m_label17 = link(panel, u"Label17"_s, 6005, 6006);
+    m_label16 = LinkLabel(panel, u"Label16"_s, LangText(6003), LangText(6004), [this] { Label16Click(); });
+    m_label17 = LinkLabel(panel, u"Label17"_s, LangText(6005), LangText(6006), [this] { Label17Click(); });
     m_dbText2 = countLabel(panel, u"DBText2"_s, 6007);
-    for (QLabel* command : {m_label16, m_label17})
-        command->installEventFilter(this);
     m_edtSupplier->setReadOnly(true);
     OpenPickerOnEnter(*m_edtSupplier, [this] { edtSupplierDblClick(); });
     OpenPickerOnEnter(*m_edtSubject, [this] { edtSubjectDblClick(); });
@@ -364,8 +362,7 @@ void TProductsInvoiceFrm::buildPaymentPanel()
     m_dbEdit2 = edit(panel, u"DBEdit2"_s, 100);
     for (QLineEdit* leftToRight : {m_edtPaymentsNo, m_dbEdit7, m_dbEdit8, m_dbEdit2})
         leftToRight->setLayoutDirection(Qt::LeftToRight);
-    m_label15 = link(panel, u"Label15"_s, 5821, 5821);
-    m_label15->installEventFilter(this);
+    m_label15 = LinkLabel(panel, u"Label15"_s, LangText(5821), LangText(5821), [this] { Label15Click(); });
     m_dbText1 = countLabel(panel, u"DBText1"_s, 6015);
     for (QLineEdit* picked : {m_edtPaymentMethod, m_dbEdit2})
         picked->setReadOnly(true);
@@ -765,22 +762,6 @@ void TProductsInvoiceFrm::edtSubjectDblClick()
     const QVariant code = h.FieldByName(u"InvoiceSubjectCode"_s).value();
     if (h.isEditing() && code.toInt() != 0)
         h.FieldByName(u"Remarks"_s).setValue(subjects.Lookup(u"UserSerial"_s, code, u"Name"_s));
-}
-
-bool TProductsInvoiceFrm::eventFilter(QObject* watched, QEvent* event)
-{
-    const std::pair<QObject*, void (TProductsInvoiceFrm::*)()> links[] = {
-        {m_label15, &TProductsInvoiceFrm::Label15Click}, {m_label16, &TProductsInvoiceFrm::Label16Click},
-        {m_label17, &TProductsInvoiceFrm::Label17Click}};
-    for (const auto& [control, handler] : links) {
-        if (watched == control && event->type() == QEvent::MouseButtonRelease
-            && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton
-            && static_cast<QWidget*>(control)->isEnabled()) {
-            runGuarded([this, handler = handler] { (this->*handler)(); });
-            return true;
-        }
-    }
-    return TTvBasicMasterDetailFrm::eventFilter(watched, event);
 }
 
 // --- lines, division and payments ------------------------------------------------------------------
