@@ -160,10 +160,7 @@ void TGrowersSidurFrm::buildTopPanel()
     // The arrows point back and on in the reading direction of the language.
     m_speedButton2 = dayButton(panel, u"SpeedButton2"_s, QStyle::SP_ArrowBack, LangText(1871));
     m_aDate = new QDateEdit(QDate::currentDate(), panel);
-    m_aDate->setObjectName(u"ADate"_s);
-    m_aDate->setCalendarPopup(true);
-    SetDateFormat(*m_aDate);
-    MarkWeekend(*m_aDate);
+    SetUpDateEdit(*m_aDate, u"ADate"_s);
     m_dateLabel->setBuddy(m_aDate);
     m_speedButton1 = dayButton(panel, u"SpeedButton1"_s, QStyle::SP_ArrowForward, LangText(1872));
     m_bitBtn1 = toolButton(panel, u"BitBtn1"_s, LangText(1873), VornIcon::Print);

@@ -97,15 +97,9 @@ TInvoiceDivideFrm::~TInvoiceDivideFrm()
 
 void TInvoiceDivideFrm::declareLists()
 {
-    const auto declare = [this](TTvADODataSet& list, const QString& name, const QString& procedure) {
-        list.setObjectName(name);
-        list.CommandText = procedure;
-        list.setLockType(ltReadOnly);
-        list.setDetachedConnection(&connection());
-    };
     for (TTvADODataSet* plots : {m_fieldsQry.get(), m_fieldsSelectQry.get()}) {
-        declare(*plots, plots == m_fieldsQry.get() ? u"FieldsQry"_s : u"FieldsSelectQry"_s,
-                u"SP31sA_AllFields_lang;1"_s);
+        SetUpReadOnlyList(*plots, plots == m_fieldsQry.get() ? u"FieldsQry"_s : u"FieldsSelectQry"_s,
+                          u"SP31sA_AllFields_lang;1"_s, connection());
         plots->CommandTimeout = 60;
         plots->addParam(u"@PLang"_s, ftInteger, pdInput);
         plots->addParam(u"@PUser"_s, ftInteger, pdInput);
@@ -125,8 +119,8 @@ void TInvoiceDivideFrm::declareLists()
         plots->setFiltered(true);
     }
     for (TTvADODataSet* types : {m_growerTypesQry.get(), m_growerTypesSelectQry.get()}) {
-        declare(*types, types == m_growerTypesQry.get() ? u"GrowerTypesQry"_s : u"GrowerTypesSelectQry"_s,
-                u"SP103s_TypesFromFields;1"_s);
+        SetUpReadOnlyList(*types, types == m_growerTypesQry.get() ? u"GrowerTypesQry"_s : u"GrowerTypesSelectQry"_s,
+                          u"SP103s_TypesFromFields;1"_s, connection());
         types->addParam(u"@PUser"_s, ftInteger, pdInput);
         types->addParam(u"@PYear"_s, ftInteger, pdInput);
         types->addParam(u"@PLang"_s, ftString, pdInput, {}, 1);
@@ -134,9 +128,10 @@ void TInvoiceDivideFrm::declareLists()
         AddFields(*types, "TypeCode:I LuType:S50 LuTypeEng:S50 FamilyCode:I Name:S50");
     }
     for (TTvADODataSet* families : {m_growersFamiliesQry.get(), m_growersFamiliesSelectQry.get()}) {
-        declare(*families,
-                families == m_growersFamiliesQry.get() ? u"GrowersFamiliesQry"_s : u"GrowersFamiliesSelectQry"_s,
-                u"SPLsl_GrowersFamilies;1"_s);
+        SetUpReadOnlyList(*families,
+                          families == m_growersFamiliesQry.get() ? u"GrowersFamiliesQry"_s
+                                                                 : u"GrowersFamiliesSelectQry"_s,
+                          u"SPLsl_GrowersFamilies;1"_s, connection());
         families->addParam(u"@PUser"_s, ftInteger, pdInput);
         families->addParam(u"@PAYear"_s, ftInteger, pdInput);
         families->addParam(u"@PLang"_s, ftInteger, pdInput);

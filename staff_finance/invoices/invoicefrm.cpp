@@ -341,10 +341,7 @@ void TInvoiceFrm::buildMonthPanel()
     row->setContentsMargins(8, 0, 8, 0);
     row->addWidget(caption(m_monthPanel, u"lblDateRange"_s, 5822));
     m_dateRange = new QDateEdit(m_monthPanel);
-    m_dateRange->setObjectName(u"DateRange"_s);
-    m_dateRange->setCalendarPopup(true);
-    SetDateFormat(*m_dateRange);
-    MarkWeekend(*m_dateRange);
+    SetUpDateEdit(*m_dateRange, u"DateRange"_s);
     {
         const QSignalBlocker quiet(m_dateRange);
         m_dateRange->setDate(QDate(QDate::currentDate().year(), QDate::currentDate().month(), 1));

@@ -223,10 +223,7 @@ void TProductsInvoiceFrm::buildMonthPanel()
     row->setContentsMargins(8, 0, 8, 0);
     row->addWidget(caption(m_monthPanel, u"Label5"_s, 5822));
     m_edtVATDate = new QDateEdit(m_monthPanel);
-    m_edtVATDate->setObjectName(u"edtVATDate"_s);
-    m_edtVATDate->setCalendarPopup(true);
-    SetDateFormat(*m_edtVATDate);
-    MarkWeekend(*m_edtVATDate);
+    SetUpDateEdit(*m_edtVATDate, u"edtVATDate"_s);
     {
         const QSignalBlocker quiet(m_edtVATDate);
         const QDate today = QDate::currentDate();
