@@ -385,11 +385,7 @@ void TDiaryMaintFrm::HQryAfterScroll()
 void TDiaryMaintFrm::HQryBeforeDelete()
 {
     if (DQry().Active() && !DQry().IsEmpty()) {
-        Question message;
-        message.type = mtError;
-        message.text = MessageText(1250);
-        message.buttons = mbOK;
-        questions().ask(message);
+        tell(mtError, MessageText(1250));
         Abort();
     }
     TTvBasicMasterDetailFrm::HQryBeforeDelete();
@@ -490,11 +486,7 @@ void TDiaryMaintFrm::Label17Click()
     if (action.isEditing())
         action.Post();
     if (!action.Active() || action.IsEmpty() || action.FieldByName(u"UserSerial"_s).asInteger() == 0) {
-        Question message;
-        message.type = mtInformation;
-        message.text = MessageText(2269);
-        message.buttons = mbOK;
-        questions().ask(message);
+        tell(mtInformation, MessageText(2269));
         return;
     }
     const QVariantMap args{

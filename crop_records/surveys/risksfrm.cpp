@@ -436,11 +436,7 @@ QVariant TRisksFrm::requireChapter() const
     const QVariant chapter = m_cmbChapters->keyValue();
     if (chapter.isNull())
         throw TDbError(MessageText(1760));
-    Question question;
-    question.type = mtConfirmation;
-    question.text = MessageText(1761);
-    question.buttons = mbYes | mbCancel;
-    if (questions().ask(question) != mrYes)
+    if (tell(mtConfirmation, MessageText(1761), mbYes | mbCancel) != mrYes)
         Abort();
     return chapter;
 }
@@ -538,11 +534,7 @@ void TRisksFrm::DGridEnter()
     if (!HQry().Active() || HQry().IsEmpty() || !HQry().FieldByName(u"Name"_s).asString().trimmed().isEmpty())
         return;
     // A reminder only: the lines may be filled in before the performer is known.
-    Question question;
-    question.type = mtConfirmation;
-    question.text = MessageText(1779);
-    question.buttons = mbOK;
-    questions().ask(question);
+    tell(mtConfirmation, MessageText(1779));
     m_dbEdit1->setFocus();
 }
 

@@ -447,12 +447,7 @@ void TTvBasicMasterDetailFrm::HQryBeforeInsert()
 {
     if (!searchMode())
         return;
-    Question message;
-    message.type = mtCustom;
-    message.text = LangText(754);
-    message.buttons = mbOK;
-    message.box = QuestionBox::MessageForm;
-    questions().ask(message);
+    ShowMessage(LangText(754));
     Abort();
 }
 
