@@ -5,7 +5,6 @@
 
 #include "framework/data/dm.h"
 #include "framework/db/datasetmodel.h"
-#include "framework/db/dberror.h"
 #include "framework/forms/screenregistry.h"
 #include "framework/pickers/rangefrm.h"
 #include "framework/session/globals.h"
@@ -1326,13 +1325,7 @@ void TDiaryWorkEditAddFrm::btnAddDNtoSortClick()
     AddActivityActExecute(m_btnCommit);
     const QDate date = m_edtDate->date();
     close();
-    for (QWidget* window : QApplication::topLevelWidgets()) {
-        if (auto* commands = window->findChild<TCommandTable*>(u"CommandTable"_s)) {
-            commands->OpenSend(4, 0, date, true);
-            return;
-        }
-    }
-    throw TDbError(u"The delivery notes cannot be opened without the main window"_s);
+    TCommandTable::find().OpenSend(4, 0, date, true);
 }
 
 void TDiaryWorkEditAddFrm::btnRollBackClick()
