@@ -137,35 +137,12 @@ void TInvoiceFrm::declareHeader()
     h.FieldByName(u"Rate"_s).setDisplayFormat(u"##0.0000"_s);
     h.addLookupField(u"LuClient"_s, ftWideString, 50, u"ClientCode"_s, m_data.ClientsQry, u"UserSerial"_s, u"Name"_s)
         .setDisplayLabel(LangText(5800));
-    h.addLookupField(u"LuPaymentMethod"_s, ftWideString, 30, u"PaymentMethodCode"_s, m_data.PaymentMethodQry,
-                     u"Code"_s, u"Name"_s)
-        .setDisplayLabel(LangText(5817));
-    h.addLookupField(u"LuAccount"_s, ftWideString, 30, u"AccountSerial"_s, m_data.BankAccountsQry, u"UserSerial"_s,
-                     u"AccountNo"_s)
-        .setDisplayLabel(LangText(5820));
+    addPaymentLookups(h, m_data);
     h.addLookupField(u"LuCoin"_s, ftWideString, 50, u"CoinCode"_s, m_data.CoinsQry, u"Code"_s, u"Name"_s)
         .setDisplayLabel(LangText(5803));
     setHeaderKeyField(u"UserSerial"_s);
 
-    h.BeforeInsert = [this](TDataSet&) { HQryBeforeInsert(); };
-    h.OnNewRecord = [this](TDataSet&) { HQryNewRecord(); };
-    h.AfterInsert = [this](TDataSet&) {
-        HQryAfterInsert();
-        loadLines();   // a new invoice has no lines yet
-    };
-    h.AfterOpen = [this](TDataSet&) {
-        HQryAfterOpen();
-        // The first invoice is current without a scroll.
-        if (!HQry().IsEmpty())
-            HQryAfterScroll();
-    };
-    h.AfterPost = [this](TDataSet&) {
-        HQry().UpdateBatch();
-        // An invoice written for the first time shows its own, empty, lines.
-        if (DQry().ParamByName(u"@PMaster"_s).asInteger() != HQry().FieldByName(u"UserSerial"_s).asInteger())
-            loadLines();
-    };
-    h.AfterDelete = [this](TDataSet&) { HQry().UpdateBatch(); };
+    bindHeaderEvents(*this, u"@PMaster"_s, [this] { HQryNewRecord(); }, [this] { loadLines(); });
     h.FieldByName(u"ClientCode"_s).OnChange = [this](TField&) { HQryClientCodeChange(); };
     for (const char16_t* amount : kAmountsToPay)
         h.FieldByName(QString::fromUtf16(amount)).OnChange = [this](TField&) { CalcNet(); };
@@ -335,22 +312,9 @@ void TInvoiceFrm::SetupFlowersColumns()
 
 void TInvoiceFrm::buildMonthPanel()
 {
-    m_monthPanel = new QWidget(TPanel());
-    m_monthPanel->setObjectName(u"Panel1"_s);
-    auto* row = new QHBoxLayout(m_monthPanel);
-    row->setContentsMargins(8, 0, 8, 0);
-    row->addWidget(caption(m_monthPanel, u"lblDateRange"_s, 5822));
-    m_dateRange = new QDateEdit(m_monthPanel);
-    SetUpDateEdit(*m_dateRange, u"DateRange"_s);
-    {
-        const QSignalBlocker quiet(m_dateRange);
-        m_dateRange->setDate(QDate(QDate::currentDate().year(), QDate::currentDate().month(), 1));
-    }
-    row->addWidget(m_dateRange);
-    // Beside the navigator, before the stretch that keeps the tool bar at the far edge.
-    auto* top = static_cast<QBoxLayout*>(TPanel()->layout());
-    top->insertWidget(top->count() - 2, m_monthPanel);
-    connect(m_dateRange, &QDateEdit::dateChanged, this, [this] { runGuarded([this] { DateRangeChange(); }); });
+    const TMonthPanel month = addMonthPanel(*TPanel(), u"lblDateRange"_s, u"DateRange"_s, [this] { DateRangeChange(); });
+    m_monthPanel = month.panel;
+    m_dateRange = month.box;
 
     m_printBtn = TPanel()->findChild<QToolButton*>(u"PrintBtn"_s);
     m_printBtn->show();
@@ -372,11 +336,7 @@ void TInvoiceFrm::buildHeaderPanel()
     m_edtInvoiceNo = edit(panel, u"edtInvoiceNo"_s, 90);
     m_aDate = edit(panel, u"ADate"_s, 95);
     m_aDate->setLayoutDirection(Qt::LeftToRight);
-    m_btnDate = new QToolButton(panel);
-    m_btnDate->setObjectName(u"btnDate"_s);
-    m_btnDate->setArrowType(Qt::DownArrow);
-    m_btnDate->setFocusPolicy(Qt::NoFocus);
-    m_btnDate->setToolTip(LangText(5833));
+    m_btnDate = dayButton(panel, HQry(), connection());
     m_dbEdit3 = edit(panel, u"DBEdit3"_s, 130);
     m_dbEdit4 = edit(panel, u"DBEdit4"_s, 80);
     m_dbEdit4->setLayoutDirection(Qt::LeftToRight);
@@ -418,8 +378,6 @@ void TInvoiceFrm::buildHeaderPanel()
     links->addStretch();
     grid->addLayout(links, 1, 4, 1, 3);
     grid->setColumnStretch(6, 1);
-
-    ConnectDayButton(*m_btnDate, HQry(), connection());
 }
 
 void TInvoiceFrm::buildBottomPanel()

@@ -125,33 +125,10 @@ void TProductsInvoiceFrm::declareHeader()
     h.addLookupField(u"LuSupplier"_s, ftWideString, 30, u"SupplierCode"_s, m_data.SuppliersQry, u"UserSerial"_s,
                      u"Name"_s)
         .setDisplayLabel(LangText(6001));
-    h.addLookupField(u"LuPaymentMethod"_s, ftWideString, 30, u"PaymentMethodCode"_s, m_data.PaymentMethodQry,
-                     u"Code"_s, u"Name"_s)
-        .setDisplayLabel(LangText(5817));
-    h.addLookupField(u"LuAccount"_s, ftWideString, 30, u"AccountSerial"_s, m_data.BankAccountsQry, u"UserSerial"_s,
-                     u"AccountNo"_s)
-        .setDisplayLabel(LangText(5820));
+    addPaymentLookups(h, m_data);
     setHeaderKeyField(u"UserSerial"_s);
 
-    h.BeforeInsert = [this](TDataSet&) { HQryBeforeInsert(); };
-    h.OnNewRecord = [this](TDataSet&) { HQryNewRecord(); };
-    h.AfterInsert = [this](TDataSet&) {
-        HQryAfterInsert();
-        loadLines();   // a new invoice has no lines yet
-    };
-    h.AfterOpen = [this](TDataSet&) {
-        HQryAfterOpen();
-        // The first invoice is current without a scroll.
-        if (!HQry().IsEmpty())
-            HQryAfterScroll();
-    };
-    h.AfterPost = [this](TDataSet&) {
-        HQry().UpdateBatch();
-        // An invoice written for the first time shows its own, empty, lines.
-        if (DQry().ParamByName(u"@PInvoice"_s).asInteger() != HQry().FieldByName(u"UserSerial"_s).asInteger())
-            loadLines();
-    };
-    h.AfterDelete = [this](TDataSet&) { HQry().UpdateBatch(); };
+    bindHeaderEvents(*this, u"@PInvoice"_s, [this] { HQryNewRecord(); }, [this] { loadLines(); });
 
     // The amounts follow each other: the net gives the VAT, the two the total; a total typed
     // without a net gives the net, and any new total is paid once until planned otherwise.
@@ -217,23 +194,9 @@ void TProductsInvoiceFrm::declareLines()
 
 void TProductsInvoiceFrm::buildMonthPanel()
 {
-    m_monthPanel = new QWidget(TPanel());
-    m_monthPanel->setObjectName(u"Panel1"_s);
-    auto* row = new QHBoxLayout(m_monthPanel);
-    row->setContentsMargins(8, 0, 8, 0);
-    row->addWidget(caption(m_monthPanel, u"Label5"_s, 5822));
-    m_edtVATDate = new QDateEdit(m_monthPanel);
-    SetUpDateEdit(*m_edtVATDate, u"edtVATDate"_s);
-    {
-        const QSignalBlocker quiet(m_edtVATDate);
-        const QDate today = QDate::currentDate();
-        m_edtVATDate->setDate(QDate(today.year(), today.month(), 1));
-    }
-    row->addWidget(m_edtVATDate);
-    // Beside the navigator, before the stretch that keeps the tool bar at the far edge.
-    auto* top = static_cast<QBoxLayout*>(TPanel()->layout());
-    top->insertWidget(top->count() - 2, m_monthPanel);
-    connect(m_edtVATDate, &QDateEdit::dateChanged, this, [this] { runGuarded([this] { edtVATDateChange(); }); });
+    const TMonthPanel month = addMonthPanel(*TPanel(), u"Label5"_s, u"edtVATDate"_s, [this] { edtVATDateChange(); });
+    m_monthPanel = month.panel;
+    m_edtVATDate = month.box;
 }
 
 // The header from the leading edge: the supplier, 50 pixels on the date and then the number,
@@ -253,11 +216,7 @@ void TProductsInvoiceFrm::buildHeaderPanel()
     m_edtSupplier->setToolTip(LangText(6002));
     m_dbDateEdit1 = edit(panel, u"DBDateEdit1"_s, 95);
     m_dbDateEdit1->setLayoutDirection(Qt::LeftToRight);
-    m_btnDate = new QToolButton(panel);
-    m_btnDate->setObjectName(u"btnDate"_s);
-    m_btnDate->setArrowType(Qt::DownArrow);
-    m_btnDate->setFocusPolicy(Qt::NoFocus);
-    m_btnDate->setToolTip(LangText(5833));
+    m_btnDate = dayButton(panel, HQry(), connection());
     m_dbEdit1 = edit(panel, u"DBEdit1"_s, 110);
     m_edtSubject = edit(panel, u"edtSubject"_s, 220);
     m_label16 = LinkLabel(panel, u"Label16"_s, LangText(6003), LangText(6004), [this] { Label16Click(); });
@@ -329,8 +288,6 @@ void TProductsInvoiceFrm::buildHeaderPanel()
     amounts->addStretch();
     grid->addLayout(amounts, 2, 0, 1, 7);
     grid->setColumnStretch(6, 1);
-
-    ConnectDayButton(*m_btnDate, HQry(), connection());
 }
 
 void TProductsInvoiceFrm::buildPaymentPanel()
