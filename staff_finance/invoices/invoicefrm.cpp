@@ -1084,9 +1084,6 @@ void TInvoiceFrm::Label16Click()
     TInvoicePaymentsPlan plan;
     plan.source = 2;
     plan.header = &h;
-    plan.paymentsNo = h.FieldByName(u"PaymentsNo"_s).asInteger();
-    plan.paymentMethod = h.FieldByName(u"PaymentMethodCode"_s).value();
-    plan.valueDate = h.FieldByName(u"ValueDate"_s).value();
     plan.paymentMethodControl = m_edtPaymentMethod;
     plan.valueDateControl = m_edtValueDate;
     // The whole net payment on the first line: the user spreads it over the others. The new

@@ -809,15 +809,12 @@ void TProductsInvoiceFrm::Label15Click()
     TInvoicePaymentsPlan plan;
     plan.source = kSupplierInvoice;
     plan.header = &h;
-    plan.paymentsNo = h.FieldByName(u"PaymentsNo"_s).asInteger();
-    plan.paymentMethod = h.FieldByName(u"PaymentMethodCode"_s).value();
-    plan.valueDate = h.FieldByName(u"ValueDate"_s).value();
     plan.paymentMethodControl = m_edtPaymentMethod;
     plan.valueDateControl = m_edtValueDate;
     // Money going out, one payment a month from the value date, the first taking the rounding.
     // The payments screen's new line has the invoice's account, supplier, key, payment method,
     // date, reference, number and subject already.
-    plan.fillLine = [&h, payments = plan.paymentsNo](TDataSet& line, int number) {
+    plan.fillLine = [&h, payments = h.FieldByName(u"PaymentsNo"_s).asInteger()](TDataSet& line, int number) {
         QDate paid = h.FieldByName(u"ValueDate"_s).asDateTime().date();
         for (int month = 1; month < number; ++month)
             paid = NextPaymentDate(paid);
