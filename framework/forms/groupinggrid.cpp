@@ -124,6 +124,8 @@ TGroupingModel::TGroupingModel(QObject* parent) : QAbstractItemModel(parent), m_
 
 TGroupingModel::~TGroupingModel()
 {
+    // A model freed with its view must not rebuild into the view's half-destroyed slots.
+    m_rows->disconnect(this);
     m_rows->setDataSet(nullptr);
 }
 

@@ -22,11 +22,8 @@
 #include "produce/packing/packtreefrm.h"
 
 #include <QAction>
-#include <QCheckBox>
-#include <QComboBox>
 #include <QDateEdit>
 #include <QInputDialog>
-#include <QLabel>
 #include <QLineEdit>
 #include <QScopeGuard>
 
@@ -304,39 +301,18 @@ void TSendFrm::fillStickersDialog(TGrowerStickersCreateFrm& dialog, const TDataS
 std::unique_ptr<TGrowerStickersCreateFrm> TSendFrm::stickersDialog(bool allLines)
 {
     // The window's own dialog: a label window the user has open is neither taken nor closed.
-    auto owned = std::make_unique<TGrowerStickersCreateFrm>(m_data, MarketerCode);
-    TGrowerStickersCreateFrm* dialog = owned.get();
-    const auto showNames = [dialog] {
-        dialog->cmbSelectSticker()->show();
-        dialog->StickersNamesQry().Close();
-        dialog->StickersNamesQry().Open();
-    };
-    const auto showPrinter = [dialog](bool shown) {
-        dialog->PrintersCombo()->setVisible(shown);
-        if (auto* caption = dialog->findChild<QLabel*>(u"lblPrinter"_s))
-            caption->setVisible(shown);
-    };
-    dialog->cmbStickerType()->show();
-    dialog->cmbSelectSticker()->hide();
+    auto dialog = std::make_unique<TGrowerStickersCreateFrm>(m_data, MarketerCode);
     if (MarketerCode == 104) {
-        dialog->cmbStickerType()->hide();
-        showNames();
-        showPrinter(false);
+        dialog->offerStickers(TStickerChoice::Names, false);
     } else if (allLines ? MarketerCode == 111 || MarketerCode == 116 : UsesQuorvane) {
         // Every line's labels by name only; the current line's keeps the types too.
-        if (allLines)
-            dialog->cmbStickerType()->hide();
-        showNames();
-        showPrinter(true);
+        dialog->offerStickers(allLines ? TStickerChoice::Names : TStickerChoice::NamesAndTypes, true);
     } else if (allLines && MarketerCode == 112) {
-        QComboBox& types = *dialog->cmbStickerType();
-        types.clear();
-        types.addItems({u"7.5*3.5"_s + LangText(1877), u"10*5"_s + LangText(1877)});
-        types.setCurrentIndex(0);
+        dialog->offerStickers(TStickerChoice::TwoSizes);
     } else if (MarketerCode == 115) {
-        showNames();
+        dialog->offerStickers(TStickerChoice::NamesAndTypes);
     }
-    return owned;
+    return dialog;
 }
 
 void TSendFrm::PrintStickerslblClick()
@@ -357,8 +333,6 @@ void TSendFrm::PrintStickerslblClick()
         if (!further)
             dialog = stickersDialog(true);
         fillStickersDialog(*dialog, lines);
-        if (further && dialog->cbSendZPL()->isChecked())
-            dialog->SendStickerZpl(MarketerCode, 0, 255);
-        dialog->btnPrintClick();
+        dialog->printRunLine(further);
     }
 }

@@ -377,6 +377,27 @@ void TGrowerStickersCreateFrm::setSelectedSticker(int stickerCode)
     m_cmbSelectSticker->setCurrentIndex(m_cmbSelectSticker->findData(stickerCode));
 }
 
+void TGrowerStickersCreateFrm::offerStickers(TStickerChoice choice, std::optional<bool> printerShown)
+{
+    const bool names = choice == TStickerChoice::Names || choice == TStickerChoice::NamesAndTypes;
+    m_cmbStickerType->setVisible(choice != TStickerChoice::Names);
+    m_cmbSelectSticker->setVisible(names);
+    if (names) {
+        m_stickersNamesQry->Close();
+        m_stickersNamesQry->Open();
+    }
+    if (choice == TStickerChoice::TwoSizes) {
+        m_cmbStickerType->setEnabled(true);
+        m_cmbStickerType->clear();
+        m_cmbStickerType->addItems({u"7.5*3.5 "_s + LangText(1877), u"10*5 "_s + LangText(1877)});
+        m_cmbStickerType->setCurrentIndex(0);
+    }
+    if (printerShown) {
+        m_printersCombo->setVisible(*printerShown);
+        m_lblPrinter->setVisible(*printerShown);
+    }
+}
+
 void TGrowerStickersCreateFrm::ADateChange()
 {
     const bool day = m_aDate->date() != kNoDate;
@@ -638,6 +659,18 @@ void TGrowerStickersCreateFrm::btnPrintClick()
     } else {
         PrintPageStickers();
     }
+}
+
+void TGrowerStickersCreateFrm::printRunLine(bool further)
+{
+    if (further && m_cbSendZPL->isChecked()) {
+        // As on a dialog no line has filled yet: the day's data, nothing of the line before.
+        for (const QString& name : {u"@PFieldCode"_s, u"@PStickerCode"_s, u"@PClientCode"_s})
+            m_qry1->ParamByName(name).setValue({});
+        ADateChange();
+        SendStickerZpl(MarketerCode, 0, 255);
+    }
+    btnPrintClick();
 }
 
 bool TGrowerStickersCreateFrm::SendStickerZpl(int marketerCode, int stickerTypeIndex, int stickerOverride)

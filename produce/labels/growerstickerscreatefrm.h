@@ -8,6 +8,7 @@
 #include "framework/forms/tvbasicfrm.h"
 
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -28,6 +29,10 @@ struct TPageStickersLayout {
     TPageReport* report = nullptr;   // nullptr: no layout for this marketer and sticker
     bool defaultPrinter = false;
 };
+
+// The label choice a screen that prints for a marketer offers: the dialog's label types, the
+// marketer's named layouts in their place or beside them, or marketer 112's two sizes as the types.
+enum class TStickerChoice { Types, Names, NamesAndTypes, TwoSizes };
 
 class TGrowerStickersCreateFrm final : public TTVBasicFrm {
     Q_OBJECT
@@ -85,9 +90,16 @@ public:
     int SelectedSticker() const;
     void setSelectedSticker(int stickerCode);
 
+    // The choice a screen offers for its marketer, the named layouts read again for the
+    // dialog's marketer; the printer choice shown or hidden when given, else left as it is.
+    void offerStickers(TStickerChoice choice, std::optional<bool> printerShown = std::nullopt);
+
     // Printing: checks the entries, reads the label data and prints by the first path that
     // applies. Callers that print without showing the dialog fill the entries and call it.
     void btnPrintClick();
+    // The entries' labels as one line of a screen's run over its lines on this one dialog: a
+    // further line sent as ZPL has the run's line label first, read for the day alone.
+    void printRunLine(bool further);
     // Each gives true once the printer took the job.
     bool SendStickerZpl(int marketerCode, int stickerTypeIndex, int stickerOverride);
     bool SendStickerEpl(int marketerCode, int stickerTypeIndex);

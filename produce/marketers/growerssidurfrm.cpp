@@ -21,13 +21,11 @@
 #include "shell/webreports/webreportcommands.h"
 
 #include <QCheckBox>
-#include <QComboBox>
 #include <QDateEdit>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QStyle>
 #include <QTableView>
 #include <QToolButton>
@@ -409,55 +407,33 @@ void TGrowersSidurFrm::UpdateOrderLine()
 
 // --- labels ---------------------------------------------------------------------------------------
 
-TGrowerStickersCreateFrm& TGrowersSidurFrm::prepareLabelDialog(const TDataSet& row)
+void TGrowersSidurFrm::prepareLabelDialog(TGrowerStickersCreateFrm& dialog)
 {
     const int code = marketer();
-    TGrowerStickersCreateFrm* dialog = GrowerStickersCreateFrm;
-    if (!dialog)
-        dialog = TGrowerStickersCreateFrm::CreateForMarketer(m_data, nullptr, code);
-    dialog->cmbStickerType()->show();
-    dialog->cmbSelectSticker()->hide();
-    dialog->MarketerCode = code;
-    dialog->edtClient()->hide();
-    if (auto* caption = dialog->findChild<QLabel*>(u"lblClient"_s))
+    dialog.MarketerCode = code;
+    dialog.edtClient()->hide();
+    if (auto* caption = dialog.findChild<QLabel*>(u"lblClient"_s))
         caption->hide();
-    const auto namedLayouts = [dialog] {
-        dialog->cmbStickerType()->hide();
-        dialog->cmbSelectSticker()->show();
-        dialog->StickersNamesQry().Close();
-        dialog->StickersNamesQry().Open();
-    };
-    if (m_usesQuorvane) {
-        namedLayouts();
-        dialog->PrintersCombo()->show();
-        if (auto* caption = dialog->findChild<QLabel*>(u"lblPrinter"_s))
-            caption->show();
-    } else if (code == kDorstam) {
-        namedLayouts();
-    } else if (code == kBrivane) {
-        QComboBox& kinds = *dialog->cmbStickerType();
-        kinds.setEnabled(true);
-        kinds.clear();
-        kinds.addItems({u"7.5*3.5 "_s + LangText(1877), u"10*5 "_s + LangText(1877)});
-        kinds.setCurrentIndex(0);
-    }
-    dialog->ADate()->setDate(m_aDate->date());
-    TTvADODataSet& products = *m_data.ExtMarketerProductsQry;
-    if (row.Active() && !row.IsEmpty()) {
-        const QVariant product = row.FieldByName(u"ExtProductCode"_s).value();
-        if (products.Locate(u"Serial"_s, product)) {
-            dialog->edtProduct()->setText(QString::number(product.toInt()));
-            dialog->lblProduct()->setText(products.FieldByName(u"Name"_s).asString());
-        }
-        const TField& plot = row.FieldByName(u"FieldCode"_s);
-        TTvADODataSet& plots = *m_data.FieldsQry;
-        if (!plot.isNull() && plot.asInteger() > 0 && plots.Locate(u"Code"_s, plot.asInteger())) {
-            dialog->FieldCode = plot.asInteger();
-            dialog->edtField()->setText(plots.FieldByName(u"FieldNo"_s).asString());
-        }
-        dialog->edtAmount()->setText(QString::number(row.FieldByName(u"AmountGrower"_s).asInteger()));
-    }
-    return *dialog;
+    if (m_usesQuorvane)
+        dialog.offerStickers(TStickerChoice::Names, true);
+    else if (code == kDorstam)
+        dialog.offerStickers(TStickerChoice::Names);
+    else if (code == kBrivane)
+        dialog.offerStickers(TStickerChoice::TwoSizes);
+    else
+        dialog.offerStickers(TStickerChoice::Types);
+    dialog.ADate()->setDate(m_aDate->date());
+}
+
+void TGrowersSidurFrm::fillRunLine(TGrowerStickersCreateFrm& dialog, const TDataSet& line)
+{
+    // A plot the list lacks leaves none, which the print refuses.
+    const int plot = line.FieldByName(u"FieldCode"_s).asInteger();
+    const QVariant fieldNo = m_data.FieldsQry->Lookup(u"Code"_s, plot, u"FieldNo"_s);
+    dialog.FieldCode = fieldNo.isNull() ? 0 : plot;
+    dialog.edtField()->setText(fieldNo.toString());
+    dialog.edtProduct()->setText(QString::number(line.FieldByName(u"ExtProductCode"_s).asInteger()));
+    dialog.edtAmount()->setText(QString::number(line.FieldByName(u"AmountToPrint"_s).asInteger()));
 }
 
 void TGrowersSidurFrm::PrintBtnClick()
@@ -465,9 +441,28 @@ void TGrowersSidurFrm::PrintBtnClick()
     TTvADODataSet& rows = Qry1();
     if (rows.isEditing())
         rows.Post();
-    TGrowerStickersCreateFrm& dialog = prepareLabelDialog(rows);
-    dialog.show();
-    dialog.raise();
+    TGrowerStickersCreateFrm* dialog = GrowerStickersCreateFrm;
+    if (!dialog)
+        dialog = TGrowerStickersCreateFrm::CreateForMarketer(m_data, nullptr, marketer());
+    prepareLabelDialog(*dialog);
+    // What the line lacks, the user's window keeps of its own.
+    if (rows.Active() && !rows.IsEmpty()) {
+        TTvADODataSet& products = *m_data.ExtMarketerProductsQry;
+        const QVariant product = rows.FieldByName(u"ExtProductCode"_s).value();
+        if (products.Locate(u"Serial"_s, product)) {
+            dialog->edtProduct()->setText(QString::number(product.toInt()));
+            dialog->lblProduct()->setText(products.FieldByName(u"Name"_s).asString());
+        }
+        const TField& plot = rows.FieldByName(u"FieldCode"_s);
+        TTvADODataSet& plots = *m_data.FieldsQry;
+        if (!plot.isNull() && plot.asInteger() > 0 && plots.Locate(u"Code"_s, plot.asInteger())) {
+            dialog->FieldCode = plot.asInteger();
+            dialog->edtField()->setText(plots.FieldByName(u"FieldNo"_s).asString());
+        }
+        dialog->edtAmount()->setText(QString::number(rows.FieldByName(u"AmountGrower"_s).asInteger()));
+    }
+    dialog->show();
+    dialog->raise();
 }
 
 void TGrowersSidurFrm::Label3Click()
@@ -486,21 +481,19 @@ void TGrowersSidurFrm::Label3Click()
     lines.Clone(rows, ltReadOnly);
     const TField& toPrint = lines.FieldByName(u"AmountToPrint"_s);
     const TField& plot = lines.FieldByName(u"FieldCode"_s);
-    int printed = 0;
+    // One dialog of the screen's own prints every line, made for the first line that has labels:
+    // a label window the user has open is neither taken nor closed.
+    std::unique_ptr<TGrowerStickersCreateFrm> dialog;
     for (lines.First(); !lines.Eof(); lines.Next()) {
         if (toPrint.isNull() || toPrint.asInteger() <= 0 || plot.isNull() || plot.asInteger() <= 0)
             continue;
-        TGrowerStickersCreateFrm* dialog = &prepareLabelDialog(lines);
-        // Each line on a fresh dialog: nothing of the line before stays in it.
-        const auto freed = qScopeGuard([dialog] { delete dialog; });
-        dialog->hide();
-        dialog->edtField()->setText(m_data.FieldsQry->Lookup(u"Code"_s, plot.asInteger(), u"FieldNo"_s).toString());
-        dialog->edtProduct()->setText(QString::number(lines.FieldByName(u"ExtProductCode"_s).asInteger()));
-        dialog->edtAmount()->setText(QString::number(toPrint.asInteger()));
-        if (printed > 0 && dialog->cbSendZPL()->isChecked())
-            dialog->SendStickerZpl(marketer(), 0, 255);
-        dialog->btnPrintClick();
-        ++printed;
+        const bool further = dialog != nullptr;
+        if (!further) {
+            dialog = std::make_unique<TGrowerStickersCreateFrm>(m_data, marketer());
+            prepareLabelDialog(*dialog);
+        }
+        fillRunLine(*dialog, lines);
+        dialog->printRunLine(further);
     }
 }
 
@@ -525,7 +518,7 @@ void TGrowersSidurFrm::Label2Click()
             list->Open();
     auto* send = qobject_cast<TSendFrm*>(TCommandTable::find().OpenSend(3, marketer(), {}, false));
     if (!send)
-        throw TDbError(u"The delivery note did not open"_s);
+        throw TDbError(MessageText(9105));
     TTvADODataSet& header = send->HQry();
     header.Append();
     try {

@@ -71,9 +71,11 @@ private:
     // The marketer's Quorvane flag and column set, as the combo's marketer has them.
     void followMarketer();
     void applyMarketerColumns();
-    // The label dialog made ready for a line: the marketer's label kinds, the day, the line's
-    // product, plot and approved packs.
-    TGrowerStickersCreateFrm& prepareLabelDialog(const TDataSet& row);
+    // The label dialog made ready for the marketer: its label kinds and the day.
+    void prepareLabelDialog(TGrowerStickersCreateFrm& dialog);
+    // A line's product, plot and labels to print on the run's dialog: all three the line's, so
+    // nothing of the line before stays.
+    void fillRunLine(TGrowerStickersCreateFrm& dialog, const TDataSet& line);
 
     TData& m_data;
     bool m_usesQuorvane = false;

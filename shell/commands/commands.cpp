@@ -535,7 +535,7 @@ TCommandTable& TCommandTable::find()
     for (QWidget* window : QApplication::topLevelWidgets())
         if (auto* table = window->findChild<TCommandTable*>(u"CommandTable"_s, Qt::FindDirectChildrenOnly))
             return *table;
-    throw TDbError(u"The command cannot run without the main window"_s);
+    throw TDbError(MessageText(9106));
 }
 
 QWidget* TCommandTable::OpenMarketerSend(int MarketerCode)

@@ -123,7 +123,7 @@ void TInvoiceDivideFrm::declareLists()
                           u"SP103s_TypesFromFields;1"_s, connection());
         types->addParam(u"@PUser"_s, ftInteger, pdInput);
         types->addParam(u"@PYear"_s, ftInteger, pdInput);
-        types->addParam(u"@PLang"_s, ftString, pdInput, {}, 1);
+        types->addParam(u"@PLang"_s, ftInteger, pdInput);
         types->addParam(u"@FamilyCode"_s, ftInteger, pdInput, 0);
         AddFields(*types, "TypeCode:I LuType:S50 LuTypeEng:S50 FamilyCode:I Name:S50");
     }
@@ -362,7 +362,7 @@ void TInvoiceDivideFrm::reopen(TTvADODataSet& list, int season, int familyCode)
 {
     list.Close();
     if (TParameter* lang = list.FindParam(u"@PLang"_s))
-        lang->setValue(list.CommandText.startsWith(u"SP103s"_s) ? QVariant(QString::number(language())) : QVariant(language()));
+        lang->setValue(language());
     list.ParamByName(u"@PUser"_s).setValue(userCode());
     if (TParameter* year = list.FindParam(u"@PAYear"_s))
         year->setValue(season);

@@ -33,6 +33,8 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <functional>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -48,6 +50,18 @@ struct Order {
     int approved;
     QString plot = {};   // the plot's number; empty for none
     QDate day = kDay;
+};
+
+// A window registered under the note window's name that is no note window.
+class TNotANoteFrm final : public QWidget {
+    Q_OBJECT
+public:
+    TNotANoteFrm()
+    {
+        (new QLabel(this))->setObjectName(u"lblChangeCardType"_s);
+        (new QDateEdit(this))->setObjectName(u"ADate"_s);
+    }
+    Q_INVOKABLE void SetupMarketerColumns() {}
 };
 } // namespace
 
@@ -234,6 +248,46 @@ TEST_F(GrowersSidurTest, TheApprovedLinesBecomeOneNoteToTheMarketer)
     m_questions.answer(mrCancel);
     GrowersSidurFrm->Label2Click();
     EXPECT_EQ(notes(), before);
+
+    // A note that cannot be made is told in the user's language (the third language's table
+    // holds no messages: Hebrew), and makes nothing.
+    QPointer<QWidget> stray;
+    struct Refusal {
+        const char* name;
+        int text;
+        std::function<void()> spoil;
+        std::function<void()> mend;
+    };
+    const Refusal refusals[] = {
+        {"no main window", 9106, [&] { m_table->setObjectName({}); },
+         [&] { m_table->setObjectName(u"CommandTable"_s); }},
+        {"no note window", 9105,
+         [&] {
+             m_registry.registerScreen(u"TSendFrm"_s, [&](TTvADOConnection&, QWidget*) -> QWidget* {
+                 stray = new TNotANoteFrm;
+                 return stray.data();
+             });
+         },
+         [&] {
+             delete stray.data();
+             registerProduceScreens(m_registry);
+         }},
+    };
+    for (const Refusal& r : refusals)
+        for (const int lang : {1, 2, 3}) {
+            SCOPED_TRACE(testing::Message() << r.name << ", language " << lang);
+            Lang = lang;
+            r.spoil();
+            m_questions.errors.clear();
+            m_questions.answer(mrOk);
+            Q_EMIT GrowersSidurFrm->Label2()->linkActivated(u"#"_s);
+            r.mend();
+            Lang = 1;
+            const QString told = LoadLangString((lang == 2 ? 20000 : 10000) + r.text);
+            EXPECT_FALSE(told.isEmpty());
+            EXPECT_EQ(m_questions.errors, QStringList{told});
+            EXPECT_EQ(notes(), before);
+        }
 }
 
 TEST_F(GrowersSidurTest, AQuorvaneMarketersNoteGoesToItsWarehouseForTheGrower)
@@ -412,6 +466,7 @@ TEST_F(GrowersSidurTest, TheLabelRunPrintsTheLinesWithAPlotAndLabelsToPrint)
     EXPECT_TRUE(m_printers.jobs.isEmpty());
 
     m_questions.answer(mrYes);
+    m_calls.clear();
     frm.Label3Click();
     EXPECT_EQ(m_questions.asked.last().text, LangText(1876));
     EXPECT_EQ(m_questions.errors, QStringList());
@@ -423,6 +478,38 @@ TEST_F(GrowersSidurTest, TheLabelRunPrintsTheLinesWithAPlotAndLabelsToPrint)
                 quantities << line;
     EXPECT_EQ(quantities, (QStringList{u"^PQ5"_s, u"^PQ1"_s, u"^PQ3"_s}));
     EXPECT_EQ(GrowerStickersCreateFrm, nullptr);
+    // One dialog prints them all: the layout names are read once.
+    EXPECT_EQ(callsOf(u"SP83s_StickersNames;1"_s).size(), 1);
+    // The further line's label is read for the day alone, as on a dialog no line has filled:
+    // nothing of line 11's product or plot.
+    std::vector<std::string> printed;
+    for (int job = 0; job < m_printers.jobs.size(); ++job)
+        printed.push_back(m_printers.bytes(job).toStdString());
+    ASSERT_EQ(printed.size(), 3u);
+    {
+        TGrowerStickersCreateFrm fresh(data(), 116);
+        fresh.ADate()->setDate(kDay);
+        fresh.edtAmount()->setText(u"3"_s);
+        ASSERT_TRUE(fresh.SendStickerZpl(116, 0, 255));
+    }
+    EXPECT_EQ(m_printers.bytes(3).toStdString(), printed[1]);
+
+    // A label window the user has open stays open and stays the program's label window; the
+    // run prints the same labels beside it.
+    QPointer<TGrowerStickersCreateFrm> mine = TGrowerStickersCreateFrm::CreateForMarketer(data(), nullptr, 0);
+    mine->show();
+    m_printers.jobs.clear();
+    m_printers.files.clear();
+    m_questions.answer(mrYes);
+    Q_EMIT frm.Label3()->linkActivated(u"#"_s);
+    EXPECT_EQ(m_questions.errors, QStringList());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_FALSE(mine.isNull());
+    EXPECT_TRUE(mine->isVisible());
+    EXPECT_EQ(GrowerStickersCreateFrm, mine.data());
+    ASSERT_EQ(m_printers.jobs.size(), 3);
+    for (int job = 0; job < 3; ++job)
+        EXPECT_EQ(m_printers.bytes(job).toStdString(), printed[size_t(job)]) << job;
 }
 
 TEST_F(GrowersSidurTest, ALaterMarketersCommandBringsItsLabelKindsAndColumns)
@@ -495,3 +582,5 @@ TEST_F(GrowersSidurDemoTest, DunvarsApprovedLinesBecomeOneNoteToItsWarehouse)
     ASSERT_TRUE(send);
     EXPECT_EQ(send->HQry().FieldByName(u"BranchCode"_s).asInteger(), warehouse);
 }
+
+#include "growerssidurfrm_test.moc"
