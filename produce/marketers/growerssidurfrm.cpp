@@ -467,10 +467,7 @@ void TGrowersSidurFrm::PrintBtnClick()
 
 void TGrowersSidurFrm::Label3Click()
 {
-    Question question;
-    question.text = LangText(1876);
-    question.buttons = mbYes | mbNo;
-    if (questions().ask(question) != mrYes)
+    if (tell(mtConfirmation, LangText(1876), mbYes | mbNo) != mrYes)
         return;
     TTvADODataSet& rows = Qry1();
     if (!rows.Active())
@@ -508,10 +505,7 @@ void TGrowersSidurFrm::Label2Click()
     commitEditor();
     if (rows.isEditing())
         rows.Post();
-    Question question;
-    question.text = LangText(1878);
-    question.buttons = mbOK | mbCancel;
-    if (questions().ask(question) != mrOk)
+    if (tell(mtConfirmation, LangText(1878), mbOK | mbCancel) != mrOk)
         return;
     for (TTvADODataSet* list : {m_data.ClientsQry, m_data.MarketersProductsQry})
         if (!list->Active())
