@@ -799,8 +799,7 @@ void TTvBasicGridFrm::FormClose(TCloseAction& action)
 {
     TTVBasicFrm::FormClose(action);
     commitEditor();
-    if (m_dataSet && m_dataSet->Active()
-        && m_dataSet->isEditing())
+    if (m_dataSet && m_dataSet->isEditing())
         m_dataSet->Post();
     if (layoutsKept())
         SaveGridLayout(connection(), userCode(), m_layoutKey, *m_dbGrid1, 0);
