@@ -146,12 +146,15 @@ void TTvBasicCXGridFrm::setDataSet(TDataSet& dataSet, const QStringList& columns
 void TTvBasicCXGridFrm::createScreen()
 {
     FormCreate();
-    // The view's columns as the grid base's: titled, and wide enough for their titles and
-    // values (a stored layout follows at activation); the grid keeps them so as its rows change.
-    for (int column = 0; column < m_grid->model()->columnCount(); ++column)
-        if (TField* f = m_grid->model()->fieldAt(column); f && !TitleGridField(*f, m_dataSet))
-            m_grid->view()->setColumnHidden(column, true);
-    m_grid->fitColumns();
+    // The views' columns as the grid base's: titled, and wide enough for their titles and
+    // values (a stored layout follows at activation); each grid keeps them so as its rows
+    // change. A screen's further grids too, on pages of their own.
+    for (TGroupingGridView* grid : findChildren<TGroupingGridView*>()) {
+        for (int column = 0; column < grid->model()->columnCount(); ++column)
+            if (TField* f = grid->model()->fieldAt(column); f && !TitleGridField(*f, grid->dataSet()))
+                grid->view()->setColumnHidden(column, true);
+        grid->fitColumns();
+    }
 }
 
 void TTvBasicCXGridFrm::FormCreate()

@@ -71,6 +71,7 @@ constexpr int kSortHeight = 50;
 constexpr int kSortComboOffset = 18;
 constexpr int kLabelDrop = 2;
 constexpr int kLabelRight = 100;      // left-to-right: labels end here
+constexpr int kLabelMargin = 8;       // the least room a label keeps from the dialog's edge
 constexpr int kEditLeft = 115;
 constexpr int kEditWidth = 160;
 constexpr int kEditHeight = 24;
@@ -449,6 +450,8 @@ void TRangeFrm::placeRow(const Row& row, int& top, QList<QWidget*>& tabOrder)
     // each label stands 10 pixels past the edits' leading edge.
     const bool rtl = layoutDirection() == Qt::RightToLeft;
     const int panelWidth = width();
+    const int editLeft = kEditLeft + m_labelsIndent;
+    const int buttonLeft = kButtonLeft + m_labelsIndent;
     auto place = [&](QWidget* w, int x, int y, int wide, int high) {
         w->setGeometry(rtl ? panelWidth - x - wide : x, y, wide, high);
         w->setVisible(true);
@@ -456,13 +459,13 @@ void TRangeFrm::placeRow(const Row& row, int& top, QList<QWidget*>& tabOrder)
     auto placeLabel = [&](QLabel* label, int y) {
         label->adjustSize();
         if (rtl)
-            label->move(panelWidth - kEditLeft + 10, y + kLabelDrop);
+            label->move(panelWidth - editLeft + 10, y + kLabelDrop);
         else
-            label->move(kLabelRight - label->width(), y + kLabelDrop);
+            label->move(kLabelRight + m_labelsIndent - label->width(), y + kLabelDrop);
         label->setVisible(true);
     };
     auto placeEdit = [&](QWidget* w, int y) {
-        place(w, kEditLeft, y, kEditWidth, kEditHeight);
+        place(w, editLeft, y, kEditWidth, kEditHeight);
         tabOrder << w;
     };
 
@@ -483,7 +486,7 @@ void TRangeFrm::placeRow(const Row& row, int& top, QList<QWidget*>& tabOrder)
     case TRangeKind::DateRangeCheck: {
         // Beside the date row laid out last; no row of its own.
         const QSize hint = m_chbDateRange->sizeHint();
-        place(m_chbDateRange, kButtonLeft, m_fromDate->y(), hint.width(), kEditHeight);
+        place(m_chbDateRange, buttonLeft, m_fromDate->y(), hint.width(), kEditHeight);
         const int at = tabOrder.indexOf(m_fromDate);
         tabOrder.insert(at < 0 ? tabOrder.size() : at + 1, m_chbDateRange);
         return;
@@ -494,7 +497,7 @@ void TRangeFrm::placeRow(const Row& row, int& top, QList<QWidget*>& tabOrder)
         top += kSortHeight;
         return;
     case TRangeKind::NewPage:
-        place(m_chbNewPage, kEditLeft, top, m_chbNewPage->sizeHint().width(), kEditHeight);
+        place(m_chbNewPage, editLeft, top, m_chbNewPage->sizeHint().width(), kEditHeight);
         tabOrder << m_chbNewPage;
         top += kRowHeight;
         return;
@@ -505,12 +508,12 @@ void TRangeFrm::placeRow(const Row& row, int& top, QList<QWidget*>& tabOrder)
         placeLabel(row.label, top);
     placeEdit(row.edit, top);
     if (row.button) {
-        place(row.button, kButtonLeft, top, kButtonWidth, kEditHeight);
+        place(row.button, buttonLeft, top, kButtonWidth, kEditHeight);
         tabOrder << row.button;
     }
     if (row.kind == TRangeKind::Fields) {
         m_lblYear->adjustSize();
-        const int labelLeft = kButtonLeft + kButtonWidth + kSeasonGap;
+        const int labelLeft = buttonLeft + kButtonWidth + kSeasonGap;
         place(m_lblYear, labelLeft, top + kLabelDrop, m_lblYear->width(), m_lblYear->height());
         place(m_cmbYear, labelLeft + m_lblYear->width() + kSeasonGap, top, kSeasonComboWidth, kEditHeight);
         tabOrder << m_cmbYear;
@@ -573,14 +576,27 @@ int TRangeFrm::layoutRows()
 {
     hideRows();
     const bool rtl = layoutDirection() == Qt::RightToLeft;
+    // A label wider than the room before the edits (a longer translation, a wider font) moves
+    // the edits over, so that none runs off the dialog's edge.
+    int widest = m_label1->sizeHint().width();
+    for (const Row& row : std::as_const(m_rows))
+        if (Kinds.contains(row.kind))
+            if (QLabel* label = row.label ? row.label
+                                          : rowLabel(row.kind == TRangeKind::DepartmentAll ? TRangeKind::Department
+                                                                                            : row.kind))
+                widest = std::max(widest, label->sizeHint().width());
+    if (Kinds.contains(TRangeKind::DateRange))
+        widest = std::max(widest, m_toDateLbl->sizeHint().width());
+    m_labelsIndent = std::max(0, widest - (kLabelRight - kLabelMargin));
+    const int editLeft = kEditLeft + m_labelsIndent;
     m_label1->adjustSize();
     m_label2->adjustSize();
     if (rtl) {
-        m_label1->move(width() - kEditLeft + 10, 20);
-        m_label2->move(width() - kEditLeft - m_label2->width(), 20);
+        m_label1->move(width() - editLeft + 10, 20);
+        m_label2->move(width() - editLeft - m_label2->width(), 20);
     } else {
-        m_label1->move(kLabelRight - m_label1->width(), 20);
-        m_label2->move(kEditLeft, 20);
+        m_label1->move(kLabelRight + m_labelsIndent - m_label1->width(), 20);
+        m_label2->move(editLeft, 20);
     }
 
     int top = kFirstRowTop;

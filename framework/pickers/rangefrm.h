@@ -328,6 +328,7 @@ private:
     QCheckBox* m_chbNewPage;
     bool m_bankAccountsOpened = false;
     bool m_shown = false;
+    int m_labelsIndent = 0;   // how far the edits stand past their place for the widest label
 };
 
 // The one instance for the run, made by its first caller; its destroy clears it.

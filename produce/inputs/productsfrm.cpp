@@ -23,6 +23,8 @@
 #include <QTableView>
 #include <QToolButton>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 using namespace FormHelpers;
 
@@ -108,8 +110,9 @@ TProductsFrm::TProductsFrm(TData& data, QWidget* parent)
     m_cmbDepartments->setObjectName(u"cmbDepartments"_s);
     m_cmbDepartments->setListSource(data.DepartmentsQry, u"Code"_s, u"Name"_s);
     m_cmbDepartments->setMaxVisibleItems(8);
-    m_cmbDepartments->setMinimumWidth(170);
     m_cmbDepartments->setPlaceholderText(MessageText(1500));
+    // Never narrower than its prompt, however little room the bar leaves.
+    m_cmbDepartments->setMinimumWidth(std::max(170, m_cmbDepartments->minimumSizeHint().width()));
     m_cmbFilter = new QComboBox(this);
     m_cmbFilter->setObjectName(u"cmbFilter"_s);
     m_cmbFilter->addItems({MessageText(668), MessageText(669)});

@@ -20,6 +20,8 @@
 #include <QStyle>
 #include <QTableView>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 using namespace FormHelpers;
 
@@ -113,8 +115,9 @@ TMarketersProductsFrm::TMarketersProductsFrm(TData& data, QWidget* parent)
     m_cmbMarketers = new TLookupCombo(this);
     m_cmbMarketers->setObjectName(u"cmbMarketers"_s);
     m_cmbMarketers->setListSource(data.GrowerMarketersQry, u"Code"_s, u"Name"_s);
-    m_cmbMarketers->setMinimumWidth(150);
     m_cmbMarketers->setPlaceholderText(LangText(2002));
+    // Never narrower than its prompt, however little room the bar leaves.
+    m_cmbMarketers->setMinimumWidth(std::max(150, m_cmbMarketers->minimumSizeHint().width()));
     if (auto* top = qobject_cast<QHBoxLayout*>(findChild<QWidget*>(u"Panel1"_s)->layout())) {
         // By the navigator, at the reading start of the bar.
         top->insertSpacing(2, 16);

@@ -1,7 +1,7 @@
 // The second grid base on the real local database: the column layout stored at every
 // deactivation and applied at every activation (Hebrew only), neither when it stands as it
-// was, the column chooser in every language, and the export through the answered save dialog,
-// read back from the file.
+// was, the column chooser in every language, the export through the answered save dialog,
+// read back from the file, and every grid of the screen titled and fitted.
 #include "framework/forms/groupinggrid.h"
 #include "framework/forms/tvbasiccxgridfrm.h"
 #include "framework/pickers/selectfrm.h"
@@ -17,6 +17,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTreeView>
+#include <QVBoxLayout>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -42,6 +43,39 @@ public:
 
 private:
     TTvADODataSet m_rows;
+    TTvADODataSet m_empty;
+};
+
+// A second list on a page of its own, as a screen adds one beside the base's grid.
+class TTwoViewsFrm final : public TTvBasicCXGridFrm {
+public:
+    explicit TTwoViewsFrm(TTvADOConnection& conn) : TTvBasicCXGridFrm(conn, u"TwoViewsFrm"_s)
+    {
+        for (TTvADODataSet* rows : {&m_rows, &m_more}) {
+            rows->CommandText = u"SPT_ViewRows_s;1"_s;
+            rows->setConnection(&conn);
+            rows->Open();
+            rows->FieldByName(u"Name"_s).setDisplayLabel(u"שם"_s);
+            rows->FieldByName(u"Price"_s).setDisplayLabel(u"מחיר ממוצע לדונם בעונה"_s);
+        }
+        setDataSet(m_rows, {u"Name"_s, u"Price"_s});
+        auto* page = new QWidget(Pages());
+        auto* layout = new QVBoxLayout(page);
+        more = new TGroupingGridView(page);
+        layout->addWidget(more);
+        more->setDataSet(&m_more, {u"Name"_s, u"Amount"_s, u"Price"_s});   // Amount has no title
+        Pages()->addTab(page, u"עוד"_s);
+    }
+    ~TTwoViewsFrm() override
+    {
+        setDataSet(m_empty);
+        more->setDataSet(nullptr);
+    }
+    TGroupingGridView* more = nullptr;
+
+private:
+    TTvADODataSet m_rows;
+    TTvADODataSet m_more;
     TTvADODataSet m_empty;
 };
 
@@ -280,4 +314,20 @@ TEST_F(TvBasicCXGridFrmTest, ExportWritesTheChosenFileOnlyWhenTheDialogIsConfirm
         EXPECT_EQ(cells, expected);   // the hidden price is left out
     }
     EXPECT_EQ(m_questions.errors, QList<QString>());
+}
+
+TEST_F(TvBasicCXGridFrmTest, AFurtherGridOfTheScreenIsTitledAndFittedAsTheFirst)
+{
+    db().exec(u"UPDATE TestViewRows SET Name = 'Ben Gurion Boulevard orchard' WHERE Code = 2"_s);
+    TTwoViewsFrm frm(conn());
+    activate(frm);
+    for (TGroupingGridView* grid : {frm.findChild<TGroupingGridView*>(u"DGrid"_s), frm.more}) {
+        ASSERT_NE(grid, nullptr);
+        QTreeView& tree = *grid->view();
+        const auto width = [&](const char16_t* field) { return tree.columnWidth(grid->model()->columnOf(QString::fromUtf16(field))); };
+        const QFontMetrics metrics(tree.font());
+        EXPECT_GE(width(u"Price"), tree.header()->sectionSizeHint(grid->model()->columnOf(u"Price"_s)));
+        EXPECT_GT(width(u"Name"), metrics.horizontalAdvance(u"Ben Gurion Boulevard orchard"_s));
+    }
+    EXPECT_TRUE(frm.more->view()->isColumnHidden(frm.more->model()->columnOf(u"Amount"_s)));
 }

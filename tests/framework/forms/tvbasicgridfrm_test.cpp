@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QMap>
 #include <QProcess>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -123,6 +124,22 @@ public:
         setKeyField(u"Code"_s);
         addColumn(u"WorkDate"_s, 1241).editMask(kDateEditMask);
         addColumn(u"StartTime"_s, 1244).time();
+    }
+};
+
+// Wider than its window: a hidden column among wide ones, the last one narrow.
+class TWideRowsFrm final : public TTvBasicGridFrm {
+public:
+    explicit TWideRowsFrm(TTvADOConnection& conn) : TTvBasicGridFrm(conn, u"WideRowsFrm"_s)
+    {
+        setListProcedure(u"SPT_GridRows_s;1"_s);
+        Qry1().addParam(u"@PUser"_s, ftInteger, pdInput, 7);
+        addColumn(u"Name"_s, 2320).width(260);
+        addColumn(u"Amount"_s, 2321).width(260).hidden();
+        addColumn(u"Price"_s, 2322).width(260);
+        addColumn(u"WorkDate"_s, 2323).width(260);
+        addColumn(u"Done"_s, 2324).width(60);
+        resize(500, 300);
     }
 };
 
@@ -869,4 +886,43 @@ TEST_F(TvBasicGridFrmTest, TheFooterSumsItsColumnsWhenAskedAndShowsThemOnlyWhenS
     EXPECT_EQ(frm.footerText(u"StartTime"_s), u"11.5"_s);
     frm.setFooterVisible(false);
     EXPECT_FALSE(frm.footer()->isVisible());
+}
+
+TEST_F(TvBasicGridFrmTest, AWideGridReachesItsLastColumnInEitherDirection)
+{
+    for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+        SCOPED_TRACE(direction == Qt::LeftToRight ? "left to right" : "right to left");
+        const Qt::LayoutDirection saved = QApplication::layoutDirection();
+        QApplication::setLayoutDirection(direction);
+        TWideRowsFrm frm(conn());
+        QApplication::setLayoutDirection(saved);
+        frm.show();
+        QTableView& view = grid(frm);
+        ASSERT_EQ(view.layoutDirection(), direction);
+        QHeaderView& header = *view.horizontalHeader();
+        ASSERT_GT(header.length(), view.viewport()->width());
+        const int last = model(frm).columnOf(u"Done"_s);
+        ASSERT_EQ(header.visualIndex(last), header.count() - 1);
+        const auto inSight = [&](int column) {
+            const int x = view.columnViewportPosition(column);
+            return x >= 0 && x + view.columnWidth(column) <= view.viewport()->width();
+        };
+        EXPECT_FALSE(inSight(last));
+
+        // The scroll bar's far end shows the last column whole.
+        QScrollBar& bar = *view.horizontalScrollBar();
+        EXPECT_TRUE(bar.isVisible());
+        bar.setValue(bar.maximum());
+        EXPECT_TRUE(inSight(last));
+        bar.setValue(bar.minimum());
+        EXPECT_TRUE(inSight(model(frm).columnOf(u"Name"_s)));
+        EXPECT_FALSE(inSight(last));
+
+        // So does moving the cell there from the keyboard.
+        view.setFocus();
+        view.setCurrentIndex(model(frm).index(0, model(frm).columnOf(u"Name"_s)));
+        QTest::keyClick(&view, Qt::Key_End);
+        EXPECT_EQ(view.currentIndex().column(), last);
+        EXPECT_TRUE(inSight(last));
+    }
 }

@@ -153,6 +153,25 @@ TEST_F(RangeFrmTest, KindsLayOutTheirRowsInTableOrder)
     EXPECT_EQ(frm().edtClients()->geometry().right() + 1, frm().width() - 115);
     EXPECT_EQ(frm().rowLabel(TRangeKind::Clients)->x(), frm().edtClients()->geometry().right() + 1 + 10);
 
+    // A label wider than its room moves the edits over rather than run off the dialog's edge;
+    // the labels keep one alignment and the edits their distance.
+    QLabel& wide = *frm().rowLabel(TRangeKind::Clients);
+    wide.setText(u"Clients of the monthly marketing report"_s);
+    for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+        SCOPED_TRACE(direction == Qt::LeftToRight ? "left to right" : "right to left");
+        frm().setLayoutDirection(direction);
+        frm().SetFormFields();
+        EXPECT_GE(wide.x(), 0);
+        EXPECT_LT(wide.geometry().right(), frm().width());
+        if (direction == Qt::LeftToRight) {
+            EXPECT_EQ(frm().FromDateLbl()->geometry().right(), wide.geometry().right());
+            EXPECT_EQ(frm().edtClients()->x(), wide.geometry().right() + 1 + 15);
+        } else {
+            EXPECT_EQ(frm().FromDateLbl()->x(), wide.x());
+            EXPECT_EQ(wide.x(), frm().edtClients()->geometry().right() + 1 + 10);
+        }
+    }
+
     // English: the table's texts, but three labels keep their Hebrew captions.
     const int lang = Lang;
     Lang = 2;

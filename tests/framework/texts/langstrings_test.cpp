@@ -8,6 +8,8 @@
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 TEST(LangStrings, ReservedNumbersCutsAndMissingTexts)
 {
     EXPECT_EQ(LoadLangString(19999), u"RTL"_s);
@@ -69,11 +71,10 @@ TEST(LangStrings, EveryNumberUsedInCodeExists)
     EXPECT_TRUE(missing.isEmpty()) << missing.join(u'\n').toStdString();
 }
 
-// A number held by two files of one language would make the text depend on file order.
-TEST(LangStrings, NoNumberInTwoFilesOfOneLanguage)
+namespace {
+// Every numbered line of the string files: its language, file, number and text as written.
+void forEachTableLine(const std::function<void(int, const QString&, int, QStringView)>& visit)
 {
-    QHash<int, QString> seen;   // language * 10000 + number -> file
-    QStringList twice;
     for (const auto& [language, name] : StringTableFiles()) {
         QFile file(name);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
@@ -82,14 +83,36 @@ TEST(LangStrings, NoNumberInTwoFilesOfOneLanguage)
             const qsizetype tab = line.indexOf(u'\t');
             bool ok = false;
             const int number = tab > 0 ? line.left(tab).toInt(&ok) : 0;
-            if (!ok)
-                continue;
-            const int id = language * 10000 + number;
-            if (seen.contains(id))
-                twice << u"%1 in %2 and %3"_s.arg(number).arg(seen.value(id), name);
-            seen.insert(id, name);
+            if (ok)
+                visit(language, name, number, QStringView(line).mid(tab + 1));
         }
     }
+}
+} // namespace
+
+// A number held by two files of one language would make the text depend on file order.
+TEST(LangStrings, NoNumberInTwoFilesOfOneLanguage)
+{
+    QHash<int, QString> seen;   // language * 10000 + number -> file
+    QStringList twice;
+    forEachTableLine([&](int language, const QString& name, int number, QStringView) {
+        const int id = language * 10000 + number;
+        if (seen.contains(id))
+            twice << u"%1 in %2 and %3"_s.arg(number).arg(seen.value(id), name);
+        seen.insert(id, name);
+    });
     EXPECT_GT(seen.size(), 1000);
     EXPECT_TRUE(twice.isEmpty()) << twice.join(u'\n').toStdString();
+}
+
+// The loader keeps 255 characters of a text: a longer one would lose its end on the screen.
+TEST(LangStrings, NoTextIsLongerThanTheLoaderKeeps)
+{
+    QStringList tooLong;
+    forEachTableLine([&](int language, const QString& name, int number, QStringView text) {
+        const qsizetype length = text.size() - text.count(u'\\');   // "\n" is one character
+        if (length > 255)
+            tooLong << u"%1 (language %2, %3 characters) in %4"_s.arg(number).arg(language).arg(length).arg(name);
+    });
+    EXPECT_TRUE(tooLong.isEmpty()) << tooLong.join(u'\n').toStdString();
 }

@@ -1,7 +1,7 @@
 // The inputs catalogue on the demo account: a new row's defaults by department, the key and the
 // fertiliser's link drawn at the post, the names it refuses without a write, the spray-material
-// pick, the columns of each department, the grid asking for a department, and what its close
-// tells the orders screen.
+// pick, the columns of each department, the grid asking for a department, what its close
+// tells the orders screen, and the department box's prompt shown whole.
 #include "inputsfixture.h"
 
 #include "framework/db/datasetmodel.h"
@@ -13,6 +13,7 @@
 #include "support/testseams.h"
 
 #include <QComboBox>
+#include <QStyleOptionComboBox>
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
@@ -279,4 +280,18 @@ TEST_F(ProductsFrmTest, PrintingRequestsTheReportOfTheDepartmentShown)
     ASSERT_EQ(opener.opened.size(), 1);
     EXPECT_TRUE(opener.opened.first().toString().contains(u"Products1.asp?id="_s));
     EXPECT_TRUE(m_questions.errors.isEmpty()) << qPrintable(m_questions.errors.join(u'\n'));
+}
+
+TEST_F(ProductsFrmTest, TheDepartmentBoxShowsItsWholePromptInABarWithLittleRoom)
+{
+    Lang = 2;   // the longer prompt
+    TProductsFrm& frm = catalogue();
+    frm.resize(frm.minimumSizeHint().width(), frm.height());   // the bar's every widget at its least
+    TLookupCombo& box = *frm.cmbDepartments();
+    ASSERT_EQ(box.currentIndex(), -1);
+    ASSERT_EQ(box.placeholderText(), LangText(1500));
+    QStyleOptionComboBox option;
+    option.initFrom(&box);
+    const QRect text = box.style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, &box);
+    EXPECT_GE(text.width(), box.fontMetrics().horizontalAdvance(box.placeholderText()));
 }
