@@ -458,16 +458,11 @@ BENCHMARK(BM_OrdersDiaryMove)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QApplication::setLayoutDirection(Qt::RightToLeft);
-    benchmark::Initialize(&argc, argv);
+    BenchProgram program(argc, argv);
     std::printf("Generating an account of %d plots, %d delivery notes and %d purchase orders...\n", kPlots, kNotes,
                 kOrders);
     generate();
-    SummaryReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    SummaryReporter& reporter = program.run();
     std::printf("\nSummary over an account of %d plots and %d delivery notes\n", kPlots, kNotes);
     std::printf("  connect (login, shared lists)  %8.1f ms    (aim: under 1000)\n", reporter.ms["BM_Connect/iterations:5"]);
     std::printf("  plots screen shown and painted %8.1f ms    (aim: under 100)\n", reporter.ms["BM_PlotsScreenFirstPaint"]);

@@ -24,10 +24,7 @@ const int kLines = qEnvironmentVariableIntValue("VORN_BENCH_LINES") > 0
     ? qEnvironmentVariableIntValue("VORN_BENCH_LINES") : 50000;
 const QDate kFirstDay(2021, 1, 1);
 
-struct Account : BenchGrower {
-    using BenchGrower::BenchGrower;
-    TBankDiaryFrm* screen = nullptr;
-};
+using Account = BenchScreenGrower<TBankDiaryFrm>;
 Account* account = nullptr;
 
 void generate()
@@ -51,9 +48,7 @@ void generate()
         FROM n)"_s.arg(kLines).arg(kUser).arg(kFirstDay.toString(Qt::ISODate)));
     account->logIn();
     registerStaffFinanceScreens(ScreenRegistry::instance());
-    account->screen = qobject_cast<TBankDiaryFrm*>(ScreenRegistry::instance().single(u"TBankDiaryFrm"_s, *Data->Conn1));
-    account->screen->resize(1200, 700);
-    account->screen->show();
+    account->showScreen(u"TBankDiaryFrm"_s);
 }
 
 // The diary from the first value date (every line) or from a month before the last (state 1),
@@ -110,15 +105,10 @@ BENCHMARK(BM_AddALine)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QApplication::setLayoutDirection(Qt::RightToLeft);
-    benchmark::Initialize(&argc, argv);
+    BenchProgram program(argc, argv);
     std::printf("Generating an account of %d bank diary lines...\n", kLines);
     generate();
-    SummaryReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    SummaryReporter& reporter = program.run();
     std::printf("\nSummary over %d lines of one account\n", kLines);
     std::printf("  every line read and painted      %8.1f ms\n", reporter.ms["BM_ReadFromDate/0/iterations:3"]);
     std::printf("  the last month read and painted  %8.1f ms   (aim: under 100)\n",

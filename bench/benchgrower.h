@@ -1,11 +1,13 @@
 // The grower of a generated account, logged in as the screens' benchmarks need it: temp settings
-// and folder, every question answered, a main-window stand-in and the data module connected.
+// and folder, every question answered, a main-window stand-in and the data module connected; and
+// the screen a benchmark measures.
 #pragma once
 
 #include "benchaccount.h"
 
 #include "framework/data/dm.h"
 #include "framework/db/localprovider.h"
+#include "framework/forms/screenregistry.h"
 #include "framework/session/globals.h"
 #include "framework/session/settingskeys.h"
 #include "support/tempsettings.h"
@@ -54,4 +56,18 @@ struct BenchGrower {
 private:
     int m_user;
     int m_season;
+};
+
+// A grower with one screen of the registry shown at the size it is measured at.
+template <class Screen>
+struct BenchScreenGrower : BenchGrower {
+    using BenchGrower::BenchGrower;
+    Screen* screen = nullptr;
+
+    void showScreen(const QString& name, QSize size = QSize(1200, 700))
+    {
+        screen = qobject_cast<Screen*>(ScreenRegistry::instance().single(name, *Data->Conn1));
+        screen->resize(size);
+        screen->show();
+    }
 };

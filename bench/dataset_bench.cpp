@@ -1,6 +1,8 @@
 // Opening, filtering, sorting, summing and locating on a large account: 100,000 plots-like
 // rows of 20 columns in a local database, against a bare sqlite3_step loop over the same rows.
 // A list opens with its first batch: the first paint and the whole list are timed apart.
+#include "benchaccount.h"
+
 #include "framework/db/adodataset.h"
 #include "framework/db/datasetmodel.h"
 #include "framework/db/localprovider.h"
@@ -297,18 +299,6 @@ void BM_GridTitleSort(benchmark::State& state)
     }
 }
 
-// Keeps each benchmark's mean time so the summary can compare them.
-class SummaryReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> ms;
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            ms[run.benchmark_name()] = run.GetAdjustedRealTime()
-                * (run.time_unit == benchmark::kMillisecond ? 1.0 : run.time_unit == benchmark::kMicrosecond ? 1e-3 : 1e-6);
-    }
-};
 } // namespace
 
 BENCHMARK(BM_OpenDataset)->Unit(benchmark::kMillisecond);
@@ -323,14 +313,10 @@ BENCHMARK(BM_GridTitleSort)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
+    BenchProgram program(argc, argv, Qt::LeftToRight);
     std::printf("Generating %d rows...\n", kRows);
     generate();
-    SummaryReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    SummaryReporter& reporter = program.run();
 
     TTvADODataSet& ds = sharedPlots();
     const size_t held = ds.recordset()->store.memoryUsage();

@@ -26,10 +26,7 @@ constexpr int kSeason = 2026;
 const int kRows = qEnvironmentVariableIntValue("VORN_BENCH_ROWS") > 0 ? qEnvironmentVariableIntValue("VORN_BENCH_ROWS")
                                                                        : 100000;
 
-struct Account : BenchGrower {
-    using BenchGrower::BenchGrower;
-    TExpensesFrm* screen = nullptr;
-};
+using Account = BenchScreenGrower<TExpensesFrm>;
 Account* account = nullptr;
 
 TExpensesFrm& openDiary();
@@ -162,15 +159,10 @@ BENCHMARK(BM_PaintTheEnd)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QApplication::setLayoutDirection(Qt::RightToLeft);
-    benchmark::Initialize(&argc, argv);
+    BenchProgram program(argc, argv);
     std::printf("Generating an account of %d expense rows...\n", kRows);
     generate();
-    SummaryReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    SummaryReporter& reporter = program.run();
     std::printf("\nSummary over %d expense rows of one season\n", kRows);
     std::printf("  opened, the plots painted              %8.1f ms    (aim: under 300)\n", reporter.ms["BM_Open/iterations:3"]);
     std::printf("  then the rows tab painted              %8.1f ms\n", reporter.ms["BM_OpenRowsTab/iterations:3"]);

@@ -27,10 +27,7 @@ const int kInvoices = qEnvironmentVariableIntValue("VORN_BENCH_INVOICES") > 0
     ? qEnvironmentVariableIntValue("VORN_BENCH_INVOICES") : 20000;
 const QDate kFirstDay(2021, 1, 1);
 
-struct Account : BenchGrower {
-    using BenchGrower::BenchGrower;
-    TInvoiceFrm* screen = nullptr;
-};
+using Account = BenchScreenGrower<TInvoiceFrm>;
 Account* account = nullptr;
 
 void generate()
@@ -56,9 +53,7 @@ void generate()
         WHERE h.UserCode = %1)"_s.arg(kUser));
     account->logIn();
     registerStaffFinanceScreens(ScreenRegistry::instance());
-    account->screen = qobject_cast<TInvoiceFrm*>(ScreenRegistry::instance().single(u"TInvoiceFrm"_s, *Data->Conn1));
-    account->screen->resize(1200, 700);
-    account->screen->show();
+    account->showScreen(u"TInvoiceFrm"_s);
 }
 
 // A month of the last year read on a change of the month box, its first invoice's lines too.
@@ -120,15 +115,10 @@ BENCHMARK(BM_NextInvoice)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QApplication::setLayoutDirection(Qt::RightToLeft);
-    benchmark::Initialize(&argc, argv);
+    BenchProgram program(argc, argv);
     std::printf("Generating an account of %d invoices...\n", kInvoices);
     generate();
-    SummaryReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    SummaryReporter& reporter = program.run();
     std::printf("\nSummary over %d invoices of one account\n", kInvoices);
     std::printf("  a month read and painted         %8.1f ms   (aim: under 100)\n",
                 reporter.ms["BM_OpenMonth/iterations:5"]);

@@ -28,10 +28,7 @@ const int kInvoices = qEnvironmentVariableIntValue("VORN_BENCH_SUPPLIER_INVOICES
     ? qEnvironmentVariableIntValue("VORN_BENCH_SUPPLIER_INVOICES") : 12000;
 const QDate kFirstDay(2021, 1, 1);
 
-struct Account : BenchGrower {
-    using BenchGrower::BenchGrower;
-    TProductsInvoiceFrm* screen = nullptr;
-};
+using Account = BenchScreenGrower<TProductsInvoiceFrm>;
 Account* account = nullptr;
 
 void generate()
@@ -66,10 +63,7 @@ void generate()
                  .arg(kInvoices).arg(kUser).arg(kFirstDay.toString(Qt::ISODate)));
     account->logIn();
     registerStaffFinanceScreens(ScreenRegistry::instance());
-    account->screen =
-        qobject_cast<TProductsInvoiceFrm*>(ScreenRegistry::instance().single(u"TProductsInvoiceFrm"_s, *Data->Conn1));
-    account->screen->resize(1200, 700);
-    account->screen->show();
+    account->showScreen(u"TProductsInvoiceFrm"_s);
 }
 
 // A month of the last year read on a change of the month box, its first invoice's lines too.
@@ -131,15 +125,10 @@ BENCHMARK(BM_NextInvoice)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QApplication::setLayoutDirection(Qt::RightToLeft);
-    benchmark::Initialize(&argc, argv);
+    BenchProgram program(argc, argv);
     std::printf("Generating an account of %d supplier invoices...\n", kInvoices);
     generate();
-    SummaryReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    SummaryReporter& reporter = program.run();
     std::printf("\nSummary over %d supplier invoices of one account\n", kInvoices);
     std::printf("  a month read and painted         %8.1f ms   (aim: under 100)\n",
                 reporter.ms["BM_OpenMonth/iterations:5"]);

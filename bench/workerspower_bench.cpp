@@ -28,10 +28,7 @@ constexpr int kCards = 120;
 const int kReadings = qEnvironmentVariableIntValue("VORN_BENCH_READINGS") > 0
     ? qEnvironmentVariableIntValue("VORN_BENCH_READINGS") : 200000;
 
-struct Account : BenchGrower {
-    using BenchGrower::BenchGrower;
-    TWorkersPowerFrm* screen = nullptr;
-};
+using Account = BenchScreenGrower<TWorkersPowerFrm>;
 Account* account = nullptr;
 
 void generate()
@@ -51,9 +48,7 @@ void generate()
         FROM n)"_s.arg(kReadings).arg(kUser).arg(kCards).arg(kSeason));
     account->logIn();
     registerStaffFinanceScreens(ScreenRegistry::instance());
-    account->screen = qobject_cast<TWorkersPowerFrm*>(ScreenRegistry::instance().single(u"TWorkersPowerFrm"_s, *Data->Conn1));
-    account->screen->resize(1100, 700);
-    account->screen->show();
+    account->showScreen(u"TWorkersPowerFrm"_s, QSize(1100, 700));
 }
 
 void chooseCut(int type, QDate from, QDate to)
@@ -115,15 +110,10 @@ BENCHMARK(BM_LateLink)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QApplication::setLayoutDirection(Qt::RightToLeft);
-    benchmark::Initialize(&argc, argv);
+    BenchProgram program(argc, argv);
     std::printf("Generating an account of %d card readings...\n", kReadings);
     generate();
-    SummaryReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    SummaryReporter& reporter = program.run();
     std::printf("\nSummary over a season of %d card readings of %d cards\n", kReadings, kCards);
     for (int type = 1; type <= 6; ++type)
         std::printf("  cut %d of the season / of a month  %8.1f / %6.1f ms   (aim: under 100 a month)\n", type,

@@ -209,11 +209,7 @@ void TMainFrm::buildCommands()
     // From the menu, an account without a board hears so; at connect nothing is said.
     m_table->setHandler(u"ViewBoardActExecute"_s, [this] {
         if (RegReadString(RegRoot::CurrentUser, kVornKey, u"NewsURL"_s).trimmed().isEmpty()) {
-            Question q;
-            q.type = mtInformation;
-            q.text = LangText(8620);
-            q.buttons = mbOK;
-            questions().ask(q);
+            tell(mtInformation, LangText(8620));
             return;
         }
         ViewBoardActExecute();
@@ -417,12 +413,7 @@ void TMainFrm::TranslateMenus()
 void TMainFrm::AskForLoginSetup()
 {
     CreateTvDialogFrm();
-    Question q;
-    q.type = mtInformation;
-    q.text = LangText(518);
-    q.buttons = mbYes | mbNo;
-    q.box = QuestionBox::TvDialog;
-    if (questions().ask(q) != mrYes)
+    if (tell(mtInformation, LangText(518), mbYes | mbNo) != mrYes)
         return;
     if (showOptionsForm(true))
         SetStatusText(2, StatusText(584));

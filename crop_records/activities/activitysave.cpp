@@ -29,15 +29,6 @@ using namespace Qt::StringLiterals;
 namespace {
 int userCode() { return MainFrm ? MainFrm->UserCode : -1; }
 
-int dialog(TMsgDlgType type, int text, TMsgDlgButtons buttons)
-{
-    Question question;
-    question.type = type;
-    question.text = LangText(text);
-    question.buttons = buttons;
-    return questions().ask(question);
-}
-
 bool isGeneralSaveCode(int code)
 {
     return (code >= 0 && code <= 4) || (code >= 10 && code <= 20) || code == 50;
@@ -76,14 +67,14 @@ void TDiaryWorkEditAddFrm::AddActivityActExecute(QObject*)
     // Asked in every language: hand-made expense changes are lost in English too.
     if (UpdateMode != 0
         && ExpensesCheckIfManualUpdate(*m_data.Conn1, userCode(), OpCode, ActivitySerial, ActivityFK)
-        && dialog(mtConfirmation, 2264, mbYes | mbNo) != mrYes)
+        && tell(mtConfirmation, LangText(2264), mbYes | mbNo) != mrYes)
         Abort();   // silent, and the delivery-note button opens no note for an unsaved entry
     const bool isNew = UpdateMode == 0;
     SaveActivity();
     // The spray just saved prints as it stands, without a second save; its pest pairs go
     // only after its order, which names its pests.
     if (OpCode == 5) {
-        if (dialog(mtConfirmation, 912, mbYes | mbNo) == mrYes)
+        if (tell(mtConfirmation, LangText(912), mbYes | mbNo) == mrYes)
             printSprayOrder();
         clearPestPairsAfterSave(isNew);
     }
@@ -110,16 +101,16 @@ void TDiaryWorkEditAddFrm::SaveActivity()
     TTvADODataSet& seasons = *m_data.SeasonsQry;
     if (seasons.Active() && !seasons.IsEmpty() && !seasons.FieldByName(u"BeginDate"_s).isNull()
         && seasons.FieldByName(u"BeginDate"_s).asDateTime().date() > m_edtDate->date())
-        dialog(mtWarning, 2515, mbOK);
+        tell(mtWarning, LangText(2515));
     if (m_edtFields->toPlainText().isEmpty() && OpCode != 6) {
-        dialog(mtError, 908, mbOK);
+        tell(mtError, LangText(908));
         edtFieldsDblClick();
         // An activity on no plot is no record at all: without a choice the save stops.
         if (m_edtFields->toPlainText().isEmpty())
             Abort();
     }
     if (m_edtWorkers->text().isEmpty()) {
-        dialog(mtError, 909, mbOK);
+        tell(mtError, LangText(909));
         edtWorkersDblClick();
         Abort();
     }
@@ -130,13 +121,13 @@ void TDiaryWorkEditAddFrm::SaveActivity()
             {m_edtManager, 911, &TDiaryWorkEditAddFrm::edtManagerDblClick}};
         for (const auto& [edit, text, picker] : required) {
             if (edit->text().isEmpty()) {
-                dialog(mtError, text, mbOK);
+                tell(mtError, LangText(text));
                 (this->*picker)();
                 Abort();
             }
         }
         if (m_edtBeginTime->text() == u"00:00"_s && m_edtEndTime->text() == u"00:00"_s) {
-            dialog(mtError, 2159, mbOK);
+            tell(mtError, LangText(2159));
             m_edtBeginTime->setFocus();
             Abort();
         }
@@ -165,12 +156,12 @@ void TDiaryWorkEditAddFrm::saveGeneralWithPlotUpdates(bool isNew)
     PlotUpdates updates;
     if (isNew && OpCode == 3) {
         PlotVariety variety;
-        if (dialog(mtConfirmation, 1555, mbYes | mbNo) == mrYes && ChoosePlotVariety(connection(), variety))
+        if (tell(mtConfirmation, LangText(1555), mbYes | mbNo) == mrYes && ChoosePlotVariety(connection(), variety))
             updates.variety = variety;
-        updates.plantDates = dialog(mtConfirmation, 1556, mbYes | mbNo) == mrYes;
+        updates.plantDates = tell(mtConfirmation, LangText(1556), mbYes | mbNo) == mrYes;
     } else if (isNew && OpCode == 14) {
-        updates.lastPickDates = dialog(mtConfirmation, 1557, mbYes | mbNo) == mrYes;
-        updates.closeAndCopy = dialog(mtConfirmation, 1558, mbYes | mbNo) == mrYes;
+        updates.lastPickDates = tell(mtConfirmation, LangText(1557), mbYes | mbNo) == mrYes;
+        updates.closeAndCopy = tell(mtConfirmation, LangText(1558), mbYes | mbNo) == mrYes;
     }
     if (!updates.any()) {
         saveGeneral(isNew);

@@ -5,7 +5,6 @@
 
 #include "framework/data/dm.h"
 #include "framework/db/datasetmodel.h"
-#include "framework/db/dberror.h"
 #include "framework/forms/screenregistry.h"
 #include "framework/pickers/rangefrm.h"
 #include "framework/session/globals.h"
@@ -1326,13 +1325,7 @@ void TDiaryWorkEditAddFrm::btnAddDNtoSortClick()
     AddActivityActExecute(m_btnCommit);
     const QDate date = m_edtDate->date();
     close();
-    for (QWidget* window : QApplication::topLevelWidgets()) {
-        if (auto* commands = window->findChild<TCommandTable*>(u"CommandTable"_s)) {
-            commands->OpenSend(4, 0, date, true);
-            return;
-        }
-    }
-    throw TDbError(u"The delivery notes cannot be opened without the main window"_s);
+    TCommandTable::find().OpenSend(4, 0, date, true);
 }
 
 void TDiaryWorkEditAddFrm::btnRollBackClick()
@@ -1347,7 +1340,7 @@ void TDiaryWorkEditAddFrm::btnRollBackClick()
 bool TDiaryWorkEditAddFrm::FormKeyDown(int key, Qt::KeyboardModifiers modifiers)
 {
     if (key == Qt::Key_Escape && (m_dbGrid1->hasFocus() || m_dbGrid2->hasFocus())) {
-        if (m_dbGrid1->hasFocus() && (m_sprayQry->State() == dsEdit || m_sprayQry->State() == dsInsert)
+        if (m_dbGrid1->hasFocus() && m_sprayQry->isEditing()
             && !m_sprayQry->FieldByName(u"Code"_s).isNull())
             m_sprayQry->Post();
         m_btnCommit->setFocus();

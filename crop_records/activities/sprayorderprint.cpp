@@ -31,11 +31,7 @@ using namespace Qt::StringLiterals;
 void TDiaryWorkEditAddFrm::PrintBtnClick()
 {
     if (UpdateMode == 0) {
-        Question question;
-        question.type = mtConfirmation;
-        question.text = LangText(2122);
-        question.buttons = mbOK | mbCancel;
-        if (questions().ask(question) != mrOk)
+        if (tell(mtConfirmation, LangText(2122), mbOK | mbCancel) != mrOk)
             return;
     }
     // The entry still stands for the spray just saved, so its pest pairs stay: a later save of

@@ -388,11 +388,7 @@ void TDiaryWorkEditAddFrm::SprayQryCodeChange()
 
     const bool notAProduct = list.FieldByName(u"FK"_s).asInteger() == 0;
     if (notAProduct && code != LastAddedMaterialCode) {
-        Question question;
-        question.type = mtConfirmation;
-        question.text = LangText(920);
-        question.buttons = mbYes | mbNo;
-        if (questions().ask(question) == mrYes) {
+        if (tell(mtConfirmation, LangText(920), mbYes | mbNo) == mrYes) {
             addMaterialAsProduct(code);
         } else if (!m_loadingActivity) {
             rows.Cancel();

@@ -109,11 +109,7 @@ void DeleteDiaryRow(TTvADOConnection& connection, TDataSet& rows, int source, co
     }
     bool whole = false;
     if (instructionRows > 1) {
-        Question question;
-        question.type = mtConfirmation;
-        question.text = LangText(965);
-        question.buttons = mbYes | mbNo | mbCancel;
-        switch (questions().ask(question)) {
+        switch (tell(mtConfirmation, LangText(965), mbYes | mbNo | mbCancel)) {
         case mrYes: whole = true; break;
         case mrNo: break;
         default: Abort();

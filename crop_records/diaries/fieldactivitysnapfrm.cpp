@@ -131,11 +131,7 @@ void TFieldActivitySnapFrm::Qry1BeforeEdit()
 
 void TFieldActivitySnapFrm::removeRow(TTvADODataSet& rows)
 {
-    Question question;
-    question.type = mtConfirmation;
-    question.text = LangText(974);
-    question.buttons = mbYes | mbNo;
-    if (questions().ask(question) != mrYes)
+    if (tell(mtConfirmation, LangText(974), mbYes | mbNo) != mrYes)
         Abort();
     DeleteDiaryRow(connection(), rows, ActivitySource(rows.FieldByName(u"FieldOpCode"_s).asInteger()),
                    [this] { btnRetryClick(); });

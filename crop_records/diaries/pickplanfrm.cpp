@@ -172,10 +172,7 @@ TPickPlanFrm::TPickPlanFrm(TData& data, QWidget* parent)
     m_cbShowAll = new QCheckBox(u"הצג הכל"_s, panel);
     m_cbShowAll->setObjectName(u"cbShowAll"_s);
     m_cmbDate = new QDateEdit(QDate::currentDate(), panel);
-    m_cmbDate->setObjectName(u"cmbDate"_s);
-    m_cmbDate->setCalendarPopup(true);
-    SetDateFormat(*m_cmbDate);
-    MarkWeekend(*m_cmbDate);
+    SetUpDateEdit(*m_cmbDate, u"cmbDate"_s);
     // Only a time of day can be typed: the board is never drawn for an hour that is none.
     m_maskEdit1 = new QTimeEdit(QTime(6, 0), panel);
     m_maskEdit1->setObjectName(u"MaskEdit1"_s);

@@ -127,10 +127,7 @@ void TDiaryWaterDailyFrm::buildHeader()
     m_label1->setObjectName(u"Label1"_s);
     m_speedButton2 = dayButton(m_panel, u"SpeedButton2"_s, QStyle::SP_ArrowBack, LangText(969));
     m_aDate = new QDateEdit(m_day, m_panel);
-    m_aDate->setObjectName(u"ADate"_s);
-    m_aDate->setCalendarPopup(true);
-    SetDateFormat(*m_aDate);
-    MarkWeekend(*m_aDate);
+    SetUpDateEdit(*m_aDate, u"ADate"_s);
     m_speedButton1 = dayButton(m_panel, u"SpeedButton1"_s, QStyle::SP_ArrowForward, LangText(970));
     m_label2 = new QLabel(LangText(adviserTitle()), m_panel);
     m_label2->setObjectName(u"Label2"_s);

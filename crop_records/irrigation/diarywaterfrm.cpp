@@ -14,11 +14,11 @@
 #include "framework/session/globals.h"
 #include "framework/session/mainfrmbase.h"
 #include "framework/texts/langstrings.h"
+#include "framework/ui/linklabel.h"
 #include "framework/ui/questions.h"
 #include "framework/utils/procwrappers.h"
 #include "framework/utils/textutils.h"
 
-#include <QEvent>
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -86,18 +86,6 @@ std::vector<Column> gridColumns(bool plan)
 int widthFor(const QFontMetrics& titles, const Column& column)
 {
     return columnWidth(titles, LangText(column.tag), column.width);
-}
-
-// A blue underlined text that acts when clicked.
-QLabel* linkLabel(const QString& name, int text, int hint, QWidget* parent)
-{
-    auto* label = new QLabel(LangText(text), parent);
-    label->setObjectName(name);
-    if (hint != 0)
-        label->setToolTip(LangText(hint));
-    label->setCursor(Qt::PointingHandCursor);
-    label->setStyleSheet(u"QLabel { color: navy; text-decoration: underline; }"_s);
-    return label;
 }
 
 bool isDayZero(const QVariant& value)
@@ -195,8 +183,8 @@ void TDiaryWaterFrm::declareRows()
 void TDiaryWaterFrm::buildPanels()
 {
     Label1()->setText(LangText(1172));
-    m_label9 = linkLabel(u"Label9"_s, 820, 2240, Panel2());
-    m_label3 = linkLabel(u"Label3"_s, 1171, 0, Panel2());
+    m_label9 = LinkLabel(Panel2(), u"Label9"_s, LangText(820), LangText(2240), [this] { Label9Click(); });
+    m_label3 = LinkLabel(Panel2(), u"Label3"_s, LangText(1171), {}, [this] { Label3Click(); });
     Panel2()->layout()->addWidget(m_label9);
     Panel2()->layout()->addWidget(m_label3);
 
@@ -231,8 +219,9 @@ void TDiaryWaterFrm::buildPanels()
     m_panel3->setObjectName(u"Panel3"_s);
     auto* links = new QHBoxLayout(m_panel3);
     links->setContentsMargins(6, 2, 6, 2);
-    m_label2 = linkLabel(u"Label2"_s, 1185, 2241, m_panel3);
-    m_copyPlanning = linkLabel(u"CopyPlanning"_s, 1198, 2242, m_panel3);
+    m_label2 = LinkLabel(m_panel3, u"Label2"_s, LangText(1185), LangText(2241), [this] { Label2Click(); });
+    m_copyPlanning =
+        LinkLabel(m_panel3, u"CopyPlanning"_s, LangText(1198), LangText(2242), [this] { CopyPlanningClick(); });
     links->addWidget(m_label2);
     links->addSpacing(30);
     links->addWidget(m_copyPlanning);
@@ -280,8 +269,6 @@ void TDiaryWaterFrm::buildPanels()
             m_qry3->setRecNo(at.row() + 1);
     });
 
-    for (QLabel* link : {m_label9, m_label3, m_label2, m_copyPlanning})
-        link->installEventFilter(this);
     TTvADODataSet& rows = Qry1();
     connect(&rows, &TDataSet::currentChanged, this, &TDiaryWaterFrm::showSums);
     connect(&rows, &TDataSet::datasetReset, this, &TDiaryWaterFrm::showSums);
@@ -572,22 +559,6 @@ void TDiaryWaterFrm::dbGrid1EditButtonClick()
         PickCode(connection(), dbGrid1(), *m_data.InstractorsQry, 1994, rows, u"InstractorCode"_s, u"UserSerial"_s,
                  &TList1Frm::AddInstractors);
     }
-}
-
-bool TDiaryWaterFrm::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::MouseButtonRelease) {
-        const std::pair<QObject*, void (TDiaryWaterFrm::*)()> links[] = {
-            {m_label9, &TDiaryWaterFrm::Label9Click}, {m_label3, &TDiaryWaterFrm::Label3Click},
-            {m_label2, &TDiaryWaterFrm::Label2Click}, {m_copyPlanning, &TDiaryWaterFrm::CopyPlanningClick}};
-        for (const auto& [link, handler] : links) {
-            if (watched == link) {
-                runGuarded([this, handler] { (this->*handler)(); });
-                return true;
-            }
-        }
-    }
-    return TTvBasicFieldFrm::eventFilter(watched, event);
 }
 
 // --- the links -------------------------------------------------------------------------

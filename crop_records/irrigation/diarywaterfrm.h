@@ -65,7 +65,6 @@ protected:
     bool beforePost(TTvADODataSet& rows) override;
     void writeRow(TTvADODataSet& rows, bool inserting) override;
     void removeRow(TTvADODataSet& rows) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void declareRows();

@@ -124,10 +124,7 @@ void TDiaryWaterUpdateFrm::buildControls()
     auto* period = new QHBoxLayout;
     for (size_t i = 0; i < m_dates.size(); ++i) {
         auto* date = new QDateEdit(QDate::currentDate(), upper);
-        date->setObjectName(i == 0 ? u"JvDateEdit1"_s : u"JvDateEdit2"_s);
-        SetDateFormat(*date);
-        date->setCalendarPopup(true);
-        MarkWeekend(*date);
+        SetUpDateEdit(*date, i == 0 ? u"JvDateEdit1"_s : u"JvDateEdit2"_s);
         m_dates[i] = date;
         if (i == 1)
             period->addWidget(label(u"Label2"_s, 1193, upper));

@@ -37,11 +37,6 @@ namespace {
 constexpr int kFirstListType = 1000;
 bool postHarvestType(int type) { return type == 1005 || type == 2005; }
 
-bool editing(const TDataSet& ds)
-{
-    return ds.Active() && (ds.State() == dsEdit || ds.State() == dsInsert);
-}
-
 // An expense divided among plots: a maintenance action.
 constexpr int kMaintenanceExpense = 6;
 
@@ -331,7 +326,7 @@ void TDiaryMaintFrm::cmbMaintGroupsChange()
     TTvADODataSet& tools = HQry();
     // A new tool typed with a name is saved into the group it was typed in; one without a name
     // is given up.
-    if (editing(tools)) {
+    if (tools.isEditing()) {
         if (tools.FieldByName(u"Name"_s).asString().isEmpty()) {
             tools.Cancel();
         } else {
@@ -390,11 +385,7 @@ void TDiaryMaintFrm::HQryAfterScroll()
 void TDiaryMaintFrm::HQryBeforeDelete()
 {
     if (DQry().Active() && !DQry().IsEmpty()) {
-        Question message;
-        message.type = mtError;
-        message.text = MessageText(1250);
-        message.buttons = mbOK;
-        questions().ask(message);
+        tell(mtError, MessageText(1250));
         Abort();
     }
     TTvBasicMasterDetailFrm::HQryBeforeDelete();
@@ -417,7 +408,7 @@ void TDiaryMaintFrm::DGridEnter()
         HPanel()->setFocus();
         throw TDbError(MessageText(2340));
     }
-    if (editing(HQry()))
+    if (HQry().isEditing())
         HQry().Post();
 }
 
@@ -492,14 +483,10 @@ void TDiaryMaintFrm::DQryAfterPost()
 void TDiaryMaintFrm::Label17Click()
 {
     TTvADODataSet& action = DQry();
-    if (editing(action))
+    if (action.isEditing())
         action.Post();
     if (!action.Active() || action.IsEmpty() || action.FieldByName(u"UserSerial"_s).asInteger() == 0) {
-        Question message;
-        message.type = mtInformation;
-        message.text = MessageText(2269);
-        message.buttons = mbOK;
-        questions().ask(message);
+        tell(mtInformation, MessageText(2269));
         return;
     }
     const QVariantMap args{

@@ -114,10 +114,7 @@ void TInstructorVisitsFrm::buildDayPanel()
     m_speedButton2->setIcon(style()->standardIcon(QStyle::SP_ArrowBack));
     m_speedButton2->setToolTip(MessageText(1650));
     m_edtDate = new QDateEdit(m_dayPanel);
-    m_edtDate->setObjectName(u"edtDate"_s);
-    m_edtDate->setCalendarPopup(true);
-    SetDateFormat(*m_edtDate);
-    MarkWeekend(*m_edtDate);
+    SetUpDateEdit(*m_edtDate, u"edtDate"_s);
     // Unset until the opener gives the day, so that the first day loads too.
     m_edtDate->setMinimumDate(QDate(1900, 1, 1));
     m_edtDate->setDate(m_edtDate->minimumDate());

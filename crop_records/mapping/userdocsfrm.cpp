@@ -250,7 +250,7 @@ void TUserDocsFrm::dbGrid1EditButtonClick()
 void TUserDocsFrm::btnRetryClick()
 {
     TTvADODataSet& rows = Qry1();
-    if (rows.Active() && (rows.State() == dsEdit || rows.State() == dsInsert))
+    if (rows.isEditing())
         rows.Post();
     LoadDocuments();
 }

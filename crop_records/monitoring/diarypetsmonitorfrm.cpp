@@ -9,6 +9,7 @@
 #include "framework/pickers/rangefrm.h"
 #include "framework/texts/langstrings.h"
 #include "framework/ui/questions.h"
+#include "framework/utils/datasetutils.h"
 #include "framework/utils/dateparts.h"
 
 #include <QDateEdit>
@@ -43,13 +44,10 @@ const Column kColumns[] = {
 // A code list of the screen: Code and Name in the user's language, kept in memory.
 void setUpList(TTvADODataSet& list, const QString& name, const QString& procedure, TTvADOConnection& connection)
 {
-    list.setObjectName(name);
-    list.CommandText = procedure;
+    SetUpReadOnlyList(list, name, procedure, connection);
     list.addParam(u"@PLang"_s, ftInteger, pdInput, language());
     list.addField(u"Code"_s, ftInteger).setRequired();
     list.addField(u"Name"_s, ftWideString, 50).setRequired();
-    list.setLockType(ltReadOnly);
-    list.setDetachedConnection(&connection);
 }
 } // namespace
 

@@ -220,7 +220,7 @@ void TFields1Frm::translate()
 void TFields1Frm::fillList()
 {
     TTvADODataSet& plots = *m_data.FieldsQry;
-    if (plots.State() == dsInsert || plots.State() == dsEdit)
+    if (plots.isEditing())
         return;
     m_syncing = true;
     m_fields->clear();

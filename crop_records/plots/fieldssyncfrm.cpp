@@ -150,7 +150,7 @@ void TFieldsSyncFrm::dbGrid1EditButtonClick()
         return;
     TList1Choice choice(connection(), *m_fieldsQry, 0);
     choice->setWindowTitle(u"רשימת חלקות"_s);   // in every language
-    if (rows.State() != dsEdit && rows.State() != dsInsert)
+    if (!rows.isEditing())
         rows.Edit();
     TField& plat = rows.FieldByName(u"Plat"_s);
     choice->ShowList2(dbGrid1(), plat.value(), u"PLAT"_s, QString(), false);

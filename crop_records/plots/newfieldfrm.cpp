@@ -253,14 +253,14 @@ void TNewFieldFrm::ChooseFields()
 
 void TNewFieldFrm::btnCommitClick()
 {
-    if (m_qry1->State() == dsEdit || m_qry1->State() == dsInsert)
+    if (m_qry1->isEditing())
         m_qry1->Post();
     close();
 }
 
 void TNewFieldFrm::btnRollBackClick()
 {
-    if (m_qry1->State() == dsEdit || m_qry1->State() == dsInsert)
+    if (m_qry1->isEditing())
         m_qry1->Cancel();
     close();
 }

@@ -22,7 +22,7 @@ int language() { return Lang < 1 ? 1 : Lang; }
 void editPlots(TData& data)
 {
     TTvADODataSet& plots = *data.FieldsQry;
-    if (plots.State() != dsEdit && plots.State() != dsInsert)
+    if (!plots.isEditing())
         plots.Edit();
 }
 } // namespace

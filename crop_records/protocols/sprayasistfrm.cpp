@@ -527,7 +527,7 @@ bool TSprayAsistFrm::eventFilter(QObject* watched, QEvent* event)
 
 void TSprayAsistFrm::btnOKClick()
 {
-    if (m_ds1 && (m_ds1->State() == dsEdit || m_ds1->State() == dsInsert))
+    if (m_ds1 && m_ds1->isEditing())
         m_ds1->Post();
     if (ViewOnly)
         return;

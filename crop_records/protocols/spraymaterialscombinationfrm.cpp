@@ -23,13 +23,6 @@ using namespace FormHelpers;
 
 TSprayMaterialsCombinationFrm* SprayMaterialsCombinationFrm = nullptr;
 
-namespace {
-bool editing(const TDataSet& ds)
-{
-    return ds.Active() && (ds.State() == dsEdit || ds.State() == dsInsert);
-}
-} // namespace
-
 // The header grid: the combinations edited in place. Its list's writes stay the document's, and
 // the document's keys serve it, so a delete asks the document's one question.
 class TCombinationsGrid final : public TTvBasicGridFrm {
@@ -251,7 +244,7 @@ void TSprayMaterialsCombinationFrm::DQryAfterPost()
 
 void TSprayMaterialsCombinationFrm::SMDBGrid1Exit()
 {
-    if (editing(HQry()))
+    if (HQry().isEditing())
         HQry().Post();
 }
 

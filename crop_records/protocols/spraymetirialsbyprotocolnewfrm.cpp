@@ -256,7 +256,7 @@ void TSprayMetirialsByProtocolNewFrm::FormClose(TCloseAction& action)
 {
     TTvBasicGridFrm::FormClose(action);
     TTvADODataSet& protocols = *m_data.ProtocolsNewQry;
-    if (protocols.Active() && (protocols.State() == dsEdit || protocols.State() == dsInsert))
+    if (protocols.isEditing())
         protocols.Post();
     action = caFree;
 }
@@ -273,7 +273,7 @@ void TSprayMetirialsByProtocolNewFrm::cmbProtocolChange()
     const QVariant protocol = m_cmbProtocol->keyValue();
     m_btnAdd->setEnabled(!protocol.isNull());
     TTvADODataSet& protocols = *m_data.ProtocolsNewQry;
-    if (protocols.Active() && (protocols.State() == dsEdit || protocols.State() == dsInsert))
+    if (protocols.isEditing())
         protocols.Post();
     // The pest's filter stays in force over the new rows.
     m_materials.Close();

@@ -34,11 +34,6 @@ TRisksFrm* RisksFrm = nullptr;
 namespace {
 constexpr int kTextSize = 1000;
 
-bool editing(const TDataSet& ds)
-{
-    return ds.Active() && (ds.State() == dsEdit || ds.State() == dsInsert);
-}
-
 QLabel* caption(QWidget* parent, const QString& name, int text)
 {
     auto* label = new QLabel(MessageText(text), parent);
@@ -357,9 +352,9 @@ void TRisksFrm::btnRetryClick()
 
 void TRisksFrm::postSurvey()
 {
-    if (editing(HQry()))
+    if (HQry().isEditing())
         HQry().Post();
-    if (editing(DQry()))
+    if (DQry().isEditing())
         DQry().Post();
 }
 
@@ -441,11 +436,7 @@ QVariant TRisksFrm::requireChapter() const
     const QVariant chapter = m_cmbChapters->keyValue();
     if (chapter.isNull())
         throw TDbError(MessageText(1760));
-    Question question;
-    question.type = mtConfirmation;
-    question.text = MessageText(1761);
-    question.buttons = mbYes | mbCancel;
-    if (questions().ask(question) != mrYes)
+    if (tell(mtConfirmation, MessageText(1761), mbYes | mbCancel) != mrYes)
         Abort();
     return chapter;
 }
@@ -543,11 +534,7 @@ void TRisksFrm::DGridEnter()
     if (!HQry().Active() || HQry().IsEmpty() || !HQry().FieldByName(u"Name"_s).asString().trimmed().isEmpty())
         return;
     // A reminder only: the lines may be filled in before the performer is known.
-    Question question;
-    question.type = mtConfirmation;
-    question.text = MessageText(1779);
-    question.buttons = mbOK;
-    questions().ask(question);
+    tell(mtConfirmation, MessageText(1779));
     m_dbEdit1->setFocus();
 }
 

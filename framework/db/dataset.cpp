@@ -242,7 +242,7 @@ void TDataSet::checkCanModify() const
 void TDataSet::checkEditing(const TField& field) const
 {
     checkActive();
-    if (m_state != dsEdit && m_state != dsInsert)
+    if (!isEditing())
         throw TDbError(errorPrefix() + u"Dataset not in edit or insert mode"_s);
     if (field.readOnly() || (field.fieldKind() == fkCalculated && !field.editableCalculated()))
         throw TDbError(errorPrefix() + u"Field '%1' cannot be modified"_s.arg(field.fieldName()));
@@ -825,7 +825,7 @@ void TDataSet::setState(TDataSetState state)
 void TDataSet::Edit()
 {
     checkActive();
-    if (m_state == dsEdit || m_state == dsInsert)
+    if (isEditing())
         return;
     if (m_view.empty()) {
         Append();
@@ -884,10 +884,10 @@ void TDataSet::Insert() { beginInsert(false); }
 void TDataSet::Post()
 {
     checkActive();
-    if (m_state != dsEdit && m_state != dsInsert)
+    if (!isEditing())
         return;
     Q_EMIT aboutToPost();
-    if (m_state != dsEdit && m_state != dsInsert)
+    if (!isEditing())
         return;
     if (BeforePost)
         BeforePost(*this);
@@ -914,7 +914,7 @@ void TDataSet::Post()
 
 void TDataSet::Cancel()
 {
-    if (m_state != dsEdit && m_state != dsInsert)
+    if (!isEditing())
         return;
     if (BeforeCancel)
         BeforeCancel(*this);
@@ -952,7 +952,7 @@ void TDataSet::Cancel()
 
 void TDataSet::CheckBrowseMode()
 {
-    if (m_state == dsEdit || m_state == dsInsert) {
+    if (isEditing()) {
         if (m_modified || m_state == dsInsert)
             Post();
         else
@@ -1083,7 +1083,7 @@ void TDataSet::CancelBatch()
 {
     checkActive();
     fetchAll();
-    if (m_state == dsEdit || m_state == dsInsert)
+    if (isEditing())
         Cancel();
     const int current = activeRow();
     for (size_t row = 0; row < m_data->status.size(); ++row) {

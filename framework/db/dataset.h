@@ -92,6 +92,8 @@ public:
     int loadedCount() const { return int(m_view.size()); }
 
     TDataSetState State() const { return m_state; }
+    // A row is being edited or inserted: a change is pending that Post writes.
+    bool isEditing() const { return m_state == dsEdit || m_state == dsInsert; }
     bool Modified() const { return m_modified; }
 
     // Navigation.

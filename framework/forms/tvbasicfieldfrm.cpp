@@ -53,10 +53,7 @@ void TTvBasicFieldFrm::buildPlotPanel()
     m_label5 = new QLabel(u"תאריך"_s, top);
     m_label5->setObjectName(u"Label5"_s);
     m_date = new QDateEdit(top);
-    m_date->setObjectName(u"Date"_s);
-    SetDateFormat(*m_date);
-    m_date->setCalendarPopup(true);
-    MarkWeekend(*m_date);
+    SetUpDateEdit(*m_date, u"Date"_s);
     m_label5->hide();
     m_date->hide();
 

@@ -799,8 +799,7 @@ void TTvBasicGridFrm::FormClose(TCloseAction& action)
 {
     TTVBasicFrm::FormClose(action);
     commitEditor();
-    if (m_dataSet && m_dataSet->Active()
-        && (m_dataSet->State() == dsEdit || m_dataSet->State() == dsInsert))
+    if (m_dataSet && m_dataSet->isEditing())
         m_dataSet->Post();
     if (layoutsKept())
         SaveGridLayout(connection(), userCode(), m_layoutKey, *m_dbGrid1, 0);
@@ -935,7 +934,7 @@ void TTvBasicGridFrm::btnRetryClick()
 {
     if (!m_dataSet)
         return;
-    if (m_dataSet->Active() && (m_dataSet->State() == dsEdit || m_dataSet->State() == dsInsert))
+    if (m_dataSet->isEditing())
         m_dataSet->Post();
     if (m_dataSet->Connection() || m_dataSet->DetachedConnection()) {
         m_dataSet->Close();
@@ -1021,7 +1020,7 @@ void TTvBasicGridFrm::dbGrid1EditButtonClick()
     TField* f = selectedField();
     if (!f || !isDatePickerColumn(*f) || !m_dataSet || !m_dataSet->Active() || m_readOnlyUser || f->readOnly())
         return;
-    if (m_dataSet->State() != dsEdit && m_dataSet->State() != dsInsert)
+    if (!m_dataSet->isEditing())
         m_dataSet->Edit();
     TDateObjFrm& picker = TDateObjFrm::instance(connection());
     if (!f->isNull())
@@ -1127,7 +1126,7 @@ void TTvBasicGridFrm::CopyValueActExecute()
     const TField* f = selectedField();
     if (!f || !m_dataSet || !m_dataSet->Active() || m_readOnlyUser)
         return;
-    if (m_dataSet->State() != dsEdit && m_dataSet->State() != dsInsert)
+    if (!m_dataSet->isEditing())
         m_dataSet->Edit();
     CopyFieldFromSnapshot(*m_dataSet, f->fieldName());
 }

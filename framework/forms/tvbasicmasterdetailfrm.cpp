@@ -29,11 +29,6 @@ using namespace Qt::StringLiterals;
 using namespace FormHelpers;
 
 namespace {
-bool editing(const TDataSet& ds)
-{
-    return ds.Active() && (ds.State() == dsEdit || ds.State() == dsInsert);
-}
-
 // Fields whose parameter names the login values take: those go from the login state.
 QStringList withoutLoginNames(QStringList names)
 {
@@ -341,9 +336,9 @@ void TTvBasicMasterDetailFrm::changeEvent(QEvent* event)
 void TTvBasicMasterDetailFrm::FormClose(TCloseAction& action)
 {
     TTVBasicFrm::FormClose(action);
-    if (editing(*m_hQry))
+    if (m_hQry->isEditing())
         m_hQry->Post();
-    if (editing(*m_dQry))
+    if (m_dQry->isEditing())
         m_dQry->Post();
     action = DestroyOnClose ? caFree : caHide;
 }
@@ -390,7 +385,7 @@ void TTvBasicMasterDetailFrm::DGridEnter()
         m_hPanel->setFocus();
         return;
     }
-    if (editing(*m_hQry)) {
+    if (m_hQry->isEditing()) {
         try {
             m_hQry->Post();
         } catch (...) {
@@ -403,7 +398,7 @@ void TTvBasicMasterDetailFrm::DGridEnter()
 
 void TTvBasicMasterDetailFrm::DGridExit()
 {
-    if (editing(*m_dQry))
+    if (m_dQry->isEditing())
         m_dQry->Post();
     serveLines(false);
 }
@@ -423,7 +418,7 @@ void TTvBasicMasterDetailFrm::focusMoved(QWidget* from, QWidget* to)
 
 void TTvBasicMasterDetailFrm::NextCardActExecute()
 {
-    if (editing(*m_dQry))
+    if (m_dQry->isEditing())
         m_dQry->Post();
     if (m_hQry->Active() && m_hQry->State() != dsBrowse)
         m_hQry->Post();
@@ -452,12 +447,7 @@ void TTvBasicMasterDetailFrm::HQryBeforeInsert()
 {
     if (!searchMode())
         return;
-    Question message;
-    message.type = mtCustom;
-    message.text = LangText(754);
-    message.buttons = mbOK;
-    message.box = QuestionBox::MessageForm;
-    questions().ask(message);
+    ShowMessage(LangText(754));
     Abort();
 }
 
@@ -480,7 +470,7 @@ void TTvBasicMasterDetailFrm::HQryAfterScroll()
 
 void TTvBasicMasterDetailFrm::DQryBeforeClose()
 {
-    if (editing(*m_dQry))
+    if (m_dQry->isEditing())
         m_dQry->Post();
 }
 

@@ -92,7 +92,7 @@ bool TTvOneFrm::FormKeyDown(int key, Qt::KeyboardModifiers modifiers)
 
 void TTvOneFrm::FormClose(TCloseAction& action)
 {
-    if (m_ds1 && (m_ds1->State() == dsEdit || m_ds1->State() == dsInsert))
+    if (m_ds1 && m_ds1->isEditing())
         m_ds1->Post();
     TTVBasicFrm::FormClose(action);
     action = caFree;

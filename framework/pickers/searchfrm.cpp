@@ -57,17 +57,6 @@ QString criterion(const TField& field, const QString& value)
         return field.fieldName() + u" = '"_s + QString(value).replace(u"'"_s, u"''"_s) + u'\'';
     }
 }
-
-// The platform's plain message box: the message form with only OK.
-void tell(int number)
-{
-    Question message;
-    message.type = mtCustom;
-    message.text = LangText(number);
-    message.buttons = mbOK;
-    message.box = QuestionBox::MessageForm;
-    questions().ask(message);
-}
 } // namespace
 
 TSearchFrm::TSearchFrm(QWidget* parent)
@@ -191,7 +180,7 @@ void TSearchFrm::search(bool forward)
     }
     const Edge end = forward ? Edge::End : Edge::Begin;
     if (d.IsEmpty() || m_edge == end) {
-        tell(kNoMatchText);
+        ShowMessage(LangText(kNoMatchText));
         return;
     }
     const int step = forward ? 1 : -1;
@@ -213,7 +202,7 @@ void TSearchFrm::search(bool forward)
             found = i;
     if (found < 0) {
         m_edge = end;
-        tell(m_lastBookmark < 0 ? kNoMatchText : kNoMoreText);
+        ShowMessage(LangText(m_lastBookmark < 0 ? kNoMatchText : kNoMoreText));
         return;
     }
     d.setRecNo(found + 1);

@@ -17,3 +17,11 @@ void MarkWeekend(QDateEdit& edit)
     edit.calendarWidget()->setWeekdayTextFormat(Qt::Friday, weekEnd);
     edit.calendarWidget()->setWeekdayTextFormat(Qt::Saturday, weekEnd);
 }
+
+void SetUpDateEdit(QDateEdit& edit, const QString& name)
+{
+    edit.setObjectName(name);
+    edit.setCalendarPopup(true);
+    SetDateFormat(edit);
+    MarkWeekend(edit);
+}

@@ -12,3 +12,5 @@ inline const QString kDateFormat = QStringLiteral("dd/MM/yyyy");
 void SetDateFormat(QDateTimeEdit& edit, const QString& format = kDateFormat);
 // The calendar of a popup date edit shows Friday and Saturday, the weekend, in red.
 void MarkWeekend(QDateEdit& edit);
+// A popup date edit of the screens: named, in the one format, with the weekend marked.
+void SetUpDateEdit(QDateEdit& edit, const QString& name);

@@ -93,7 +93,7 @@ void TDBNavigator::act(Button which)
 void TDBNavigator::updateButtons()
 {
     const bool active = m_dataSet && m_dataSet->Active();
-    const bool editing = active && (m_dataSet->State() == dsEdit || m_dataSet->State() == dsInsert);
+    const bool editing = active && m_dataSet->isEditing();
     const bool canModify = active && m_dataSet->LockType() != ltReadOnly;
     const bool hasRows = active && !m_dataSet->IsEmpty();
     const bool atFirst = !hasRows || m_dataSet->RecNo() <= 1;

@@ -91,3 +91,12 @@ void ShowMessage(const QString& text)
     message.box = QuestionBox::MessageForm;
     questions().ask(message);
 }
+
+int tell(TMsgDlgType type, const QString& text, TMsgDlgButtons buttons)
+{
+    Question question;
+    question.type = type;
+    question.text = text;
+    question.buttons = buttons;
+    return questions().ask(question);
+}

@@ -63,3 +63,6 @@ bool runGuarded(const std::function<void()>& action);
 
 // The platform's plain message box: the message form with only OK.
 void ShowMessage(const QString& text);
+// A message box of the type with the buttons in the system's dialog; gives the TModalResult of
+// the button chosen.
+int tell(TMsgDlgType type, const QString& text, TMsgDlgButtons buttons = mbOK);

@@ -1,6 +1,7 @@
 #include "datasetutils.h"
 #include "dateparts.h"
 
+#include "framework/db/adodataset.h"
 #include "framework/db/dataset.h"
 
 namespace {
@@ -87,4 +88,13 @@ void AddFields(TDataSet& dataSet, const char* fields)
         default: dataSet.addField(name, ftWideString, type.mid(1).toInt()); break;
         }
     }
+}
+
+void SetUpReadOnlyList(TTvADODataSet& list, const QString& name, const QString& procedure,
+                       TTvADOConnection& connection)
+{
+    list.setObjectName(name);
+    list.CommandText = procedure;
+    list.setLockType(ltReadOnly);
+    list.setDetachedConnection(&connection);
 }

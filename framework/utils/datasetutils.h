@@ -1,10 +1,12 @@
 // Routines over all the records of a dataset: column sums and setting a Boolean column; and
-// declaring a dataset's fields in one text.
+// declaring a dataset's fields in one text, and a list that is only read.
 #pragma once
 
 #include <QString>
 
 class TDataSet;
+class TTvADOConnection;
+class TTvADODataSet;
 
 // The sum over every record of an unfiltered clone, so the dataset's own filter, position
 // and controls stay as they are. A null counts as 0.
@@ -21,3 +23,7 @@ void SetBooleanFieldOnAllRecords(TDataSet& dataSet, const QString& fieldName, in
 // Declares persistent fields, one word each: the name, ":", the type (I integer, A auto-number,
 // F float, B Boolean, D date-time, G picture, S and the size a text), as in "Code:I Name:S50".
 void AddFields(TDataSet& dataSet, const char* fields);
+// A list a screen only reads: named, filled by the procedure on the connection and detached
+// from it, so a silent reconnect keeps its rows.
+void SetUpReadOnlyList(TTvADODataSet& list, const QString& name, const QString& procedure,
+                       TTvADOConnection& connection);

@@ -39,11 +39,7 @@ QString GetFieldsCodeFromFieldsNo(TTvADOConnection& connection, const QString& f
     sp.ExecProc();
     const QString error = sp.ParamByName(u"@PError"_s).asString();
     if (!error.isEmpty()) {
-        Question message;
-        message.type = mtInformation;
-        message.text = error;
-        message.buttons = mbOK;
-        questions().ask(message);
+        tell(mtInformation, error);
         return u"-1"_s;
     }
     return sp.ParamByName(u"@FieldsCodeNewList"_s).asString();

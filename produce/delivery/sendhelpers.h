@@ -1,5 +1,5 @@
-// What the delivery-note window's files share: the card types' catalogues, a pending edit posted
-// and a message to the user.
+// What the delivery-note window's files share: the card types' catalogues and a pending edit
+// posted.
 #pragma once
 
 #include "framework/db/dataset.h"
@@ -17,22 +17,8 @@ inline bool externalProducts(int cardType)
     return cardType == 3 || cardType == 10;
 }
 
-inline bool editing(const TDataSet& rows)
-{
-    return rows.Active() && (rows.State() == dsEdit || rows.State() == dsInsert);
-}
-
 inline void postPending(TDataSet& rows)
 {
-    if (editing(rows))
+    if (rows.isEditing())
         rows.Post();
-}
-
-inline int tell(TMsgDlgType type, const QString& text, TMsgDlgButtons buttons = mbOK)
-{
-    Question question;
-    question.type = type;
-    question.text = text;
-    question.buttons = buttons;
-    return questions().ask(question);
 }

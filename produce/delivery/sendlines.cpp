@@ -303,7 +303,7 @@ void TSendFrm::DQrycalcFieldNoChange()
 {
     // Another holding's plots are not in the grower's list: its plot number is kept as typed.
     TTvADODataSet& d = DQry();
-    if (editing(d) && d.FieldByName(u"VornNo"_s).asInteger() != growerCode())
+    if (d.isEditing() && d.FieldByName(u"VornNo"_s).asInteger() != growerCode())
         setLineValue(u"FieldNo"_s, d.FieldByName(u"calcFieldNo"_s).value());
 }
 
@@ -317,7 +317,7 @@ void TSendFrm::priceStep(const std::function<void()>& step)
         step();
     }
     // A closed marketing note's price is written the moment the chain has worked it out.
-    if (m_priceDepth == 0 && ClosedPriceEdit && editing(DQry()))
+    if (m_priceDepth == 0 && ClosedPriceEdit && DQry().isEditing())
         DQry().Post();
 }
 

@@ -37,10 +37,7 @@ TDayPanel::TDayPanel(QWidget& screen, const QString& dateName, int labelText, st
     setObjectName(u"DayPanel"_s);
     m_label->setObjectName(u"lblDate"_s);
     m_label->setBuddy(m_date);
-    m_date->setObjectName(dateName);
-    m_date->setCalendarPopup(true);
-    SetDateFormat(*m_date);
-    MarkWeekend(*m_date);
+    SetUpDateEdit(*m_date, dateName);
     m_date->setMinimumDate(kNoDay);
     m_date->setSpecialValueText(u" "_s);
     {

@@ -43,11 +43,6 @@ namespace {
 // The first of the lines' receipt columns: the strip's second section starts there.
 const QString kFirstReceiptColumn = u"SupplyDate"_s;
 
-bool editing(const TDataSet& ds)
-{
-    return ds.Active() && (ds.State() == dsEdit || ds.State() == dsInsert);
-}
-
 QLabel* label(QWidget* parent, const QString& name, int text)
 {
     auto* l = new QLabel(MessageText(text), parent);
@@ -365,7 +360,7 @@ void TProductsOrdersFrm::openOrders()
 
 void TProductsOrdersFrm::cmbFilterChange()
 {
-    if (editing(HQry()))
+    if (HQry().isEditing())
         HQry().Post();
     openSharedLists();
     openOrders();
@@ -463,7 +458,7 @@ void TProductsOrdersFrm::BtnSearchClick()
         BtnSearch()->setChecked(false);
         return;
     }
-    if (editing(HQry()))
+    if (HQry().isEditing())
         HQry().Post();
     m_cmbFilter->hide();
     TTvADODataSet& h = HQry();
@@ -728,9 +723,9 @@ void TProductsOrdersFrm::PrintBtnClick()
         m_edtRemarks->setFocus();
         return;
     }
-    if (editing(DQry()))
+    if (DQry().isEditing())
         DQry().Post();
-    if (editing(h))
+    if (h.isEditing())
         h.Post();
     TRangeFrm& range = EnsureRangeFrm();
     TProductOrderRFrm& report = ProductOrderRFrm ? *ProductOrderRFrm : *new TProductOrderRFrm(range);

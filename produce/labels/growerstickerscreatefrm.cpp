@@ -12,6 +12,7 @@
 #include "framework/settings/registry.h"
 #include "framework/texts/langstrings.h"
 #include "framework/ui/dateedit.h"
+#include "framework/ui/linklabel.h"
 #include "framework/ui/pickeredit.h"
 #include "framework/ui/questions.h"
 #include "framework/utils/procwrappers.h"
@@ -86,18 +87,6 @@ QLabel* newLabel(QWidget* parent, const QString& name, int text)
 {
     auto* label = new QLabel(LangText(text).trimmed(), parent);
     label->setObjectName(name);
-    return label;
-}
-
-// A label the user clicks to open a list.
-QLabel* linkLabel(QWidget* parent, const QString& name, int text)
-{
-    QLabel* label = newLabel(parent, name, text);
-    label->setCursor(Qt::PointingHandCursor);
-    QFont font = label->font();
-    font.setUnderline(true);
-    label->setFont(font);
-    label->setStyleSheet(u"color: #1a4fa0;"_s);
     return label;
 }
 
@@ -217,13 +206,13 @@ void TGrowerStickersCreateFrm::buildControls()
     m_speedButton1->setIcon(style()->standardIcon(QStyle::SP_ArrowForward));
     addRow(newLabel(panel, u"Label3"_s, 1883), line({m_speedButton2, m_aDate, m_speedButton1}));
 
-    m_label2 = linkLabel(panel, u"Label2"_s, 1884);
+    m_label2 = LinkLabel(panel, u"Label2"_s, LangText(1884).trimmed());
     m_edtProduct = newEdit(panel, u"edtProduct"_s, u"0"_s, 90);
     m_lblProduct = new QLabel(panel);
     m_lblProduct->setObjectName(u"lblProduct"_s);
     addRow(m_label2, line({m_edtProduct, m_lblProduct}));
 
-    m_label1 = linkLabel(panel, u"Label1"_s, 1885);
+    m_label1 = LinkLabel(panel, u"Label1"_s, LangText(1885).trimmed());
     m_edtField = newEdit(panel, u"edtField"_s, u"0"_s, 90);
     m_edtField->setReadOnly(true);
     m_lblField = new QLabel(panel);
@@ -267,7 +256,7 @@ void TGrowerStickersCreateFrm::buildControls()
     m_cmbSelectSticker->hide();
     addRow(newLabel(panel, u"Label5"_s, 1882), line({m_cmbStickerType, m_cmbSelectSticker}));
 
-    m_lblClient = linkLabel(panel, u"lblClient"_s, 1913);
+    m_lblClient = LinkLabel(panel, u"lblClient"_s, LangText(1913).trimmed());
     m_edtClient = newEdit(panel, u"edtClient"_s, u"0"_s, 260);
     m_edtClient->setReadOnly(true);
     addRow(m_lblClient, line({m_edtClient}));

@@ -52,10 +52,6 @@ QLabel* link(QWidget* parent, const QString& name, int text)
     return label;
 }
 
-bool editing(const TDataSet& rows)
-{
-    return rows.Active() && (rows.State() == dsEdit || rows.State() == dsInsert);
-}
 } // namespace
 
 TGrowersSidurFrm::TGrowersSidurFrm(TData& data, QWidget* parent)
@@ -162,10 +158,7 @@ void TGrowersSidurFrm::buildTopPanel()
     // The arrows point back and on in the reading direction of the language.
     m_speedButton2 = dayButton(panel, u"SpeedButton2"_s, QStyle::SP_ArrowBack, LangText(1871));
     m_aDate = new QDateEdit(QDate::currentDate(), panel);
-    m_aDate->setObjectName(u"ADate"_s);
-    m_aDate->setCalendarPopup(true);
-    SetDateFormat(*m_aDate);
-    MarkWeekend(*m_aDate);
+    SetUpDateEdit(*m_aDate, u"ADate"_s);
     m_dateLabel->setBuddy(m_aDate);
     m_speedButton1 = dayButton(panel, u"SpeedButton1"_s, QStyle::SP_ArrowForward, LangText(1872));
     m_bitBtn1 = toolButton(panel, u"BitBtn1"_s, LangText(1873), VornIcon::Print);
@@ -322,7 +315,7 @@ void TGrowersSidurFrm::ADateChange()
         rows.ParamByName(u"@PUser"_s).setValue(userCode());
         rows.ParamByName(u"@PDate"_s).setValue(day.startOfDay());
         commitEditor();
-        if (editing(rows))
+        if (rows.isEditing())
             rows.Post();
         TTvBasicGridFrm::btnRetryClick();
     } catch (...) {
@@ -373,7 +366,7 @@ void TGrowersSidurFrm::dbGrid1EditButtonClick()
         return;
     if (column->fieldName() != u"LuField"_s && column->fieldName() != u"FieldCode"_s)
         return;
-    if (!editing(rows))
+    if (!rows.isEditing())
         rows.Edit();
     TField& plot = rows.FieldByName(u"FieldCode"_s);
     if (const std::optional<int> chosen = PickActivePlot(connection(), dbGrid1(), *m_data.FieldsQry, plot.value());
@@ -446,7 +439,7 @@ void TGrowersSidurFrm::fillRunLine(TGrowerStickersCreateFrm& dialog, const TData
 void TGrowersSidurFrm::PrintBtnClick()
 {
     TTvADODataSet& rows = Qry1();
-    if (editing(rows))
+    if (rows.isEditing())
         rows.Post();
     TGrowerStickersCreateFrm* dialog = GrowerStickersCreateFrm;
     if (!dialog)
@@ -474,15 +467,12 @@ void TGrowersSidurFrm::PrintBtnClick()
 
 void TGrowersSidurFrm::Label3Click()
 {
-    Question question;
-    question.text = LangText(1876);
-    question.buttons = mbYes | mbNo;
-    if (questions().ask(question) != mrYes)
+    if (tell(mtConfirmation, LangText(1876), mbYes | mbNo) != mrYes)
         return;
     TTvADODataSet& rows = Qry1();
     if (!rows.Active())
         return;
-    if (editing(rows))
+    if (rows.isEditing())
         rows.Post();
     TDataSet lines;
     lines.Clone(rows, ltReadOnly);
@@ -513,12 +503,9 @@ void TGrowersSidurFrm::Label2Click()
         return;
     // An approval still being typed belongs to the order before it goes into the note.
     commitEditor();
-    if (editing(rows))
+    if (rows.isEditing())
         rows.Post();
-    Question question;
-    question.text = LangText(1878);
-    question.buttons = mbOK | mbCancel;
-    if (questions().ask(question) != mrOk)
+    if (tell(mtConfirmation, LangText(1878), mbOK | mbCancel) != mrOk)
         return;
     for (TTvADODataSet* list : {m_data.ClientsQry, m_data.MarketersProductsQry})
         if (!list->Active())

@@ -58,10 +58,7 @@ void TPackHouseEnterFrm::buildDayPanel()
     // The arrows point back and on in the reading direction of the language.
     QToolButton* previous = dayButton(panel, u"SpeedButton2"_s, QStyle::SP_ArrowBack, MessageText(1650));
     m_date = new QDateEdit(m_day, panel);
-    m_date->setObjectName(u"Date"_s);
-    m_date->setCalendarPopup(true);
-    SetDateFormat(*m_date);
-    MarkWeekend(*m_date);
+    SetUpDateEdit(*m_date, u"Date"_s);
     m_dateLabel->setBuddy(m_date);
     QToolButton* next = dayButton(panel, u"SpeedButton1"_s, QStyle::SP_ArrowForward, MessageText(1651));
     int at = top->indexOf(Nav1()) + 1;
@@ -294,7 +291,7 @@ void TPackHouseEnterFrm::pickProduct()
     copy.setSort(u"SortOrder,Name"_s);
     TList1Choice choice(connection(), copy, 6458);
     TTvADODataSet& rows = Qry1();
-    if (rows.State() != dsEdit && rows.State() != dsInsert)
+    if (!rows.isEditing())
         rows.Edit();
     choice->ShowAllClick();
     choice->ShowAll()->show();

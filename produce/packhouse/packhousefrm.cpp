@@ -91,10 +91,7 @@ TPackHouseFrm::TPackHouseFrm(TData& data, QWidget* parent)
     m_cmbSortEquipment->setListSource(m_sortEquipmentQry.get(), u"UserSerial"_s, u"Name"_s);
     m_cmbSortEquipment->setMinimumWidth(220);
     m_cmbDate = new QDateEdit(QDate::currentDate(), top);
-    m_cmbDate->setObjectName(u"cmbDate"_s);
-    m_cmbDate->setCalendarPopup(true);
-    SetDateFormat(*m_cmbDate);
-    MarkWeekend(*m_cmbDate);
+    SetUpDateEdit(*m_cmbDate, u"cmbDate"_s);
     m_edtTime = new QTimeEdit(top);
     m_edtTime->setObjectName(u"edtTime"_s);
     SetDateFormat(*m_edtTime, u"HH:mm"_s);

@@ -35,11 +35,6 @@ using namespace FormHelpers;
 TPackTreesFrm* PackTreesFrm = nullptr;
 
 namespace {
-bool editing(const TDataSet& ds)
-{
-    return ds.Active() && (ds.State() == dsEdit || ds.State() == dsInsert);
-}
-
 // The trees' names and remarks are typed no longer than their fields hold.
 class TSizedTextDelegate final : public QStyledItemDelegate {
 public:
@@ -291,7 +286,7 @@ void TPackTreesFrm::loadRows()
 
 void TPackTreesFrm::readRowsAgain()
 {
-    if (editing(DQry()))
+    if (DQry().isEditing())
         DQry().Cancel();
     reloadLines();
 }
@@ -350,7 +345,7 @@ void TPackTreesFrm::HQryBeforeDelete()
 {
     ConfirmOrAbort(LangText(755));
     DeletePackTree();
-    if (editing(DQry()))
+    if (DQry().isEditing())
         DQry().Cancel();
     DQry().Close();
 }

@@ -581,7 +581,7 @@ void TwzdAddPackTreeFrm::readAgain()
 {
     if (m_catalogue) {
         TTvADODataSet& inputs = m_catalogue->Qry1();
-        if (inputs.Active() && (inputs.State() == dsEdit || inputs.State() == dsInsert))
+        if (inputs.isEditing())
             inputs.Cancel();
         m_catalogue->btnRetryClick();
         m_packs.Clone(inputs, ltBatchOptimistic);

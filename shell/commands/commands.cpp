@@ -36,15 +36,6 @@ const char* const kReasonProperty = "UnavailableReason";
 
 bool inRow(unsigned flags, unsigned flag) { return (flags & flag) != 0; }
 
-void inform(const QString& text)
-{
-    Question question;
-    question.type = mtInformation;
-    question.text = text;
-    question.buttons = mbOK;
-    questions().ask(question);
-}
-
 QString setting(const QString& name) { return Installation::value(name); }
 
 // Addresses that come from a server or a setting open only as web or file addresses.
@@ -455,7 +446,7 @@ QWidget* TCommandTable::openScreen(const CommandRow& row)
 void TCommandTable::runRow(const CommandRow& row)
 {
     if (row.messageFirst)
-        inform(LangText(row.messageFirst));
+        tell(mtInformation, LangText(row.messageFirst));
     if (inRow(row.flags, AlertFirst))
         ShowDesktopAlert(LangText(545), LangText(546));
     if (inRow(row.flags, SetsMarketer))
@@ -581,7 +572,7 @@ void TCommandTable::ShowGrowersSite(int vornGrowersUserCode)
 {
     const QString pass = GetGrowerPortalPass(vornGrowersUserCode);
     if (pass.isEmpty()) {
-        inform(QString::fromUtf8(kGrowerPortalPassMissing));
+        tell(mtInformation, QString::fromUtf8(kGrowerPortalPassMissing));
         return;
     }
     QUrl url(setting(QString::fromLatin1(Links::kGrowersPortalHost)) + u"/login/SelectSystem.aspx"_s);
@@ -600,7 +591,7 @@ void TCommandTable::OpenHelpDocument(bool connected, const QString& helpLocation
     if (!connected)
         throw TDbError(LangText(524));
     if (helpLocation.trimmed().isEmpty()) {
-        inform(LangText(525));
+        tell(mtInformation, LangText(525));
         return;
     }
     const QUrl url = QUrl::fromUserInput(helpLocation.trimmed() + u"Help.pdf"_s);
@@ -663,7 +654,7 @@ void TCommandTable::ownCommand(const QString& handler)
         const QString file = seasons.Locate(u"Code"_s, m_frm.AYear)
             ? seasons.FieldByName(u"LocationFile"_s).asString().trimmed() : QString();
         if (file.isEmpty()) {
-            inform(LangText(8621));   // a click that shows nothing would look broken
+            tell(mtInformation, LangText(8621));   // a click that shows nothing would look broken
             return;
         }
         // The file where the seasons screen's map finds it, its name one path segment.

@@ -19,15 +19,6 @@ QString accessCode()
 {
     return Installation::secret(QString::fromLatin1(kParlendoAccessCode), u"the reminder app's access code"_s);
 }
-
-void tell(TMsgDlgType type, const QString& text, TMsgDlgButtons buttons)
-{
-    Question message;
-    message.type = type;
-    message.text = text;
-    message.buttons = buttons;
-    questions().ask(message);
-}
 } // namespace
 
 TNotificationsFrm::TNotificationsFrm(TTvADOConnection& connection, QWidget* parent)
@@ -140,6 +131,6 @@ void TNotificationsFrm::btnCodeClick()
     m_verifySP->ExecProc();
     if (refused(*m_verifySP))
         return;
-    tell(mtInformation, u"ההרשמה הסתיימה בהצלחה"_s, mbOK);
+    tell(mtInformation, u"ההרשמה הסתיימה בהצלחה"_s);
     close();
 }

@@ -855,7 +855,7 @@ void TOptionsFrm::btnCommitClick()
         updateUserInfo();
         m_clockTypeMuted = true;
         const auto unmute = qScopeGuard([this] { m_clockTypeMuted = false; });
-        if (p->State() == dsEdit || p->State() == dsInsert)
+        if (p->isEditing())
             p->Cancel();
         p->Close();
         p->Open();   // its open attaches it to the connection again

@@ -94,11 +94,7 @@ void TSeasonsFrm::UpdateSeason()
 void TSeasonsFrm::removeRow(TTvADODataSet& rows)
 {
     if (MainFrm && !rows.FieldByName(u"Code"_s).isNull() && rows.FieldByName(u"Code"_s).asInteger() == MainFrm->AYear) {
-        Question refusal;
-        refusal.type = mtError;
-        refusal.text = LangText(2215);
-        refusal.buttons = mbOK;
-        questions().ask(refusal);
+        tell(mtError, LangText(2215));
         Abort();
     }
     DeleteSeason();

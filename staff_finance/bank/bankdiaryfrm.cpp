@@ -76,10 +76,7 @@ void TBankDiaryFrm::buildPanel()
     auto* lblDate = new QLabel(MessageText(5701), panel);
     lblDate->setObjectName(u"lblDate"_s);
     m_cmbDate = new QDateEdit(FirstDayOfMonth(QDate::currentDate()), panel);
-    m_cmbDate->setObjectName(u"cmbDate"_s);
-    m_cmbDate->setCalendarPopup(true);
-    SetDateFormat(*m_cmbDate);
-    MarkWeekend(*m_cmbDate);
+    SetUpDateEdit(*m_cmbDate, u"cmbDate"_s);
     auto* lblAccount = new QLabel(MessageText(5702), panel);
     lblAccount->setObjectName(u"lblAccount"_s);
     m_cmbAccount = new TLookupCombo(panel);

@@ -37,10 +37,12 @@ TBankDiaryFromInvoiceFrm* EnterInvoicePayments(TData& data, const TInvoicePaymen
 {
     if (!plan.header || !plan.header->Active() || plan.header->IsEmpty())
         return nullptr;
-    if (missing(plan.paymentMethod))
+    const TDataSet& h = *plan.header;
+    if (missing(h.FieldByName(u"PaymentMethodCode"_s).value()))
         refuse(plan.paymentMethodControl, 5880);
-    if (missing(plan.valueDate))
+    if (missing(h.FieldByName(u"ValueDate"_s).value()))
         refuse(plan.valueDateControl, 5881);
+    const int paymentsNo = h.FieldByName(u"PaymentsNo"_s).asInteger();
 
     TBankDiaryFromInvoiceFrm& screen =
         BankDiaryFromInvoiceFrm ? *BankDiaryFromInvoiceFrm : *new TBankDiaryFromInvoiceFrm(data, parent);
@@ -51,7 +53,7 @@ TBankDiaryFromInvoiceFrm* EnterInvoicePayments(TData& data, const TInvoicePaymen
 
     TTvADODataSet& lines = screen.Qry1();
     // Built once, by a user who may write: the lines there are, or a read-only user's, are shown.
-    if (lines.IsEmpty() && plan.paymentsNo > 0 && !ReadOnlyUser) {
+    if (lines.IsEmpty() && paymentsNo > 0 && !ReadOnlyUser) {
         if (TTvDialogFrm::Execute(Lang, IsRightToLeft, mtConfirmation, mbYes | mbCancel, MessageText(5882)) != mrYes)
             return nullptr;
         screen.show();
@@ -61,7 +63,7 @@ TBankDiaryFromInvoiceFrm* EnterInvoicePayments(TData& data, const TInvoicePaymen
         // the list shows what the bank diary holds.
         try {
             TTvTransaction transaction(*data.Conn1);
-            for (int number = 1; number <= plan.paymentsNo; ++number) {
+            for (int number = 1; number <= paymentsNo; ++number) {
                 lines.Append();
                 if (plan.fillLine)
                     plan.fillLine(lines, number);
@@ -69,7 +71,7 @@ TBankDiaryFromInvoiceFrm* EnterInvoicePayments(TData& data, const TInvoicePaymen
             }
             transaction.commit();
         } catch (...) {
-            if (lines.State() == dsInsert || lines.State() == dsEdit)
+            if (lines.isEditing())
                 lines.Cancel();
             screen.LoadInvoice(invoice);
             throw;

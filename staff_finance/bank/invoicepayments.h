@@ -2,7 +2,6 @@
 // invoices both build them: the checks, the question, the lines, and the payments screen shown.
 #pragma once
 
-#include <QVariant>
 #include <functional>
 
 class QWidget;
@@ -12,10 +11,9 @@ class TBankDiaryFromInvoiceFrm;
 
 struct TInvoicePaymentsPlan {
     int source = 2;               // 1 a supplier invoice, 2 a produce invoice of a client
-    TDataSet* header = nullptr;   // the invoice's header, on the invoice to pay
-    int paymentsNo = 0;
-    QVariant paymentMethod;
-    QVariant valueDate;
+    // The invoice's header, on the invoice to pay; its terms are its PaymentsNo,
+    // PaymentMethodCode and ValueDate.
+    TDataSet* header = nullptr;
     // Focused when its value is missing.
     QWidget* paymentMethodControl = nullptr;
     QWidget* valueDateControl = nullptr;

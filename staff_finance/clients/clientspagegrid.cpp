@@ -35,7 +35,7 @@ void TClientsPageGrid::dbGrid1EditButtonClick()
 void TClientsPageGrid::postPending()
 {
     commitEditor();
-    if (TTvADODataSet* rows = DS1(); rows && rows->Active() && (rows->State() == dsEdit || rows->State() == dsInsert))
+    if (TTvADODataSet* rows = DS1(); rows && rows->isEditing())
         rows->Post();
 }
 

@@ -1,4 +1,5 @@
 #include "expensesfrm.h"
+#include "expensesrange.h"
 #include "invoicedividefrm.h"
 
 #include "shell/webreports/webreportcommands.h"
@@ -41,7 +42,6 @@ TExpensesFrm* ExpensesFrm = nullptr;
 namespace {
 constexpr int kManualExpense = TInvoiceDivideFrm::kManualExpense;
 const QString kSumFormat = u"###,###.0"_s;
-const QDate kFirstDay(2000, 1, 1);
 
 // The columns of a view: the field and its title's text.
 struct Column {
@@ -81,13 +81,6 @@ QStringList titled(TTvADODataSet& rows, const Column* columns, size_t count)
     return fields;
 }
 
-void readOnlyList(TTvADODataSet& list, const QString& name, const QString& procedure, TTvADOConnection& connection)
-{
-    list.setObjectName(name);
-    list.CommandText = procedure;
-    list.setLockType(ltReadOnly);
-    list.setDetachedConnection(&connection);
-}
 } // namespace
 
 TExpensesFrm::TExpensesFrm(TData& data, QWidget* parent)
@@ -118,12 +111,12 @@ TExpensesFrm::~TExpensesFrm()
 
 void TExpensesFrm::declareLists()
 {
-    readOnlyList(m_seasonsQry, u"SeasonsQry"_s, u"SP1000s_Seasons;1"_s, connection());
+    SetUpReadOnlyList(m_seasonsQry, u"SeasonsQry"_s, u"SP1000s_Seasons;1"_s, connection());
     m_seasonsQry.addParam(u"@PUser"_s, ftInteger, pdInput);
     AddFields(m_seasonsQry, "UserCode:I Code:I Name:S50 BeginDate:D EndDate:D");
     m_seasonsQry.BeforeOpen = [this](TDataSet&) { m_seasonsQry.ParamByName(u"@PUser"_s).setValue(userCode()); };
 
-    readOnlyList(m_fieldsQry, u"FieldsQry"_s, u"SP31sA_AllFields_lang;1"_s, connection());
+    SetUpReadOnlyList(m_fieldsQry, u"FieldsQry"_s, u"SP31sA_AllFields_lang;1"_s, connection());
     m_fieldsQry.CommandTimeout = 60;
     for (const char16_t* name : {u"@PLang", u"@PUser", u"@PAYear"})
         m_fieldsQry.addParam(QString::fromUtf16(name), ftInteger, pdInput);
@@ -134,7 +127,7 @@ void TExpensesFrm::declareLists()
         m_fieldsQry.ParamByName(u"@PAYear"_s).setValue(chosenSeason());
     };
 
-    readOnlyList(m_growerTypesQry, u"GrowerTypesQry"_s, u"SP103s_TypesFromFields;1"_s, connection());
+    SetUpReadOnlyList(m_growerTypesQry, u"GrowerTypesQry"_s, u"SP103s_TypesFromFields;1"_s, connection());
     m_growerTypesQry.addParam(u"@PUser"_s, ftInteger, pdInput);
     m_growerTypesQry.addParam(u"@PYear"_s, ftInteger, pdInput);
     m_growerTypesQry.addParam(u"@PLang"_s, ftInteger, pdInput);
@@ -146,7 +139,7 @@ void TExpensesFrm::declareLists()
         m_growerTypesQry.ParamByName(u"@PLang"_s).setValue(language());
     };
 
-    readOnlyList(m_growersFamiliesQry, u"GrowersFamiliesQry"_s, u"SPLsl_GrowersFamilies;1"_s, connection());
+    SetUpReadOnlyList(m_growersFamiliesQry, u"GrowersFamiliesQry"_s, u"SPLsl_GrowersFamilies;1"_s, connection());
     for (const char16_t* name : {u"@PUser", u"@PAYear", u"@PLang"})
         m_growersFamiliesQry.addParam(QString::fromUtf16(name), ftInteger, pdInput);
     AddFields(m_growersFamiliesQry, "Code:I Name:S50");
@@ -286,11 +279,8 @@ void TExpensesFrm::buildTopPanel()
     };
     const auto dateEdit = [box](const QString& name) {
         auto* edit = new QDateEdit(box);
-        edit->setObjectName(name);
-        edit->setCalendarPopup(true);
-        SetDateFormat(*edit);
-        MarkWeekend(*edit);
-        edit->setMinimumDate(kFirstDay);
+        SetUpDateEdit(*edit, name);
+        edit->setMinimumDate(kFirstExpensesDay);
         return edit;
     };
     m_fromDate = dateEdit(u"FromDate"_s);

@@ -15,6 +15,7 @@
 #include "framework/texts/langstrings.h"
 #include "framework/ui/fieldlink.h"
 #include "framework/ui/gridutils.h"
+#include "framework/ui/linklabel.h"
 #include "framework/ui/pickeredit.h"
 #include "framework/ui/questions.h"
 #include "framework/utils/datasetutils.h"
@@ -42,22 +43,6 @@ constexpr int kMaxFieldsCodes = 4000;   // @FieldsCodes
 double twoDecimals(double value)
 {
     return QString::asprintf("%10.2f", value).trimmed().toDouble();
-}
-
-QString link(const QString& text)
-{
-    return u"<a href=\"#\">%1</a>"_s.arg(text.toHtmlEscaped());
-}
-
-QLabel* linkLabel(QWidget* parent, const QString& name, int text, int hint = 0)
-{
-    auto* label = new QLabel(link(MessageText(text)), parent);
-    label->setObjectName(name);
-    label->setTextFormat(Qt::RichText);
-    label->setCursor(Qt::PointingHandCursor);
-    if (hint)
-        label->setToolTip(MessageText(hint));
-    return label;
 }
 
 } // namespace
@@ -112,15 +97,9 @@ TInvoiceDivideFrm::~TInvoiceDivideFrm()
 
 void TInvoiceDivideFrm::declareLists()
 {
-    const auto declare = [this](TTvADODataSet& list, const QString& name, const QString& procedure) {
-        list.setObjectName(name);
-        list.CommandText = procedure;
-        list.setLockType(ltReadOnly);
-        list.setDetachedConnection(&connection());
-    };
     for (TTvADODataSet* plots : {m_fieldsQry.get(), m_fieldsSelectQry.get()}) {
-        declare(*plots, plots == m_fieldsQry.get() ? u"FieldsQry"_s : u"FieldsSelectQry"_s,
-                u"SP31sA_AllFields_lang;1"_s);
+        SetUpReadOnlyList(*plots, plots == m_fieldsQry.get() ? u"FieldsQry"_s : u"FieldsSelectQry"_s,
+                          u"SP31sA_AllFields_lang;1"_s, connection());
         plots->CommandTimeout = 60;
         plots->addParam(u"@PLang"_s, ftInteger, pdInput);
         plots->addParam(u"@PUser"_s, ftInteger, pdInput);
@@ -140,8 +119,8 @@ void TInvoiceDivideFrm::declareLists()
         plots->setFiltered(true);
     }
     for (TTvADODataSet* types : {m_growerTypesQry.get(), m_growerTypesSelectQry.get()}) {
-        declare(*types, types == m_growerTypesQry.get() ? u"GrowerTypesQry"_s : u"GrowerTypesSelectQry"_s,
-                u"SP103s_TypesFromFields;1"_s);
+        SetUpReadOnlyList(*types, types == m_growerTypesQry.get() ? u"GrowerTypesQry"_s : u"GrowerTypesSelectQry"_s,
+                          u"SP103s_TypesFromFields;1"_s, connection());
         types->addParam(u"@PUser"_s, ftInteger, pdInput);
         types->addParam(u"@PYear"_s, ftInteger, pdInput);
         types->addParam(u"@PLang"_s, ftInteger, pdInput);
@@ -149,9 +128,10 @@ void TInvoiceDivideFrm::declareLists()
         AddFields(*types, "TypeCode:I LuType:S50 LuTypeEng:S50 FamilyCode:I Name:S50");
     }
     for (TTvADODataSet* families : {m_growersFamiliesQry.get(), m_growersFamiliesSelectQry.get()}) {
-        declare(*families,
-                families == m_growersFamiliesQry.get() ? u"GrowersFamiliesQry"_s : u"GrowersFamiliesSelectQry"_s,
-                u"SPLsl_GrowersFamilies;1"_s);
+        SetUpReadOnlyList(*families,
+                          families == m_growersFamiliesQry.get() ? u"GrowersFamiliesQry"_s
+                                                                 : u"GrowersFamiliesSelectQry"_s,
+                          u"SPLsl_GrowersFamilies;1"_s, connection());
         families->addParam(u"@PUser"_s, ftInteger, pdInput);
         families->addParam(u"@PAYear"_s, ftInteger, pdInput);
         families->addParam(u"@PLang"_s, ftInteger, pdInput);
@@ -272,9 +252,9 @@ void TInvoiceDivideFrm::buildPanels()
     panel->setObjectName(u"Panel2"_s);
     auto* row = new QHBoxLayout(panel);
     row->setContentsMargins(10, 4, 10, 4);
-    m_label1 = linkLabel(panel, u"Label1"_s, 7411, 7412);
-    m_label2 = linkLabel(panel, u"Label2"_s, 7413, 7414);
-    m_label3 = linkLabel(panel, u"Label3"_s, 696);
+    m_label1 = LinkLabel(panel, u"Label1"_s, MessageText(7411), MessageText(7412), [this] { Label1Click(); });
+    m_label2 = LinkLabel(panel, u"Label2"_s, MessageText(7413), MessageText(7414), [this] { Label2Click(); });
+    m_label3 = LinkLabel(panel, u"Label3"_s, MessageText(696), {}, [this] { Label3Click(); });
     m_dbEdit1 = new QLineEdit(panel);
     m_dbEdit1->setObjectName(u"DBEdit1"_s);
     m_dbEdit1->setReadOnly(true);
@@ -295,9 +275,9 @@ void TInvoiceDivideFrm::buildPanels()
     selection->setObjectName(u"Panel3"_s);
     auto* links = new QHBoxLayout(selection);
     links->setContentsMargins(10, 2, 10, 2);
-    m_label4 = linkLabel(selection, u"Label4"_s, 2323);
-    m_label5 = linkLabel(selection, u"Label5"_s, 1111);
-    m_label6 = linkLabel(selection, u"Label6"_s, 1112);
+    m_label4 = LinkLabel(selection, u"Label4"_s, MessageText(2323), {}, [this] { Label4Click(); });
+    m_label5 = LinkLabel(selection, u"Label5"_s, MessageText(1111), {}, [this] { Label5Click(); });
+    m_label6 = LinkLabel(selection, u"Label6"_s, MessageText(1112), {}, [this] { Label6Click(); });
     for (QLabel* label : {m_label4, m_label5, m_label6}) {
         links->addWidget(label);
         links->addSpacing(16);
@@ -305,13 +285,6 @@ void TInvoiceDivideFrm::buildPanels()
     links->addStretch();
     root->insertWidget(root->indexOf(bPannel()), selection);
 
-    const std::pair<QLabel*, void (TInvoiceDivideFrm::*)()> handlers[] = {
-        {m_label1, &TInvoiceDivideFrm::Label1Click}, {m_label2, &TInvoiceDivideFrm::Label2Click},
-        {m_label3, &TInvoiceDivideFrm::Label3Click}, {m_label4, &TInvoiceDivideFrm::Label4Click},
-        {m_label5, &TInvoiceDivideFrm::Label5Click}, {m_label6, &TInvoiceDivideFrm::Label6Click},
-    };
-    for (const auto& [label, handler] : handlers)
-        connect(label, &QLabel::linkActivated, this, [this, handler] { runGuarded([this, handler] { (this->*handler)(); }); });
     // A read-only login changes nothing here.
     for (QLabel* label : {m_label1, m_label2, m_label3, m_label4, m_label5, m_label6})
         label->setEnabled(!ReadOnlyUser);

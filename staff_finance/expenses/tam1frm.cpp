@@ -1,4 +1,5 @@
 #include "tam1frm.h"
+#include "expensesrange.h"
 
 #include "framework/data/dm.h"
 #include "framework/db/dberror.h"
@@ -27,10 +28,6 @@ using namespace FormHelpers;
 
 TTam1Frm* Tam1Frm = nullptr;
 
-namespace {
-const QDate kFirstDay(2000, 1, 1);
-} // namespace
-
 TTam1Frm::TTam1Frm(TData& data, QWidget* parent)
     : TTVBasicFrm(*data.Conn1, u"Tam1Frm"_s, QSize(460, 300), parent), m_data(data),
       m_label5(new QLabel(LangText(3121), this)), m_checkBox1(new QCheckBox(LangText(3122), this)),
@@ -50,10 +47,7 @@ TTam1Frm::TTam1Frm(TData& data, QWidget* parent)
     m_checkBox1->setObjectName(u"CheckBox1"_s);
     m_checkBox2->setObjectName(u"CheckBox2"_s);
     for (auto [edit, name] : {std::pair{m_dateEdit1, u"DateEdit1"_s}, std::pair{m_dateEdit2, u"DateEdit2"_s}}) {
-        edit->setObjectName(name);
-        edit->setCalendarPopup(true);
-        SetDateFormat(*edit);
-        MarkWeekend(*edit);
+        SetUpDateEdit(*edit, name);
         edit->setDate(QDate::currentDate());
     }
     m_edtProductsDep->setObjectName(u"edtProductsDep"_s);
@@ -163,7 +157,7 @@ void TTam1Frm::btnCommitClick()
         return;
     const QDate from = m_dateEdit1->date();
     const QDate to = m_dateEdit2->date();
-    if (from < kFirstDay || from > to)
+    if (from < kFirstExpensesDay || from > to)
         throw TDbError(LangText(3129));
 
     QApplication::setOverrideCursor(Qt::WaitCursor);

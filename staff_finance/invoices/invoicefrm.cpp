@@ -19,6 +19,7 @@
 #include "framework/texts/langstrings.h"
 #include "framework/ui/dateedit.h"
 #include "framework/ui/fieldlink.h"
+#include "framework/ui/linklabel.h"
 #include "framework/ui/pickeredit.h"
 #include "framework/ui/questions.h"
 #include "framework/utils/datasetutils.h"
@@ -37,7 +38,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
-#include <QMouseEvent>
 #include <QScopeGuard>
 #include <QScreen>
 #include <QTableView>
@@ -137,35 +137,12 @@ void TInvoiceFrm::declareHeader()
     h.FieldByName(u"Rate"_s).setDisplayFormat(u"##0.0000"_s);
     h.addLookupField(u"LuClient"_s, ftWideString, 50, u"ClientCode"_s, m_data.ClientsQry, u"UserSerial"_s, u"Name"_s)
         .setDisplayLabel(LangText(5800));
-    h.addLookupField(u"LuPaymentMethod"_s, ftWideString, 30, u"PaymentMethodCode"_s, m_data.PaymentMethodQry,
-                     u"Code"_s, u"Name"_s)
-        .setDisplayLabel(LangText(5817));
-    h.addLookupField(u"LuAccount"_s, ftWideString, 30, u"AccountSerial"_s, m_data.BankAccountsQry, u"UserSerial"_s,
-                     u"AccountNo"_s)
-        .setDisplayLabel(LangText(5820));
+    addPaymentLookups(h, m_data);
     h.addLookupField(u"LuCoin"_s, ftWideString, 50, u"CoinCode"_s, m_data.CoinsQry, u"Code"_s, u"Name"_s)
         .setDisplayLabel(LangText(5803));
     setHeaderKeyField(u"UserSerial"_s);
 
-    h.BeforeInsert = [this](TDataSet&) { HQryBeforeInsert(); };
-    h.OnNewRecord = [this](TDataSet&) { HQryNewRecord(); };
-    h.AfterInsert = [this](TDataSet&) {
-        HQryAfterInsert();
-        loadLines();   // a new invoice has no lines yet
-    };
-    h.AfterOpen = [this](TDataSet&) {
-        HQryAfterOpen();
-        // The first invoice is current without a scroll.
-        if (!HQry().IsEmpty())
-            HQryAfterScroll();
-    };
-    h.AfterPost = [this](TDataSet&) {
-        HQry().UpdateBatch();
-        // An invoice written for the first time shows its own, empty, lines.
-        if (DQry().ParamByName(u"@PMaster"_s).asInteger() != HQry().FieldByName(u"UserSerial"_s).asInteger())
-            loadLines();
-    };
-    h.AfterDelete = [this](TDataSet&) { HQry().UpdateBatch(); };
+    bindHeaderEvents(*this, u"@PMaster"_s, [this] { HQryNewRecord(); }, [this] { loadLines(); });
     h.FieldByName(u"ClientCode"_s).OnChange = [this](TField&) { HQryClientCodeChange(); };
     for (const char16_t* amount : kAmountsToPay)
         h.FieldByName(QString::fromUtf16(amount)).OnChange = [this](TField&) { CalcNet(); };
@@ -335,25 +312,9 @@ void TInvoiceFrm::SetupFlowersColumns()
 
 void TInvoiceFrm::buildMonthPanel()
 {
-    m_monthPanel = new QWidget(TPanel());
-    m_monthPanel->setObjectName(u"Panel1"_s);
-    auto* row = new QHBoxLayout(m_monthPanel);
-    row->setContentsMargins(8, 0, 8, 0);
-    row->addWidget(caption(m_monthPanel, u"lblDateRange"_s, 5822));
-    m_dateRange = new QDateEdit(m_monthPanel);
-    m_dateRange->setObjectName(u"DateRange"_s);
-    m_dateRange->setCalendarPopup(true);
-    SetDateFormat(*m_dateRange);
-    MarkWeekend(*m_dateRange);
-    {
-        const QSignalBlocker quiet(m_dateRange);
-        m_dateRange->setDate(QDate(QDate::currentDate().year(), QDate::currentDate().month(), 1));
-    }
-    row->addWidget(m_dateRange);
-    // Beside the navigator, before the stretch that keeps the tool bar at the far edge.
-    auto* top = static_cast<QBoxLayout*>(TPanel()->layout());
-    top->insertWidget(top->count() - 2, m_monthPanel);
-    connect(m_dateRange, &QDateEdit::dateChanged, this, [this] { runGuarded([this] { DateRangeChange(); }); });
+    const TMonthPanel month = addMonthPanel(*TPanel(), u"lblDateRange"_s, u"DateRange"_s, [this] { DateRangeChange(); });
+    m_monthPanel = month.panel;
+    m_dateRange = month.box;
 
     m_printBtn = TPanel()->findChild<QToolButton*>(u"PrintBtn"_s);
     m_printBtn->show();
@@ -375,18 +336,13 @@ void TInvoiceFrm::buildHeaderPanel()
     m_edtInvoiceNo = edit(panel, u"edtInvoiceNo"_s, 90);
     m_aDate = edit(panel, u"ADate"_s, 95);
     m_aDate->setLayoutDirection(Qt::LeftToRight);
-    m_btnDate = new QToolButton(panel);
-    m_btnDate->setObjectName(u"btnDate"_s);
-    m_btnDate->setArrowType(Qt::DownArrow);
-    m_btnDate->setFocusPolicy(Qt::NoFocus);
-    m_btnDate->setToolTip(LangText(5833));
+    m_btnDate = dayButton(panel, HQry(), connection());
     m_dbEdit3 = edit(panel, u"DBEdit3"_s, 130);
     m_dbEdit4 = edit(panel, u"DBEdit4"_s, 80);
     m_dbEdit4->setLayoutDirection(Qt::LeftToRight);
-    m_lblAddSend = link(panel, u"lblAddSend"_s, 5805, 5807);
-    m_lblAddCompletion = link(panel, u"lblAddCompletion"_s, 5806, 5807);
-    for (QLabel* command : {m_lblAddSend, m_lblAddCompletion})
-        command->installEventFilter(this);
+    m_lblAddSend = LinkLabel(panel, u"lblAddSend"_s, LangText(5805), LangText(5807), [this] { AddSendClick(); });
+    m_lblAddCompletion =
+        LinkLabel(panel, u"lblAddCompletion"_s, LangText(5806), LangText(5807), [this] { AddSendCompletionClick(); });
     for (QLineEdit* picked : {m_edtClient, m_dbEdit3})
         picked->setReadOnly(true);
     OpenPickerOnEnter(*m_edtClient, [this] { edtClientDblClick(); });
@@ -422,8 +378,6 @@ void TInvoiceFrm::buildHeaderPanel()
     links->addStretch();
     grid->addLayout(links, 1, 4, 1, 3);
     grid->setColumnStretch(6, 1);
-
-    ConnectDayButton(*m_btnDate, HQry(), connection());
 }
 
 void TInvoiceFrm::buildBottomPanel()
@@ -490,8 +444,7 @@ void TInvoiceFrm::buildBottomPanel()
     m_edtCertificate = edit(m_paymentBox, u"edtCertificate"_s, 100);
     m_dbEdit2 = edit(m_paymentBox, u"DBEdit2"_s, 110);
     m_dbEdit2->setLayoutDirection(Qt::LeftToRight);
-    m_label16 = link(m_paymentBox, u"Label16"_s, 5821, 0);
-    m_label16->installEventFilter(this);
+    m_label16 = LinkLabel(m_paymentBox, u"Label16"_s, LangText(5821), {}, [this] { Label16Click(); });
     for (QLineEdit* picked : {m_edtPaymentMethod, m_dbEdit2})
         picked->setReadOnly(true);
     OpenPickerOnEnter(*m_edtPaymentMethod, [this] { edtPaymentMethodDblClick(); });
@@ -603,9 +556,9 @@ void TInvoiceFrm::reload()
 void TInvoiceFrm::openMonth()
 {
     TTvADODataSet& h = HQry();
-    if (editing(DQry()))
+    if (DQry().isEditing())
         DQry().Post();
-    if (editing(h))
+    if (h.isEditing())
         h.Post();
     const QDate first = m_dateRange->date();
     h.Close();
@@ -649,9 +602,9 @@ void TInvoiceFrm::BtnSearchClick()
         return;
     }
     TTvADODataSet& h = HQry();
-    if (editing(DQry()))
+    if (DQry().isEditing())
         DQry().Post();
-    if (editing(h))
+    if (h.isEditing())
         h.Post();
     m_monthPanel->hide();
     h.Close();
@@ -732,7 +685,7 @@ void TInvoiceFrm::HQryClientCodeChange()
 void TInvoiceFrm::CalcNet()
 {
     TTvADODataSet& h = HQry();
-    if (!editing(h))
+    if (!h.isEditing())
         return;
     const auto amount = [&](const char16_t* name) { return h.FieldByName(QString::fromUtf16(name)).asFloat(); };
     h.FieldByName(u"NetPayment"_s)
@@ -775,21 +728,6 @@ void TInvoiceFrm::DBEdit2DblClick()
 {
     if (!ReadOnlyUser && HQry().Active())
         PickCode(connection(), m_dbEdit2, *m_data.BankAccountsQry, 5829, HQry(), u"AccountSerial"_s, u"UserSerial"_s);
-}
-
-bool TInvoiceFrm::eventFilter(QObject* watched, QEvent* event)
-{
-    const std::pair<QObject*, void (TInvoiceFrm::*)()> links[] = {
-        {m_lblAddSend, &TInvoiceFrm::AddSendClick}, {m_lblAddCompletion, &TInvoiceFrm::AddSendCompletionClick},
-        {m_label16, &TInvoiceFrm::Label16Click}};
-    for (const auto& [control, handler] : links) {
-        if (watched == control && event->type() == QEvent::MouseButtonRelease
-            && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-            runGuarded([this, handler = handler] { (this->*handler)(); });
-            return true;
-        }
-    }
-    return TTvBasicMasterDetailFrm::eventFilter(watched, event);
 }
 
 void TInvoiceFrm::DGridEditButtonClick()
@@ -998,10 +936,10 @@ void TInvoiceFrm::DeleteLine()
 
 bool TInvoiceFrm::postInvoice()
 {
-    if (editing(DQry()))
+    if (DQry().isEditing())
         DQry().Post();
     TTvADODataSet& h = HQry();
-    if (editing(h))
+    if (h.isEditing())
         h.Post();
     return h.Active() && !h.IsEmpty();
 }
@@ -1146,9 +1084,6 @@ void TInvoiceFrm::Label16Click()
     TInvoicePaymentsPlan plan;
     plan.source = 2;
     plan.header = &h;
-    plan.paymentsNo = h.FieldByName(u"PaymentsNo"_s).asInteger();
-    plan.paymentMethod = h.FieldByName(u"PaymentMethodCode"_s).value();
-    plan.valueDate = h.FieldByName(u"ValueDate"_s).value();
     plan.paymentMethodControl = m_edtPaymentMethod;
     plan.valueDateControl = m_edtValueDate;
     // The whole net payment on the first line: the user spreads it over the others. The new

@@ -108,7 +108,6 @@ public:
 protected:
     void FormCreate() override;
     void changeEvent(QEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void writeHeader(TTvADODataSet& header, bool inserting) override;
     void removeHeader(TTvADODataSet& header) override;
     void writeLine(TTvADODataSet& line, bool inserting) override;

@@ -323,7 +323,7 @@ void TWorkersTimeSheetFrm::ReadSheetXml(const QString& xml)
                                             u"VornNo", u"VornPayingNo", u"TotRegular", u"TotExtra", u"TotExtra2"};
     WalkWorkSheet(xml, [&](const QString& element, const QString& value) {
         if (is(element, u"UserCode")) {
-            if (rows.State() != dsInsert && rows.State() != dsEdit)
+            if (!rows.isEditing())
                 rows.Append();
             rows.FieldByName(u"UserCode"_s).setValue(value);
             return;

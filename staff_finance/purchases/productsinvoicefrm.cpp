@@ -18,6 +18,7 @@
 #include "framework/texts/langstrings.h"
 #include "framework/ui/dateedit.h"
 #include "framework/ui/fieldlink.h"
+#include "framework/ui/linklabel.h"
 #include "framework/ui/pickeredit.h"
 #include "framework/ui/questions.h"
 #include "framework/utils/datasetutils.h"
@@ -30,7 +31,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMouseEvent>
 #include <QScreen>
 #include <QTableView>
 #include <QToolButton>
@@ -125,33 +125,10 @@ void TProductsInvoiceFrm::declareHeader()
     h.addLookupField(u"LuSupplier"_s, ftWideString, 30, u"SupplierCode"_s, m_data.SuppliersQry, u"UserSerial"_s,
                      u"Name"_s)
         .setDisplayLabel(LangText(6001));
-    h.addLookupField(u"LuPaymentMethod"_s, ftWideString, 30, u"PaymentMethodCode"_s, m_data.PaymentMethodQry,
-                     u"Code"_s, u"Name"_s)
-        .setDisplayLabel(LangText(5817));
-    h.addLookupField(u"LuAccount"_s, ftWideString, 30, u"AccountSerial"_s, m_data.BankAccountsQry, u"UserSerial"_s,
-                     u"AccountNo"_s)
-        .setDisplayLabel(LangText(5820));
+    addPaymentLookups(h, m_data);
     setHeaderKeyField(u"UserSerial"_s);
 
-    h.BeforeInsert = [this](TDataSet&) { HQryBeforeInsert(); };
-    h.OnNewRecord = [this](TDataSet&) { HQryNewRecord(); };
-    h.AfterInsert = [this](TDataSet&) {
-        HQryAfterInsert();
-        loadLines();   // a new invoice has no lines yet
-    };
-    h.AfterOpen = [this](TDataSet&) {
-        HQryAfterOpen();
-        // The first invoice is current without a scroll.
-        if (!HQry().IsEmpty())
-            HQryAfterScroll();
-    };
-    h.AfterPost = [this](TDataSet&) {
-        HQry().UpdateBatch();
-        // An invoice written for the first time shows its own, empty, lines.
-        if (DQry().ParamByName(u"@PInvoice"_s).asInteger() != HQry().FieldByName(u"UserSerial"_s).asInteger())
-            loadLines();
-    };
-    h.AfterDelete = [this](TDataSet&) { HQry().UpdateBatch(); };
+    bindHeaderEvents(*this, u"@PInvoice"_s, [this] { HQryNewRecord(); }, [this] { loadLines(); });
 
     // The amounts follow each other: the net gives the VAT, the two the total; a total typed
     // without a net gives the net, and any new total is paid once until planned otherwise.
@@ -217,26 +194,9 @@ void TProductsInvoiceFrm::declareLines()
 
 void TProductsInvoiceFrm::buildMonthPanel()
 {
-    m_monthPanel = new QWidget(TPanel());
-    m_monthPanel->setObjectName(u"Panel1"_s);
-    auto* row = new QHBoxLayout(m_monthPanel);
-    row->setContentsMargins(8, 0, 8, 0);
-    row->addWidget(caption(m_monthPanel, u"Label5"_s, 5822));
-    m_edtVATDate = new QDateEdit(m_monthPanel);
-    m_edtVATDate->setObjectName(u"edtVATDate"_s);
-    m_edtVATDate->setCalendarPopup(true);
-    SetDateFormat(*m_edtVATDate);
-    MarkWeekend(*m_edtVATDate);
-    {
-        const QSignalBlocker quiet(m_edtVATDate);
-        const QDate today = QDate::currentDate();
-        m_edtVATDate->setDate(QDate(today.year(), today.month(), 1));
-    }
-    row->addWidget(m_edtVATDate);
-    // Beside the navigator, before the stretch that keeps the tool bar at the far edge.
-    auto* top = static_cast<QBoxLayout*>(TPanel()->layout());
-    top->insertWidget(top->count() - 2, m_monthPanel);
-    connect(m_edtVATDate, &QDateEdit::dateChanged, this, [this] { runGuarded([this] { edtVATDateChange(); }); });
+    const TMonthPanel month = addMonthPanel(*TPanel(), u"Label5"_s, u"edtVATDate"_s, [this] { edtVATDateChange(); });
+    m_monthPanel = month.panel;
+    m_edtVATDate = month.box;
 }
 
 // The header from the leading edge: the supplier, 50 pixels on the date and then the number,
@@ -256,18 +216,12 @@ void TProductsInvoiceFrm::buildHeaderPanel()
     m_edtSupplier->setToolTip(LangText(6002));
     m_dbDateEdit1 = edit(panel, u"DBDateEdit1"_s, 95);
     m_dbDateEdit1->setLayoutDirection(Qt::LeftToRight);
-    m_btnDate = new QToolButton(panel);
-    m_btnDate->setObjectName(u"btnDate"_s);
-    m_btnDate->setArrowType(Qt::DownArrow);
-    m_btnDate->setFocusPolicy(Qt::NoFocus);
-    m_btnDate->setToolTip(LangText(5833));
+    m_btnDate = dayButton(panel, HQry(), connection());
     m_dbEdit1 = edit(panel, u"DBEdit1"_s, 110);
     m_edtSubject = edit(panel, u"edtSubject"_s, 220);
-    m_label16 = link(panel, u"Label16"_s, 6003, 6004);
-    m_label17 = link(panel, u"Label17"_s, 6005, 6006);
+    m_label16 = LinkLabel(panel, u"Label16"_s, LangText(6003), LangText(6004), [this] { Label16Click(); });
+    m_label17 = LinkLabel(panel, u"Label17"_s, LangText(6005), LangText(6006), [this] { Label17Click(); });
     m_dbText2 = countLabel(panel, u"DBText2"_s, 6007);
-    for (QLabel* command : {m_label16, m_label17})
-        command->installEventFilter(this);
     m_edtSupplier->setReadOnly(true);
     OpenPickerOnEnter(*m_edtSupplier, [this] { edtSupplierDblClick(); });
     OpenPickerOnEnter(*m_edtSubject, [this] { edtSubjectDblClick(); });
@@ -334,8 +288,6 @@ void TProductsInvoiceFrm::buildHeaderPanel()
     amounts->addStretch();
     grid->addLayout(amounts, 2, 0, 1, 7);
     grid->setColumnStretch(6, 1);
-
-    ConnectDayButton(*m_btnDate, HQry(), connection());
 }
 
 void TProductsInvoiceFrm::buildPaymentPanel()
@@ -364,8 +316,7 @@ void TProductsInvoiceFrm::buildPaymentPanel()
     m_dbEdit2 = edit(panel, u"DBEdit2"_s, 100);
     for (QLineEdit* leftToRight : {m_edtPaymentsNo, m_dbEdit7, m_dbEdit8, m_dbEdit2})
         leftToRight->setLayoutDirection(Qt::LeftToRight);
-    m_label15 = link(panel, u"Label15"_s, 5821, 5821);
-    m_label15->installEventFilter(this);
+    m_label15 = LinkLabel(panel, u"Label15"_s, LangText(5821), LangText(5821), [this] { Label15Click(); });
     m_dbText1 = countLabel(panel, u"DBText1"_s, 6015);
     for (QLineEdit* picked : {m_edtPaymentMethod, m_dbEdit2})
         picked->setReadOnly(true);
@@ -471,7 +422,7 @@ void TProductsInvoiceFrm::btnRetryClick()
 void TProductsInvoiceFrm::openMonth()
 {
     TTvADODataSet& h = HQry();
-    if (editing(h))
+    if (h.isEditing())
         h.Post();
     const QDate month = m_edtVATDate->date();
     h.Close();
@@ -521,7 +472,7 @@ void TProductsInvoiceFrm::BtnSearchClick()
         throw TDbError(LangText(6027));
     }
     TTvADODataSet& h = HQry();
-    if (editing(h))
+    if (h.isEditing())
         h.Post();
     m_monthPanel->hide();
     h.Close();
@@ -763,24 +714,8 @@ void TProductsInvoiceFrm::edtSubjectDblClick()
     PickCode(connection(), m_edtSubject, subjects, 5714, HQry(), u"InvoiceSubjectCode"_s, u"UserSerial"_s);
     TTvADODataSet& h = HQry();
     const QVariant code = h.FieldByName(u"InvoiceSubjectCode"_s).value();
-    if (editing(h) && code.toInt() != 0)
+    if (h.isEditing() && code.toInt() != 0)
         h.FieldByName(u"Remarks"_s).setValue(subjects.Lookup(u"UserSerial"_s, code, u"Name"_s));
-}
-
-bool TProductsInvoiceFrm::eventFilter(QObject* watched, QEvent* event)
-{
-    const std::pair<QObject*, void (TProductsInvoiceFrm::*)()> links[] = {
-        {m_label15, &TProductsInvoiceFrm::Label15Click}, {m_label16, &TProductsInvoiceFrm::Label16Click},
-        {m_label17, &TProductsInvoiceFrm::Label17Click}};
-    for (const auto& [control, handler] : links) {
-        if (watched == control && event->type() == QEvent::MouseButtonRelease
-            && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton
-            && static_cast<QWidget*>(control)->isEnabled()) {
-            runGuarded([this, handler = handler] { (this->*handler)(); });
-            return true;
-        }
-    }
-    return TTvBasicMasterDetailFrm::eventFilter(watched, event);
 }
 
 // --- lines, division and payments ------------------------------------------------------------------
@@ -788,7 +723,7 @@ bool TProductsInvoiceFrm::eventFilter(QObject* watched, QEvent* event)
 bool TProductsInvoiceFrm::postInvoice()
 {
     TTvADODataSet& h = HQry();
-    if (editing(h))
+    if (h.isEditing())
         h.Post();
     return h.Active() && !h.IsEmpty();
 }
@@ -874,15 +809,12 @@ void TProductsInvoiceFrm::Label15Click()
     TInvoicePaymentsPlan plan;
     plan.source = kSupplierInvoice;
     plan.header = &h;
-    plan.paymentsNo = h.FieldByName(u"PaymentsNo"_s).asInteger();
-    plan.paymentMethod = h.FieldByName(u"PaymentMethodCode"_s).value();
-    plan.valueDate = h.FieldByName(u"ValueDate"_s).value();
     plan.paymentMethodControl = m_edtPaymentMethod;
     plan.valueDateControl = m_edtValueDate;
     // Money going out, one payment a month from the value date, the first taking the rounding.
     // The payments screen's new line has the invoice's account, supplier, key, payment method,
     // date, reference, number and subject already.
-    plan.fillLine = [&h, payments = plan.paymentsNo](TDataSet& line, int number) {
+    plan.fillLine = [&h, payments = h.FieldByName(u"PaymentsNo"_s).asInteger()](TDataSet& line, int number) {
         QDate paid = h.FieldByName(u"ValueDate"_s).asDateTime().date();
         for (int month = 1; month < number; ++month)
             paid = NextPaymentDate(paid);

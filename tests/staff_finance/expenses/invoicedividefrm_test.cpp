@@ -9,6 +9,7 @@
 
 #include <QInputDialog>
 #include <QLabel>
+#include <QTest>
 
 using namespace Qt::StringLiterals;
 
@@ -118,7 +119,7 @@ TEST_F(InvoiceDivideFrmTest, SelectionLinksWriteEveryRow)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         m_calls.clear();
-        Q_EMIT c.link->linkActivated(u"#"_s);
+        QTest::mouseClick(c.link, Qt::LeftButton);
         EXPECT_EQ(callsOf(u"SP1037u_Expenses;1"_s).size(), 10);
         EXPECT_EQ(scalar(u"SELECT sum(\"Select\") FROM Expenses WHERE UserCode = 5"_s).toInt(), c.selected);
     }
@@ -159,7 +160,7 @@ TEST_F(InvoiceDivideFrmTest, DivisionBySizeIsRefusedWithoutTwoRowsOrANumberAndSp
         typed = c.typed;
         questions.errors.clear();
         m_calls.clear();
-        Q_EMIT frm.Label1()->linkActivated(u"#"_s);
+        QTest::mouseClick(frm.Label1(), Qt::LeftButton);
         EXPECT_EQ(questions.errors.value(0), c.refusal);
         EXPECT_EQ(callsOf(u"SP1037_ExpensesInvoiceDivideBySize;1"_s).size(), c.refusal.isEmpty() ? 1 : 0);
         delete InvoiceDivideFrm;
@@ -173,7 +174,7 @@ TEST_F(InvoiceDivideFrmTest, DivisionBySizeIsRefusedWithoutTwoRowsOrANumberAndSp
     sql(u"DELETE FROM Expenses"_s);
     TInvoiceDivideFrm& empty = divide(6, kAction, 350, false, 1);
     questions.errors.clear();
-    Q_EMIT empty.Label1()->linkActivated(u"#"_s);
+    QTest::mouseClick(empty.Label1(), Qt::LeftButton);
     EXPECT_EQ(questions.errors.value(0), MessageText(7440));
 }
 
@@ -223,7 +224,7 @@ TEST_F(InvoiceDivideFrmTest, AddedPlotsGoWithADateTheRowsFamilyAndVarietyAndTheC
     };
     questions.answer(mrOk);
     m_calls.clear();
-    Q_EMIT frm.Label2()->linkActivated(u"#"_s);
+    QTest::mouseClick(frm.Label2(), Qt::LeftButton);
     EXPECT_TRUE(questions.errors.isEmpty()) << qPrintable(questions.errors.value(0));
     ASSERT_EQ(questions.asked.size(), 1);
     EXPECT_EQ(questions.asked[0].text, MessageText(2035).replace(u"%s"_s, u"אחזקת ציוד ומכונות"_s));
@@ -252,7 +253,7 @@ TEST_F(InvoiceDivideFrmTest, AddedPlotsGoWithADateTheRowsFamilyAndVarietyAndTheC
     };
     questions.answer(mrOk);
     m_calls.clear();
-    Q_EMIT frm.Label2()->linkActivated(u"#"_s);
+    QTest::mouseClick(frm.Label2(), Qt::LeftButton);
     EXPECT_EQ(questions.errors.value(0), MessageText(7448));
     EXPECT_TRUE(callsOf(u"SP_ExpensesInvoiceDivide_AddFields;1"_s).isEmpty());
 }
