@@ -98,6 +98,7 @@ TGroupingModel::TGroupingModel(QObject* parent) : QAbstractItemModel(parent), m_
                 addTotals(m_totals, r);
             Q_EMIT totalsChanged();
         }
+        Q_EMIT batchArrived();
     });
     connect(m_rows, &QAbstractItemModel::rowsRemoved, this, [this](const QModelIndex&, int first, int last) {
         if (groupsOrSums())
@@ -329,6 +330,7 @@ void TGroupingModel::appendRows(int first, int last)
     m_groupKeys.clear();
     if (!m_summaries.empty())
         Q_EMIT totalsChanged();
+    Q_EMIT batchArrived();
 }
 
 std::pair<int, bool> TGroupingModel::findGroup(int parent, const QVariant& value) const
@@ -531,8 +533,6 @@ QString TGroupingModel::footerText(int column) const
 
 double TGroupingModel::total(const QString& fieldName, TSummaryKind kind) const
 {
-    if (TDataSet* ds = dataSet(); ds && ds->Active())
-        ds->fetchAll();
     for (size_t i = 0; i < m_summaries.size(); ++i)
         if (m_summaries[i].kind == kind && m_summaries[i].fieldName.compare(fieldName, Qt::CaseInsensitive) == 0)
             return m_totals[i];
@@ -735,6 +735,7 @@ TGroupingGridView::TGroupingGridView(QWidget* parent)
     });
     connect(m_model, &QAbstractItemModel::modelReset, this, &TGroupingGridView::modelRebuilt);
     connect(m_model, &QAbstractItemModel::rowsInserted, this, &TGroupingGridView::rowsArrived);
+    connect(m_model, &TGroupingModel::batchArrived, this, &TGroupingGridView::batchArrived);
     connect(m_model, &TGroupingModel::totalsChanged, m_footer, qOverload<>(&QWidget::update));
     connect(m_model, &TGroupingModel::allRowsIn, this, &TGroupingGridView::openGroupsIfFew);
     connect(titles, &QWidget::customContextMenuRequested, this, &TGroupingGridView::showTitleMenu);
@@ -909,6 +910,11 @@ void TGroupingGridView::rowsArrived(const QModelIndex& parent, int first, int la
         }
     };
     span(parent, first, last);
+}
+
+void TGroupingGridView::batchArrived()
+{
+    // Once a batch, however many groups its rows went to.
     if (m_fitWidest > 0)
         fitColumns(m_fitWidest);
     m_footer->update();

@@ -71,7 +71,8 @@ public:
     QString groupCaption(const QModelIndex& index) const;
     // The footer's text under a column; empty when it sums nothing there.
     QString footerText(int column) const;
-    // The value a summary comes to over every row (the rest of a list still arriving is read).
+    // The value a summary comes to over the rows read so far, as the footer shows it: a list
+    // still arriving is not read on for it.
     double total(const QString& fieldName, TSummaryKind kind) const;
 
     QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
@@ -88,6 +89,8 @@ Q_SIGNALS:
     void currentRowChanged(int viewRow);
     // Rows that arrived changed the sums of the footer.
     void totalsChanged();
+    // A batch of rows read on has joined its groups and sums: once a batch, after its inserts.
+    void batchArrived();
     // The dataset's last row is in.
     void allRowsIn();
 
@@ -189,6 +192,7 @@ Q_SIGNALS:
 private:
     void modelRebuilt();
     void rowsArrived(const QModelIndex& parent, int first, int last);
+    void batchArrived();
     void openGroupsIfFew();
     // The first `most` data rows in the order the grid shows them, every group open.
     std::vector<int> rowsInOrder(size_t most) const;

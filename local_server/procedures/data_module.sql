@@ -278,56 +278,62 @@ DELETE FROM Fields WHERE Code = @PCode AND UserCode = session_account();
 -- plot's protocol (for the pest chosen when the newer system holds one): the export days for
 -- @PExpOrLoc 0, the local market's for 1, the export days where the protocol gives no local ones.
 -- The varieties are named in @PLang, in the session's language when it is 0.
-WITH Sprayed AS MATERIALIZED (
-    SELECT p.Code AS FieldCode, p.MenagmentSystemCode AS Protocol, s.SprayMetirialCode AS Material,
-           (SELECT min(pp.PestCode) FROM ActivitySprayPests pp
-            WHERE pp.UserCode = s.UserCode AND pp.FK = s.FK AND pp.SprayMetirialCode = s.SprayMetirialCode) AS Pest,
-           julianday(date(a.ADate) || ' ' || max(time(r.EndTime), time(r.EndTime2))) AS Ended
-    FROM Fields p
-    CROSS JOIN ActivityFields r ON r.FieldCode = p.Code AND r.UserCode = p.UserCode
-    CROSS JOIN Activities a ON a.UserCode = r.UserCode AND a.FK = r.FK
-    CROSS JOIN ActivitySprayMetirials s ON s.UserCode = a.UserCode AND s.FK = a.FK
-    WHERE p.UserCode = @PUser AND p.AYear = @PYear AND a.Source = 2 AND a.Closed = 1),
--- The days of each protocol, material and pest once, however many sprays used them.
-Days AS MATERIALIZED (
-    SELECT k.Protocol, k.Material, k.Pest,
-           coalesce((SELECT x.WaitingDays FROM SprayMetirialsByProtocolNew x
-                     WHERE x.MasterSerial = k.Protocol AND x.SprayMetirialCode = k.Material AND x.PestCode = k.Pest),
-                    (SELECT max(x.WaitingDays) FROM SprayMetirialsByProtocolNew x
-                     WHERE x.MasterSerial = k.Protocol AND x.SprayMetirialCode = k.Material),
-                    (SELECT o.WaitingDays FROM SprayMetirialsByProtocol o
-                     WHERE o.MenagmentSystemCode = k.Protocol AND o.SprayMetirialCode = k.Material)) AS Export,
-           coalesce((SELECT x.WaitingDaysLocal FROM SprayMetirialsByProtocolNew x
-                     WHERE x.MasterSerial = k.Protocol AND x.SprayMetirialCode = k.Material AND x.PestCode = k.Pest),
-                    (SELECT max(x.WaitingDaysLocal) FROM SprayMetirialsByProtocolNew x
-                     WHERE x.MasterSerial = k.Protocol AND x.SprayMetirialCode = k.Material)) AS Local
-    FROM (SELECT DISTINCT Protocol, Material, Pest FROM Sprayed) k),
-Allowed AS (
-    SELECT d.FieldCode,
-           max(d.Ended + coalesce(CASE WHEN @PExpOrLoc = 1 THEN coalesce(w.Local, w.Export) ELSE w.Export END, 0))
-               AS Since
-    FROM Sprayed d
-    JOIN Days w ON w.Protocol IS d.Protocol AND w.Material = d.Material AND w.Pest IS d.Pest
-    GROUP BY d.FieldCode)
+-- The protocols of the season's plots, and each one's waiting days for each material once: the
+-- newer system's longest and the older table's; the newer system's row of the pest chosen is read
+-- only where it holds the material.
+WITH Protocols AS MATERIALIZED (
+    SELECT DISTINCT MenagmentSystemCode AS Code FROM Fields WHERE UserCode = @PUser AND AYear = @PYear),
+Waits AS MATERIALIZED (
+    SELECT Protocol, Material, max(NewExport) AS NewExport, max(NewLocal) AS NewLocal, max(OldExport) AS OldExport,
+           max(HasNew) AS HasNew
+    FROM (SELECT x.MasterSerial AS Protocol, x.SprayMetirialCode AS Material, x.WaitingDays AS NewExport,
+                 x.WaitingDaysLocal AS NewLocal, NULL AS OldExport, 1 AS HasNew
+          FROM Protocols p CROSS JOIN SprayMetirialsByProtocolNew x ON x.MasterSerial = p.Code
+          UNION ALL
+          SELECT o.MenagmentSystemCode, o.SprayMetirialCode, NULL, NULL, o.WaitingDays, 0
+          FROM Protocols p CROSS JOIN SprayMetirialsByProtocol o ON o.MenagmentSystemCode = p.Code)
+    GROUP BY Protocol, Material)
+-- The plots come in their order from their own index, each with its sprays worked out as it is
+-- read, so nothing is copied or sorted; its done sprays are found in their own index, without
+-- reading the plot's other activities (the planner would take the key and read every activity).
+-- The limit keeps the plots' order.
 SELECT * FROM (
-    SELECT f.Code, f.FieldNo,
-           CASE WHEN coalesce(nullif(@PLang, 0), session_lang()) = 2 THEN coalesce(t.EngName, t.Name) ELSE t.Name END
-               AS LuType,
-           t.FamilyCode, f.FromLineNo, f.UntilLineNo, f.FieldDesc, f.FieldLocation, f.LocationCode, f.Dunams,
-           f.PlantDate,
-           CASE WHEN w.Since IS NOT NULL AND (f.FirstPickDate IS NULL OR w.Since > julianday(f.FirstPickDate))
-                THEN datetime(w.Since) ELSE f.FirstPickDate END AS FirstPickDate,
-           f.LastPickDate, f.MenagmentSystemCode, f.Active
-    FROM Fields f LEFT JOIN Types t ON t.Code = f.TypeCode
-    LEFT JOIN Allowed w ON w.FieldCode = f.Code
-    WHERE f.UserCode = @PUser AND f.AYear = @PYear
+    SELECT g.Code, g.FieldNo, g.LuType, g.FamilyCode, g.FromLineNo, g.UntilLineNo, g.FieldDesc, g.FieldLocation,
+           g.LocationCode, g.Dunams, g.PlantDate,
+           CASE WHEN g.Since IS NOT NULL AND (g.FirstPickDate IS NULL OR g.Since > julianday(g.FirstPickDate))
+                THEN datetime(g.Since) ELSE g.FirstPickDate END AS FirstPickDate,
+           g.LastPickDate, g.MenagmentSystemCode, g.Active
+    FROM (SELECT f.Code, f.FieldNo,
+                 CASE WHEN coalesce(nullif(@PLang, 0), session_lang()) = 2 THEN coalesce(t.EngName, t.Name)
+                      ELSE t.Name END AS LuType,
+                 t.FamilyCode, f.FromLineNo, f.UntilLineNo, f.FieldDesc, f.FieldLocation, f.LocationCode, f.Dunams,
+                 f.PlantDate, f.FirstPickDate, f.LastPickDate, f.MenagmentSystemCode, f.Active,
+                 (SELECT max(julianday(date(a.ADate) || ' ' || max(time(r.EndTime), time(r.EndTime2)))
+                             + (SELECT max(coalesce(CASE WHEN @PExpOrLoc = 1
+                                                         THEN coalesce(e.WaitingDaysLocal, w.NewLocal, e.WaitingDays,
+                                                                       w.NewExport, w.OldExport)
+                                                         ELSE coalesce(e.WaitingDays, w.NewExport, w.OldExport) END, 0))
+                                FROM ActivitySprayMetirials s
+                                LEFT JOIN Waits w ON w.Protocol = f.MenagmentSystemCode AND w.Material = s.SprayMetirialCode
+                                LEFT JOIN SprayMetirialsByProtocolNew e
+                                       ON e.MasterSerial = w.Protocol AND e.SprayMetirialCode = w.Material
+                                      AND e.PestCode = CASE WHEN w.HasNew THEN
+                                                           (SELECT min(pp.PestCode) FROM ActivitySprayPests pp
+                                                            WHERE pp.UserCode = s.UserCode AND pp.FK = s.FK
+                                                              AND pp.SprayMetirialCode = s.SprayMetirialCode) END
+                                WHERE s.UserCode = a.UserCode AND s.FK = a.FK))
+                  FROM ActivityFields r
+                  CROSS JOIN Activities a INDEXED BY ActivitiesDoneSprays ON a.UserCode = r.UserCode AND a.FK = r.FK
+                  WHERE r.FieldCode = f.Code AND r.UserCode = f.UserCode AND a.Source = 2 AND a.Closed = 1) AS Since
+          FROM Fields f LEFT JOIN Types t ON t.Code = f.TypeCode
+          WHERE f.UserCode = @PUser AND f.AYear = @PYear
+          ORDER BY CAST(f.FieldNo AS INTEGER), f.FieldNo, f.Code LIMIT -1) g
     UNION ALL
     -- An empty last part, whose declared types the outer query's columns take: FirstPickDate's too.
     SELECT f.Code, f.FieldNo, t.Name, t.FamilyCode, f.FromLineNo, f.UntilLineNo, f.FieldDesc,
            f.FieldLocation, f.LocationCode, f.Dunams, f.PlantDate, f.FirstPickDate, f.LastPickDate,
            f.MenagmentSystemCode, f.Active
-    FROM Fields f LEFT JOIN Types t ON t.Code = f.TypeCode WHERE 0)
-ORDER BY CAST(FieldNo AS INTEGER), FieldNo, Code;
+    FROM Fields f LEFT JOIN Types t ON t.Code = f.TypeCode WHERE 0);
 
 -- procedure SP103s_TypesFromFields;1
 -- The varieties of the user's plots in the season, of one family when @FamilyCode names one.

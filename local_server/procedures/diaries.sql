@@ -84,31 +84,31 @@ ORDER BY a.ADate, f.BeginTime, a.FK, f.Pos, s.Pos;
 -- procedure SP1025s_GetFieldsDiary;1
 -- The season's diary rows on the plots of season @PYear: on every plot when @PActiveFields is 1,
 -- else on the active plots only. The Hebrew and the English names both, for either layout.
--- The activities and irrigations are read from the season's plots, so the account's other
--- seasons are never read; the checks and tests from the account's (their union, joined to the
--- plots, is read whole).
--- The rows' keys are put in order first (by day, then by plot number as a number and as text)
--- and each row's names are looked up as it is read, so the first rows come without the whole
--- season's names being worked out and sorted. The limit keeps the order of the keys: without
--- one SQLite may drop an ORDER BY of a subquery.
-WITH plots AS MATERIALIZED (
-    SELECT Code, dense_rank() OVER (ORDER BY CAST(FieldNo AS INTEGER), FieldNo) AS Place
-    FROM Fields
-    WHERE UserCode = @PUser AND AYear = @PYear AND (coalesce(@PActiveFields, 0) = 1 OR Active = 1)),
-k AS MATERIALIZED (
-    SELECT d.ADate, p.Place, d.FK, d.Pos, d.Source, d.UserSerial, d.UserCode, d.FieldCode, d.FieldOpCode,
-           d.FieldSubOpCode
-    FROM plots p CROSS JOIN DiaryActivityRows d ON d.FieldCode = p.Code AND d.UserCode = @PUser
-    UNION ALL
-    SELECT d.ADate, p.Place, d.FK, d.Pos, d.Source, d.UserSerial, d.UserCode, d.FieldCode, d.FieldOpCode,
-           d.FieldSubOpCode
-    FROM plots p CROSS JOIN DiaryIrrigationRows d ON d.FieldCode = p.Code AND d.UserCode = @PUser
-    UNION ALL
-    SELECT d.ADate, p.Place, d.FK, d.Pos, d.Source, d.UserSerial, d.UserCode, d.FieldCode, d.FieldOpCode,
-           d.FieldSubOpCode
-    FROM MonitoringDiaryRows d CROSS JOIN plots p ON p.Code = d.FieldCode
-    WHERE d.UserCode = @PUser
-    ORDER BY 1, 2, 3, 4, 5, 6 LIMIT -1)
+-- The rows come by day, then by plot number as a number and as text. Each kind of row is read in
+-- that order from its own date index (only each day's few rows are put in order) and the kinds are
+-- merged, so the first rows come before the rest are read; each row's names are looked up as it
+-- is read. The dates read are bounded by the first and last day of the season's own rows, found
+-- from the plots' indexes, so other seasons' days are not read. The limit keeps the merged order:
+-- without one SQLite may drop an ORDER BY of a subquery.
+WITH span AS MATERIALIZED (
+    SELECT min(lo) AS lo, max(hi) AS hi
+    FROM (SELECT min(a.ADate) AS lo, max(a.ADate) AS hi
+          FROM Fields p
+          CROSS JOIN ActivityFields f ON f.FieldCode = p.Code
+          CROSS JOIN Activities a ON a.UserCode = f.UserCode AND a.FK = f.FK
+          WHERE p.UserCode = @PUser AND p.AYear = @PYear AND (coalesce(@PActiveFields, 0) = 1 OR p.Active = 1)
+          UNION ALL
+          SELECT min(w.FromDate), max(w.FromDate)
+          FROM Fields p CROSS JOIN DiaryWater w ON w.FieldCode = p.Code AND w.StatusCode = 2
+          WHERE p.UserCode = @PUser AND p.AYear = @PYear AND (coalesce(@PActiveFields, 0) = 1 OR p.Active = 1)
+          UNION ALL
+          SELECT min(m.ADate), max(m.ADate)
+          FROM Fields p CROSS JOIN DiaryPetsMonitor m ON m.FieldCode = p.Code
+          WHERE p.UserCode = @PUser AND p.AYear = @PYear AND (coalesce(@PActiveFields, 0) = 1 OR p.Active = 1)
+          UNION ALL
+          SELECT min(g.ADate), max(g.ADate)
+          FROM Fields p CROSS JOIN DiaryGroundCheck g ON g.FieldCode = p.Code
+          WHERE p.UserCode = @PUser AND p.AYear = @PYear AND (coalesce(@PActiveFields, 0) = 1 OR p.Active = 1)))
 SELECT CASE WHEN @PLang = 2 THEN coalesce(o.EngName, o.Name) ELSE o.Name END AS LuOpCode,
        coalesce(o.EngName, o.Name) AS EngLuOpCode,
        CASE WHEN @PLang = 2 THEN coalesce(s.EngName, s.Name) ELSE s.Name END AS LuSubOpCode,
@@ -132,7 +132,37 @@ FROM (SELECT k.*,
                   WHEN k.Source < 7 THEN (SELECT a.EngProductName FROM DiaryActivityRows a
                                           WHERE a.UserCode = k.UserCode AND a.UserSerial = k.UserSerial) END
                  AS EngProductName
-      FROM k) d
+      -- The kinds as DiaryActivityRows, DiaryIrrigationRows and MonitoringDiaryRows make their rows.
+      FROM (SELECT a.ADate, CAST(p.FieldNo AS INTEGER) AS PlotNumber, p.FieldNo AS PlotNo, f.FK, f.Pos, a.Source,
+                   f.UserSerial, f.UserCode, f.FieldCode, a.FieldOpCode, a.FieldsubOpCode AS FieldSubOpCode
+            FROM Activities a
+            CROSS JOIN ActivityFields f ON f.UserCode = a.UserCode AND f.FK = a.FK
+            CROSS JOIN Fields p ON p.Code = f.FieldCode
+            WHERE a.UserCode = @PUser AND a.ADate BETWEEN (SELECT lo FROM span) AND (SELECT hi FROM span)
+              AND p.UserCode = @PUser AND p.AYear = @PYear AND (coalesce(@PActiveFields, 0) = 1 OR p.Active = 1)
+            UNION ALL
+            SELECT w.FromDate, CAST(p.FieldNo AS INTEGER), p.FieldNo, 0, 1, 7, w.UserSerial, w.UserCode, w.FieldCode, 7,
+                   -1
+            FROM DiaryWater w
+            CROSS JOIN Fields p ON p.Code = w.FieldCode
+            WHERE w.UserCode = @PUser AND w.StatusCode = 2
+              AND w.FromDate BETWEEN (SELECT lo FROM span) AND (SELECT hi FROM span)
+              AND p.UserCode = @PUser AND p.AYear = @PYear AND (coalesce(@PActiveFields, 0) = 1 OR p.Active = 1)
+            UNION ALL
+            SELECT m.ADate, CAST(p.FieldNo AS INTEGER), p.FieldNo, 0, 1, 8, m.UserSerial, m.UserCode, m.FieldCode,
+                   m.FieldOpCode, -1
+            FROM DiaryPetsMonitor m
+            CROSS JOIN Fields p ON p.Code = m.FieldCode
+            WHERE m.UserCode = @PUser AND m.ADate BETWEEN (SELECT lo FROM span) AND (SELECT hi FROM span)
+              AND p.UserCode = @PUser AND p.AYear = @PYear AND (coalesce(@PActiveFields, 0) = 1 OR p.Active = 1)
+            UNION ALL
+            SELECT g.ADate, CAST(p.FieldNo AS INTEGER), p.FieldNo, 0, 1, 9, g.UserSerial, g.UserCode, g.FieldCode,
+                   g.FieldOpCode, -1
+            FROM DiaryGroundCheck g
+            CROSS JOIN Fields p ON p.Code = g.FieldCode
+            WHERE g.UserCode = @PUser AND g.ADate BETWEEN (SELECT lo FROM span) AND (SELECT hi FROM span)
+              AND p.UserCode = @PUser AND p.AYear = @PYear AND (coalesce(@PActiveFields, 0) = 1 OR p.Active = 1)
+            ORDER BY 1, 2, 3, 4, 5, 6, 7 LIMIT -1) k) d
 CROSS JOIN Fields p ON p.Code = d.FieldCode
 LEFT JOIN FieldsOp o ON o.Code = d.FieldOpCode
 LEFT JOIN FieldsOpD s ON s.UserCode = d.UserCode AND s.UserSerial = d.FieldSubOpCode
@@ -147,53 +177,16 @@ LEFT JOIN Categories c3 ON c3.UserCode = p.UserCode AND c3.CategoryCode = 3 AND 
 -- area; the waiting days are the material's in the plot's protocol (for the pest chosen when the
 -- newer system holds one), and the first pick follows the spray by them, a part of a day counting
 -- as a day. The cost is the share at the price of the grower's product of that material.
--- The rows are read from the season's plots in this order (the account's other seasons are never
--- read), and each row's values are worked out once.
-WITH b AS MATERIALIZED (
-    SELECT a.ADate, p.FieldNo, CASE WHEN @PLang = 2 THEN coalesce(t.EngName, t.Name) ELSE t.Name END AS LuType,
-           p.PlantDate, m.Name AS LuSprayMetirial,
-           CASE WHEN @PLang = 2 THEN coalesce(m.EngName, m.Name) ELSE m.Name END AS SprayMetirial,
-           coalesce((SELECT x.WaitingDays FROM SprayMetirialsByProtocolNew x
-                     WHERE x.MasterSerial = p.MenagmentSystemCode AND x.SprayMetirialCode = s.SprayMetirialCode
-                       AND x.PestCode = (SELECT min(pp.PestCode) FROM ActivitySprayPests pp
-                                         WHERE pp.UserCode = s.UserCode AND pp.FK = s.FK
-                                           AND pp.SprayMetirialCode = s.SprayMetirialCode)),
-                    (SELECT max(x.WaitingDays) FROM SprayMetirialsByProtocolNew x
-                     WHERE x.MasterSerial = p.MenagmentSystemCode AND x.SprayMetirialCode = s.SprayMetirialCode),
-                    (SELECT o.WaitingDays FROM SprayMetirialsByProtocol o
-                     WHERE o.MenagmentSystemCode = p.MenagmentSystemCode AND o.SprayMetirialCode = s.SprayMetirialCode),
-                    tv.NullReal) AS WaitingDays,
-           coalesce((SELECT x.WaitingDaysLocal FROM SprayMetirialsByProtocolNew x
-                     WHERE x.MasterSerial = p.MenagmentSystemCode AND x.SprayMetirialCode = s.SprayMetirialCode
-                       AND x.PestCode = (SELECT min(pp.PestCode) FROM ActivitySprayPests pp
-                                         WHERE pp.UserCode = s.UserCode AND pp.FK = s.FK
-                                           AND pp.SprayMetirialCode = s.SprayMetirialCode)),
-                    (SELECT max(x.WaitingDaysLocal) FROM SprayMetirialsByProtocolNew x
-                     WHERE x.MasterSerial = p.MenagmentSystemCode AND x.SprayMetirialCode = s.SprayMetirialCode),
-                    tv.NullReal) AS WaitingDaysLocal,
-           p.Active, a.FK, s.Pos,
-           coalesce((SELECT group_concat(x.Name, ', ') FROM (
-                         SELECT CASE WHEN @PLang = 2 THEN coalesce(pe.EngName, pe.Name) ELSE pe.Name END AS Name
-                         FROM ActivitySprayPests ap JOIN Pests pe ON pe.Code = ap.PestCode
-                         WHERE ap.UserCode = a.UserCode AND ap.FK = a.FK AND ap.SprayMetirialCode = s.SprayMetirialCode
-                         ORDER BY ap.Pos) x), s.Aginst) AS Pest,
-           CASE WHEN a.TotDunams > 0 THEN s.Amount / a.TotDunams END AS AmountPerDunam,
-           CASE WHEN a.TotDunams > 0 THEN s.Amount * coalesce(p.Dunams, 0) / a.TotDunams
-                ELSE s.Amount / (SELECT count(*) FROM ActivityFields g WHERE g.UserCode = a.UserCode AND g.FK = a.FK)
-           END AS TotalAmount,
-           coalesce((SELECT pr.Price FROM Products pr
-                     WHERE pr.UserCode = a.UserCode AND pr.FK = s.SprayMetirialCode AND pr.DepartmentCode = 1 LIMIT 1),
-                    0) AS Price,
-           a.Remarks, CASE WHEN @PLang = 2 THEN coalesce(c.EngName, c.Name) ELSE c.Name END AS LuCategory,
-           p.Code AS FieldCode
+-- The sprays are read by day from the activities' date index (only each day's few rows are put
+-- in order), between the first and last day of the season's sprays found from the plots' index, so
+-- the first rows come before the rest are read and other seasons' days are not read. The rows
+-- are a subquery of their own, joined to the typed values, so that SQLite does not copy their
+-- lookups into every use: each row's values are worked out once. The limit keeps their order.
+WITH span AS MATERIALIZED (
+    SELECT min(a.ADate) AS lo, max(a.ADate) AS hi
     FROM Fields p
     CROSS JOIN ActivityFields f ON f.FieldCode = p.Code AND f.UserCode = p.UserCode
-    CROSS JOIN Activities a ON a.UserCode = f.UserCode AND a.FK = f.FK
-    CROSS JOIN ActivitySprayMetirials s ON s.UserCode = a.UserCode AND s.FK = a.FK
-    CROSS JOIN SprayMetirials m ON m.Code = s.SprayMetirialCode
-    CROSS JOIN TypedValues tv
-    LEFT JOIN Types t ON t.Code = p.TypeCode
-    LEFT JOIN Categories c ON c.UserCode = p.UserCode AND c.CategoryCode = 1 AND c.Code = p.Category1Code
+    CROSS JOIN Activities a INDEXED BY ActivitiesDoneSprays ON a.UserCode = f.UserCode AND a.FK = f.FK
     WHERE p.UserCode = @PUser AND p.AYear = @PYear AND a.Source = 2 AND a.Closed = 1
       AND (coalesce(@PActive, 0) <> 1 OR p.Active = 1))
 SELECT b.ADate AS Adate, b.FieldNo, b.LuType, b.PlantDate, b.LuSprayMetirial, b.SprayMetirial,
@@ -205,8 +198,55 @@ SELECT b.ADate AS Adate, b.FieldNo, b.LuType, b.PlantDate, b.LuSprayMetirial, b.
                                        + (b.WaitingDaysLocal > CAST(b.WaitingDaysLocal AS INTEGER))) || ' days')
            AS FirstPickDateLocal,
        b.FieldCode
-FROM b
-ORDER BY b.ADate, CAST(b.FieldNo AS INTEGER), b.FieldNo, b.FK, b.Pos;
+FROM (SELECT a.ADate, p.FieldNo, CASE WHEN @PLang = 2 THEN coalesce(t.EngName, t.Name) ELSE t.Name END AS LuType,
+             p.PlantDate, m.Name AS LuSprayMetirial,
+             CASE WHEN @PLang = 2 THEN coalesce(m.EngName, m.Name) ELSE m.Name END AS SprayMetirial,
+             coalesce((SELECT x.WaitingDays FROM SprayMetirialsByProtocolNew x
+                       WHERE x.MasterSerial = p.MenagmentSystemCode AND x.SprayMetirialCode = s.SprayMetirialCode
+                         AND x.PestCode = (SELECT min(pp.PestCode) FROM ActivitySprayPests pp
+                                           WHERE pp.UserCode = s.UserCode AND pp.FK = s.FK
+                                             AND pp.SprayMetirialCode = s.SprayMetirialCode)),
+                      (SELECT max(x.WaitingDays) FROM SprayMetirialsByProtocolNew x
+                       WHERE x.MasterSerial = p.MenagmentSystemCode AND x.SprayMetirialCode = s.SprayMetirialCode),
+                      (SELECT o.WaitingDays FROM SprayMetirialsByProtocol o
+                       WHERE o.MenagmentSystemCode = p.MenagmentSystemCode AND o.SprayMetirialCode = s.SprayMetirialCode),
+                      tv.NullReal) AS WaitingDays,
+             coalesce((SELECT x.WaitingDaysLocal FROM SprayMetirialsByProtocolNew x
+                       WHERE x.MasterSerial = p.MenagmentSystemCode AND x.SprayMetirialCode = s.SprayMetirialCode
+                         AND x.PestCode = (SELECT min(pp.PestCode) FROM ActivitySprayPests pp
+                                           WHERE pp.UserCode = s.UserCode AND pp.FK = s.FK
+                                             AND pp.SprayMetirialCode = s.SprayMetirialCode)),
+                      (SELECT max(x.WaitingDaysLocal) FROM SprayMetirialsByProtocolNew x
+                       WHERE x.MasterSerial = p.MenagmentSystemCode AND x.SprayMetirialCode = s.SprayMetirialCode),
+                      tv.NullReal) AS WaitingDaysLocal,
+             p.Active, a.FK, s.Pos,
+             coalesce((SELECT group_concat(x.Name, ', ') FROM (
+                           SELECT CASE WHEN @PLang = 2 THEN coalesce(pe.EngName, pe.Name) ELSE pe.Name END AS Name
+                           FROM ActivitySprayPests ap JOIN Pests pe ON pe.Code = ap.PestCode
+                           WHERE ap.UserCode = a.UserCode AND ap.FK = a.FK AND ap.SprayMetirialCode = s.SprayMetirialCode
+                           ORDER BY ap.Pos) x), s.Aginst) AS Pest,
+             CASE WHEN a.TotDunams > 0 THEN s.Amount / a.TotDunams END AS AmountPerDunam,
+             CASE WHEN a.TotDunams > 0 THEN s.Amount * coalesce(p.Dunams, 0) / a.TotDunams
+                  ELSE s.Amount / (SELECT count(*) FROM ActivityFields g WHERE g.UserCode = a.UserCode AND g.FK = a.FK)
+             END AS TotalAmount,
+             coalesce((SELECT pr.Price FROM Products pr
+                       WHERE pr.UserCode = a.UserCode AND pr.FK = s.SprayMetirialCode AND pr.DepartmentCode = 1 LIMIT 1),
+                      0) AS Price,
+             a.Remarks, CASE WHEN @PLang = 2 THEN coalesce(c.EngName, c.Name) ELSE c.Name END AS LuCategory,
+             p.Code AS FieldCode
+      FROM Activities a
+      CROSS JOIN ActivityFields f ON f.UserCode = a.UserCode AND f.FK = a.FK
+      CROSS JOIN Fields p ON p.Code = f.FieldCode AND p.UserCode = f.UserCode
+      CROSS JOIN ActivitySprayMetirials s ON s.UserCode = a.UserCode AND s.FK = a.FK
+      CROSS JOIN SprayMetirials m ON m.Code = s.SprayMetirialCode
+      CROSS JOIN TypedValues tv
+      LEFT JOIN Types t ON t.Code = p.TypeCode
+      LEFT JOIN Categories c ON c.UserCode = p.UserCode AND c.CategoryCode = 1 AND c.Code = p.Category1Code
+      WHERE a.UserCode = @PUser AND a.ADate BETWEEN (SELECT lo FROM span) AND (SELECT hi FROM span)
+        AND a.Source = 2 AND a.Closed = 1 AND p.UserCode = @PUser AND p.AYear = @PYear
+        AND (coalesce(@PActive, 0) <> 1 OR p.Active = 1)
+      ORDER BY a.ADate, CAST(p.FieldNo AS INTEGER), p.FieldNo, a.FK, s.Pos LIMIT -1) b
+CROSS JOIN TypedValues tv;
 
 -- Delete --------------------------------------------------------------------------------------
 

@@ -245,6 +245,38 @@ TEST_F(DiaryProcsTest, SeasonDiaryListsTheSeasonsPlotsActiveOrAll)
     }
 }
 
+TEST_F(DiaryProcsTest, SeasonDiaryMergesEveryKindOfRowByDayThenPlotNumber)
+{
+    // One instruction on plots 10 and 2, and beside it on the same day the other diaries' rows on
+    // plots 9 and 10; a test the day before the first activity and a check the day after it.
+    const int fk = work(conn(), kDay, 2, {u"10"_s, u"2"_s});
+    const auto day = [](const QDate& d) { return d.toString(u"yyyy-MM-dd 00:00:00"_s); };
+    const auto irrigation = [&](int serial, const QString& plot, int status) {
+        db().exec(u"INSERT INTO DiaryWater (UserCode, UserSerial, AYear, FieldCode, StatusCode, FieldStageCode, FromDate, "
+                  "ToDate) VALUES (5, %1, %2, %3, %4, 3, '%5', '%5')"_s
+                      .arg(serial).arg(kSeason).arg(plotCode(plot)).arg(status).arg(day(kDay)));
+    };
+    irrigation(61, u"10"_s, 2);
+    irrigation(62, u"9"_s, 2);
+    irrigation(63, u"2"_s, 1);   // only planned: in no diary
+    const auto check = [&](const QString& table, int serial, const QString& plot, const QDate& date) {
+        db().exec(u"INSERT INTO %1 (UserCode, UserSerial, ADate, FieldCode) VALUES (5, %2, '%3', %4)"_s
+                      .arg(table).arg(serial).arg(day(date)).arg(plotCode(plot)));
+    };
+    check(u"DiaryGroundCheck"_s, 71, u"10"_s, kDay);
+    check(u"DiaryPetsMonitor"_s, 72, u"10"_s, kDay);
+    check(u"DiaryGroundCheck"_s, 73, u"10"_s, kDay.addDays(-1));
+    check(u"DiaryPetsMonitor"_s, 74, u"2"_s, kDay.addDays(1));
+
+    auto rows = read(u"SP1025s_GetFieldsDiary;1"_s, {{u"@PLang"_s, ftInteger, 1}, {u"@PUser"_s, ftInteger, kUser},
+                                                      {u"@PActiveFields"_s, ftInteger, 1}, {u"@PYear"_s, ftInteger, kSeason}});
+    // On a plot, the other diaries' rows (no instruction) by their kind, then the activity's.
+    EXPECT_EQ(column(*rows, u"FieldNo"_s), u"10|2|9|10|10|10|10|2"_s);
+    EXPECT_EQ(column(*rows, u"FieldOpCode"_s), u"9|2|7|7|8|9|2|8"_s);
+    EXPECT_EQ(column(*rows, u"UserSerial"_s).section(u'|', 2, 5), u"62|61|72|71"_s);
+    EXPECT_EQ(column(*rows, u"FK"_s), u"0|%1|0|0|0|0|%1|0"_s.arg(fk));
+}
+
 TEST_F(DiaryProcsTest, SprayDiarySharesEachMaterialByAreaWithWaitingDaysAndCost)
 {
     // Plot 1 (2.5 dunams) and plot 4 (4.0) on the vegetables protocol: abamectin waits 3 days.
@@ -273,6 +305,26 @@ TEST_F(DiaryProcsTest, SprayDiarySharesEachMaterialByAreaWithWaitingDaysAndCost)
         EXPECT_EQ(rows->FieldByName(u"Pest"_s).asString(), QString());   // no pest chosen, nothing against
         EXPECT_DOUBLE_EQ(rows->FieldByName(u"TotMoney"_s).asFloat(), 0);   // no product of that material
     }
+}
+
+TEST_F(DiaryProcsTest, SprayDiaryListsTheSeasonsSpraysDoneByDayThenPlotNumber)
+{
+    spray(conn(), kDay.addDays(1), {u"10"_s, u"2"_s}, u"1,25,,"_s, 10);
+    const int twoMaterials = spray(conn(), kDay, {u"9"_s}, u"1,25,,5,10,"_s, 4);
+    spray(conn(), kDay.addDays(-1), {u"2"_s}, u"1,25,,"_s, 2.5, false);   // not done
+    // A spray between them on a plot of the next season.
+    const int next = spray(conn(), kDay, {u"3"_s}, u"1,25,,"_s, 2.5);
+    db().exec(u"INSERT INTO Seasons (UserCode, Code, Name) VALUES (5, 2027, 'next')"_s);
+    db().exec(u"INSERT INTO Fields (UserCode, AYear, FieldNo, Active) VALUES (5, 2027, '3', 1)"_s);
+    db().exec(u"UPDATE ActivityFields SET FieldCode = (SELECT max(Code) FROM Fields) WHERE FK = %1"_s.arg(next));
+    auto rows = read(u"SP18s_DiarySprayAllFields"_s, {{u"@PLang"_s, ftInteger, 1}, {u"@PUser"_s, ftInteger, kUser},
+                                                      {u"@PYear"_s, ftInteger, kSeason}, {u"@PActive"_s, ftInteger, 0}});
+    EXPECT_EQ(column(*rows, u"FieldNo"_s), u"9|9|2|10"_s);
+    EXPECT_EQ(column(*rows, u"FK"_s).section(u'|', 0, 1), u"%1|%1"_s.arg(twoMaterials));
+    QList<QDate> days;
+    for (rows->First(); !rows->Eof(); rows->Next())
+        days << rows->FieldByName(u"Adate"_s).asDateTime().date();
+    EXPECT_EQ(days, (QList<QDate>{kDay, kDay, kDay.addDays(1), kDay.addDays(1)}));
 }
 
 TEST_F(DiaryProcsTest, TheOtherDiariesRowsStandInTheDiariesOfTheirDayAndPlot)

@@ -106,6 +106,29 @@ TEST_F(PickPlanFrmTest, TheBoardFitsWholeCellsToItsWidthAndFillsARowAtATime)
     EXPECT_TRUE(m_questions.errors.isEmpty()) << qPrintable(m_questions.errors.join(u'\n'));
 }
 
+TEST_F(PickPlanFrmTest, TheBoardTakesThePlotsByNumberThenAsTextThenInTheOrderTheyWereAdded)
+{
+    // Beside the demo season's plots 1 to 11: one with no number, numbers with a letter or a
+    // leading zero, a second plot 3, and a plot of the next season.
+    for (const char* no : {"2a", "B", "010", "3"})
+        sql(u"INSERT INTO Fields (UserCode, AYear, FieldNo, TypeCode, Dunams, Active) SELECT UserCode, AYear, '%1', "
+            "TypeCode, 3, 1 FROM Fields WHERE UserCode = 5 AND FieldNo = '1'"_s.arg(QLatin1StringView(no)));
+    sql(u"INSERT INTO Seasons (UserCode, Code, Name) VALUES (5, 2027, 'next')"_s);
+    sql(u"INSERT INTO Fields (UserCode, AYear, FieldNo, Active) VALUES (5, 2027, '5', 1)"_s);
+    TPickPlanFrm& frm = plan();
+    TDataSet& rows = *frm.Plan();
+    QStringList order;
+    QList<int> threes;
+    for (int i = 0; i < rows.RecordCount(); ++i) {
+        order << rows.FieldByName(u"FieldNo"_s).valueAtRow(rows.storeRowAt(i)).toString();
+        if (order.last() == u"3"_s)
+            threes << rows.FieldByName(u"Code"_s).valueAtRow(rows.storeRowAt(i)).toInt();
+    }
+    EXPECT_EQ(order.join(u'|'), u"B|1|2|2a|3|3|4|5|6|7|8|9|010|10|11"_s);
+    ASSERT_EQ(threes.size(), 2);
+    EXPECT_LT(threes[0], threes[1]);
+}
+
 TEST_F(PickPlanFrmTest, ACellsColourAndLinesFollowThePlannedDayAndHour)
 {
     struct Case {

@@ -273,6 +273,8 @@ FROM n;
         return uR"sql(
 -- procedure SPT_Sprays_s;1
 SELECT Code, FieldNo, FK, TotalAmount FROM TestSprays WHERE UserCode = @PUser ORDER BY Code;
+-- procedure SPT_SprayNotes_s;1
+SELECT Code, FieldNo, substr('wwwwwwwwwwwwwwwwwwwwwwwwwwwwww', 1, Code) AS Note FROM TestSprays ORDER BY Code;
 )sql"_s;
     }
     void open(TTvADODataSet& ds)
@@ -363,13 +365,48 @@ TEST_F(GroupingGridFetchTest, AListStillArrivingJoinsItsGroupsAndSumsAsItComes)
             EXPECT_EQ(grid.model()->viewRowOf(grid.view()->currentIndex()), 0);   // still on the first row
         }
     }
-    // The total of a list still arriving is of every row: the rest is read for it.
+    // The total of a list still arriving is the footer's, of the rows read so far: asking for
+    // it reads nothing on. Once the rest is in, it is of every row.
     FetchBatch rows(2);
     TTvADODataSet ds;
     TGroupingGridView grid;
     grid.setSummaries(kSums);
     grid.setDataSet(&ds);
     open(ds);
+    EXPECT_DOUBLE_EQ(grid.model()->total(u"TotalAmount"_s, TSummaryKind::Sum), (1 + 2) * 0.5);
+    EXPECT_TRUE(ds.isFetching());
+    letRowsArrive(ds);
     EXPECT_DOUBLE_EQ(grid.model()->total(u"TotalAmount"_s, TSummaryKind::Sum), 23 * 24 / 2 * 0.5);
-    EXPECT_FALSE(ds.isFetching());
+    EXPECT_EQ(grid.model()->footerText(grid.model()->columnOf(u"TotalAmount"_s)), u"138.0"_s);
+}
+
+TEST_F(GroupingGridFetchTest, AFittedGridFitsTheRowsThatArriveInTheirGroups)
+{
+    // A note that grows row by row, so each batch brings a wider one, into groups old and new.
+    const auto widths = [this](int batch) {
+        FetchBatch rows(batch);
+        TTvADODataSet ds;
+        ds.CommandText = u"SPT_SprayNotes_s;1"_s;
+        ds.setLockType(ltReadOnly);
+        ds.setConnection(&conn());
+        TGroupingGridView grid;
+        grid.resize(900, 400);
+        grid.setGroupFields({u"FieldNo"_s});
+        grid.setDataSet(&ds);
+        ds.Open();
+        ds.setConnection(nullptr);
+        grid.fitColumns();
+        const int note = grid.model()->columnOf(u"Note"_s);
+        const int first = grid.view()->columnWidth(note);
+        letRowsArrive(ds);
+        EXPECT_FALSE(ds.isFetching());
+        return std::pair(first, grid.view()->columnWidth(note));
+    };
+    const int whole = widths(1000).second;
+    for (const int batch : {1, 4}) {
+        SCOPED_TRACE(batch);
+        const auto [first, last] = widths(batch);
+        EXPECT_LT(first, whole);
+        EXPECT_EQ(last, whole);
+    }
 }
